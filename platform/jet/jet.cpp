@@ -1,0 +1,2 @@
+// placeholder until the layer is written
+#include "platform/jet/jet.h"

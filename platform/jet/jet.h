@@ -1,0 +1,216 @@
+// The database layer: one SQLite connection standing in for the ADO connection,
+// in-memory datasets standing in for ADO queries, and the SQL functions and
+// collations that the shop's statements rely on.
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+struct sqlite3;
+
+namespace jet {
+
+// A failing open or statement. what() carries SQLite's own message (UTF-8).
+class Error : public std::runtime_error {
+public:
+    explicit Error(const QString& message, int code = 0);
+    QString message() const;
+    int code() const { return code_; }  // SQLite result code, 0 when not from SQLite
+private:
+    int code_;
+};
+
+// Dates go into and come out of the database as zero-padded ISO text, so text
+// order is time order. Every write of a date goes through these.
+QString dateText(const QDate& d);              // yyyy-MM-dd
+QString dateTimeText(const QDateTime& dt);     // yyyy-MM-dd hh:mm:ss
+QDate parseDate(const QString& text);          // accepts both forms; invalid QDate on junk
+QDateTime parseDateTime(const QString& text);  // accepts both forms (midnight for a date)
+
+// The one connection (adoConn). Not copyable.
+class Connection {
+public:
+    Connection();
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Full path of the database file; takes effect at the next open().
+    void setDatabaseName(const QString& path);
+    QString databaseName() const;
+
+    // Opens the existing file (never creates one unless `create` is set) with
+    // exclusive locking, registers the shop's functions and collations, switches
+    // double-quoted string literals off and takes the exclusive lock at once, so a
+    // file held by another process fails here. Throws Error.
+    void open(bool create = false);
+    void close();  // harmless when closed
+    bool connected() const;
+
+    // Runs a statement that returns no rows, with `?` parameters bound in order.
+    // Opens the connection first when it is closed. Returns the number of changed
+    // rows. Throws Error with SQLite's message.
+    int execute(const QString& sql, const QVariantList& params = {});
+    qint64 lastInsertId() const;
+
+    // Transactions. Nested begin() is an error.
+    void beginTransaction();
+    void commit();
+    void rollback();
+    bool inTransaction() const;
+
+    // Names of the user tables (no sqlite_ ones), in creation order.
+    QStringList tableNames();
+    // Column names of a table, in column order; empty when the table is missing.
+    QStringList fieldNames(const QString& table);
+
+    sqlite3* handle() const { return db_; }
+
+private:
+    sqlite3* db_ = nullptr;
+    QString path_;
+};
+
+// All of a transaction or none: rolls back in the destructor unless commit() ran.
+class Transaction {
+public:
+    explicit Transaction(Connection& c);
+    ~Transaction();
+    void commit();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+private:
+    Connection& c_;
+    bool done_ = false;
+};
+
+class Dataset;
+
+// A read-only view of one field of the dataset's current row. A NULL field reads
+// as empty text and as 0.
+class Field {
+public:
+    Field(const Dataset* ds, int row, int col) : ds_(ds), row_(row), col_(col) {}
+    QString name() const;
+    QVariant value() const;  // invalid QVariant for NULL
+    bool isNull() const;
+    QString asString() const;
+    double asFloat() const;
+    qint64 asInteger() const;
+    bool asBoolean() const;  // any non-zero number is true
+private:
+    const Dataset* ds_;
+    int row_;
+    int col_;
+};
+
+// An ADO query stand-in: a statement with bound values whose rows are all
+// loaded into memory on open(). Rows are addressed by their visible position
+// (after sort and filter); the cursor moves over visible rows.
+class Dataset {
+public:
+    explicit Dataset(Connection* c = nullptr);
+    ~Dataset();
+    Dataset(const Dataset&) = delete;
+    Dataset& operator=(const Dataset&) = delete;
+
+    void setConnection(Connection* c);
+    Connection* connection() const { return conn_; }
+
+    // The statement and its bound values; kept together so a re-run is the same query.
+    void setSql(const QString& sql, const QVariantList& params = {});
+    QString sql() const { return sql_; }
+    QVariantList params() const { return params_; }
+
+    // Runs the statement and loads every row; opens the connection when closed.
+    // Drops any sort and filter. Runs afterScroll for the first row. On error the
+    // dataset is left closed and Error is thrown.
+    void open();
+    void close();
+    bool active() const { return active_; }
+
+    // Cursor over visible rows.
+    void first();
+    void next();
+    void prior();
+    void last();
+    bool eof() const;
+    bool bof() const;
+    bool isEmpty() const { return recordCount() == 0; }
+    int recordCount() const;   // visible rows
+    int recNo() const { return cur_; }  // 0-based visible position; -1 when empty
+    void setRecNo(int row);
+
+    // Fields.
+    int fieldCount() const;
+    QStringList fieldNames() const;
+    int fieldIndex(const QString& name) const;  // case-insensitive; -1 when absent
+    bool hasField(const QString& name) const { return fieldIndex(name) >= 0; }
+    Field fieldByName(const QString& name) const;  // throws Error for an unknown field
+    Field field(int col) const;
+    // Direct cell access by visible row, for views.
+    QVariant value(int row, int col) const;
+    bool isNull(int row, int col) const;
+    QString text(int row, int col) const;
+    double number(int row, int col) const;
+
+    // Moves to the first visible row whose field equals value (text compare, case-
+    // insensitive unless told; `partial` matches a prefix). False leaves the cursor.
+    bool locate(const QString& field, const QVariant& value, bool caseInsensitive = true,
+                bool partial = false);
+
+    // Sorts the loaded rows without a new query: "field" or "field DESC"; empty
+    // restores the statement's order. Numbers compare as numbers, text by the
+    // zh collation, NULL first ascending.
+    void sort(const QString& spec);
+    QString sortSpec() const { return sortSpec_; }
+
+    // Shows only the rows the predicate accepts (by underlying row); nullptr clears.
+    using RowPredicate = std::function<bool(const Dataset& ds, int rawRow)>;
+    void setFilter(RowPredicate pred);
+    QVariant rawValue(int rawRow, int col) const;
+
+    // Sum of a field over the visible rows; NULL and non-numbers count as 0.
+    double sum(const QString& field) const;
+
+    // Runs after open() positions on the first row and after every cursor move.
+    std::function<void()> afterScroll;
+
+private:
+    struct Store;
+    void rebuildView();
+    void scrolled();
+
+    Connection* conn_ = nullptr;
+    QString sql_;
+    QVariantList params_;
+    bool active_ = false;
+    std::unique_ptr<Store> store_;
+    std::vector<int> view_;  // visible row -> raw row
+    int cur_ = -1;
+    bool eof_ = true;
+    bool bof_ = true;
+    QString sortSpec_;
+    RowPredicate filter_;
+};
+
+// The pinyin-order compare used by the zh collation and by client-side sorts.
+int compareZh(const QString& a, const QString& b);
+
+// Jet's round: half to even at n decimals.
+double jetRound(double x, int decimals);
+
+// Shows a float as the class library did: up to 15 significant digits, no
+// trailing zeros.
+QString floatText(double x);
+
+}  // namespace jet
