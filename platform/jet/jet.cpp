@@ -1,2 +1,441 @@
-// placeholder until the layer is written
+// The connection: one SQLite file opened exclusively, with the shop's SQL
+// functions (year, month, day, round, format, str) and the zh collation.
 #include "platform/jet/jet.h"
+#include "platform/jet/jet_internal.h"
+#include "platform/jet/jet_sql.h"
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace jet {
+
+// ---------------------------------------------------------------- Error
+
+Error::Error(const QString& message, int code)
+    : std::runtime_error(message.toStdString()), code_(code)
+{
+}
+
+QString Error::message() const
+{
+    return QString::fromUtf8(what());
+}
+
+namespace detail {
+
+[[noreturn]] void throwDb(sqlite3* db, int rc)
+{
+    const char* msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    throw Error(QString::fromUtf8(msg ? msg : sqlite3_errstr(rc)), rc);
+}
+
+void bindParams(sqlite3* db, sqlite3_stmt* st, const QVariantList& params)
+{
+    const int want = sqlite3_bind_parameter_count(st);
+    if (want != params.size())
+        throw Error(QStringLiteral("the statement has %1 parameters, %2 values given")
+                        .arg(want)
+                        .arg(params.size()));
+    for (int i = 0; i < params.size(); ++i) {
+        const QVariant& v = params[i];
+        const int at = i + 1;
+        int rc = SQLITE_OK;
+        if (!v.isValid() || v.isNull()) {
+            rc = sqlite3_bind_null(st, at);
+        } else {
+            switch (v.typeId()) {
+            case QMetaType::Bool:
+                rc = sqlite3_bind_int64(st, at, v.toBool() ? 1 : 0);
+                break;
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+            case QMetaType::Short:
+            case QMetaType::UShort:
+            case QMetaType::Char:
+            case QMetaType::SChar:
+            case QMetaType::UChar:
+            case QMetaType::Long:
+            case QMetaType::ULong:
+                rc = sqlite3_bind_int64(st, at, v.toLongLong());
+                break;
+            case QMetaType::ULongLong:
+                rc = sqlite3_bind_int64(st, at, qint64(v.toULongLong()));
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                rc = sqlite3_bind_double(st, at, v.toDouble());
+                break;
+            case QMetaType::QDate: {
+                const QByteArray b = dateText(v.toDate()).toUtf8();
+                rc = sqlite3_bind_text(st, at, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            case QMetaType::QDateTime: {
+                const QByteArray b = dateTimeText(v.toDateTime()).toUtf8();
+                rc = sqlite3_bind_text(st, at, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            case QMetaType::QTime: {
+                const QByteArray b = v.toTime().toString(QStringLiteral("hh:mm:ss")).toUtf8();
+                rc = sqlite3_bind_text(st, at, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            case QMetaType::QByteArray: {
+                const QByteArray b = v.toByteArray();
+                rc = sqlite3_bind_blob64(st, at, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            default: {  // QString and anything convertible to text
+                const QByteArray b = v.toString().toUtf8();
+                rc = sqlite3_bind_text64(st, at, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT,
+                                         SQLITE_UTF8);
+                break;
+            }
+            }
+        }
+        if (rc != SQLITE_OK) throwDb(db, rc);
+    }
+}
+
+sqlite3_stmt* prepareOne(sqlite3* db, const QString& sql)
+{
+    const QByteArray b = sql.toUtf8();
+    sqlite3_stmt* st = nullptr;
+    const char* tail = nullptr;
+    int rc = sqlite3_prepare_v3(db, b.constData(), int(b.size()), 0, &st, &tail);
+    if (rc != SQLITE_OK) throwDb(db, rc);
+    if (!st) throw Error(QStringLiteral("empty statement"));
+    // Anything after the statement other than blanks, semicolons and comments is
+    // a second statement: refuse it rather than silently drop it.
+    const char* end = b.constData() + b.size();
+    while (tail && tail < end) {
+        sqlite3_stmt* more = nullptr;
+        const char* next = nullptr;
+        rc = sqlite3_prepare_v3(db, tail, int(end - tail), 0, &more, &next);
+        if (more || rc != SQLITE_OK) {
+            sqlite3_finalize(more);
+            sqlite3_finalize(st);
+            throw Error(QStringLiteral("only one statement at a time: trailing SQL \"%1\"")
+                            .arg(QString::fromUtf8(tail, int(end - tail)).trimmed()),
+                        SQLITE_MISUSE);
+        }
+        if (next == tail) break;
+        tail = next;
+    }
+    return st;
+}
+
+}  // namespace detail
+
+// ---------------------------------------------------------------- SQL functions
+
+namespace {
+
+void dateFunc(sqlite3_context* ctx, int, sqlite3_value** argv, int part)
+{
+    if (sqlite3_value_type(argv[0]) != SQLITE_TEXT) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const char* p = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const int n = sqlite3_value_bytes(argv[0]);
+    int y, mo, d, h, mi, s;
+    if (!p || !detail::parseIso(p, size_t(n), y, mo, d, h, mi, s)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    sqlite3_result_int(ctx, part == 0 ? y : part == 1 ? mo : d);
+}
+
+void yearFunc(sqlite3_context* c, int n, sqlite3_value** v) { dateFunc(c, n, v, 0); }
+void monthFunc(sqlite3_context* c, int n, sqlite3_value** v) { dateFunc(c, n, v, 1); }
+void dayFunc(sqlite3_context* c, int n, sqlite3_value** v) { dateFunc(c, n, v, 2); }
+
+// The number in a value: integers and reals as they are, numeric text converted.
+bool numberArg(sqlite3_value* v, double& out)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+        out = sqlite3_value_double(v);
+        return true;
+    case SQLITE_TEXT: {
+        const char* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        return p && detail::numberFromUtf8(p, size_t(sqlite3_value_bytes(v)), out);
+    }
+    default:
+        return false;
+    }
+}
+
+void roundFunc(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL ||
+        (argc > 1 && sqlite3_value_type(argv[1]) == SQLITE_NULL)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    double x = 0;
+    if (!numberArg(argv[0], x)) x = sqlite3_value_double(argv[0]);
+    int n = argc > 1 ? sqlite3_value_int(argv[1]) : 0;
+    if (n > 30) n = 30;
+    if (n < -30) n = -30;
+    sqlite3_result_double(ctx, jetRound(x, n));
+}
+
+QVariant variantOf(sqlite3_value* v)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: return QVariant(qint64(sqlite3_value_int64(v)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_value_double(v));
+    case SQLITE_TEXT:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)),
+                                          sqlite3_value_bytes(v)));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(reinterpret_cast<const char*>(sqlite3_value_blob(v)),
+                                   sqlite3_value_bytes(v)));
+    default: return QVariant();
+    }
+}
+
+void resultText(sqlite3_context* ctx, const QString& s)
+{
+    const QByteArray b = s.toUtf8();
+    sqlite3_result_text64(ctx, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
+void formatFunc(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    QString fmt;
+    if (argc > 1 && sqlite3_value_type(argv[1]) != SQLITE_NULL)
+        fmt = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[1])),
+                                sqlite3_value_bytes(argv[1]));
+    resultText(ctx, jetFormat(variantOf(argv[0]), fmt));
+}
+
+void strFunc(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    double x;
+    if (!numberArg(argv[0], x)) {
+        if (sqlite3_value_type(argv[0]) == SQLITE_NULL) sqlite3_result_null(ctx);
+        else sqlite3_result_value(ctx, argv[0]);
+        return;
+    }
+    resultText(ctx, jetStr(x));
+}
+
+int zhCollate(void*, int na, const void* a, int nb, const void* b)
+{
+    return compareZh(QString::fromUtf8(static_cast<const char*>(a), na),
+                     QString::fromUtf8(static_cast<const char*>(b), nb));
+}
+
+void registerShopFunctions(sqlite3* db)
+{
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
+    struct F {
+        const char* name;
+        int argc;
+        void (*fn)(sqlite3_context*, int, sqlite3_value**);
+    };
+    const F fs[] = {
+        {"year", 1, yearFunc},     {"month", 1, monthFunc},   {"day", 1, dayFunc},
+        {"round", 1, roundFunc},   {"round", 2, roundFunc},   {"format", 1, formatFunc},
+        {"format", 2, formatFunc}, {"str", 1, strFunc},
+    };
+    for (const F& f : fs) {
+        const int rc = sqlite3_create_function_v2(db, f.name, f.argc, flags, nullptr, f.fn, nullptr,
+                                                  nullptr, nullptr);
+        if (rc != SQLITE_OK) detail::throwDb(db, rc);
+    }
+    const int rc = sqlite3_create_collation_v2(db, "zh", SQLITE_UTF8, nullptr, zhCollate, nullptr);
+    if (rc != SQLITE_OK) detail::throwDb(db, rc);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- Connection
+
+Connection::Connection() = default;
+
+Connection::~Connection()
+{
+    close();
+}
+
+void Connection::setDatabaseName(const QString& path)
+{
+    path_ = path;
+}
+
+QString Connection::databaseName() const
+{
+    return path_;
+}
+
+bool Connection::connected() const
+{
+    return db_ != nullptr;
+}
+
+void Connection::open(bool create)
+{
+    close();
+    if (path_.isEmpty()) throw Error(QStringLiteral("no database file set"), SQLITE_CANTOPEN);
+    sqlite3* db = nullptr;
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
+    if (create) flags |= SQLITE_OPEN_CREATE;
+    int rc = sqlite3_open_v2(path_.toUtf8().constData(), &db, flags, nullptr);
+    auto fail = [&](int code) {
+        QString msg = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(code));
+        if (db) sqlite3_close_v2(db);
+        throw Error(msg, code);
+    };
+    if (rc != SQLITE_OK) fail(rc);
+    sqlite3_extended_result_codes(db, 0);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, static_cast<int*>(nullptr));
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, static_cast<int*>(nullptr));
+    sqlite3_busy_timeout(db, 0);
+    // Exclusive use: the lock is taken by the first write transaction and held
+    // until close. The schema read makes a file that is not SQLite fail here,
+    // before anything could be written.
+    const char* steps[] = {
+        "PRAGMA locking_mode=EXCLUSIVE",
+        "BEGIN EXCLUSIVE",
+        "SELECT count(*) FROM sqlite_master",
+        "COMMIT",
+        "PRAGMA journal_mode=DELETE",
+    };
+    for (const char* sql : steps) {
+        rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) fail(rc);
+    }
+    try {
+        registerShopFunctions(db);
+    } catch (const Error& e) {
+        sqlite3_close_v2(db);
+        throw;
+    }
+    db_ = db;
+}
+
+void Connection::close()
+{
+    if (!db_) return;
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+}
+
+int Connection::execute(const QString& sql, const QVariantList& params)
+{
+    if (!db_) open(false);
+    sqlite3_stmt* st = detail::prepareOne(db_, sql);
+    struct Fin {
+        sqlite3_stmt* s;
+        ~Fin() { sqlite3_finalize(s); }
+    } fin{st};
+    detail::bindParams(db_, st, params);
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) detail::throwDb(db_, rc);
+    return sqlite3_changes(db_);
+}
+
+qint64 Connection::lastInsertId() const
+{
+    return db_ ? sqlite3_last_insert_rowid(db_) : 0;
+}
+
+void Connection::beginTransaction()
+{
+    if (!db_) open(false);
+    if (inTransaction()) throw Error(QStringLiteral("a transaction is already running"), SQLITE_MISUSE);
+    execute(QStringLiteral("BEGIN IMMEDIATE"));
+}
+
+void Connection::commit()
+{
+    if (!inTransaction()) throw Error(QStringLiteral("no transaction to commit"), SQLITE_MISUSE);
+    execute(QStringLiteral("COMMIT"));
+}
+
+void Connection::rollback()
+{
+    if (!inTransaction()) return;
+    execute(QStringLiteral("ROLLBACK"));
+}
+
+bool Connection::inTransaction() const
+{
+    return db_ && !sqlite3_get_autocommit(db_);
+}
+
+namespace {
+
+QStringList stringColumn(Connection& c, const char* sql, const QString* arg)
+{
+    QStringList out;
+    sqlite3* db = c.handle();
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+    if (rc != SQLITE_OK) detail::throwDb(db, rc);
+    struct Fin {
+        sqlite3_stmt* s;
+        ~Fin() { sqlite3_finalize(s); }
+    } fin{st};
+    if (arg) detail::bindParams(db, st, {*arg});
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+        out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
+                                 sqlite3_column_bytes(st, 0));
+    if (rc != SQLITE_DONE) detail::throwDb(db, rc);
+    return out;
+}
+
+}  // namespace
+
+QStringList Connection::tableNames()
+{
+    if (!db_) open(false);
+    return stringColumn(*this,
+                        "SELECT name FROM sqlite_master WHERE type='table' "
+                        "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rowid",
+                        nullptr);
+}
+
+QStringList Connection::fieldNames(const QString& table)
+{
+    if (!db_) open(false);
+    return stringColumn(*this, "SELECT name FROM pragma_table_info(?) ORDER BY cid", &table);
+}
+
+// ---------------------------------------------------------------- Transaction
+
+Transaction::Transaction(Connection& c) : c_(c)
+{
+    c_.beginTransaction();
+}
+
+Transaction::~Transaction()
+{
+    if (done_) return;
+    try {
+        c_.rollback();
+    } catch (...) {
+    }
+}
+
+void Transaction::commit()
+{
+    c_.commit();
+    done_ = true;
+}
+
+}  // namespace jet

@@ -1,0 +1,19 @@
+// Internal statement helpers shared by the .cpp files of platform/jet.
+#pragma once
+
+#include <QString>
+#include <QVariantList>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace jet::detail {
+
+[[noreturn]] void throwDb(sqlite3* db, int rc);
+// Binds the values in order; throws Error when the count does not match.
+void bindParams(sqlite3* db, sqlite3_stmt* st, const QVariantList& params);
+// Prepares exactly one statement; trailing SQL other than blanks, ';' and
+// comments is an Error.
+sqlite3_stmt* prepareOne(sqlite3* db, const QString& sql);
+
+}  // namespace jet::detail
