@@ -1,3 +1,477 @@
+// platform/jet against a real SQLite file in a temporary folder.
 #include "platform/jet/jet.h"
+
 #include <gtest/gtest.h>
-TEST(Jet, Smoke) { EXPECT_EQ(jet::floatText(12.5), QStringLiteral("12.5")); }
+#include <sqlite3.h>
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <cmath>
+
+namespace {
+
+class JetTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        path = dir.filePath(QStringLiteral("shop.db"));
+        db.setDatabaseName(path);
+        db.open(true);
+    }
+    // One value of a query.
+    QVariant scalar(const QString& sql, const QVariantList& params = {})
+    {
+        jet::Dataset ds(&db);
+        ds.setSql(sql, params);
+        ds.open();
+        return ds.isEmpty() ? QVariant() : ds.value(0, 0);
+    }
+    QTemporaryDir dir;
+    QString path;
+    jet::Connection db;
+};
+
+// ------------------------------------------------------------------ helpers
+
+TEST(JetHelpers, DatesAreZeroPaddedIso)
+{
+    EXPECT_EQ(jet::dateText(QDate(2014, 3, 5)), "2014-03-05");
+    EXPECT_EQ(jet::dateTimeText(QDateTime(QDate(2014, 3, 5), QTime(7, 8, 9))), "2014-03-05 07:08:09");
+    EXPECT_EQ(jet::parseDate("2014-03-05"), QDate(2014, 3, 5));
+    EXPECT_EQ(jet::parseDate("2014-03-05 07:08:09"), QDate(2014, 3, 5));
+    EXPECT_EQ(jet::parseDateTime("2014-03-05"), QDateTime(QDate(2014, 3, 5), QTime(0, 0)));
+    EXPECT_EQ(jet::parseDateTime("2014-03-05 07:08:09"), QDateTime(QDate(2014, 3, 5), QTime(7, 8, 9)));
+    for (const char* junk : {"", "abc", "2014-02-30", "2014-13-01", "2014/03/05", "2014-03-05x"})
+        EXPECT_FALSE(jet::parseDate(junk).isValid()) << junk;
+}
+
+TEST(JetHelpers, RoundIsHalfToEven)
+{
+    struct Case {
+        double x;
+        int n;
+        double want;
+    };
+    const Case cases[] = {
+        {2.5, 0, 2},     {3.5, 0, 4},      {-2.5, 0, -2},     {0.125, 2, 0.12}, {0.375, 2, 0.38},
+        {1.005, 2, 1},   {2.675, 2, 2.68}, {1.2345, 3, 1.234}, {12.3456, 2, 12.35},
+        {0.5, 0, 0},     {1.5, 0, 2},      {-0.4, 0, 0},      {1234.5, -1, 1230}, {7, 2, 7},
+    };
+    for (const Case& c : cases) EXPECT_DOUBLE_EQ(jet::jetRound(c.x, c.n), c.want) << c.x << " @" << c.n;
+    EXPECT_FALSE(std::signbit(jet::jetRound(-0.4, 0)));
+}
+
+TEST(JetHelpers, FloatTextStrAndFormat)
+{
+    EXPECT_EQ(jet::floatText(12.5), "12.5");
+    EXPECT_EQ(jet::floatText(0.1 + 0.2), "0.3");
+    EXPECT_EQ(jet::floatText(100), "100");
+    EXPECT_EQ(jet::floatText(-3), "-3");
+    EXPECT_EQ(jet::floatText(0), "0");
+    EXPECT_EQ(jet::floatText(123456789012.25), "123456789012.25");
+    EXPECT_EQ(jet::jetStr(5), " 5");
+    EXPECT_EQ(jet::jetStr(-5), "-5");
+    EXPECT_EQ(jet::jetStr(0.5), " .5");
+
+    struct Case {
+        QVariant v;
+        const char* fmt;
+        const char* want;
+    };
+    const Case cases[] = {
+        {0.1234, "###0.00%", "12.34%"},
+        {1.5, "###0.00%", "150.00%"},
+        {0, "###0.00%", "0.00%"},
+        {3.14159, "0.00", "3.14"},
+        {2.345, "0.00", "2.35"},  // Format rounds halves away from zero
+        {-2.5, "0", "-3"},
+        {1234567.891, "#,##0.00", "1,234,567.89"},
+        {-1234.5, "#,##0.00", "-1,234.50"},
+        {12, "#,##0.00", "12.00"},
+        {-0.001, "0.00", "0.00"},
+        {0.5, "#.##", ".5"},
+        {5, "0;(0)", "5"},
+        {-5, "0;(0)", "(5)"},
+        {QString("12.5"), "0.00", "12.50"},
+        {QString("abc"), "0.00", "abc"},
+        {QString("2014-03-05"), "yyyy-mm-dd", "2014-03-05"},
+        {QString("2014-03-05 07:08:09"), "yyyy-mm", "2014-03"},
+        {QString("2014-03-05 07:08:09"), "yyyy-mm-dd hh:mm:ss", "2014-03-05 07:08:09"},
+        {QDate(2015, 1, 2), "yyyy年m月d日", "2015年1月2日"},
+        {1234.5, "Standard", "1,234.50"},
+        {12.5, "", "12.5"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(jet::jetFormat(c.v, c.fmt), QString::fromUtf8(c.want)) << c.v.toString().toStdString() << " " << c.fmt;
+    EXPECT_EQ(jet::jetFormat(QVariant(), "0.00"), "");
+}
+
+TEST(JetHelpers, PinyinCompare)
+{
+    EXPECT_LT(jet::compareZh("阿", "北"), 0);
+    EXPECT_LT(jet::compareZh("北", "中"), 0);
+    EXPECT_GT(jet::compareZh("中", "阿"), 0);
+    EXPECT_EQ(jet::compareZh("中", "中"), 0);
+}
+
+// ------------------------------------------------------------------ dialect
+
+TEST_F(JetTest, DialectCases)
+{
+    db.execute("CREATE TABLE t (ID INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT COLLATE NOCASE, "
+               "d TEXT, x REAL, flag INTEGER NOT NULL DEFAULT 0)");
+    const QVariantList rows[] = {
+        {"Apple", QDate(2014, 6, 30), 2.5},
+        {"apple", QDate(2014, 6, 1), 3.5},
+        {"Pear", QDateTime(QDate(2014, 7, 1), QTime(8, 0)), 0.125},
+        {"中", QDate(2015, 1, 31), -1.0},
+        {"北", QDate(2013, 12, 31), 1.005},
+        {"阿", QVariant(), QVariant()},
+    };
+    for (const QVariantList& r : rows) db.execute("INSERT INTO t (name, d, x) VALUES (?,?,?)", r);
+    EXPECT_EQ(db.lastInsertId(), 6);
+    db.execute("ALTER TABLE t ADD COLUMN paid INTEGER NOT NULL DEFAULT 0");
+
+    struct Case {
+        const char* what;
+        const char* sql;
+        QVariantList params;
+        QVariant want;
+    };
+    const Case cases[] = {
+        {"year() with a bound integer", "select count(*) from t where year(d)=?", {2014}, 3},
+        {"month() with a bound integer", "select count(*) from t where month(d)=?", {6}, 2},
+        {"a quoted '6' never equals month()", "select count(*) from t where month(d)='6'", {}, 0},
+        {"day() of a date-time", "select day(d) from t where name='Pear'", {}, 1},
+        {"year() of NULL", "select year(d) from t where name='阿'", {}, QVariant()},
+        {"month() of junk", "select month('junk')", {}, QVariant()},
+        {"month end as next month's first day",
+         "select count(*) from t where d >= ? and d < ?", {"2014-06-01", "2014-07-01"}, 2},
+        {"the next month's first includes its date-times",
+         "select count(*) from t where d >= ? and d < ?", {"2014-07-01", "2014-08-01"}, 1},
+        {"round half to even, 2.5", "select round(2.5)", {}, 2.0},
+        {"round half to even, 3.5", "select round(3.5)", {}, 4.0},
+        {"round at 2 decimals", "select round(0.125, 2)", {}, 0.12},
+        {"round of 1.005 at 2", "select round(x, 2) from t where ID=5", {}, 1.0},
+        {"round of NULL", "select round(NULL, 2)", {}, QVariant()},
+        {"NOCASE equality", "select count(*) from t where name=?", {"APPLE"}, 2},
+        {"NOCASE grouping", "select count(*) from (select name from t group by name)", {}, 5},
+        {"bit column defaults to 0", "select count(*) from t where flag=0", {}, 6},
+        {"bit column added by ALTER defaults to 0", "select count(*) from t where paid=0 and paid is not null", {}, 6},
+        {"bound true is 1", "select ?", {true}, 1},
+        {"text date order", "select name from t where d is not null order by d limit 1", {}, "北"},
+        {"text date order, last", "select name from t order by d desc limit 1", {}, "中"},
+        {"pinyin order", "select group_concat(name, '') from (select name from t where ID>3 order by name collate zh)", {}, "阿北中"},
+        {"iif", "select iif(x is null, 0, x) from t where ID=6", {}, 0},
+        {"format percent", "select format(0.1234, '###0.00%')", {}, "12.34%"},
+        {"format date", "select format(d, 'yyyy-mm') from t where ID=1", {}, "2014-06"},
+        {"str", "select str(5)", {}, " 5"},
+        {"digit-first column name quoted", "select 3 as \"6月金额\"", {}, 3},
+    };
+    for (const Case& c : cases) {
+        const QVariant got = scalar(c.sql, c.params);
+        if (!c.want.isValid()) {
+            EXPECT_FALSE(got.isValid()) << c.what << ": " << got.toString().toStdString();
+        } else if (c.want.typeId() == QMetaType::Double) {
+            EXPECT_DOUBLE_EQ(got.toDouble(), c.want.toDouble()) << c.what;
+        } else {
+            EXPECT_EQ(got.toString(), c.want.toString()) << c.what;
+        }
+    }
+}
+
+TEST_F(JetTest, AutoNumberNeverReusesAnId)
+{
+    db.execute("CREATE TABLE t (ID INTEGER PRIMARY KEY AUTOINCREMENT, a TEXT)");
+    db.execute("INSERT INTO t (a) VALUES ('x')");
+    db.execute("INSERT INTO t (a) VALUES ('y')");
+    db.execute("DELETE FROM t WHERE ID=2");
+    db.execute("INSERT INTO t (a) VALUES ('z')");
+    EXPECT_EQ(db.lastInsertId(), 3);
+}
+
+TEST_F(JetTest, DoubleQuotedStringLiteralIsRejected)
+{
+    db.execute("CREATE TABLE t (a TEXT)");
+    try {
+        db.execute("INSERT INTO t (a) VALUES (\"text\")");
+        FAIL() << "double-quoted literal accepted";
+    } catch (const jet::Error& e) {
+        EXPECT_TRUE(e.message().contains("no such column")) << e.what();
+    }
+}
+
+// ------------------------------------------------------------------ connection
+
+TEST_F(JetTest, BadStatementThrowsSqliteMessage)
+{
+    try {
+        db.execute("SELEC 1");
+        FAIL();
+    } catch (const jet::Error& e) {
+        EXPECT_TRUE(e.message().contains("syntax error")) << e.what();
+        EXPECT_EQ(e.code(), SQLITE_ERROR);
+    }
+    EXPECT_THROW(db.execute("INSERT INTO missing VALUES (1)"), jet::Error);
+    EXPECT_THROW(db.execute("SELECT ?", {}), jet::Error);  // parameter count
+}
+
+TEST_F(JetTest, TrailingSecondStatementIsRejected)
+{
+    db.execute("CREATE TABLE t (a INTEGER)");
+    EXPECT_THROW(db.execute("INSERT INTO t VALUES (1); DELETE FROM t"), jet::Error);
+    EXPECT_EQ(scalar("select count(*) from t").toInt(), 0);
+    db.execute("INSERT INTO t VALUES (1);  ;\n -- done\n");
+    EXPECT_EQ(scalar("select count(*) from t").toInt(), 1);
+    jet::Dataset ds(&db);
+    ds.setSql("select * from t; select 1");
+    EXPECT_THROW(ds.open(), jet::Error);
+    EXPECT_FALSE(ds.active());
+}
+
+TEST_F(JetTest, TransactionRolledBackLeavesNothing)
+{
+    db.execute("CREATE TABLE t (a INTEGER)");
+    {
+        jet::Transaction tr(db);
+        db.execute("INSERT INTO t VALUES (1)");
+        db.execute("INSERT INTO t VALUES (2)");
+        EXPECT_THROW(jet::Transaction{db}, jet::Error);  // nested
+    }
+    EXPECT_FALSE(db.inTransaction());
+    EXPECT_EQ(scalar("select count(*) from t").toInt(), 0);
+    {
+        jet::Transaction tr(db);
+        db.execute("INSERT INTO t VALUES (3)");
+        tr.commit();
+    }
+    EXPECT_EQ(scalar("select count(*) from t").toInt(), 1);
+    db.beginTransaction();
+    db.execute("INSERT INTO t VALUES (4)");
+    db.rollback();
+    EXPECT_EQ(scalar("select count(*) from t").toInt(), 1);
+}
+
+TEST_F(JetTest, TablesAndFields)
+{
+    db.execute("CREATE TABLE zeta (ID INTEGER PRIMARY KEY AUTOINCREMENT, b TEXT, \"6月金额\" REAL)");
+    db.execute("CREATE TABLE alpha (x INTEGER)");
+    EXPECT_EQ(db.tableNames(), QStringList({"zeta", "alpha"}));  // no sqlite_sequence
+    EXPECT_EQ(db.fieldNames("zeta"), QStringList({"ID", "b", "6月金额"}));
+    EXPECT_EQ(db.fieldNames("nosuch"), QStringList());
+    EXPECT_EQ(db.fieldNames("x') or 1=1 --"), QStringList());
+}
+
+TEST_F(JetTest, RandomBytesFileFailsOpenUnchanged)
+{
+    const QString junk = dir.filePath("junk.db");
+    QByteArray bytes(8192, '\0');
+    QRandomGenerator gen(42);
+    for (char& b : bytes) b = char(gen.bounded(256));
+    {
+        QFile f(junk);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    jet::Connection c;
+    c.setDatabaseName(junk);
+    try {
+        c.open();
+        FAIL() << "random bytes opened";
+    } catch (const jet::Error& e) {
+        EXPECT_TRUE(e.message().contains("file is not a database")) << e.what();
+    }
+    EXPECT_FALSE(c.connected());
+    QFile f(junk);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), bytes);
+    EXPECT_FALSE(QFile::exists(junk + "-journal"));
+}
+
+TEST_F(JetTest, MissingFileIsNotCreated)
+{
+    jet::Connection c;
+    c.setDatabaseName(dir.filePath("none.db"));
+    EXPECT_THROW(c.open(), jet::Error);
+    EXPECT_FALSE(QFile::exists(dir.filePath("none.db")));
+}
+
+TEST_F(JetTest, FileHeldByAnotherConnectionFailsOpen)
+{
+    // Another jet::Connection (db, from SetUp) holds the file.
+    jet::Connection second;
+    second.setDatabaseName(path);
+    try {
+        second.open();
+        FAIL() << "opened a file held by another connection";
+    } catch (const jet::Error& e) {
+        EXPECT_TRUE(e.message().contains("database is locked")) << e.what();
+    }
+    EXPECT_FALSE(second.connected());
+    db.close();
+    db.close();  // harmless
+    // A raw sqlite3 connection holding an exclusive lock.
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_THROW(second.open(), jet::Error);
+    sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(raw);
+    second.open();
+    EXPECT_TRUE(second.connected());
+}
+
+// ------------------------------------------------------------------ dataset
+
+class DatasetTest : public JetTest {
+protected:
+    void SetUp() override
+    {
+        JetTest::SetUp();
+        db.execute("CREATE TABLE p (ID INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT COLLATE NOCASE, "
+                   "amount REAL, qty INTEGER, note TEXT, flag INTEGER NOT NULL DEFAULT 0)");
+        const QVariantList rows[] = {
+            {"中", 10.5, 3, QVariant(), 0},   {"阿", -2.0, QVariant(), "x", -1},
+            {QVariant(), 7.25, 1, "12.5", 1}, {"北", QVariant(), -4, "", 0},
+            {"Bob", 0.0, 2, "y", 0},
+        };
+        for (const QVariantList& r : rows)
+            db.execute("INSERT INTO p (name, amount, qty, note, flag) VALUES (?,?,?,?,?)", r);
+        ds.setConnection(&db);
+        ds.setSql("select * from p where ID > ? order by ID", {0});
+        ds.open();
+    }
+    QStringList column(const QString& name)
+    {
+        QStringList out;
+        const int col = ds.fieldIndex(name);
+        for (int r = 0; r < ds.recordCount(); ++r) out << ds.text(r, col);
+        return out;
+    }
+    jet::Dataset ds;
+};
+
+TEST_F(DatasetTest, NullReadsAsEmptyAndZero)
+{
+    EXPECT_EQ(ds.recordCount(), 5);
+    EXPECT_EQ(ds.fieldNames(), QStringList({"ID", "name", "amount", "qty", "note", "flag"}));
+    EXPECT_EQ(ds.fieldIndex("AMOUNT"), 2);
+    EXPECT_EQ(ds.fieldIndex("nope"), -1);
+    EXPECT_THROW(ds.fieldByName("nope"), jet::Error);
+    ds.setRecNo(2);
+    const jet::Field name = ds.fieldByName("Name");
+    EXPECT_TRUE(name.isNull());
+    EXPECT_EQ(name.asString(), "");
+    EXPECT_EQ(name.asFloat(), 0.0);
+    EXPECT_FALSE(name.value().isValid());
+    EXPECT_EQ(ds.fieldByName("note").asFloat(), 12.5);  // numeric text converts
+    EXPECT_EQ(ds.fieldByName("amount").asString(), "7.25");
+    EXPECT_EQ(ds.fieldByName("name").name(), "name");
+    ds.setRecNo(1);
+    EXPECT_TRUE(ds.fieldByName("flag").asBoolean());  // Jet's -1
+    EXPECT_EQ(ds.fieldByName("qty").asInteger(), 0);
+    EXPECT_EQ(name.asString(), "阿");  // a Field follows the cursor
+    ds.setRecNo(0);
+    EXPECT_FALSE(ds.fieldByName("flag").asBoolean());
+    EXPECT_EQ(ds.fieldByName("ID").value().toLongLong(), 1);
+}
+
+TEST_F(DatasetTest, SortCycle)
+{
+    ds.sort("amount");
+    EXPECT_EQ(column("ID"), QStringList({"4", "2", "5", "3", "1"}));  // NULL, -2, 0, 7.25, 10.5
+    ds.sort("AMOUNT desc");
+    EXPECT_EQ(column("ID"), QStringList({"1", "3", "5", "2", "4"}));
+    EXPECT_EQ(ds.sortSpec(), "AMOUNT desc");
+    ds.sort("name");
+    // The zh collation (ICU's pinyin order) puts Han before Latin.
+    EXPECT_EQ(column("name"), QStringList({"", "阿", "北", "中", "Bob"}));
+    ds.sort("qty DESC");
+    EXPECT_EQ(column("ID"), QStringList({"1", "5", "3", "4", "2"}));
+    ds.sort("note");  // NULL and empty first, stable
+    EXPECT_EQ(column("ID"), QStringList({"1", "4", "3", "2", "5"}));
+    ds.sort("");
+    EXPECT_EQ(column("ID"), QStringList({"1", "2", "3", "4", "5"}));
+    EXPECT_THROW(ds.sort("nope"), jet::Error);
+}
+
+TEST_F(DatasetTest, FilterLocateSum)
+{
+    EXPECT_DOUBLE_EQ(ds.sum("amount"), 15.75);
+    ds.setFilter([](const jet::Dataset& d, int raw) { return d.rawNumber(raw, d.fieldIndex("amount")) > 0; });
+    EXPECT_EQ(ds.recordCount(), 2);
+    EXPECT_EQ(column("ID"), QStringList({"1", "3"}));
+    EXPECT_DOUBLE_EQ(ds.sum("amount"), 17.75);
+    ds.sort("amount");
+    EXPECT_EQ(column("ID"), QStringList({"3", "1"}));
+    ds.setFilter(nullptr);
+    EXPECT_EQ(ds.recordCount(), 5);
+
+    ds.sort("");
+    ds.first();
+    EXPECT_TRUE(ds.locate("name", "bob"));
+    EXPECT_EQ(ds.recNo(), 4);
+    EXPECT_FALSE(ds.locate("name", "bob", false));
+    EXPECT_EQ(ds.recNo(), 4);
+    EXPECT_TRUE(ds.locate("name", "北"));
+    EXPECT_EQ(ds.recNo(), 3);
+    EXPECT_TRUE(ds.locate("amount", 7.25));
+    EXPECT_EQ(ds.recNo(), 2);
+    EXPECT_TRUE(ds.locate("name", "B", true, true));
+    EXPECT_EQ(ds.recNo(), 4);
+}
+
+TEST_F(DatasetTest, CursorAndAfterScroll)
+{
+    QStringList seen;
+    ds.afterScroll = [&] { seen << ds.fieldByName("ID").asString(); };
+    ds.open();
+    EXPECT_EQ(seen, QStringList({"1"}));
+    EXPECT_TRUE(ds.bof());
+    EXPECT_FALSE(ds.eof());
+    QStringList ids;
+    for (ds.first(); !ds.eof(); ds.next()) ids << ds.fieldByName("id").asString();
+    EXPECT_EQ(ids, QStringList({"1", "2", "3", "4", "5"}));
+    EXPECT_EQ(seen, QStringList({"1", "1", "2", "3", "4", "5"}));
+    ds.prior();
+    EXPECT_EQ(ds.recNo(), 3);
+    ds.last();
+    EXPECT_EQ(ds.recNo(), 4);
+    ds.first();
+    ds.prior();
+    EXPECT_TRUE(ds.bof());
+    EXPECT_EQ(ds.recNo(), 0);
+
+    seen.clear();
+    ds.setSql("select * from p where ID > ?", {100});
+    ds.open();
+    EXPECT_TRUE(ds.isEmpty());
+    EXPECT_TRUE(ds.eof());
+    EXPECT_TRUE(ds.bof());
+    EXPECT_EQ(ds.recNo(), -1);
+    EXPECT_EQ(ds.fieldByName("name").asString(), "");
+    EXPECT_TRUE(seen.isEmpty());
+}
+
+TEST_F(DatasetTest, OpenErrorLeavesClosedAndOpensConnection)
+{
+    ds.setSql("select * from nosuch");
+    try {
+        ds.open();
+        FAIL();
+    } catch (const jet::Error& e) {
+        EXPECT_TRUE(e.message().contains("no such table")) << e.what();
+    }
+    EXPECT_FALSE(ds.active());
+    EXPECT_EQ(ds.recordCount(), 0);
+    db.close();
+    ds.setSql("select count(*) from p");
+    ds.open();
+    EXPECT_TRUE(db.connected());
+    EXPECT_EQ(ds.value(0, 0).toInt(), 5);
+}
+
+}  // namespace
