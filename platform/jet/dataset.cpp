@@ -6,12 +6,14 @@
 #include "platform/jet/jet_sql.h"
 
 #include <sqlite3.h>
+#include <sys/mman.h>
 
 #include <QHash>
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <numeric>
 #include <string_view>
@@ -23,42 +25,145 @@ namespace {
 
 enum CellType : quint8 { Null = 0, Int = 1, Real = 2, Text = 3, Blob = 4 };
 
+// 16 bytes: byte 15 is the type (bit 7 set: the text is inline). Integers and
+// reals sit in bytes 0-7. Text or blob of up to 14 bytes sits inline in bytes
+// 0-13 with its length in byte 14 (most shop texts: names, units, dates); longer
+// ones are a pointer (bytes 0-7) and a length (bytes 8-11) into the arena.
 struct Cell {
-    union {
-        qint64 i;
-        double d;
+    alignas(8) unsigned char b[16];
+
+    static constexpr quint8 kInline = 0x80;
+    static constexpr size_t kInlineMax = 14;
+
+    quint8 type() const { return b[15] & 0x7f; }
+    qint64 i() const
+    {
+        qint64 v;
+        std::memcpy(&v, b, 8);
+        return v;
+    }
+    double d() const
+    {
+        double v;
+        std::memcpy(&v, b, 8);
+        return v;
+    }
+    std::string_view bytes() const
+    {
+        if (b[15] & kInline) return std::string_view(reinterpret_cast<const char*>(b), b[14]);
         const char* p;
-    };
-    quint32 len;
-    quint8 type;
+        quint32 n;
+        std::memcpy(&p, b, sizeof p);
+        std::memcpy(&n, b + 8, 4);
+        return std::string_view(p, n);
+    }
+    void setNull() { b[15] = Null; }
+    void setInt(qint64 v)
+    {
+        std::memcpy(b, &v, 8);
+        b[15] = Int;
+    }
+    void setReal(double v)
+    {
+        std::memcpy(b, &v, 8);
+        b[15] = Real;
+    }
+    template <class Arena>
+    void setBytes(quint8 t, const char* p, size_t n, Arena& arena)
+    {
+        if (n <= kInlineMax) {
+            // Fixed-size moves instead of a memcpy call (this is the hot path of
+            // a load): two overlapping 8-, 4- or 2-byte moves cover any length.
+            if (n >= 8) {
+                std::memcpy(b, p, 8);
+                std::memcpy(b + n - 8, p + n - 8, 8);
+            } else if (n >= 4) {
+                std::memcpy(b, p, 4);
+                std::memcpy(b + n - 4, p + n - 4, 4);
+            } else if (n >= 2) {
+                std::memcpy(b, p, 2);
+                std::memcpy(b + n - 2, p + n - 2, 2);
+            } else if (n == 1) {
+                b[0] = static_cast<unsigned char>(p[0]);
+            }
+            b[14] = quint8(n);
+            b[15] = t | kInline;
+        } else {
+            const char* q = arena.copy(p, n);
+            const quint32 len = quint32(n);
+            std::memcpy(b, &q, sizeof q);
+            std::memcpy(b + 8, &len, 4);
+            b[15] = t;
+        }
+    }
 };
 static_assert(sizeof(Cell) == 16, "a cell is 16 bytes");
 
-constexpr int kChunkShift = 10;  // 1024 rows per cell chunk
-constexpr int kChunkRows = 1 << kChunkShift;
-constexpr size_t kArenaBlock = 256 * 1024;
+// Cells live in chunks that start small (64 rows) and double up to 4 MB; text that
+// is not inline lives in arena blocks that grow from 16 KB to 4 MB. Blocks of 2 MB
+// and more are mapped with MAP_POPULATE (one call instead of a page fault per 4 KB
+// page during the load). Transparent huge pages were tried and dropped: with
+// defrag=madvise their compaction stalls made some loads three times slower.
+constexpr size_t kHuge = size_t(2) << 20;
+constexpr size_t kBigBlock = size_t(4) << 20;
+constexpr size_t kFirstChunkRows = 64;
+constexpr size_t kFirstArenaBlock = 16 * 1024;
+
+struct Block {
+    void* p = nullptr;
+    size_t size = 0;  // > 0: mapped
+    Block() = default;
+    Block(void* p_, size_t size_) : p(p_), size(size_) {}
+    Block(Block&& o) noexcept : p(o.p), size(o.size) { o.p = nullptr; }
+    Block& operator=(Block&&) = delete;
+    ~Block()
+    {
+        if (!p) return;
+        if (size) munmap(p, size);
+        else std::free(p);
+    }
+    void* get() const { return p; }
+};
+
+Block allocBlock(size_t bytes)
+{
+    if (bytes >= kHuge) {
+        // Mapped with its pages populated in one go: far cheaper than a page
+        // fault for every 4 KB as the loader writes.
+        void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        if (p == MAP_FAILED) throw std::bad_alloc();
+        return Block(p, bytes);
+    }
+    void* p = std::malloc(std::max<size_t>(bytes, 1));
+    if (!p) throw std::bad_alloc();
+    return Block(p, 0);
+}
 
 const char kEmpty[1] = {0};
 
 QString cellText(const Cell& c)
 {
-    switch (c.type) {
-    case Int: return QString::number(c.i);
-    case Real: return floatText(c.d);
+    switch (c.type()) {
+    case Int: return QString::number(c.i());
+    case Real: return floatText(c.d());
     case Text:
-    case Blob: return QString::fromUtf8(c.p, qsizetype(c.len));
+    case Blob: {
+        const std::string_view v = c.bytes();
+        return QString::fromUtf8(v.data(), qsizetype(v.size()));
+    }
     default: return QString();
     }
 }
 
 double cellNumber(const Cell& c)
 {
-    switch (c.type) {
-    case Int: return double(c.i);
-    case Real: return c.d;
+    switch (c.type()) {
+    case Int: return double(c.i());
+    case Real: return c.d();
     case Text: {
+        const std::string_view s = c.bytes();
         double v;
-        return detail::numberFromUtf8(c.p, c.len, v) ? v : 0.0;
+        return detail::numberFromUtf8(s.data(), s.size(), v) ? v : 0.0;
     }
     default: return 0.0;
     }
@@ -66,20 +171,24 @@ double cellNumber(const Cell& c)
 
 QVariant cellVariant(const Cell& c)
 {
-    switch (c.type) {
-    case Int: return QVariant(c.i);
-    case Real: return QVariant(c.d);
-    case Text: return QVariant(QString::fromUtf8(c.p, qsizetype(c.len)));
-    case Blob: return QVariant(QByteArray(c.p, qsizetype(c.len)));
+    switch (c.type()) {
+    case Int: return QVariant(c.i());
+    case Real: return QVariant(c.d());
+    case Text: {
+        const std::string_view v = c.bytes();
+        return QVariant(QString::fromUtf8(v.data(), qsizetype(v.size())));
+    }
+    case Blob: {
+        const std::string_view v = c.bytes();
+        return QVariant(QByteArray(v.data(), qsizetype(v.size())));
+    }
     default: return QVariant();
     }
 }
 
 const Cell kNullCell = [] {
-    Cell c;
-    c.i = 0;
-    c.len = 0;
-    c.type = Null;
+    Cell c{};
+    c.setNull();
     return c;
 }();
 
@@ -90,24 +199,41 @@ struct Dataset::Store {
     int rows = 0;
     QStringList names;
     QHash<QString, int> index;  // case-folded name -> first column of that name
-    std::vector<std::unique_ptr<Cell[]>> chunks;
-    std::vector<std::unique_ptr<char[]>> blocks;
+    std::vector<Block> chunks;      // cells, row-major
+    std::vector<int> chunkStart;    // first row of each chunk
+    std::vector<Block> blocks;      // text arena
     char* free = nullptr;
     size_t left = 0;
+    size_t nextArena = kFirstArenaBlock;
     std::vector<int> order;  // sorted raw rows; empty = statement order
 
     const Cell& cell(int raw, int col) const
     {
-        return chunks[size_t(raw) >> kChunkShift][size_t(raw & (kChunkRows - 1)) * size_t(cols) + size_t(col)];
+        const size_t k = size_t(std::upper_bound(chunkStart.begin(), chunkStart.end(), raw) - chunkStart.begin()) - 1;
+        return static_cast<const Cell*>(chunks[k].get())[size_t(raw - chunkStart[k]) * size_t(cols) + size_t(col)];
+    }
+
+    // A new chunk for rows from `first`; returns its first cell and its row count.
+    Cell* addChunk(int first, size_t& capRows)
+    {
+        const size_t rowBytes = sizeof(Cell) * size_t(std::max(cols, 1));
+        size_t rowsWanted = chunks.empty() ? kFirstChunkRows : capRows * 2;
+        const size_t maxRows = std::max<size_t>(1, kBigBlock / rowBytes);
+        rowsWanted = std::min(rowsWanted, maxRows);
+        chunks.push_back(allocBlock(rowsWanted * rowBytes));
+        chunkStart.push_back(first);
+        capRows = rowsWanted;
+        return static_cast<Cell*>(chunks.back().get());
     }
 
     const char* copy(const char* src, size_t n)
     {
         if (n == 0) return kEmpty;
         if (n > left) {
-            const size_t size = std::max(kArenaBlock, n);
-            blocks.emplace_back(new char[size]);
-            free = blocks.back().get();
+            const size_t size = std::max(nextArena, n);
+            nextArena = std::min(nextArena * 2, kBigBlock);
+            blocks.push_back(allocBlock(size));
+            free = static_cast<char*>(blocks.back().get());
             left = size;
         }
         char* dst = free;
@@ -157,42 +283,34 @@ void Dataset::open()
     int rc;
     int rows = 0;
     Cell* row = nullptr;
+    size_t capRows = 0, leftRows = 0;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        if ((rows & (kChunkRows - 1)) == 0) {
-            store->chunks.emplace_back(new Cell[size_t(kChunkRows) * size_t(std::max(cols, 1))]);
-            row = store->chunks.back().get();
+        if (leftRows == 0) {
+            row = store->addChunk(rows, capRows);
+            leftRows = capRows;
         }
+        --leftRows;
+        // One sqlite3_column_value() per cell, then the value accessors: half the
+        // API calls of column_type + column_text + column_bytes. The value is
+        // "unprotected", which only matters for a connection with a mutex; ours is
+        // opened SQLITE_OPEN_NOMUTEX and used from one thread.
         for (int c = 0; c < cols; ++c) {
             Cell& cell = row[c];
-            switch (sqlite3_column_type(st, c)) {
-            case SQLITE_INTEGER:
-                cell.type = Int;
-                cell.i = sqlite3_column_int64(st, c);
-                break;
-            case SQLITE_FLOAT:
-                cell.type = Real;
-                cell.d = sqlite3_column_double(st, c);
-                break;
+            sqlite3_value* v = sqlite3_column_value(st, c);
+            switch (sqlite3_value_type(v)) {
+            case SQLITE_INTEGER: cell.setInt(sqlite3_value_int64(v)); break;
+            case SQLITE_FLOAT: cell.setReal(sqlite3_value_double(v)); break;
             case SQLITE_TEXT: {
-                const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
-                const int n = sqlite3_column_bytes(st, c);
-                cell.type = Text;
-                cell.len = quint32(n);
-                cell.p = store->copy(p, size_t(n));
+                const char* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+                cell.setBytes(Text, p, size_t(sqlite3_value_bytes(v)), *store);
                 break;
             }
             case SQLITE_BLOB: {
-                const char* p = static_cast<const char*>(sqlite3_column_blob(st, c));
-                const int n = sqlite3_column_bytes(st, c);
-                cell.type = Blob;
-                cell.len = quint32(n);
-                cell.p = store->copy(p, size_t(n));
+                const char* p = static_cast<const char*>(sqlite3_value_blob(v));
+                cell.setBytes(Blob, p, size_t(sqlite3_value_bytes(v)), *store);
                 break;
             }
-            default:
-                cell.type = Null;
-                cell.i = 0;
-                break;
+            default: cell.setNull(); break;
             }
         }
         row += cols;
@@ -377,7 +495,7 @@ QVariant Dataset::value(int row, int col) const
 bool Dataset::isNull(int row, int col) const
 {
     JET_VISIBLE_CELL(row, col);
-    return c.type == Null;
+    return c.type() == Null;
 }
 
 QString Dataset::text(int row, int col) const
@@ -401,7 +519,7 @@ QVariant Dataset::rawValue(int rawRow, int col) const
 bool Dataset::rawIsNull(int rawRow, int col) const
 {
     JET_RAW_CELL(rawRow, col);
-    return c.type == Null;
+    return c.type() == Null;
 }
 
 QString Dataset::rawText(int rawRow, int col) const
@@ -580,15 +698,16 @@ void Dataset::sort(const QString& spec)
             std::vector<std::string_view> texts;
             for (int r = 0; r < n; ++r) {
                 const Cell& c = store_->cell(r, k.col);
-                if (c.type == Null || ((c.type == Text || c.type == Blob) && c.len == 0)) {
+                const quint8 t = c.type();
+                if (t == Null || ((t == Text || t == Blob) && c.bytes().empty())) {
                     k.cls[size_t(r)] = 0;
                     k.num[size_t(r)] = 0;
-                } else if (c.type == Int || c.type == Real) {
+                } else if (t == Int || t == Real) {
                     k.cls[size_t(r)] = 1;
-                    k.num[size_t(r)] = c.type == Int ? double(c.i) : c.d;
+                    k.num[size_t(r)] = t == Int ? double(c.i()) : c.d();
                 } else {
                     k.cls[size_t(r)] = 2;
-                    std::string_view sv(c.p, c.len);
+                    const std::string_view sv = c.bytes();
                     auto [it, added] = distinct.try_emplace(sv, int(texts.size()));
                     if (added) texts.push_back(sv);
                     k.num[size_t(r)] = it->second;
