@@ -14,6 +14,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <mutex>
 #include <cstring>
 #include <numeric>
 #include <string_view>
@@ -100,43 +101,83 @@ struct Cell {
 static_assert(sizeof(Cell) == 16, "a cell is 16 bytes");
 
 // Cells live in chunks that start small (64 rows) and double up to 4 MB; text that
-// is not inline lives in arena blocks that grow from 16 KB to 4 MB. Blocks of 2 MB
-// and more are mapped with MAP_POPULATE (one call instead of a page fault per 4 KB
-// page during the load). Transparent huge pages were tried and dropped: with
-// defrag=madvise their compaction stalls made some loads three times slower.
-constexpr size_t kHuge = size_t(2) << 20;
+// is not inline lives in arena blocks that grow from 16 KB to 4 MB.
+//
+// Big blocks (4 MB) are mapped with MAP_POPULATE: filling fresh memory costs the
+// kernel a fault, a zeroed page and a cgroup charge for every 4 KB, which for a
+// million-row load was a fifth of the whole time; populating in one call halves
+// that. A closed dataset's big blocks go back to a small process-wide pool after
+// madvise(MADV_FREE): the kernel may take the pages back whenever it needs memory,
+// and when it has not, the next load writes over them with no page faults at all.
+// (Transparent huge pages were tried and dropped: with defrag=madvise their
+// compaction stalls made some loads three times slower.)
 constexpr size_t kBigBlock = size_t(4) << 20;
+constexpr size_t kPoolMaxBlocks = 128;  // 512 MB of reclaimable address space at most
 constexpr size_t kFirstChunkRows = 64;
 constexpr size_t kFirstArenaBlock = 16 * 1024;
 
+struct BlockPool {
+    std::mutex m;
+    std::vector<void*> blocks;
+};
+
+BlockPool& blockPool()
+{
+    static BlockPool* pool = new BlockPool;  // never destroyed: blocks may be freed at exit
+    return *pool;
+}
+
 struct Block {
     void* p = nullptr;
-    size_t size = 0;  // > 0: mapped
+    size_t size = 0;
+    bool mapped = false;
     Block() = default;
-    Block(void* p_, size_t size_) : p(p_), size(size_) {}
-    Block(Block&& o) noexcept : p(o.p), size(o.size) { o.p = nullptr; }
+    Block(void* p_, size_t size_, bool mapped_) : p(p_), size(size_), mapped(mapped_) {}
+    Block(Block&& o) noexcept : p(o.p), size(o.size), mapped(o.mapped) { o.p = nullptr; }
     Block& operator=(Block&&) = delete;
     ~Block()
     {
         if (!p) return;
-        if (size) munmap(p, size);
-        else std::free(p);
+        if (!mapped) {
+            std::free(p);
+            return;
+        }
+#ifdef MADV_FREE
+        if (size == kBigBlock) {
+            BlockPool& pool = blockPool();
+            std::lock_guard<std::mutex> lock(pool.m);
+            if (pool.blocks.size() < kPoolMaxBlocks && madvise(p, size, MADV_FREE) == 0) {
+                pool.blocks.push_back(p);
+                return;
+            }
+        }
+#endif
+        munmap(p, size);
     }
     void* get() const { return p; }
 };
 
+// A block of at least `bytes`; requests of half a big block or more get a whole one.
 Block allocBlock(size_t bytes)
 {
-    if (bytes >= kHuge) {
-        // Mapped with its pages populated in one go: far cheaper than a page
-        // fault for every 4 KB as the loader writes.
-        void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (bytes >= kBigBlock / 2) {
+        const size_t size = std::max(bytes, kBigBlock);
+        if (size == kBigBlock) {
+            BlockPool& pool = blockPool();
+            std::lock_guard<std::mutex> lock(pool.m);
+            if (!pool.blocks.empty()) {
+                void* p = pool.blocks.back();
+                pool.blocks.pop_back();
+                return Block(p, size, true);
+            }
+        }
+        void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
         if (p == MAP_FAILED) throw std::bad_alloc();
-        return Block(p, bytes);
+        return Block(p, size, true);
     }
     void* p = std::malloc(std::max<size_t>(bytes, 1));
     if (!p) throw std::bad_alloc();
-    return Block(p, 0);
+    return Block(p, bytes, false);
 }
 
 const char kEmpty[1] = {0};
@@ -222,7 +263,7 @@ struct Dataset::Store {
         rowsWanted = std::min(rowsWanted, maxRows);
         chunks.push_back(allocBlock(rowsWanted * rowBytes));
         chunkStart.push_back(first);
-        capRows = rowsWanted;
+        capRows = std::max(rowsWanted, chunks.back().size / rowBytes);
         return static_cast<Cell*>(chunks.back().get());
     }
 
@@ -234,7 +275,7 @@ struct Dataset::Store {
             nextArena = std::min(nextArena * 2, kBigBlock);
             blocks.push_back(allocBlock(size));
             free = static_cast<char*>(blocks.back().get());
-            left = size;
+            left = blocks.back().size;
         }
         char* dst = free;
         std::memcpy(dst, src, n);
