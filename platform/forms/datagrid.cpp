@@ -1,0 +1,713 @@
+#include "platform/forms/datagrid.h"
+
+#include "platform/jet/jet.h"
+
+#include <QFile>
+#include <QHeaderView>
+#include <QMap>
+#include <QPainter>
+#include <QSaveFile>
+#include <QScopedValueRollback>
+#include <QScrollBar>
+#include <QStyleOptionHeader>
+#include <QTextStream>
+
+#include <algorithm>
+#include <cmath>
+
+namespace forms {
+
+// ---------------------------------------------------------------- formats
+
+QString formatFloat(const QString& format, double value)
+{
+    if (format.isEmpty())
+        return jet::floatText(value);
+    static const QString kPattern = QStringLiteral("#0.,");
+    qsizetype b = -1, e = -1;
+    for (qsizetype i = 0; i < format.size(); ++i)
+        if (kPattern.contains(format[i])) {
+            if (b < 0)
+                b = i;
+            e = i;
+        }
+    if (b < 0)
+        return format;
+    const QString pat = format.mid(b, e - b + 1);
+    const qsizetype dot = pat.indexOf(u'.');
+    const QString intPat = dot < 0 ? pat : pat.left(dot);
+    const QString decPat = dot < 0 ? QString() : pat.mid(dot + 1);
+    int minDec = 0, maxDec = 0;
+    for (QChar c : decPat) {
+        if (c == u'0')
+            minDec = ++maxDec;
+        else if (c == u'#')
+            ++maxDec;
+    }
+    QString s = QString::number(std::fabs(value), 'f', maxDec);
+    QString intPart = s, decPart;
+    if (const qsizetype p = s.indexOf(u'.'); p >= 0) {
+        intPart = s.left(p);
+        decPart = s.mid(p + 1);
+        while (decPart.size() > minDec && decPart.endsWith(u'0'))
+            decPart.chop(1);
+    }
+    const int minInt = int(intPat.count(u'0'));
+    if (intPart == QLatin1String("0") && minInt == 0)
+        intPart.clear();
+    while (intPart.size() < minInt)
+        intPart.prepend(u'0');
+    if (intPat.contains(u','))
+        for (qsizetype i = intPart.size() - 3; i > 0; i -= 3)
+            intPart.insert(i, u',');
+    QString digits = intPart + (decPart.isEmpty() ? QString() : u'.' + decPart);
+    const bool zero = std::all_of(digits.begin(), digits.end(),
+                                  [](QChar c) { return c == u'0' || c == u'.' || c == u','; });
+    if (value < 0 && !zero)
+        digits.prepend(u'-');
+    return format.left(b) + digits + format.mid(e + 1);
+}
+
+// ---------------------------------------------------------------- model
+
+DatasetModel::DatasetModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void DatasetModel::setDataset(jet::Dataset* ds)
+{
+    ds_ = ds;
+    reload();
+}
+
+std::vector<GridColumn> DatasetModel::automaticSet() const
+{
+    std::vector<GridColumn> cols;
+    if (ds_)
+        for (const QString& f : ds_->fieldNames()) {
+            GridColumn c;
+            c.field = c.title = f;
+            cols.push_back(c);
+        }
+    return cols;
+}
+
+void DatasetModel::resolveFields()
+{
+    fieldIdx_.clear();
+    for (const GridColumn& c : cols_)
+        fieldIdx_.push_back(ds_ ? ds_->fieldIndex(c.field) : -1);
+}
+
+void DatasetModel::reload()
+{
+    beginResetModel();
+    rows_ = ds_ && ds_->active() ? ds_->recordCount() : 0;
+    bool rebuilt = false;
+    if (automatic_) {
+        QStringList shown;
+        for (const GridColumn& c : cols_)
+            shown << c.field;
+        if (!ds_ || shown != ds_->fieldNames()) {
+            cols_ = automaticSet();
+            rebuilt = true;
+        }
+    }
+    resolveFields();
+    endResetModel();
+    if (rebuilt)
+        emit columnsReset();
+}
+
+void DatasetModel::resetColumns(std::vector<GridColumn> columns, bool automatic)
+{
+    beginResetModel();
+    automatic_ = automatic;
+    cols_ = automatic ? automaticSet() : std::move(columns);
+    resolveFields();
+    endResetModel();
+    emit columnsReset();
+}
+
+void DatasetModel::setColumns(std::vector<GridColumn> columns)
+{
+    resetColumns(std::move(columns), false);
+}
+
+void DatasetModel::clearColumns()
+{
+    resetColumns({}, true);
+}
+
+void DatasetModel::setColumn(int pos, const GridColumn& column)
+{
+    if (pos < 0 || pos >= int(cols_.size()))
+        return;
+    cols_[size_t(pos)] = column;
+    fieldIdx_[size_t(pos)] = ds_ ? ds_->fieldIndex(column.field) : -1;
+    emit headerDataChanged(Qt::Horizontal, pos, pos);
+    if (rows_ > 0)
+        emit dataChanged(index(0, pos), index(rows_ - 1, pos));
+}
+
+int DatasetModel::fieldOf(int pos) const
+{
+    if (!ds_ || pos < 0 || pos >= int(fieldIdx_.size()))
+        return -1;
+    const int f = fieldIdx_[size_t(pos)];
+    return f < ds_->fieldCount() ? f : -1;  // the dataset may have been reopened since
+}
+
+QString DatasetModel::cellText(int row, int pos) const
+{
+    const int f = fieldOf(pos);
+    if (f < 0 || ds_->isNull(row, f))
+        return {};
+    const QString& format = cols_[size_t(pos)].format;
+    if (!format.isEmpty()) {
+        const QVariant v = ds_->value(row, f);
+        if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Double)
+            return formatFloat(format, v.toDouble());
+    }
+    return ds_->text(row, f);
+}
+
+int DatasetModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : rows_;
+}
+
+int DatasetModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(cols_.size());
+}
+
+QVariant DatasetModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.column() >= int(cols_.size()))
+        return {};
+    const GridColumn& c = cols_[size_t(index.column())];
+    const int row = index.row();
+    switch (role) {
+    case Qt::DisplayRole:
+        return c.checkBox ? QVariant() : QVariant(cellText(row, index.column()));
+    case Qt::CheckStateRole: {
+        const int f = fieldOf(index.column());
+        if (!c.checkBox || f < 0)
+            return {};
+        return ds_->number(row, f) != 0 ? Qt::Checked : Qt::Unchecked;  // any non-zero is true
+    }
+    case Qt::TextAlignmentRole: {
+        if (c.alignment)
+            return int(c.alignment);
+        const int f = fieldOf(index.column());
+        const int t = f < 0 ? 0 : ds_->value(row, f).typeId();
+        const bool number = t == QMetaType::LongLong || t == QMetaType::Double;
+        return int((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    }
+    default:
+        return {};
+    }
+}
+
+QVariant DatasetModel::headerData(int section, Qt::Orientation o, int role) const
+{
+    if (o != Qt::Horizontal || section < 0 || section >= int(cols_.size()))
+        return {};
+    const GridColumn& c = cols_[size_t(section)];
+    switch (role) {
+    case Qt::DisplayRole:
+        return c.title.isEmpty() ? c.field : c.title;
+    case Qt::TextAlignmentRole:
+        return int(Qt::AlignCenter);
+    case BandRole:
+        return c.band;
+    case MarkerRole:
+        return int(c.marker);
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags DatasetModel::flags(const QModelIndex& index) const
+{
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+}
+
+// ---------------------------------------------------------------- header
+
+namespace {
+
+// Titles with a band row: a column with a band shows it in the upper half,
+// drawn across the run of neighbouring columns that share it.
+class GridHeader : public QHeaderView {
+public:
+    explicit GridHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent)
+    {
+        setSectionsClickable(true);
+        setHighlightSections(false);
+        setDefaultAlignment(Qt::AlignCenter);
+        // A band's text is centred over all its columns, so any resize moves it.
+        connect(this, &QHeaderView::sectionResized, viewport(), qOverload<>(&QWidget::update));
+    }
+
+    QSize sizeHint() const override
+    {
+        QSize s = QHeaderView::sizeHint();
+        if (hasBands())
+            s.setHeight(2 * s.height());
+        return s;
+    }
+
+protected:
+    void paintSection(QPainter* p, const QRect& rect, int logical) const override
+    {
+        if (!rect.isValid())
+            return;
+        const QString b = band(logical);
+        QRect title = rect;
+        if (!b.isEmpty()) {
+            const int half = rect.height() / 2;
+            title.setTop(rect.top() + half);
+            int first = visualIndex(logical), last = first;
+            while (first > 0 && band(logicalIndex(first - 1)) == b)
+                --first;
+            while (last + 1 < count() && band(logicalIndex(last + 1)) == b)
+                ++last;
+            const int x0 = sectionViewportPosition(logicalIndex(first));
+            const int x1 = sectionViewportPosition(logicalIndex(last)) + sectionSize(logicalIndex(last));
+            p->save();
+            p->setClipRect(QRect(rect.left(), rect.top(), rect.width(), half));
+            drawCell(p, QRect(x0, rect.top(), x1 - x0, half), logical, b, SortMarker::None);
+            p->restore();
+        }
+        const auto marker = SortMarker(model()->headerData(logical, Qt::Horizontal, DatasetModel::MarkerRole).toInt());
+        drawCell(p, title, logical, model()->headerData(logical, Qt::Horizontal).toString(), marker);
+    }
+
+private:
+    QString band(int logical) const
+    {
+        return model() ? model()->headerData(logical, Qt::Horizontal, DatasetModel::BandRole).toString()
+                       : QString();
+    }
+    bool hasBands() const
+    {
+        for (int i = 0; i < count(); ++i)
+            if (!band(i).isEmpty())
+                return true;
+        return false;
+    }
+    void drawCell(QPainter* p, const QRect& r, int logical, const QString& text, SortMarker m) const
+    {
+        QStyleOptionHeader opt;
+        initStyleOptionForIndex(&opt, logical);
+        opt.rect = r;
+        opt.text = text;
+        opt.textAlignment = Qt::AlignCenter;
+        opt.sortIndicator = m == SortMarker::Up     ? QStyleOptionHeader::SortUp
+                            : m == SortMarker::Down ? QStyleOptionHeader::SortDown
+                                                    : QStyleOptionHeader::None;
+        style()->drawControl(QStyle::CE_Header, &opt, p, this);
+    }
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------- footer
+
+// The footer row, laid over the bottom of the viewport and kept in line with
+// the header's sections.
+class GridFooter : public QWidget {
+public:
+    explicit GridFooter(DataGrid* grid) : QWidget(grid), grid_(grid) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), palette().button());
+        p.setPen(palette().mid().color());
+        p.drawLine(0, 0, width(), 0);
+        const QHeaderView* h = grid_->horizontalHeader();
+        const auto& cols = grid_->datasetModel()->columns();
+        for (int pos = 0; pos < h->count() && pos < int(cols.size()); ++pos) {
+            if (h->isSectionHidden(pos))
+                continue;
+            const QRect r(h->sectionViewportPosition(pos), 0, h->sectionSize(pos), height());
+            if (r.right() < 0 || r.left() > width())
+                continue;
+            p.setPen(palette().mid().color());
+            p.drawLine(r.topRight(), r.bottomRight());
+            const GridColumn& c = cols[size_t(pos)];
+            Qt::Alignment a = c.alignment ? c.alignment
+                              : c.footer == FooterKind::Sum ? Qt::AlignRight | Qt::AlignVCenter
+                                                            : Qt::AlignLeft | Qt::AlignVCenter;
+            p.setPen(palette().buttonText().color());
+            p.drawText(r.adjusted(3, 0, -3, 0), int(a), grid_->footerText(pos));
+        }
+    }
+
+private:
+    DataGrid* grid_;
+};
+
+// ---------------------------------------------------------------- grid
+
+DataGrid::DataGrid(QWidget* parent)
+    : QTableView(parent), model_(new DatasetModel(this)), footer_(new GridFooter(this))
+{
+    setHorizontalHeader(new GridHeader(this));
+    setModel(model_);
+    setSelectionBehavior(SelectRows);
+    setSelectionMode(ExtendedSelection);
+    setEditTriggers(NoEditTriggers);
+    setWordWrap(false);
+    setVerticalScrollMode(ScrollPerPixel);  // the footer covers part of the viewport
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    footer_->setObjectName(QStringLiteral("footer"));
+    footer_->hide();
+
+    connect(model_, &DatasetModel::columnsReset, this, &DataGrid::applyColumnGeometry);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &DataGrid::titleClick);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int pos, int, int size) {
+        if (size > 0 && pos < int(model_->cols_.size()))
+            model_->cols_[size_t(pos)].width = size;  // kept while the column is hidden
+        footer_->update();
+    });
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, footer_, qOverload<>(&QWidget::update));
+    connect(this, &QAbstractItemView::clicked, this,
+            [this](const QModelIndex& i) { emit cellClicked(i.row(), i.column()); });
+    // The dataset's cursor follows the grid, so its after-scroll handler runs.
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& cur) {
+        jet::Dataset* ds = dataset();
+        if (syncing_ || !cur.isValid() || !ds || !ds->active())
+            return;
+        if (cur.row() != ds->recNo() && cur.row() < ds->recordCount())
+            ds->setRecNo(cur.row());
+    });
+}
+
+void DataGrid::setDataset(jet::Dataset* ds)
+{
+    model_->ds_ = ds;
+    refresh();
+}
+
+jet::Dataset* DataGrid::dataset() const
+{
+    return model_->dataset();
+}
+
+void DataGrid::refresh()
+{
+    model_->reload();
+    updateFooters();
+    syncCurrentRow();
+}
+
+void DataGrid::syncCurrentRow()
+{
+    jet::Dataset* ds = dataset();
+    if (!ds || !ds->active() || ds->recNo() < 0 || ds->recNo() >= model_->rowCount())
+        return;
+    int col = 0;
+    while (col < model_->columnCount() && isColumnHidden(col))
+        ++col;
+    if (col >= model_->columnCount())
+        return;
+    QScopedValueRollback guard(syncing_, true);
+    selectionModel()->setCurrentIndex(model_->index(ds->recNo(), col), QItemSelectionModel::NoUpdate);
+}
+
+int DataGrid::defaultWidth(const GridColumn& c) const
+{
+    const QString title = c.title.isEmpty() ? c.field : c.title;
+    return std::max(64, fontMetrics().horizontalAdvance(title) + 24);
+}
+
+void DataGrid::applyColumnGeometry()
+{
+    const auto& cols = model_->columns();
+    for (int pos = 0; pos < int(cols.size()); ++pos) {
+        const GridColumn& c = cols[size_t(pos)];
+        setColumnWidth(pos, c.width > 0 ? c.width : defaultWidth(c));
+        setColumnHidden(pos, !c.visible);
+    }
+    updateFooters();
+}
+
+std::vector<GridColumn> DataGrid::columns() const
+{
+    std::vector<GridColumn> cols;
+    for (int pos = 0; pos < model_->columnCount(); ++pos)
+        cols.push_back(column(pos));
+    return cols;
+}
+
+GridColumn DataGrid::column(int pos) const
+{
+    if (pos < 0 || pos >= model_->columnCount())
+        return {};
+    GridColumn c = model_->columns()[size_t(pos)];
+    c.visible = !isColumnHidden(pos);
+    if (c.visible)
+        c.width = columnWidth(pos);
+    else if (c.width <= 0)
+        c.width = defaultWidth(c);
+    return c;
+}
+
+void DataGrid::setColumns(const std::vector<GridColumn>& columns)
+{
+    model_->setColumns(columns);
+    syncCurrentRow();
+}
+
+void DataGrid::clearColumns()
+{
+    model_->clearColumns();
+    syncCurrentRow();
+}
+
+void DataGrid::setColumn(int pos, const GridColumn& column)
+{
+    if (pos < 0 || pos >= model_->columnCount())
+        return;
+    model_->setColumn(pos, column);
+    setColumnWidth(pos, column.width > 0 ? column.width : defaultWidth(column));
+    setColumnHidden(pos, !column.visible);
+    updateFooters();
+}
+
+void DataGrid::setFooter(int pos, FooterKind kind, const QString& text)
+{
+    GridColumn c = column(pos);
+    c.footer = kind;
+    c.footerText = text;
+    setColumn(pos, c);
+}
+
+QString DataGrid::footerText(int pos) const
+{
+    return pos >= 0 && pos < int(footerTexts_.size()) ? footerTexts_[size_t(pos)] : QString();
+}
+
+bool DataGrid::footerShown() const
+{
+    const auto& cols = model_->columns();
+    return std::any_of(cols.begin(), cols.end(), [](const GridColumn& c) { return c.footer != FooterKind::None; });
+}
+
+void DataGrid::updateFooters()
+{
+    jet::Dataset* ds = dataset();
+    const auto& cols = model_->columns();
+    footerTexts_.assign(cols.size(), QString());
+    for (size_t i = 0; i < cols.size(); ++i) {
+        const GridColumn& c = cols[i];
+        if (c.footer == FooterKind::Text) {
+            footerTexts_[i] = c.footerText;
+        } else if (c.footer == FooterKind::Sum) {
+            const bool known = ds && ds->active() && ds->hasField(c.field);
+            footerTexts_[i] = formatFloat(c.format, known ? ds->sum(c.field) : 0.0);  // NULL counts as 0
+        }
+    }
+    if (footerShown() != footer_->isVisible())
+        updateGeometries();
+    footer_->update();
+}
+
+SortMarker DataGrid::sortMarker(int pos) const
+{
+    return pos >= 0 && pos < model_->columnCount() ? model_->columns()[size_t(pos)].marker : SortMarker::None;
+}
+
+void DataGrid::setSortMarker(int pos, SortMarker marker)
+{
+    if (pos < 0 || pos >= model_->columnCount())
+        return;
+    model_->cols_[size_t(pos)].marker = marker;
+    emit model_->headerDataChanged(Qt::Horizontal, pos, pos);
+}
+
+void DataGrid::titleClick(int pos)
+{
+    jet::Dataset* ds = dataset();
+    if (pos < 0 || pos >= model_->columnCount() || !ds || !ds->active())
+        return;
+    const GridColumn& c = model_->columns()[size_t(pos)];
+    if (!ds->hasField(c.field))
+        return;
+    const bool descending = c.marker == SortMarker::Up;
+    ds->sort(descending ? c.field + QLatin1String(" DESC") : c.field);
+    setSortMarker(pos, descending ? SortMarker::Down : SortMarker::Up);
+    refresh();
+}
+
+int DataGrid::selectedRowCount() const
+{
+    return int(selectedRows().size());
+}
+
+std::vector<int> DataGrid::selectedRows() const
+{
+    std::vector<int> rows;
+    for (const QItemSelectionRange& r : selectionModel()->selection())
+        for (int row = r.top(); row <= r.bottom(); ++row)
+            rows.push_back(row);
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
+
+void DataGrid::updateGeometries()
+{
+    QTableView::updateGeometries();
+    const int fh = footerShown() ? verticalHeader()->defaultSectionSize() : 0;
+    if (fh > 0) {
+        // Scroll far enough that the last row clears the footer.
+        QScrollBar* vb = verticalScrollBar();
+        const int h = std::max(0, viewport()->height() - fh);
+        vb->setPageStep(h);
+        vb->setRange(0, std::max(0, verticalHeader()->length() - h));
+    }
+    const QRect vg = viewport()->geometry();
+    footer_->setGeometry(vg.left(), vg.bottom() + 1 - fh, vg.width(), fh);
+    footer_->setVisible(fh > 0);
+    footer_->raise();
+}
+
+void DataGrid::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    QTableView::scrollTo(index, hint);
+    if (!index.isValid() || !footer_->isVisible())
+        return;
+    const int hidden = rowViewportPosition(index.row()) + rowHeight(index.row()) -
+                       (viewport()->height() - footer_->height());
+    if (hidden > 0)
+        verticalScrollBar()->setValue(verticalScrollBar()->value() + hidden);
+}
+
+// ---------------------------------------------------------------- layouts
+
+namespace {
+
+QString escaped(QString s)
+{
+    return s.replace(u'\\', QLatin1String("\\\\")).replace(u'\n', QLatin1String("\\n"));
+}
+
+QString unescaped(const QString& s)
+{
+    QString out;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        if (s[i] == u'\\' && i + 1 < s.size()) {
+            ++i;
+            out += s[i] == u'n' ? QChar(u'\n') : s[i];
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
+const char* footerName(FooterKind k)
+{
+    return k == FooterKind::Text ? "text" : k == FooterKind::Sum ? "sum" : "none";
+}
+
+bool readBool(const QString& s, bool& out)
+{
+    if (s != QLatin1String("0") && s != QLatin1String("1"))
+        return false;
+    out = s == QLatin1String("1");
+    return true;
+}
+
+}  // namespace
+
+bool DataGrid::saveLayout(const QString& path) const
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+        return false;
+    QTextStream out(&file);
+    out.setEncoding(QStringConverter::Utf8);
+    const std::vector<GridColumn> cols = columns();
+    out << "[grid]\nversion=1\ncolumns=" << cols.size() << "\n";
+    for (size_t i = 0; i < cols.size(); ++i) {
+        const GridColumn& c = cols[i];
+        out << "\n[column" << i << "]\n"
+            << "field=" << escaped(c.field) << "\ntitle=" << escaped(c.title) << "\nband=" << escaped(c.band)
+            << "\nwidth=" << c.width << "\nvisible=" << int(c.visible) << "\nalignment=" << int(c.alignment)
+            << "\nformat=" << escaped(c.format) << "\ncheckbox=" << int(c.checkBox)
+            << "\nfooter=" << footerName(c.footer) << "\nfootertext=" << escaped(c.footerText) << "\n";
+    }
+    out.flush();
+    return out.status() == QTextStream::Ok && file.commit();
+}
+
+bool DataGrid::loadLayout(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    QTextStream in(&file);
+    in.setEncoding(QStringConverter::Utf8);
+    QMap<QString, QMap<QString, QString>> sections;
+    QString section;
+    while (!in.atEnd()) {
+        const QString line = in.readLine();
+        if (line.trimmed().isEmpty())
+            continue;
+        if (line.startsWith(u'[') && line.endsWith(u']')) {
+            section = line.mid(1, line.size() - 2);
+            if (sections.contains(section))
+                return false;
+            sections[section];
+            continue;
+        }
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq <= 0 || section.isEmpty())
+            return false;
+        sections[section][line.left(eq)] = unescaped(line.mid(eq + 1));
+    }
+    const auto& grid = sections.value(QStringLiteral("grid"));
+    bool ok = false;
+    const int n = grid.value(QStringLiteral("columns")).toInt(&ok);
+    if (grid.value(QStringLiteral("version")) != QLatin1String("1") || !ok || n < 1 || n > 1000)
+        return false;
+    std::vector<GridColumn> cols;
+    for (int i = 0; i < n; ++i) {
+        const QString name = QStringLiteral("column%1").arg(i);
+        if (!sections.contains(name))
+            return false;
+        const auto& s = sections[name];
+        GridColumn c;
+        c.field = s.value(QStringLiteral("field"));
+        c.title = s.value(QStringLiteral("title"));
+        c.band = s.value(QStringLiteral("band"));
+        c.format = s.value(QStringLiteral("format"));
+        c.footerText = s.value(QStringLiteral("footertext"));
+        bool okWidth = false, okAlign = false;
+        c.width = s.value(QStringLiteral("width")).toInt(&okWidth);
+        c.alignment = Qt::Alignment(s.value(QStringLiteral("alignment"), QStringLiteral("0")).toInt(&okAlign));
+        const QString footer = s.value(QStringLiteral("footer"), QStringLiteral("none"));
+        if (footer == QLatin1String("text"))
+            c.footer = FooterKind::Text;
+        else if (footer == QLatin1String("sum"))
+            c.footer = FooterKind::Sum;
+        else if (footer != QLatin1String("none"))
+            return false;
+        if (c.field.isEmpty() || !okWidth || c.width < 0 || !okAlign ||
+            !readBool(s.value(QStringLiteral("visible")), c.visible) ||
+            !readBool(s.value(QStringLiteral("checkbox"), QStringLiteral("0")), c.checkBox))
+            return false;
+        cols.push_back(c);
+    }
+    setColumns(cols);
+    return true;
+}
+
+}  // namespace forms

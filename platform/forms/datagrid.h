@@ -1,0 +1,148 @@
+// The data grid of every list: a read-only view over a jet::Dataset with
+// column sets, banded titles, footers, title-click sorting, multi-row
+// selection and saved column layouts.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QString>
+#include <QTableView>
+
+#include <vector>
+
+namespace jet {
+class Dataset;
+}
+
+namespace forms {
+
+enum class SortMarker { None, Down, Up };  // Down: descending, Up: ascending
+enum class FooterKind { None, Text, Sum };
+
+struct GridColumn {
+    QString field;
+    QString title;               // empty: the field name
+    QString band;                // upper title shared by neighbouring columns with the same band
+    int width = 0;               // 0: wide enough for the title
+    bool visible = true;
+    Qt::Alignment alignment{};   // empty: numbers right, everything else left
+    QString format;              // "0.00", "#0.##", "#,##0.00"; empty: as jet::floatText
+    bool checkBox = false;       // a bit field shown as a check box
+    FooterKind footer = FooterKind::None;
+    QString footerText;          // the static text of FooterKind::Text
+    SortMarker marker = SortMarker::None;
+};
+
+// A number in a display format made of "0", "#", "," and "."; literal text
+// around the digits is kept. An empty format gives jet::floatText.
+QString formatFloat(const QString& format, double value);
+
+// The dataset's visible rows as a table; cells are read from the dataset on
+// demand, nothing is built per row.
+class DatasetModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Role { BandRole = Qt::UserRole + 1, MarkerRole };
+
+    explicit DatasetModel(QObject* parent = nullptr);
+
+    void setDataset(jet::Dataset* ds);
+    jet::Dataset* dataset() const { return ds_; }
+    // Takes in the dataset's rows after an open, close, sort or filter. With
+    // automatic columns, a changed field list gives new columns.
+    void reload();
+
+    const std::vector<GridColumn>& columns() const { return cols_; }
+    void setColumns(std::vector<GridColumn> columns);
+    void setColumn(int pos, const GridColumn& column);
+    void clearColumns();  // one automatic column per field
+    bool automaticColumns() const { return automatic_; }
+    int fieldOf(int pos) const;  // the dataset column shown at pos; -1 for none
+    QString cellText(int row, int pos) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation o, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+signals:
+    void columnsReset();  // a new column set: widths and visibility to apply
+
+private:
+    friend class DataGrid;
+    void resetColumns(std::vector<GridColumn> columns, bool automatic);
+    std::vector<GridColumn> automaticSet() const;
+    void resolveFields();
+
+    jet::Dataset* ds_ = nullptr;
+    std::vector<GridColumn> cols_;
+    std::vector<int> fieldIdx_;
+    bool automatic_ = true;
+    int rows_ = 0;
+};
+
+class GridFooter;
+
+// Columns are addressed by position; widths and visibility are the view's
+// own (setColumnWidth, setColumnHidden). After the dataset is opened, closed,
+// sorted or filtered by other code, call refresh().
+class DataGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit DataGrid(QWidget* parent = nullptr);
+
+    void setDataset(jet::Dataset* ds);
+    jet::Dataset* dataset() const;
+    DatasetModel* datasetModel() const { return model_; }
+    // Rows, footers and the current row again from the dataset.
+    void refresh();
+
+    std::vector<GridColumn> columns() const;  // with widths and visibility as shown
+    GridColumn column(int pos) const;
+    void setColumns(const std::vector<GridColumn>& columns);
+    void setColumn(int pos, const GridColumn& column);
+    // Back to one automatic column per field of the dataset.
+    void clearColumns();
+
+    void setFooter(int pos, FooterKind kind, const QString& text = {});
+    QString footerText(int pos) const;  // as shown
+    bool footerShown() const;
+
+    SortMarker sortMarker(int pos) const;
+    void setSortMarker(int pos, SortMarker marker);
+
+    int selectedRowCount() const;
+    std::vector<int> selectedRows() const;  // visible row numbers, ascending
+
+    // The column set in our own text format: order, field, title, band, width,
+    // visibility, alignment, format, check box and footer. A missing or
+    // damaged file makes loadLayout return false and change nothing.
+    bool saveLayout(const QString& path) const;
+    bool loadLayout(const QString& path);
+
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+
+public slots:
+    // Sorts the loaded rows by the column's field: descending when its marker
+    // is up, else ascending; only this column's marker changes.
+    void titleClick(int pos);
+
+signals:
+    void cellClicked(int row, int column);
+
+protected:
+    void updateGeometries() override;
+
+private:
+    void applyColumnGeometry();
+    void updateFooters();
+    void syncCurrentRow();
+    int defaultWidth(const GridColumn& c) const;
+
+    DatasetModel* model_;
+    GridFooter* footer_;
+    std::vector<QString> footerTexts_;
+    bool syncing_ = false;
+};
+
+}  // namespace forms

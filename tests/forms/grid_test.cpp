@@ -1,0 +1,454 @@
+// The data grid over a real SQLite database through jet.
+#include "platform/forms/datagrid.h"
+#include "platform/jet/jet.h"
+#include "tests/forms/grid_app.h"
+
+#include <QFile>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using forms::DataGrid;
+using forms::FooterKind;
+using forms::GridColumn;
+using forms::SortMarker;
+
+// Columns of the fixture's statement.
+enum { Id, Name, Date, Qty, Total, Paid, Discount };
+
+class Grid : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    jet::Connection db;
+    jet::Dataset ds{&db};
+    std::unique_ptr<DataGrid> grid;
+
+    void SetUp() override
+    {
+        ensureGridTestApp();
+        ASSERT_TRUE(dir.isValid());
+        db.setDatabaseName(dir.filePath(QStringLiteral("grid.db")));
+        db.open(true);
+        db.execute(QStringLiteral(
+            "create table ypck (id INTEGER PRIMARY KEY AUTOINCREMENT, 商品名称 TEXT, 出库日期 TEXT, "
+            "出库数量 REAL, 合计 REAL, 已付 INTEGER NOT NULL DEFAULT 0, 折扣 REAL)"));
+        // A NULL name, a NULL quantity, a NULL total, a return (negative row),
+        // dates around a day's end.
+        const QVariantList rows[] = {
+            {QStringLiteral("苹果"), QStringLiteral("2014-06-12 23:59:59"), 5, 50.5, 1, 0.1},
+            {QVariant(), QStringLiteral("2014-06-13 00:00:00"), -2, -20, 0, 0.2},
+            {QStringLiteral("香蕉"), QStringLiteral("2013-12-31 00:00:00"), QVariant(), 30.25, -1, QVariant()},
+            {QStringLiteral("梨"), QStringLiteral("2014-06-01 00:00:00"), 10, QVariant(), 0, QVariant()},
+            {QStringLiteral("阿胶"), QStringLiteral("2014-12-15 08:00:00"), 0.5, -0.75, 0, QVariant()},
+        };
+        for (const QVariantList& r : rows)
+            db.execute(QStringLiteral("insert into ypck (商品名称, 出库日期, 出库数量, 合计, 已付, 折扣) "
+                                      "values (?, ?, ?, ?, ?, ?)"),
+                       r);
+        ds.setSql(QStringLiteral("select * from ypck order by id"));
+        ds.open();
+        grid = std::make_unique<DataGrid>();
+        grid->setDataset(&ds);
+        grid->resize(600, 300);
+    }
+
+    // The ids in the order the grid shows them.
+    std::vector<int> shownIds() const
+    {
+        std::vector<int> ids;
+        for (int r = 0; r < grid->model()->rowCount(); ++r)
+            ids.push_back(grid->datasetModel()->cellText(r, Id).toInt());
+        return ids;
+    }
+
+    void clickTitle(int pos)
+    {
+        QHeaderView* h = grid->horizontalHeader();
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                          QPoint(h->sectionViewportPosition(pos) + 5, h->height() - 4));
+    }
+
+    void clickRow(int row, Qt::KeyboardModifiers mods = {})
+    {
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, mods,
+                          grid->visualRect(grid->model()->index(row, Name)).center());
+    }
+};
+
+TEST_F(Grid, OneColumnPerFieldByDefault)
+{
+    ASSERT_EQ(grid->model()->columnCount(), 7);
+    EXPECT_EQ(grid->model()->headerData(Qty, Qt::Horizontal).toString(), QStringLiteral("出库数量"));
+    EXPECT_EQ(grid->model()->rowCount(), 5);
+    EXPECT_TRUE(grid->datasetModel()->automaticColumns());
+}
+
+TEST_F(Grid, TitleClicksSortAscendingDescendingAscendingThenAnotherColumnAscending)
+{
+    grid->show();
+    // A row added after the open must not show up: the sort runs on the loaded rows.
+    db.execute(QStringLiteral("insert into ypck (商品名称, 出库数量) values ('新', 1)"));
+
+    clickTitle(Qty);
+    EXPECT_EQ(shownIds(), (std::vector<int>{3, 2, 5, 1, 4}));  // NULL first, then -2
+    EXPECT_EQ(grid->sortMarker(Qty), SortMarker::Up);
+    clickTitle(Qty);
+    EXPECT_EQ(shownIds(), (std::vector<int>{4, 1, 5, 2, 3}));
+    EXPECT_EQ(grid->sortMarker(Qty), SortMarker::Down);
+    clickTitle(Qty);
+    EXPECT_EQ(shownIds(), (std::vector<int>{3, 2, 5, 1, 4}));
+    EXPECT_EQ(grid->sortMarker(Qty), SortMarker::Up);
+
+    clickTitle(Date);
+    EXPECT_EQ(shownIds(), (std::vector<int>{3, 4, 1, 2, 5}));
+    EXPECT_EQ(grid->sortMarker(Date), SortMarker::Up);
+    EXPECT_EQ(grid->sortMarker(Qty), SortMarker::Up);  // only the clicked column changes
+    EXPECT_EQ(grid->sortMarker(Name), SortMarker::None);
+    EXPECT_EQ(ds.sortSpec(), QStringLiteral("出库日期"));
+}
+
+TEST_F(Grid, TextSortsNullFirstThenInPinyinOrder)
+{
+    grid->titleClick(Name);
+    EXPECT_EQ(shownIds(), (std::vector<int>{2, 5, 4, 1, 3}));  // -, a jiao, li, ping guo, xiang jiao
+}
+
+TEST_F(Grid, PresetDownMarkerMakesTheFirstClickAscending)
+{
+    grid->setSortMarker(Date, SortMarker::Down);
+    EXPECT_EQ(grid->model()->headerData(Date, Qt::Horizontal, forms::DatasetModel::MarkerRole).toInt(),
+              int(SortMarker::Down));
+    grid->titleClick(Date);
+    EXPECT_EQ(shownIds(), (std::vector<int>{3, 4, 1, 2, 5}));
+    EXPECT_EQ(grid->sortMarker(Date), SortMarker::Up);
+}
+
+TEST_F(Grid, MarkersOutliveAReopenAndTheNextClickFollowsTheMarker)
+{
+    grid->titleClick(Total);
+    ds.open();  // back to the statement's order
+    grid->refresh();
+    EXPECT_EQ(shownIds(), (std::vector<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(grid->sortMarker(Total), SortMarker::Up);
+    grid->titleClick(Total);
+    EXPECT_EQ(shownIds(), (std::vector<int>{1, 3, 5, 2, 4}));  // descending, NULL last
+}
+
+TEST_F(Grid, CellsShowNullAsEmptyFloatsWithFifteenDigitsFormatsAndCheckBoxes)
+{
+    forms::DatasetModel* m = grid->datasetModel();
+    EXPECT_EQ(m->cellText(1, Name), QString());
+    EXPECT_EQ(m->cellText(2, Qty), QString());
+    EXPECT_EQ(m->cellText(0, Total), QStringLiteral("50.5"));
+    EXPECT_EQ(m->cellText(0, Date), QStringLiteral("2014-06-12 23:59:59"));
+
+    GridColumn total = grid->column(Total);
+    total.format = QStringLiteral("0.00");
+    grid->setColumn(Total, total);
+    GridColumn paid = grid->column(Paid);
+    paid.checkBox = true;
+    grid->setColumn(Paid, paid);
+    EXPECT_EQ(m->data(m->index(0, Total)).toString(), QStringLiteral("50.50"));
+    EXPECT_EQ(m->data(m->index(3, Total)).toString(), QString());  // NULL stays empty
+    EXPECT_EQ(m->data(m->index(0, Total), Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask,
+              int(Qt::AlignRight));
+    EXPECT_EQ(m->data(m->index(0, Name), Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask,
+              int(Qt::AlignLeft));
+    const int checks[] = {Qt::Checked, Qt::Unchecked, Qt::Checked, Qt::Unchecked, Qt::Unchecked};
+    for (int r = 0; r < 5; ++r) {
+        EXPECT_EQ(m->data(m->index(r, Paid), Qt::CheckStateRole).toInt(), checks[r]) << r;
+        EXPECT_FALSE(m->data(m->index(r, Paid)).isValid());
+    }
+}
+
+struct FormatCase {
+    const char* format;
+    double value;
+    const char* text;
+};
+
+class Format : public ::testing::TestWithParam<FormatCase> {};
+
+TEST_P(Format, AsDisplayFormatsSay)
+{
+    const FormatCase c = GetParam();
+    EXPECT_EQ(forms::formatFloat(QString::fromLatin1(c.format), c.value), QString::fromLatin1(c.text));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Format,
+                         ::testing::Values(FormatCase{"0.00", 12.5, "12.50"}, FormatCase{"0.00", -0.004, "0.00"},
+                                           FormatCase{"#0.##", 3, "3"}, FormatCase{"#0.##", 3.456, "3.46"},
+                                           FormatCase{"#0.##", -0.5, "-0.5"}, FormatCase{"#.##", 0.5, ".5"},
+                                           FormatCase{"#,##0.00", 1234567.891, "1,234,567.89"},
+                                           FormatCase{"0.000000", 1.0 / 3, "0.333333"},
+                                           FormatCase{"", 0.1 + 0.2, "0.3"}, FormatCase{"0元", 7.6, "8元"}),
+                         [](const ::testing::TestParamInfo<FormatCase>& i) { return std::to_string(i.index); });
+
+TEST_F(Grid, FootersShowTextOrTheSumOverVisibleRows)
+{
+    grid->setFooter(Name, FooterKind::Text, QStringLiteral("2014年合计"));
+    grid->setFooter(Qty, FooterKind::Sum);
+    grid->setFooter(Discount, FooterKind::Sum);
+    GridColumn total = grid->column(Total);
+    total.footer = FooterKind::Sum;
+    total.format = QStringLiteral("0.00");
+    grid->setColumn(Total, total);
+    EXPECT_TRUE(grid->footerShown());
+    EXPECT_EQ(grid->footerText(Name), QStringLiteral("2014年合计"));
+    EXPECT_EQ(grid->footerText(Qty), QStringLiteral("13.5"));      // NULL counts as 0
+    EXPECT_EQ(grid->footerText(Total), QStringLiteral("60.00"));
+    EXPECT_EQ(grid->footerText(Discount), QStringLiteral("0.3"));  // 15 digits, not 0.30000000000000004
+    EXPECT_EQ(grid->footerText(Date), QString());
+
+    // Only the rows the filter lets through count.
+    ds.setFilter([](const jet::Dataset& d, int raw) { return d.rawValue(raw, Qty).toDouble() >= 0; });
+    grid->refresh();
+    EXPECT_EQ(grid->model()->rowCount(), 4);
+    EXPECT_EQ(grid->footerText(Qty), QStringLiteral("15.5"));
+    EXPECT_EQ(grid->footerText(Total), QStringLiteral("80.00"));
+
+    ds.setSql(QStringLiteral("select * from ypck where id > 3 order by id"));
+    ds.open();
+    grid->refresh();
+    EXPECT_EQ(grid->footerText(Qty), QStringLiteral("10.5"));
+}
+
+TEST_F(Grid, TheLastRowScrollsClearOfTheFooter)
+{
+    for (int i = 0; i < 40; ++i)
+        db.execute(QStringLiteral("insert into ypck (商品名称, 出库数量) values ('x', ?)"), {i});
+    ds.open();
+    grid->setFooter(Qty, FooterKind::Sum);
+    grid->refresh();
+    grid->show();
+    const int last = grid->model()->rowCount() - 1;
+    grid->scrollTo(grid->model()->index(last, Qty));
+    auto* footer = grid->findChild<QWidget*>(QStringLiteral("footer"), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(footer, nullptr);
+    ASSERT_TRUE(footer->isVisible());
+    EXPECT_EQ(footer->geometry().bottom(), grid->viewport()->geometry().bottom());
+    EXPECT_LE(grid->rowViewportPosition(last) + grid->rowHeight(last), grid->viewport()->height() - footer->height());
+    grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
+    EXPECT_LE(grid->rowViewportPosition(last) + grid->rowHeight(last), grid->viewport()->height() - footer->height());
+}
+
+TEST_F(Grid, ClickingARowMovesTheCursorAndCtrlShiftSelectSeveralRows)
+{
+    grid->show();
+    int scrolls = 0;
+    ds.afterScroll = [&] { ++scrolls; };
+    QSignalSpy cells(grid.get(), &DataGrid::cellClicked);
+
+    clickRow(3);
+    EXPECT_EQ(ds.recNo(), 3);
+    EXPECT_EQ(scrolls, 1);
+    ASSERT_EQ(cells.count(), 1);
+    EXPECT_EQ(cells.at(0).at(0).toInt(), 3);
+    EXPECT_EQ(cells.at(0).at(1).toInt(), int(Name));
+    EXPECT_EQ(grid->selectedRows(), std::vector<int>{3});
+
+    clickRow(1, Qt::ControlModifier);
+    EXPECT_EQ(grid->selectedRows(), (std::vector<int>{1, 3}));
+    EXPECT_EQ(ds.recNo(), 1);
+    clickRow(4, Qt::ShiftModifier);
+    EXPECT_EQ(grid->selectedRows(), (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(grid->selectedRowCount(), 4);
+    clickRow(2, Qt::ControlModifier);  // Ctrl takes one out again
+    EXPECT_EQ(grid->selectedRows(), (std::vector<int>{1, 3, 4}));
+
+    // A move of the cursor by program shows after a refresh.
+    ds.first();
+    grid->refresh();
+    EXPECT_EQ(grid->currentIndex().row(), 0);
+    EXPECT_EQ(grid->selectedRowCount(), 0);
+}
+
+TEST_F(Grid, ClearColumnsGoesBackToOneAutomaticColumnPerField)
+{
+    GridColumn a;
+    a.field = QStringLiteral("合计");
+    a.title = QStringLiteral("金额");
+    GridColumn b;
+    b.field = QStringLiteral("id");
+    grid->setColumns({a, b});
+    ASSERT_EQ(grid->model()->columnCount(), 2);
+    EXPECT_EQ(grid->datasetModel()->cellText(0, 0), QStringLiteral("50.5"));
+    ds.setSql(QStringLiteral("select id, 商品名称 from ypck"));
+    ds.open();
+    grid->refresh();
+    EXPECT_EQ(grid->model()->columnCount(), 2);  // a defined set stays
+    EXPECT_EQ(grid->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("金额"));
+
+    grid->clearColumns();
+    ASSERT_EQ(grid->model()->columnCount(), 2);
+    EXPECT_EQ(grid->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("商品名称"));
+    ds.setSql(QStringLiteral("select * from ypck"));
+    ds.open();
+    grid->refresh();
+    EXPECT_EQ(grid->model()->columnCount(), 7);  // follows the new fields
+}
+
+TEST_F(Grid, BandedTitlesTakeASecondTitleRow)
+{
+    grid->show();
+    const int plain = grid->horizontalHeader()->sizeHint().height();
+    std::vector<GridColumn> cols = grid->columns();
+    cols[Paid].band = cols[Discount].band = QStringLiteral("员工享有权限");
+    grid->setColumns(cols);
+    EXPECT_GE(grid->horizontalHeader()->sizeHint().height(), 2 * plain);
+    EXPECT_EQ(grid->model()->headerData(Paid, Qt::Horizontal, forms::DatasetModel::BandRole).toString(),
+              QStringLiteral("员工享有权限"));
+    EXPECT_FALSE(grid->horizontalHeader()->grab().isNull());
+}
+
+// ---- layouts ----
+
+class Layout : public Grid {
+protected:
+    QString path() const { return dir.filePath(QStringLiteral("newcolumn/xschcolumn.ini")); }
+
+    std::vector<GridColumn> custom() const
+    {
+        std::vector<GridColumn> cols = grid->columns();
+        std::swap(cols[Name], cols[Total]);  // order
+        cols[Name].title = QStringLiteral("金额\\合计\n");
+        cols[Name].width = 91;
+        cols[Name].format = QStringLiteral("#0.##");
+        cols[Name].footer = FooterKind::Sum;
+        cols[Id].visible = false;
+        cols[Id].width = 33;
+        cols[Date].footer = FooterKind::Text;
+        cols[Date].footerText = QStringLiteral("2014年合计");
+        cols[Date].alignment = Qt::AlignRight | Qt::AlignVCenter;
+        cols[Paid].checkBox = true;
+        cols[Paid].band = QStringLiteral("权限");
+        return cols;
+    }
+
+    static void expectSame(const std::vector<GridColumn>& a, const std::vector<GridColumn>& b)
+    {
+        ASSERT_EQ(a.size(), b.size());
+        for (size_t i = 0; i < a.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(a[i].field, b[i].field);
+            EXPECT_EQ(a[i].title, b[i].title);
+            EXPECT_EQ(a[i].band, b[i].band);
+            EXPECT_EQ(a[i].width, b[i].width);
+            EXPECT_EQ(a[i].visible, b[i].visible);
+            EXPECT_EQ(a[i].alignment, b[i].alignment);
+            EXPECT_EQ(a[i].format, b[i].format);
+            EXPECT_EQ(a[i].checkBox, b[i].checkBox);
+            EXPECT_EQ(a[i].footer, b[i].footer);
+            EXPECT_EQ(a[i].footerText, b[i].footerText);
+        }
+    }
+};
+
+TEST_F(Layout, SavedAndLoadedBack)
+{
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("newcolumn"))));
+    grid->setColumns(custom());
+    const std::vector<GridColumn> saved = grid->columns();
+    ASSERT_TRUE(grid->saveLayout(path()));
+
+    grid->clearColumns();
+    ASSERT_EQ(grid->model()->headerData(Total, Qt::Horizontal).toString(), QStringLiteral("合计"));
+    ASSERT_TRUE(grid->loadLayout(path()));
+    expectSame(grid->columns(), saved);
+    EXPECT_TRUE(grid->isColumnHidden(Id));
+    EXPECT_EQ(grid->columnWidth(Name), 91);
+    EXPECT_EQ(grid->datasetModel()->cellText(0, Name), QStringLiteral("50.5"));
+    EXPECT_EQ(grid->footerText(Name), QStringLiteral("60"));
+    EXPECT_FALSE(grid->datasetModel()->automaticColumns());
+}
+
+TEST_F(Layout, MissingFileReturnsFalseAndKeepsTheColumns)
+{
+    const std::vector<GridColumn> before = grid->columns();
+    EXPECT_FALSE(grid->loadLayout(path()));
+    expectSame(grid->columns(), before);
+    EXPECT_FALSE(grid->saveLayout(dir.filePath(QStringLiteral("no-such-folder/x.ini"))));
+}
+
+class DamagedLayout : public Layout, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(DamagedLayout, ReturnsFalseAndKeepsTheColumns)
+{
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("newcolumn"))));
+    grid->setColumns(custom());
+    ASSERT_TRUE(grid->saveLayout(path()));
+    QFile f(path());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(f.readAll());
+    f.close();
+    const QString damage = QString::fromUtf8(GetParam());
+    const qsizetype bar = damage.indexOf(u'|');
+    if (bar < 0)
+        text = damage;  // the whole file replaced
+    else
+        text.replace(damage.left(bar), damage.mid(bar + 1));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text.toUtf8());
+    f.close();
+
+    grid->clearColumns();
+    const std::vector<GridColumn> before = grid->columns();
+    EXPECT_FALSE(grid->loadLayout(path()));
+    expectSame(grid->columns(), before);
+    EXPECT_TRUE(grid->datasetModel()->automaticColumns());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DamagedLayout,
+                         ::testing::Values("", "\x01\x02 not a layout \xff", "columns=7|columns=8",
+                                           "columns=7|columns=seven", "version=1|version=2",
+                                           "width=91|width=wide", "visible=0|visible=no",
+                                           "footer=sum|footer=total", "[column3]|[columnX]",
+                                           "field=id|field=", "[grid]|grid"),
+                         [](const ::testing::TestParamInfo<const char*>& i) { return std::to_string(i.index); });
+
+// ---- size ----
+
+TEST(GridSize, TwoHundredThousandRowsBuildNothingPerRow)
+{
+    ensureGridTestApp();
+    QTemporaryDir dir;
+    jet::Connection db;
+    db.setDatabaseName(dir.filePath(QStringLiteral("big.db")));
+    db.open(true);
+    db.execute(QStringLiteral("create table t (id INTEGER PRIMARY KEY, name TEXT, amount REAL)"));
+    db.execute(QStringLiteral("with recursive n(x) as (select 1 union all select x + 1 from n where x < 200000) "
+                              "insert into t select x, 'row ' || x, x * 0.5 from n"));
+    jet::Dataset small(&db), big(&db);
+    small.setSql(QStringLiteral("select * from t where id <= 10"));
+    small.open();
+    big.setSql(QStringLiteral("select * from t"));
+    big.open();
+
+    DataGrid a, b;
+    a.setDataset(&small);
+    a.resize(500, 300);
+    a.show();
+    const auto widgets = QApplication::allWidgets().size();
+    b.setDataset(&big);
+    b.resize(500, 300);
+    b.setFooter(2, FooterKind::Sum);
+    b.show();
+    b.grab();
+    b.scrollTo(b.model()->index(199999, 1));
+    b.grab();
+
+    EXPECT_EQ(b.model()->rowCount(), 200000);
+    EXPECT_EQ(b.datasetModel()->cellText(199999, 1), QStringLiteral("row 200000"));
+    EXPECT_EQ(b.footerText(2), QStringLiteral("10000050000"));
+    EXPECT_EQ(b.findChildren<QObject*>().size(), a.findChildren<QObject*>().size());
+    EXPECT_EQ(QApplication::allWidgets().size(), widgets);
+    EXPECT_EQ(b.indexWidget(b.model()->index(199999, 1)), nullptr);
+}
+
+}  // namespace
