@@ -14,7 +14,11 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <condition_variable>
+#include <deque>
 #include <mutex>
+#include <system_error>
+#include <thread>
 #include <cstring>
 #include <numeric>
 #include <string_view>
@@ -157,23 +161,95 @@ struct Block {
     void* get() const { return p; }
 };
 
-// A block of at least `bytes`; requests of half a big block or more get a whole one.
-Block allocBlock(size_t bytes)
+void* mapBigBlock()
+{
+    void* p = mmap(nullptr, kBigBlock, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    return p == MAP_FAILED ? nullptr : p;
+}
+
+void* takePooled()
+{
+    BlockPool& pool = blockPool();
+    std::lock_guard<std::mutex> lock(pool.m);
+    if (pool.blocks.empty()) return nullptr;
+    void* p = pool.blocks.back();
+    pool.blocks.pop_back();
+    return p;
+}
+
+// During a big load a helper thread maps and populates the next few big blocks
+// while the loading thread steps through the statement, so the kernel's work of
+// providing fresh memory runs beside SQLite instead of after it.
+class Prefetcher {
+public:
+    Prefetcher() : th_([this] { run(); }) {}
+    ~Prefetcher()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            stop_ = true;
+        }
+        cv_.notify_one();
+        th_.join();
+        for (void* p : ready_) Block(p, kBigBlock, true);  // to the pool
+    }
+    void* take()
+    {
+        std::lock_guard<std::mutex> lock(m_);
+        if (ready_.empty()) return nullptr;
+        void* p = ready_.front();
+        ready_.pop_front();
+        cv_.notify_one();
+        return p;
+    }
+
+private:
+    static constexpr size_t kAhead = 6;
+    void run()
+    {
+        for (;;) {
+            {
+                std::unique_lock<std::mutex> lock(m_);
+                cv_.wait(lock, [this] { return stop_ || ready_.size() < kAhead; });
+                if (stop_) return;
+            }
+            void* p = mapBigBlock();
+            if (!p) return;
+            std::lock_guard<std::mutex> lock(m_);
+            ready_.push_back(p);
+        }
+    }
+    std::mutex m_;
+    std::condition_variable cv_;
+    std::deque<void*> ready_;
+    bool stop_ = false;
+    std::thread th_;  // last: starts after the members it uses
+};
+
+// A block of at least `bytes`; requests of half a big block or more get a whole one
+// (from the pool, the prefetcher, or a new mapping, in that order).
+Block allocBlock(size_t bytes, std::unique_ptr<Prefetcher>* prefetch = nullptr)
 {
     if (bytes >= kBigBlock / 2) {
-        const size_t size = std::max(bytes, kBigBlock);
-        if (size == kBigBlock) {
-            BlockPool& pool = blockPool();
-            std::lock_guard<std::mutex> lock(pool.m);
-            if (!pool.blocks.empty()) {
-                void* p = pool.blocks.back();
-                pool.blocks.pop_back();
-                return Block(p, size, true);
+        if (bytes <= kBigBlock) {
+            if (void* p = takePooled()) return Block(p, kBigBlock, true);
+            if (prefetch) {
+                if (!*prefetch) {
+                    try {
+                        *prefetch = std::make_unique<Prefetcher>();
+                    } catch (const std::system_error&) {
+                        prefetch = nullptr;  // no thread: map here
+                    }
+                }
+                if (prefetch)
+                    if (void* p = (*prefetch)->take()) return Block(p, kBigBlock, true);
             }
+            if (void* p = mapBigBlock()) return Block(p, kBigBlock, true);
+            throw std::bad_alloc();
         }
-        void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
         if (p == MAP_FAILED) throw std::bad_alloc();
-        return Block(p, size, true);
+        return Block(p, bytes, true);
     }
     void* p = std::malloc(std::max<size_t>(bytes, 1));
     if (!p) throw std::bad_alloc();
@@ -247,6 +323,7 @@ struct Dataset::Store {
     size_t left = 0;
     size_t nextArena = kFirstArenaBlock;
     std::vector<int> order;  // sorted raw rows; empty = statement order
+    std::unique_ptr<Prefetcher> prefetch;  // only while loading
 
     const Cell& cell(int raw, int col) const
     {
@@ -261,7 +338,7 @@ struct Dataset::Store {
         size_t rowsWanted = chunks.empty() ? kFirstChunkRows : capRows * 2;
         const size_t maxRows = std::max<size_t>(1, kBigBlock / rowBytes);
         rowsWanted = std::min(rowsWanted, maxRows);
-        chunks.push_back(allocBlock(rowsWanted * rowBytes));
+        chunks.push_back(allocBlock(rowsWanted * rowBytes, &prefetch));
         chunkStart.push_back(first);
         capRows = std::max(rowsWanted, chunks.back().size / rowBytes);
         return static_cast<Cell*>(chunks.back().get());
@@ -273,7 +350,7 @@ struct Dataset::Store {
         if (n > left) {
             const size_t size = std::max(nextArena, n);
             nextArena = std::min(nextArena * 2, kBigBlock);
-            blocks.push_back(allocBlock(size));
+            blocks.push_back(allocBlock(size, &prefetch));
             free = static_cast<char*>(blocks.back().get());
             left = blocks.back().size;
         }
@@ -358,6 +435,7 @@ void Dataset::open()
         if (++rows == std::numeric_limits<int>::max()) break;
     }
     if (rc != SQLITE_DONE && rc != SQLITE_ROW) detail::throwDb(db, rc);
+    store->prefetch.reset();
     store->rows = rows;
     store_ = std::move(store);
     active_ = true;

@@ -475,3 +475,41 @@ TEST_F(DatasetTest, OpenErrorLeavesClosedAndOpensConnection)
 }
 
 }  // namespace
+
+namespace {
+
+// Enough rows for the cell chunks to grow to big (pooled, prefetched) blocks, and
+// texts of every length around the inline limit.
+TEST_F(JetTest, LargeLoadKeepsEveryCell)
+{
+    db.execute("CREATE TABLE big (id INTEGER PRIMARY KEY, t TEXT, x REAL, n INTEGER)");
+    const QString pattern = QStringLiteral("阿b北c中d0123456789abcdefghijklmnopqrstuvwxyz");
+    auto textOf = [&](int i) { return i % 17 == 0 ? QString() : pattern.left(i % 41); };
+    const int rows = 60000;
+    {
+        jet::Transaction tr(db);
+        for (int i = 0; i < rows; ++i)
+            db.execute("INSERT INTO big VALUES (?,?,?,?)",
+                       {i, i % 17 == 0 ? QVariant() : QVariant(textOf(i)), i * 0.5, i % 3 == 0 ? QVariant() : QVariant(-i)});
+        tr.commit();
+    }
+    for (int round = 0; round < 2; ++round) {  // the second load reuses pooled blocks
+        jet::Dataset ds(&db);
+        ds.setSql("select * from big order by id");
+        ds.open();
+        ASSERT_EQ(ds.recordCount(), rows);
+        int bad = 0;
+        for (int i = 0; i < rows; ++i) {
+            if (ds.number(i, 0) != i || ds.text(i, 1) != textOf(i) || ds.isNull(i, 1) != (i % 17 == 0) ||
+                ds.number(i, 2) != i * 0.5 || ds.number(i, 3) != (i % 3 == 0 ? 0 : -i))
+                ++bad;
+        }
+        EXPECT_EQ(bad, 0);
+        ds.sort("id desc");
+        EXPECT_EQ(ds.text(0, 0), QString::number(rows - 1));
+        EXPECT_EQ(ds.text(rows - 1, 0), "0");
+        EXPECT_DOUBLE_EQ(ds.sum("x"), 0.5 * (double(rows) * (rows - 1) / 2));
+    }
+}
+
+}  // namespace
