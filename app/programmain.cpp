@@ -1,0 +1,44 @@
+#include "app/programmain.h"
+
+#include <QApplication>
+
+#include "db/dataconn.h"
+#include "platform/os/paths.h"
+#include "platform/os/singleinstance.h"
+#include "platform/os/termination.h"
+#include "shell/instance.h"
+#include "shell/login.h"
+#include "shell/shopmanage.h"
+
+int ProgramMain(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("brimvale"));
+    QApplication::setApplicationDisplayName(ApplicationTitle);
+    os::initProgramFolder(argc, argv);
+
+    os::InstanceChannel channel;
+    if (!CheckSingleInstance(channel))
+        return 0;
+
+    // The sign-in window is the main form: the program ends when it closes, even
+    // while it is hidden behind the main window.
+    QApplication::setQuitOnLastWindowClosed(false);
+    auto* login = new Tfrmjxclogin;
+    // Ending the session closes the program the way its window does, so the
+    // database gets its marker back.
+    os::onTerminationRequest([] {
+        if (Frm_shopmanage && Frm_shopmanage->isVisible())
+            Frm_shopmanage->close();
+        else if (frmjxclogin)
+            frmjxclogin->close();
+    });
+    login->show();
+    const int rc = QApplication::exec();
+
+    delete Frm_shopmanage;
+    delete login;
+    channel.close();
+    FreeDataModule();
+    return rc;
+}

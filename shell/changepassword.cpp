@@ -1,0 +1,84 @@
+#include "shell/changepassword.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "platform/forms/dialogs.h"
+#include "platform/os/password.h"
+#include "platform/os/registry.h"
+
+namespace {
+const QString kKey = QStringLiteral("Software/Microsoft/Windows/CurrentVersion/Explorer/gxuyill");
+const QString kValue = QStringLiteral("SuperUserpass");
+}  // namespace
+
+QString ReadSuperUserPassword()
+{
+    return os::readRegistryString(kKey, kValue, QString());
+}
+
+bool SuperUserPasswordMatches(const QString& typed)
+{
+    const QString stored = ReadSuperUserPassword();
+    if (os::isPasswordHash(stored))
+        return os::verifyPassword(typed, stored);
+    return typed == stored;
+}
+
+void StoreSuperUserPassword(const QString& plain)
+{
+    // An empty password is kept as no value, as on a fresh installation.
+    if (plain.isEmpty())
+        os::removeRegistryValue(kKey, kValue);
+    else
+        os::writeRegistryString(kKey, kValue, os::hashPassword(plain));
+}
+
+TFrm_changepassword::TFrm_changepassword(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("Frm_changepassword"));
+    setWindowTitle(QStringLiteral("更改超级用户密码"));
+    auto* grid = new QGridLayout(this);
+    Edit_oldPassword = new QLineEdit(this);
+    Edit_oldPassword->setObjectName(QStringLiteral("Edit_oldPassword"));
+    Edit_oldPassword->setEchoMode(QLineEdit::Password);
+    Edit_newPassword = new QLineEdit(this);
+    Edit_newPassword->setObjectName(QStringLiteral("Edit_newPassword"));
+    Edit_newPassword->setEchoMode(QLineEdit::Password);
+    But_ok = new QPushButton(QStringLiteral("确定"), this);
+    But_ok->setObjectName(QStringLiteral("But_ok"));
+    But_cancel = new QPushButton(QStringLiteral("取消"), this);
+    But_cancel->setObjectName(QStringLiteral("But_cancel"));
+    grid->addWidget(new QLabel(QStringLiteral("原密码"), this), 0, 0);
+    grid->addWidget(Edit_oldPassword, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("新密码"), this), 1, 0);
+    grid->addWidget(Edit_newPassword, 1, 1);
+    grid->addWidget(But_ok, 2, 0);
+    grid->addWidget(But_cancel, 2, 1);
+    connect(But_ok, &QPushButton::clicked, this, &TFrm_changepassword::But_okClick);
+    connect(But_cancel, &QPushButton::clicked, this, &TFrm_changepassword::But_cancelClick);
+}
+
+void TFrm_changepassword::But_okClick()
+{
+    if (!SuperUserPasswordMatches(Edit_oldPassword->text().trimmed())) {
+        forms::showMessage(QStringLiteral("原密码不正确，请重新输入！"), QStringLiteral("提示"));
+        Edit_oldPassword->setFocus();
+        return;
+    }
+    try {
+        StoreSuperUserPassword(Edit_newPassword->text().trimmed());
+    } catch (const std::exception& e) {
+        forms::showException(e);
+        return;
+    }
+    forms::showMessage(QStringLiteral("超级用户密码修改成功！"), QStringLiteral("提示"));
+    accept();
+}
+
+void TFrm_changepassword::But_cancelClick()
+{
+    reject();
+}

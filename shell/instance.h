@@ -1,0 +1,15 @@
+// The start-up checks that keep a second copy of the program from running.
+#pragma once
+
+#include <QString>
+
+namespace os {
+class InstanceChannel;
+}
+
+// The per-user channel name of the running copy.
+extern const QString InstanceName;
+
+// Refuses a second copy with the message that fits what the first copy shows and
+// returns false; otherwise makes `channel` the first copy's and returns true.
+bool CheckSingleInstance(os::InstanceChannel& channel, const QString& name = InstanceName);
