@@ -33,6 +33,7 @@ TFrm_shopmanage::TFrm_shopmanage(const QString& signInText, QWidget* parent)
     : QMainWindow(parent), state_(std::make_unique<ShopState>(&Frmdataconn->adoConn))
 {
     setObjectName(QStringLiteral("Frm_shopmanage"));
+    resize(1024, 700);
     pagecontrol_xz = new QStackedWidget(this);
     pagecontrol_xz->setObjectName(QStringLiteral("pagecontrol_xz"));
     setCentralWidget(pagecontrol_xz);

@@ -1,0 +1,80 @@
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+
+#include "platform/os/singleinstance.h"
+#include "shell/instance.h"
+#include "shell_fixture.h"
+
+namespace {
+
+QByteArray fileStart(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.read(16) : QByteArray();
+}
+
+// Waits for a condition while the event loop runs; false when it never held.
+template <typename F>
+bool waitFor(F cond, int ms = 15000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!cond()) {
+        if (t.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+class SecondCopy : public ShellTest {};
+
+TEST_F(SecondCopy, IsRefusedWithTheMessageOfWhatTheFirstShows)
+{
+    const QString name = QStringLiteral("brimvale-test-%1").arg(QCoreApplication::applicationPid());
+    os::InstanceChannel first;
+    ASSERT_TRUE(CheckSingleInstance(first, name));
+    EXPECT_TRUE(script->shown().isEmpty());
+
+    os::InstanceChannel second;
+    EXPECT_FALSE(CheckSingleInstance(second, name));
+    EXPECT_EQ(script->texts(), QStringList{QStringLiteral("程序已经运行!")});
+    EXPECT_EQ(script->shown().value(0).caption, QStringLiteral("提示"));
+
+    login();
+    new TFrm_shopmanage(QStringLiteral("超级用户"));
+    Frm_shopmanage->show();
+    script->clear();
+    EXPECT_FALSE(CheckSingleInstance(second, name));
+    EXPECT_EQ(script->texts(), QStringList{QStringLiteral("该程序已经有一个在运行中！")});
+    EXPECT_EQ(script->shown().value(0).caption, QStringLiteral("运行"));
+    EXPECT_FALSE(second.isListening());
+}
+
+TEST(Program, TerminatedProgramLeavesTheMarker)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString db = dir.filePath(QStringLiteral("dbOffice.db"));
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(BRIMVALE_BINARY), {QStringLiteral("--folder"), dir.path()});
+    ASSERT_TRUE(p.waitForStarted());
+    // While it runs the file starts with the engine's header.
+    ASSERT_TRUE(waitFor([&] { return fileStart(db).startsWith("SQLite format 3"); }));
+    ASSERT_TRUE(waitFor([&] { return QFile::exists(dir.filePath(QStringLiteral("dbOffice.db"))) &&
+                                     !QFile::exists(dir.filePath(QStringLiteral("temp.db"))); }));
+    p.terminate();  // SIGTERM
+    ASSERT_TRUE(p.waitForFinished(15000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(fileStart(db), QByteArray("Gccwbhynhveg&nrl"));
+}
+
+}  // namespace
