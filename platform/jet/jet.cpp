@@ -346,7 +346,7 @@ int Connection::execute(const QString& sql, const QVariantList& params)
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
     }
     if (rc != SQLITE_DONE) detail::throwDb(db_, rc);
-    return sqlite3_changes(db_);
+    return sqlite3_stmt_readonly(st) ? 0 : sqlite3_changes(db_);
 }
 
 qint64 Connection::lastInsertId() const

@@ -59,7 +59,9 @@ public:
 
     // Runs a statement that returns no rows, with `?` parameters bound in order.
     // Opens the connection first when it is closed. Returns the number of changed
-    // rows. Throws Error with SQLite's message.
+    // rows (0 for a statement that writes nothing). Throws Error with SQLite's
+    // message; also when the number of values differs from the number of `?`, and
+    // when anything but blanks, ';' or comments follows the one statement.
     int execute(const QString& sql, const QVariantList& params = {});
     qint64 lastInsertId() const;
 
@@ -218,7 +220,10 @@ private:
 // The pinyin-order compare used by the zh collation and by client-side sorts.
 int compareZh(const QString& a, const QString& b);
 
-// Jet's round: half to even at n decimals.
+// Jet's round: half to even at n decimals (negative n rounds to tens, hundreds...).
+// "Exactly half" is decided on the decimal value: x * 10^n within 4 ulps of k + 0.5
+// counts as a half, so 0.125 -> 0.12, 2.675 -> 2.68 (typed as a half), and 1.005
+// (binary 1.00499...) -> 1. Registered as the SQL round(x) and round(x, n).
 double jetRound(double x, int decimals);
 
 // Shows a float as the class library did: up to 15 significant digits, no
