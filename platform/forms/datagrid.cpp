@@ -303,10 +303,26 @@ private:
         opt.rect = r;
         opt.text = text;
         opt.textAlignment = Qt::AlignCenter;
-        opt.sortIndicator = m == SortMarker::Up     ? QStyleOptionHeader::SortUp
-                            : m == SortMarker::Down ? QStyleOptionHeader::SortDown
-                                                    : QStyleOptionHeader::None;
-        style()->drawControl(QStyle::CE_Header, &opt, p, this);
+        opt.sortIndicator = QStyleOptionHeader::None;
+        // The marker sits at the title's right end, whatever the style does with
+        // its own (single) sort indicator.
+        const int w = 8, h = 5, x = r.right() - w - 4, y = r.center().y() - h / 2;
+        p->save();
+        style()->drawControl(QStyle::CE_HeaderSection, &opt, p, this);
+        if (m != SortMarker::None)
+            opt.rect.setRight(x - 2);
+        style()->drawControl(QStyle::CE_HeaderLabel, &opt, p, this);
+        p->restore();
+        if (m == SortMarker::None)
+            return;
+        const QPolygon up({QPoint(x, y + h), QPoint(x + w, y + h), QPoint(x + w / 2, y)});
+        const QPolygon down({QPoint(x, y), QPoint(x + w, y), QPoint(x + w / 2, y + h)});
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        p->setPen(Qt::NoPen);
+        p->setBrush(palette().buttonText());
+        p->drawPolygon(m == SortMarker::Up ? up : down);
+        p->restore();
     }
 };
 
