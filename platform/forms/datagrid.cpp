@@ -529,7 +529,7 @@ void DataGrid::updateFooters()
             footerTexts_[i] = formatFloat(c.format, known ? ds->sum(c.field) : 0.0);  // NULL counts as 0
         }
     }
-    if (footerShown() != footer_->isVisible())
+    if (footerShown() == footer_->isHidden())
         updateGeometries();
     footer_->update();
 }
