@@ -12,6 +12,7 @@
 #include "platform/forms/dialogs.h"
 #include "platform/os/autostart.h"
 #include "platform/os/http.h"
+#include "shell/employees.h"
 #include "shell/login.h"
 #include "shell/settings.h"
 
@@ -42,6 +43,7 @@ TFrm_shopmanage::TFrm_shopmanage(const QString& signInText, QWidget* parent)
     spSkinTabSheet2 = addPage("spSkinTabSheet2", QStringLiteral("销售出货"));
     spSkinTabSheet3 = addPage("spSkinTabSheet3", QStringLiteral("库存利润"));
     spSkinTabSheet4 = addPage("spSkinTabSheet4", QStringLiteral("员工管理"));
+    new EmployeePage(*state_, spSkinTabSheet4);
     spSkinTabSheet5 = addPage("spSkinTabSheet5", QStringLiteral("员工销售统计"));
     spSkinTabSheet6 = addPage("spSkinTabSheet6", QStringLiteral("月销售统计"));
     spSkinTabSheet7 = addPage("spSkinTabSheet7", QStringLiteral("客户管理"));

@@ -1,0 +1,82 @@
+// The employee tab (员工管理): the list of users, and the panel that adds and
+// modifies them with their rights and restrictions. The only writer of userinfo.
+#pragma once
+
+#include <QWidget>
+
+#include <array>
+#include <initializer_list>
+
+#include "platform/os/password.h"
+#include "shell/shopstate.h"
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace forms {
+class DataGrid;
+class HotKeys;
+}  // namespace forms
+
+class EmployeePage : public QWidget {
+    Q_OBJECT
+public:
+    // Fills `sheet` (the frame's spSkinTabSheet4) and, when the sheet sits in the
+    // frame's page control, runs the show handler whenever it becomes the active page.
+    EmployeePage(ShopState& state, QWidget* sheet);
+
+    static constexpr int kRightItems = 11;
+
+    forms::DataGrid* DBGridEh4 = nullptr;
+    QPushButton* Button_add = nullptr;
+    QPushButton* Button_change = nullptr;
+    QPushButton* Button_dele = nullptr;
+
+    QWidget* pan_usermaneage = nullptr;
+    QLineEdit* Edit_userId = nullptr;
+    QLineEdit* Edit_userName = nullptr;
+    QLineEdit* Edit_userPass = nullptr;
+    QGroupBox* Group_UserRight = nullptr;
+    std::array<QCheckBox*, kRightItems> Group_UserRightItems{};
+    QCheckBox* ChectEdit = nullptr;
+    QCheckBox* Checkckqtyh = nullptr;
+    QCheckBox* CheckHK = nullptr;
+    QCheckBox* Checkggyh = nullptr;
+    QPushButton* but_sure = nullptr;
+    QPushButton* but_cancel = nullptr;
+
+    forms::HotKeys* StaffHotKeys = nullptr;
+    forms::HotKeys* StaffEditHotKeys = nullptr;
+
+    void spSkinTabSheet4Show();
+    void Button_addClick();
+    void Button_changeClick();
+    void Button_deleClick();
+    void DBGridEh4CellClick(int row);
+    void DBGridEh4TitleClick(int column);
+    void but_sureClick();
+    void but_cancelClick();
+
+    // Work factor of the stored password hashes; tests lower it.
+    int passwordIterations = os::kDefaultPasswordIterations;
+
+private:
+    QWidget* sheet() const { return parentWidget(); }
+    bool addMode() const;
+    void openList(const QString& sql, const QVariantList& params = {});
+    void openUserList();
+    void fillPanelFromRow(int row);
+    void focusButtonAdd();
+    void refuse(const QString& text, QWidget* focus);
+    // Throws jet::Error when the row is gone or the statement fails.
+    void writeUser(const QString& id, const QString& name, const QString& password);
+
+    ShopState& state_;
+    bool active_ = false;
+};
+
+// Back to one automatic column per field for each grid given (null ones skipped).
+void clearcolumns(std::initializer_list<forms::DataGrid*> grids);
