@@ -64,6 +64,8 @@ TEST(Program, TerminatedProgramLeavesTheMarker)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+    // Its own runtime folder: a copy the developer runs does not count as this one's first copy.
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path());
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(BRIMVALE_BINARY), {QStringLiteral("--folder"), dir.path()});
     ASSERT_TRUE(p.waitForStarted());
