@@ -1,0 +1,192 @@
+// bench_load <folder> [--runs 5]
+// Loads the sales list's all-time statement from <folder>/dbOffice.db twice per run:
+// with a bare SQLite loop and with jet::Dataset, and the memory a loaded row takes.
+#include "db/dataconn.h"
+#include "platform/os/paths.h"
+
+#include <sqlite3.h>
+
+#include <QFileInfo>
+
+#include <malloc.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <vector>
+
+namespace {
+
+const char* const kSql = "select * from ypck order by ID desc";
+
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point t0)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+// Resident set size in bytes, from /proc/self/statm.
+long long residentBytes()
+{
+    FILE* f = std::fopen("/proc/self/statm", "r");
+    if (!f) return -1;
+    long long size = 0, resident = -1;
+    if (std::fscanf(f, "%lld %lld", &size, &resident) != 2) resident = -1;
+    std::fclose(f);
+    return resident < 0 ? -1 : resident * sysconf(_SC_PAGESIZE);
+}
+
+enum class Kind { Integer, Real, Text };
+
+struct BareResult {
+    long long rows = 0;
+    uint64_t check = 0;
+};
+
+// Every column read with the accessor of its declared type, as a hand-written
+// loader would; text is read with its length and touched at both ends.
+BareResult bareLoop(sqlite3* db)
+{
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, kSql, -1, &st, nullptr) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(db));
+    const int cols = sqlite3_column_count(st);
+    std::vector<Kind> kinds(size_t(cols), Kind::Text);
+    for (int c = 0; c < cols; ++c) {
+        const char* t = sqlite3_column_decltype(st, c);
+        if (t && std::strstr(t, "INT")) kinds[size_t(c)] = Kind::Integer;
+        else if (t && std::strstr(t, "REAL")) kinds[size_t(c)] = Kind::Real;
+    }
+    BareResult r;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        ++r.rows;
+        for (int c = 0; c < cols; ++c) {
+            switch (kinds[size_t(c)]) {
+            case Kind::Integer: r.check += uint64_t(sqlite3_column_int64(st, c)); break;
+            case Kind::Real: {
+                const double d = sqlite3_column_double(st, c);
+                uint64_t bits;
+                std::memcpy(&bits, &d, sizeof bits);
+                r.check ^= bits;
+                break;
+            }
+            case Kind::Text: {
+                const unsigned char* p = sqlite3_column_text(st, c);
+                const int n = sqlite3_column_bytes(st, c);
+                r.check += uint64_t(n);
+                if (n > 0) r.check += p[0] + p[n - 1];
+                break;
+            }
+            }
+        }
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db));
+    return r;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+int usage()
+{
+    std::fprintf(stderr, "usage: bench_load <folder> [--runs 5]\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QString folder;
+    int runs = 5;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
+            bool ok = false;
+            runs = QString::fromLocal8Bit(argv[++i]).toInt(&ok);
+            if (!ok || runs < 1) return usage();
+        } else if (argv[i][0] != '-' && folder.isEmpty()) {
+            folder = QString::fromLocal8Bit(argv[i]);
+        } else {
+            return usage();
+        }
+    }
+    if (folder.isEmpty()) return usage();
+
+    int status = 0;
+    try {
+        os::setProgramFolder(QFileInfo(folder).absoluteFilePath());
+        CreateDataModule();
+        OpenDatabase();
+        jet::Connection& conn = Frmdataconn->adoConn;
+        std::printf("%s\nstatement: %s\n", qPrintable(DatabaseFilePath()), kSql);
+
+        // Brings the file into the system's cache; not counted.
+        auto t0 = Clock::now();
+        const BareResult warm = bareLoop(conn.handle());
+        std::printf("warm-up bare loop: %lld rows, %.0f ms\n", warm.rows, msSince(t0));
+
+        // Memory first, while the heap holds nothing freed that open() could reuse.
+        malloc_trim(0);
+        const long long before = residentBytes();
+        auto kept = std::make_unique<jet::Dataset>(&conn);
+        kept->setSql(QString::fromUtf8(kSql));
+        t0 = Clock::now();
+        kept->open();
+        const double firstOpen = msSince(t0);
+        const long long after = residentBytes();
+        const int keptRows = kept->recordCount();
+        if (keptRows != warm.rows) throw std::runtime_error("the dataset and the bare loop disagree on the row count");
+        std::printf("first dataset open: %d rows, %.0f ms\n", keptRows, firstOpen);
+
+        std::vector<double> bare, dataset;
+        uint64_t check = 0;
+        for (int r = 0; r < runs; ++r) {
+            t0 = Clock::now();
+            const BareResult b = bareLoop(conn.handle());
+            bare.push_back(msSince(t0));
+            check += b.check;
+
+            jet::Dataset ds(&conn);
+            t0 = Clock::now();
+            ds.setSql(QString::fromUtf8(kSql));
+            ds.open();
+            const int n = ds.recordCount();
+            dataset.push_back(msSince(t0));
+            check += uint64_t(n);
+        }
+
+        const double bareMed = median(bare), dsMed = median(dataset);
+        const double bareMin = *std::min_element(bare.begin(), bare.end());
+        const double dsMin = *std::min_element(dataset.begin(), dataset.end());
+        std::printf("runs: %d (checksum %llx)\n", runs, static_cast<unsigned long long>(check));
+        std::printf("bare loop:  min %8.1f ms  median %8.1f ms\n", bareMin, bareMed);
+        std::printf("jet dataset: min %8.1f ms  median %8.1f ms\n", dsMin, dsMed);
+        std::printf("ratio dataset/bare: median %.2f  min %.2f  (target <= 1.5)\n", dsMed / bareMed, dsMin / bareMin);
+        const double perRow = keptRows ? double(after - before) / keptRows : 0.0;
+        std::printf("memory: RSS %.1f MB -> %.1f MB, +%.1f MB for %d rows = %.0f bytes per row (target < 1024)\n",
+                    double(before) / 1e6, double(after) / 1e6, double(after - before) / 1e6, keptRows, perRow);
+        kept.reset();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_load: %s\n", e.what());
+        status = 1;
+    }
+    try {
+        CloseDatabase();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_load: %s\n", e.what());
+        status = 1;
+    }
+    FreeDataModule();
+    return status;
+}
