@@ -333,6 +333,26 @@ TEST(SkinCombo, EnterAndExitFollowTheFocus)
     EXPECT_FALSE(w.combo->droppedDown());
 }
 
+TEST(SkinCombo, WindowSwitchRaisesNoExitOrEnter)
+{
+    ComboWindow w;
+    ASSERT_TRUE(w.ready());
+    w.focusCombo();
+    ASSERT_EQ(w.log, Log{"enter"});
+    w.log.clear();
+    QWidget second;
+    second.resize(100, 50);
+    second.show();
+    second.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&second));
+    w.window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.window));
+    ASSERT_TRUE(waitUntil([&] { return w.combo->hasFocus(); }));
+    EXPECT_TRUE(w.log.empty());
+    w.other->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(w.log, Log{"exit"});
+}
+
 TEST(SkinCombo, SortedListInsertsInOrder)
 {
     ComboWindow w;
