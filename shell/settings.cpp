@@ -1,35 +1,57 @@
 #include "shell/settings.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
-#include "platform/os/inifile.h"
+#include "platform/os/autostart.h"
 #include "platform/os/paths.h"
 
 namespace {
 const QString kSys = QStringLiteral("Sys");
-}
+const QString kAutostartName = QStringLiteral("brimvale");
+}  // namespace
 
 QString SettingsPath()
 {
     return os::inProgramFolder(QStringLiteral("filename.ini"));
 }
 
-void WriteSysString(const QString& key, const QString& value, const QString& readDefault)
+SysWriter::SysWriter() : ini_(SettingsPath()), existed_(QFileInfo::exists(SettingsPath())) {}
+
+bool SysWriter::writeString(const QString& key, const QString& value, const QString& readDefault)
 {
-    const QString path = SettingsPath();
-    os::IniFile ini(path);
-    if (QFileInfo::exists(path) && ini.readString(kSys, key, readDefault) == value)
-        return;
-    ini.writeString(kSys, key, value);
+    if (existed_ && ini_.readString(kSys, key, readDefault) == value)
+        return true;
+    return ini_.writeString(kSys, key, value);
 }
 
-void WriteSysInteger(const QString& key, int value, int readDefault)
+bool SysWriter::writeInteger(const QString& key, int value, int readDefault)
 {
-    const QString path = SettingsPath();
-    os::IniFile ini(path);
-    if (QFileInfo::exists(path) && ini.readInteger(kSys, key, readDefault) == value)
-        return;
-    ini.writeInteger(kSys, key, value);
+    if (existed_ && ini_.readInteger(kSys, key, readDefault) == value)
+        return true;
+    return ini_.writeInteger(kSys, key, value);
+}
+
+bool SysWriter::writeBool(const QString& key, bool value, bool readDefault)
+{
+    if (existed_ && ini_.readBool(kSys, key, readDefault) == value)
+        return true;
+    return ini_.writeBool(kSys, key, value);
+}
+
+bool WriteSysString(const QString& key, const QString& value, const QString& readDefault)
+{
+    return SysWriter().writeString(key, value, readDefault);
+}
+
+bool WriteSysInteger(const QString& key, int value, int readDefault)
+{
+    return SysWriter().writeInteger(key, value, readDefault);
+}
+
+bool WriteSysBool(const QString& key, bool value, bool readDefault)
+{
+    return SysWriter().writeBool(key, value, readDefault);
 }
 
 QString ReadSysString(const QString& key, const QString& def)
@@ -40,6 +62,51 @@ QString ReadSysString(const QString& key, const QString& def)
 int ReadSysInteger(const QString& key, int def)
 {
     return os::IniFile(SettingsPath()).readInteger(kSys, key, def);
+}
+
+bool ReadSysBool(const QString& key, bool def)
+{
+    return os::IniFile(SettingsPath()).readBool(kSys, key, def);
+}
+
+int ReadSys(const SysKey<int>& k)
+{
+    return ReadSysInteger(k.key(), k.def);
+}
+
+bool ReadSys(const SysKey<bool>& k)
+{
+    return ReadSysBool(k.key(), k.def);
+}
+
+QString ReadSys(const SysKey<const char*>& k)
+{
+    return ReadSysString(k.key(), QString::fromUtf8(k.def));
+}
+
+bool WriteSys(const SysKey<int>& k, int value)
+{
+    return WriteSysInteger(k.key(), value, k.def);
+}
+
+bool WriteSys(const SysKey<bool>& k, bool value)
+{
+    return WriteSysBool(k.key(), value, k.def);
+}
+
+bool WriteSys(const SysKey<const char*>& k, const QString& value)
+{
+    return WriteSysString(k.key(), value, QString::fromUtf8(k.def));
+}
+
+bool SetStartWithSession(bool on)
+{
+    return os::setAutostart(kAutostartName, QCoreApplication::applicationFilePath(), on);
+}
+
+bool StartsWithSession()
+{
+    return os::autostartEnabled(kAutostartName);
 }
 
 QString MasterPassword()

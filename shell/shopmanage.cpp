@@ -1,7 +1,8 @@
 #include "shell/shopmanage.h"
 
+#include <QApplication>
 #include <QCloseEvent>
-#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -10,11 +11,14 @@
 
 #include "db/dataconn.h"
 #include "platform/forms/dialogs.h"
-#include "platform/os/autostart.h"
 #include "platform/os/http.h"
 #include "shell/employees.h"
 #include "shell/login.h"
+#include "shell/navigation.h"
 #include "shell/settings.h"
+#include "shell/settingswindows.h"
+#include "trade/purchasepage.h"
+#include "trade/salespage.h"
 
 TFrm_shopmanage* Frm_shopmanage = nullptr;
 
@@ -52,8 +56,19 @@ TFrm_shopmanage::TFrm_shopmanage(const QString& signInText, QWidget* parent)
     spSkinTabSheet10 = addPage("spSkinTabSheet10", QStringLiteral("日销售统计"));
     TabSheetKHLR = addPage("TabSheetKHLR", QStringLiteral("客户利润"));
     TabSheetYGLR = addPage("TabSheetYGLR", QStringLiteral("员工销售业绩"));
-    TabJMDH = addPage("TabJMDH", QStringLiteral("界面导航"));
+    TabJMDH = new TNavigationPage(pagecontrol_xz);
+    pagecontrol_xz->addWidget(TabJMDH);
     pagecontrol_xz->setCurrentWidget(TabJMDH);
+    purchasePage = new PurchasePage(*this);
+    purchasePage->defaultRangeWindow = [this] { cgmrfwClick(); };
+    salesPage = new SalesPage(*this);
+    salesPage->defaultRangeWindow = [this] { xsmrfwClick(); };
+
+    BuildMenus();
+    BuildToolBar();
+    ConnectNavigationButtons();
+    // The four menu shortcuts win over a focused editor's own use of the keys.
+    qApp->installEventFilter(this);
 
     StatusBar = new QStatusBar(this);
     StatusBar->setObjectName(QStringLiteral("StatusBar"));
@@ -74,6 +89,7 @@ TFrm_shopmanage::TFrm_shopmanage(const QString& signInText, QWidget* parent)
 
 TFrm_shopmanage::~TFrm_shopmanage()
 {
+    qApp->removeEventFilter(this);
     delete userQuery_;
     if (Frm_shopmanage == this)
         Frm_shopmanage = nullptr;
@@ -96,10 +112,18 @@ void TFrm_shopmanage::FormCreate(const QString& signInText)
     setWindowTitle(ProgramCaption);
     s.statustext = QStringLiteral("欢迎使用Brimvale(绿色版)!");
     try {
+        if (!Frmabout)
+            new TFrmabout(this);
+        if (!FrmGSSZ)
+            new TFrmGSSZ(this);
+        Frmabout->Labrjmc->setText(windowTitle());
+        Frmabout->Labbbh->clear();
+
         s.sysinipath = SettingsPath();
-        if (ReadSysInteger(QStringLiteral("RBKJZDYXSOFT"), 1) == 0)
-            os::setAutostart(QStringLiteral("brimvale"), QCoreApplication::applicationFilePath(), true);
-        WriteSysString(QStringLiteral("filename"), windowTitle(), QString());
+        // Written again at every start, so the entry follows a moved program file.
+        if (ReadSys(sys::RBKJZDYXSOFTAtStart) == 0)
+            SetStartWithSession(true);
+        WriteSysString(QString::fromLatin1(sys::filename), windowTitle(), QString());
 
         s.curuserid = signInText.trimmed();
         s.ADOQRK.setSql(QStringLiteral("select * from userinfo where userid=? "), {s.curuserid});
@@ -157,8 +181,10 @@ void TFrm_shopmanage::OpenFirstPage()
         ActivatePage(spSkinTabSheet1);
     else if (r.ckright)
         ActivatePage(spSkinTabSheet2);
-    else if (r.kcright || r.splrright)
-        ActivatePage(spSkinTabSheet3);
+    else if (r.kcright)
+        SBKCCKClick();
+    else if (r.splrright)
+        SBKCLRClick();
     else if (r.SZright)
         ActivatePage(spSkinTabSheet8);
     else if (r.statright)
@@ -166,7 +192,7 @@ void TFrm_shopmanage::OpenFirstPage()
     else if (r.yhright)
         ActivatePage(spSkinTabSheet4);
     else if (r.khglright)
-        ActivatePage(spSkinTabSheet7);
+        SBKhglClick();
 }
 
 void TFrm_shopmanage::Timer1Timer()
@@ -174,7 +200,7 @@ void TFrm_shopmanage::Timer1Timer()
     ShopState& s = *state_;
     try {
         s.sysinipath = SettingsPath();
-        WriteSysString(QStringLiteral("filename"), windowTitle(), windowTitle());
+        WriteSysString(QString::fromLatin1(sys::filename), windowTitle(), windowTitle());
     } catch (const std::exception&) {
         // A settings file that cannot be written must not stop the clock.
     }
@@ -218,4 +244,21 @@ void TFrm_shopmanage::closeEvent(QCloseEvent* e)
 {
     FormClose();
     e->accept();
+}
+
+bool TFrm_shopmanage::eventFilter(QObject* obj, QEvent* e)
+{
+    // A focused line edit asks for Ctrl+K (and a page's editor may ask for the
+    // others) before the shortcut map sees the key; the menu entries come first.
+    if (e->type() == QEvent::ShortcutOverride && obj->isWidgetType() &&
+        static_cast<QWidget*>(obj)->window() == this) {
+        const QKeySequence pressed(static_cast<QKeyEvent*>(e)->keyCombination());
+        for (const QAction* a : {NXTSZ, NJSQ, NWNL, NZXSJ}) {
+            if (a && a->shortcut() == pressed) {
+                e->ignore();
+                return true;
+            }
+        }
+    }
+    return QMainWindow::eventFilter(obj, e);
 }

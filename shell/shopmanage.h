@@ -7,12 +7,20 @@
 
 #include <functional>
 
+#include "shell/navigation.h"
 #include "shell/shopstate.h"
 
+class QAction;
 class QLabel;
+class QMenu;
+class QMenuBar;
 class QStackedWidget;
 class QStatusBar;
 class QTimer;
+class QToolBar;
+class QToolButton;
+class PurchasePage;
+class SalesPage;
 
 class TFrm_shopmanage : public QMainWindow {
     Q_OBJECT
@@ -36,9 +44,34 @@ public:
     QWidget* spSkinTabSheet10 = nullptr;
     QWidget* TabSheetKHLR = nullptr;
     QWidget* TabSheetYGLR = nullptr;
-    QWidget* TabJMDH = nullptr;
+    TNavigationPage* TabJMDH = nullptr;
+    // The contents of spSkinTabSheet1 and spSkinTabSheet2 (trade/).
+    PurchasePage* purchasePage = nullptr;
+    SalesPage* salesPage = nullptr;
     QStatusBar* StatusBar = nullptr;
     QTimer* Timer1 = nullptr;
+
+    // Toolbar; the buttons with a menu open it from their arrow.
+    QToolBar* spSkinToolBar1 = nullptr;
+    QToolButton* SBCgjh = nullptr;
+    QToolButton* SBXsch = nullptr;
+    QToolButton* SBKCCK = nullptr;
+    QToolButton* SBSZ = nullptr;
+    QToolButton* SBXSTJ = nullptr;
+    QToolButton* spSkinSpeedButton2 = nullptr;
+    QToolButton* SBKhgl = nullptr;
+    QToolButton* SBKCLR = nullptr;
+    QMenu* spSkinPopupMenu1 = nullptr;  // sales statistics
+    QMenu* spSkinPopupMenu2 = nullptr;  // purchases
+    QMenu* spSkinPopupMenu3 = nullptr;  // sales
+    QMenu* spSkinPopupMenu4 = nullptr;  // parties
+    QMenu* POPLR = nullptr;             // profit
+    // Main menu; every entry is a QAction named after its component.
+    QMenuBar* Menu1 = nullptr;
+    QAction* NXTSZ = nullptr;  // Ctrl+T
+    QAction* NJSQ = nullptr;   // Ctrl+K
+    QAction* NWNL = nullptr;   // Ctrl+L
+    QAction* NZXSJ = nullptr;  // Ctrl+S
 
     void FormCreate(const QString& signInText);
     void FormShow();
@@ -48,6 +81,54 @@ public:
     // Opens the first page the user may use.
     void OpenFirstPage();
     void ActivatePage(QWidget* page);
+
+    // The caption of the navigation page: the hint the last switch wrote.
+    QString NavigationHint() const;
+    void SetNavigationHint(const QString& hint);
+    // A function switch: writes its hint, refuses without the right, else makes
+    // `page` (when there is one) the active page. True when the right was there.
+    bool SwitchTab(const QString& hint, bool right, QWidget* page);
+
+    // Purchases and sales.
+    void SBCgjhClick();
+    void SBXschClick();
+    void MenuItem1Click();
+    void MenuItem2Click();
+    void MenuItem3Click();
+    void MenuItem4Click();
+    // Stock, profit and statistics.
+    void SBKCCKClick();
+    void SBKCLRClick();
+    void MenuKHLRClick();
+    void MenuYGLRClick();
+    void BTYGTCClick();
+    void N1Click();
+    void NRXSTJClick();
+    void N2Click();
+    void NKHXSTJClick();
+    void KHQKTJClick();
+    void GHSQKTJClick();
+    // Parties, income and expenses, employees, SMS.
+    void SBKhglClick();
+    void MenuItem6Click();
+    void MenuwldwClick();
+    void SBSZClick();
+    void SBYGGLClick();
+    void NQFDXClick();
+    // Settings and about windows.
+    void N3Click();
+    void N7Click();
+    void NXTSZClick();
+    void cgmrfwClick();
+    void xsmrfwClick();
+    // Outside programs.
+    void NJSQClick();
+    void NWNLClick();
+    void NBZSCClick();
+    void NZXSJClick();
+    // Data backup and restore (menu 数据管理).
+    void NSJBFClick();
+    void NSJHYClick();
 
     // The status bar's text as the last tick wrote it.
     QString statusText() const;
@@ -60,9 +141,14 @@ public:
 protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* obj, QEvent* e) override;
 
 private:
     QWidget* addPage(const char* name, const QString& caption);
+    void BuildMenus();
+    void BuildToolBar();
+    void ConnectNavigationButtons();
+    void RangeDefaultClick(bool purchase);
 
     std::unique_ptr<ShopState> state_;
     jet::Dataset* userQuery_ = nullptr;  // the status bar's own look-up of the user row

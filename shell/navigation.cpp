@@ -1,0 +1,574 @@
+// The frame's navigation: the main menu, the toolbar with its drop-down menus,
+// the navigation page, the function switches and the outside programs.
+#include "shell/navigation.h"
+
+#include <QAction>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "platform/forms/desktop.h"
+#include "platform/forms/dialogs.h"
+#include "platform/os/paths.h"
+#include "platform/os/programs.h"
+#include "shell/settings.h"
+#include "shell/settingswindows.h"
+#include "shell/shopmanage.h"
+
+namespace NavHint {
+const QString SBCgjh = QStringLiteral(
+    "界面导航--操作提示：依次录入商品大类，商品名称，商品规格，商品编码，进货数量(初次登记为此商品的库存数量)，"
+    "进货单价等，最后按\"增加\"按钮，即完成商品的采购登记");
+const QString SBXsch = QStringLiteral(
+    "界面导航--操作提示：点商品编码右边的“查找商品”按钮，选择要销售的商品后，录入出货数量，出货单价等，"
+    "最后按\"增加\"按钮即完成商品的销售登记");
+const QString MenuItem2 = QStringLiteral(
+    "界面导航--操作提示：如需要退货给供货商，在此界面录入要退货的商品信息，退货数量和单价等，最后按\"增加\"按钮");
+const QString MenuItem4 = QStringLiteral(
+    "界面导航--操作提示：如客户需要退货，在此界面录入客户要退货的商品信息，退货数量和单价等，最后按\"增加\"按钮");
+const QString SBKCCK = QStringLiteral(
+    "界面导航--可查看所有商品的库存，按\"查询\"按钮可查询指定商品的库存，或者查询某一月的采购，销售，利润情况");
+const QString SBKCLR = QStringLiteral(
+    "界面导航--可查看所有商品的利润，尝试点下方的\"客户利润\"，\"员工销售业绩\",\"员工提成\"按钮给您更多惊喜哦");
+const QString MenuKHLR =
+    QStringLiteral("界面导航--可查看所有客户的利润，按表格下面的加号“+”。可展开此客户的详细销售记录哦！");
+const QString MenuYGLR =
+    QStringLiteral("界面导航--可查看所有员工的销售业绩情况，按表格下面的加号“+”。可展开此员工的详细销售记录哦！");
+const QString N1 = QStringLiteral("界面导航--轻松查看每月销售的图表");
+const QString NRXSTJ = QStringLiteral("界面导航--轻松查看每日销售的图表");
+const QString N2 = QStringLiteral("界面导航--轻松查看各员工销售的图表");
+const QString NKHXSTJ = QStringLiteral("界面导航--轻松查看各客户销售统计图表");
+const QString BTYGTC = QStringLiteral("界面导航--可按不同的提成方式来统计各员工的销售提成");
+// The bracket is left open, as the shop has always shown it.
+const QString SBKhgl = QStringLiteral(
+    "界面导航--登记您的客户的姓名，联系电话，地址等资料，点下\"短信群发\"按钮将给您更多惊喜哦！"
+    "（短信群发可给客户发送促销打折，活动通知等短信，增加顾客购买回头率，有效提升营业额！");
+const QString MenuItem6 = QStringLiteral("界面导航--登记您的供货商的姓名，联系电话，地址等资料");
+const QString Menuwldw = QStringLiteral("界面导航--登记您的往来单位（对应其他收支界面）的姓名，联系电话，地址等资料");
+const QString SBSZ = QStringLiteral("界面导航--可在此界面登记一些您的其他收入或者支出，如房租，水电，员工工资等");
+const QString KHQKTJ = QStringLiteral("界面导航--轻松查看各客户欠款记录");
+const QString GHSQKTJ = QStringLiteral("界面导航--轻松查看各供货商欠款记录");
+const QString SBYGGL = QStringLiteral("界面导航--操作提示：按\"增加\"按钮增加员工名，并分配该员工对应的权限");
+}  // namespace NavHint
+
+namespace {
+
+const QString kNavigationCaption = QStringLiteral("界面导航");
+
+QPushButton* guideButton(QWidget* parent, const char* name, const QString& caption)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setMinimumWidth(110);
+    return b;
+}
+
+QLabel* guideLabel(QWidget* parent, const QString& text)
+{
+    return new QLabel(text, parent);
+}
+
+}  // namespace
+
+bool CheckRight(bool right)
+{
+    if (!right)
+        forms::showMessage(QStringLiteral("对不起，您无此权限"), QStringLiteral("提示"));
+    return right;
+}
+
+// ---------------------------------------------------------------------------
+// The navigation page
+
+TNavigationPage::TNavigationPage(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("TabJMDH"));
+    setWindowTitle(kNavigationCaption);
+
+    auto* outer = new QVBoxLayout(this);
+    LabJMDH = new QLabel(kNavigationCaption, this);
+    LabJMDH->setObjectName(QStringLiteral("LabJMDH"));
+    LabJMDH->setWordWrap(true);
+    LabJMDH->setTextFormat(Qt::PlainText);
+    outer->addWidget(LabJMDH);
+
+    auto* grid = new QGridLayout;
+    outer->addLayout(grid);
+    outer->addStretch(1);
+    int row = 0;
+    grid->addWidget(guideLabel(this, QStringLiteral("轻松使用，快速上手，只需要以下             步哦")), row++, 0, 1, 6);
+
+    spSkinSpeedButton14 = guideButton(this, "spSkinSpeedButton14", QStringLiteral("采购进货"));
+    spSkinSpeedButton13 = guideButton(this, "spSkinSpeedButton13", QStringLiteral("采购退货"));
+    grid->addWidget(guideLabel(this, QStringLiteral("步骤1：")), row, 0);
+    grid->addWidget(guideLabel(this, QStringLiteral("将采购回来的商品登记到")), row, 1);
+    grid->addWidget(spSkinSpeedButton14, row, 2);
+    grid->addWidget(guideLabel(this, QStringLiteral("如需退货给供货商")), row, 3);
+    grid->addWidget(spSkinSpeedButton13, row++, 4);
+
+    spSkinSpeedButton8 = guideButton(this, "spSkinSpeedButton8", QStringLiteral("销售出货"));
+    spSkinSpeedButton7 = guideButton(this, "spSkinSpeedButton7", QStringLiteral("销售退货"));
+    grid->addWidget(guideLabel(this, QStringLiteral("步骤2：")), row, 0);
+    grid->addWidget(guideLabel(this, QStringLiteral("将销售出去的商品登记到")), row, 1);
+    grid->addWidget(spSkinSpeedButton8, row, 2);
+    grid->addWidget(guideLabel(this, QStringLiteral("如客户需要退货")), row, 3);
+    grid->addWidget(spSkinSpeedButton7, row++, 4);
+
+    spSkinSpeedButton11 = guideButton(this, "spSkinSpeedButton11", QStringLiteral("库存查看"));
+    spSkinSpeedButton9 = guideButton(this, "spSkinSpeedButton9", QStringLiteral("商品利润"));
+    spSkinSpeedButton6 = guideButton(this, "spSkinSpeedButton6", QStringLiteral("销售统计"));
+    grid->addWidget(guideLabel(this, QStringLiteral("轻松一下，来看下软件帮您自动生成的报表")), row++, 0, 1, 6);
+    grid->addWidget(guideLabel(this, QStringLiteral("库存报表")), row, 1);
+    grid->addWidget(spSkinSpeedButton11, row++, 2);
+    grid->addWidget(guideLabel(this, QStringLiteral("利润报表")), row, 1);
+    grid->addWidget(spSkinSpeedButton9, row++, 2);
+    grid->addWidget(guideLabel(this, QStringLiteral("销售图表")), row, 1);
+    grid->addWidget(spSkinSpeedButton6, row++, 2);
+
+    spSkinSpeedButton10 = guideButton(this, "spSkinSpeedButton10", QStringLiteral("客户/供货商管理"));
+    spSkinSpeedButton5 = guideButton(this, "spSkinSpeedButton5", QStringLiteral("员工管理"));
+    spSkinSpeedButton4 = guideButton(this, "spSkinSpeedButton4", QStringLiteral("其他收支"));
+    grid->addWidget(guideLabel(this, QStringLiteral("本软件还有以下功能，有空也可来了解下吧！")), row++, 0, 1, 6);
+    grid->addWidget(guideLabel(this, QStringLiteral("登记您的客户和供货商资料")), row, 1);
+    grid->addWidget(spSkinSpeedButton10, row++, 2);
+    grid->addWidget(guideLabel(this, QStringLiteral("增加并设置员工权限")), row, 1);
+    grid->addWidget(spSkinSpeedButton5, row++, 2);
+    grid->addWidget(guideLabel(this, QStringLiteral("登记其他的收入和支出（如员工工资，房租等）")), row, 1);
+    grid->addWidget(spSkinSpeedButton4, row++, 2);
+    grid->setColumnStretch(5, 1);
+}
+
+QString TNavigationPage::caption() const
+{
+    return windowTitle();
+}
+
+void TNavigationPage::setCaption(const QString& text)
+{
+    setWindowTitle(text);
+    LabJMDH->setText(text);
+}
+
+// ---------------------------------------------------------------------------
+// Menus, toolbar and the navigation page's buttons
+
+namespace {
+
+using Handler = void (TFrm_shopmanage::*)();
+
+QAction* addEntry(TFrm_shopmanage* w, QMenu* menu, const char* name, const QString& caption, Handler h)
+{
+    QAction* a = menu->addAction(caption);
+    a->setObjectName(QString::fromLatin1(name));
+    QObject::connect(a, &QAction::triggered, w, [w, h] { (w->*h)(); });
+    return a;
+}
+
+QMenu* popupMenu(QWidget* parent, const char* name)
+{
+    auto* m = new QMenu(parent);
+    m->setObjectName(QString::fromLatin1(name));
+    return m;
+}
+
+QToolButton* toolButton(TFrm_shopmanage* w, QToolBar* bar, const char* name, const QString& caption, Handler h,
+                        QMenu* menu = nullptr)
+{
+    auto* b = new QToolButton(bar);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(caption);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    if (menu) {
+        b->setMenu(menu);
+        b->setPopupMode(QToolButton::MenuButtonPopup);
+    }
+    QObject::connect(b, &QToolButton::clicked, w, [w, h] { (w->*h)(); });
+    bar->addWidget(b);
+    return b;
+}
+
+}  // namespace
+
+void TFrm_shopmanage::BuildMenus()
+{
+    Menu1 = new QMenuBar(this);
+    Menu1->setObjectName(QStringLiteral("Menu1"));
+    setMenuBar(Menu1);
+    auto top = [this](const QString& caption) { return Menu1->addMenu(caption); };
+
+    QMenu* m = top(QStringLiteral("采购管理"));
+    addEntry(this, m, "N9", QStringLiteral("采购进货"), &TFrm_shopmanage::MenuItem1Click);
+    addEntry(this, m, "N12", QStringLiteral("采购退货"), &TFrm_shopmanage::MenuItem2Click);
+
+    m = top(QStringLiteral("销售管理"));
+    addEntry(this, m, "N14", QStringLiteral("销售出货"), &TFrm_shopmanage::MenuItem3Click);
+    addEntry(this, m, "N15", QStringLiteral("销售退货"), &TFrm_shopmanage::MenuItem4Click);
+
+    m = top(QStringLiteral("库存管理"));
+    addEntry(this, m, "NKCCK", QStringLiteral("库存查看"), &TFrm_shopmanage::SBKCCKClick);
+
+    m = top(QStringLiteral("利润统计"));
+    addEntry(this, m, "NSPLR", QStringLiteral("商品利润"), &TFrm_shopmanage::SBKCLRClick);
+    addEntry(this, m, "NKHLR", QStringLiteral("客户利润"), &TFrm_shopmanage::MenuKHLRClick);
+    addEntry(this, m, "NYGLR", QStringLiteral("员工销售业绩"), &TFrm_shopmanage::MenuYGLRClick);
+    addEntry(this, m, "NYGTC", QStringLiteral("员工提成"), &TFrm_shopmanage::BTYGTCClick);
+    addEntry(this, m, "N28", QStringLiteral("其他收支"), &TFrm_shopmanage::SBSZClick);
+
+    m = top(QStringLiteral("销售统计"));
+    addEntry(this, m, "N21", QStringLiteral("月销售统计"), &TFrm_shopmanage::N1Click);
+    addEntry(this, m, "NRXSTJ", QStringLiteral("日销售统计"), &TFrm_shopmanage::NRXSTJClick);
+    addEntry(this, m, "N22", QStringLiteral("员工销售统计"), &TFrm_shopmanage::N2Click);
+    addEntry(this, m, "NKHXSTJ", QStringLiteral("客户销售统计"), &TFrm_shopmanage::NKHXSTJClick);
+    addEntry(this, m, "N33", QStringLiteral("客户欠款还款统计"), &TFrm_shopmanage::KHQKTJClick);
+    addEntry(this, m, "N34", QStringLiteral("供货商欠款还款统计"), &TFrm_shopmanage::GHSQKTJClick);
+
+    m = top(QStringLiteral("人员管理"));
+    addEntry(this, m, "NYGGL", QStringLiteral("员工管理"), &TFrm_shopmanage::SBYGGLClick);
+    addEntry(this, m, "N24", QStringLiteral("客户管理"), &TFrm_shopmanage::SBKhglClick);
+    addEntry(this, m, "N25", QStringLiteral("供货商管理"), &TFrm_shopmanage::MenuItem6Click);
+    addEntry(this, m, "Nwldw", QStringLiteral("往来单位管理"), &TFrm_shopmanage::MenuwldwClick);
+
+    m = top(QStringLiteral("数据管理"));
+    addEntry(this, m, "NSJBF", QStringLiteral("数据备份"), &TFrm_shopmanage::NSJBFClick);
+    addEntry(this, m, "NSJHY", QStringLiteral("数据还原"), &TFrm_shopmanage::NSJHYClick);
+
+    // The shortcuts work from every page, also while an editor has the focus
+    // (see eventFilter).
+    auto shortcut = [](QAction* a, const char* keys) {
+        a->setShortcut(QKeySequence(QString::fromLatin1(keys)));
+        a->setShortcutContext(Qt::ApplicationShortcut);
+        return a;
+    };
+    m = top(QStringLiteral("系统工具"));
+    addEntry(this, m, "NQFDX", QStringLiteral("短信群发"), &TFrm_shopmanage::NQFDXClick);
+    NXTSZ = shortcut(addEntry(this, m, "NXTSZ", QStringLiteral("系统设置"), &TFrm_shopmanage::NXTSZClick), "Ctrl+T");
+    NJSQ = shortcut(addEntry(this, m, "NJSQ", QStringLiteral("计算器"), &TFrm_shopmanage::NJSQClick), "Ctrl+K");
+    NWNL = shortcut(addEntry(this, m, "NWNL", QStringLiteral("万年历"), &TFrm_shopmanage::NWNLClick), "Ctrl+L");
+
+    m = top(QStringLiteral("在线升级"));
+    NZXSJ = shortcut(addEntry(this, m, "NZXSJ", QStringLiteral("在线升级"), &TFrm_shopmanage::NZXSJClick), "Ctrl+S");
+
+    m = top(QStringLiteral("帮助"));
+    addEntry(this, m, "N7", QStringLiteral("关于"), &TFrm_shopmanage::N7Click);
+    m->addSeparator();
+    addEntry(this, m, "NBZSC", QStringLiteral("帮助手册"), &TFrm_shopmanage::NBZSCClick);
+}
+
+void TFrm_shopmanage::BuildToolBar()
+{
+    spSkinToolBar1 = new QToolBar(this);
+    spSkinToolBar1->setObjectName(QStringLiteral("spSkinToolBar1"));
+    spSkinToolBar1->setMovable(false);
+    spSkinToolBar1->toggleViewAction()->setEnabled(false);
+    addToolBar(Qt::TopToolBarArea, spSkinToolBar1);
+
+    spSkinPopupMenu2 = popupMenu(this, "spSkinPopupMenu2");
+    addEntry(this, spSkinPopupMenu2, "MenuItem1", QStringLiteral("采购进货"), &TFrm_shopmanage::MenuItem1Click);
+    addEntry(this, spSkinPopupMenu2, "MenuItem2", QStringLiteral("采购退货"), &TFrm_shopmanage::MenuItem2Click);
+
+    spSkinPopupMenu3 = popupMenu(this, "spSkinPopupMenu3");
+    addEntry(this, spSkinPopupMenu3, "MenuItem3", QStringLiteral("销售出货"), &TFrm_shopmanage::MenuItem3Click);
+    addEntry(this, spSkinPopupMenu3, "MenuItem4", QStringLiteral("客户退货"), &TFrm_shopmanage::MenuItem4Click);
+
+    spSkinPopupMenu1 = popupMenu(this, "spSkinPopupMenu1");
+    addEntry(this, spSkinPopupMenu1, "N1", QStringLiteral("月销售统计"), &TFrm_shopmanage::N1Click);
+    addEntry(this, spSkinPopupMenu1, "N40", QStringLiteral("日销售统计"), &TFrm_shopmanage::NRXSTJClick);
+    addEntry(this, spSkinPopupMenu1, "N2", QStringLiteral("员工销售统计"), &TFrm_shopmanage::N2Click);
+    addEntry(this, spSkinPopupMenu1, "NKHXSTJ2", QStringLiteral("客户销售统计"), &TFrm_shopmanage::NKHXSTJClick);
+    addEntry(this, spSkinPopupMenu1, "N36", QStringLiteral("客户欠款还款统计"), &TFrm_shopmanage::KHQKTJClick);
+    addEntry(this, spSkinPopupMenu1, "N38", QStringLiteral("供货商欠款还款统计"), &TFrm_shopmanage::GHSQKTJClick);
+
+    spSkinPopupMenu4 = popupMenu(this, "spSkinPopupMenu4");
+    addEntry(this, spSkinPopupMenu4, "MenuItem5", QStringLiteral("客户管理"), &TFrm_shopmanage::SBKhglClick);
+    addEntry(this, spSkinPopupMenu4, "MenuItem6", QStringLiteral("供货商管理"), &TFrm_shopmanage::MenuItem6Click);
+    addEntry(this, spSkinPopupMenu4, "Menuwldw", QStringLiteral("往来单位管理"), &TFrm_shopmanage::MenuwldwClick);
+
+    POPLR = popupMenu(this, "POPLR");
+    addEntry(this, POPLR, "MenuSPLR", QStringLiteral("商品利润"), &TFrm_shopmanage::SBKCLRClick);
+    addEntry(this, POPLR, "MenuKHLR", QStringLiteral("客户利润"), &TFrm_shopmanage::MenuKHLRClick);
+    addEntry(this, POPLR, "MenuYGLR", QStringLiteral("员工销售业绩"), &TFrm_shopmanage::MenuYGLRClick);
+    addEntry(this, POPLR, "MenuYGTC", QStringLiteral("员工提成"), &TFrm_shopmanage::BTYGTCClick);
+
+    QToolBar* bar = spSkinToolBar1;
+    SBCgjh = toolButton(this, bar, "SBCgjh", QStringLiteral("采购进货"), &TFrm_shopmanage::SBCgjhClick, spSkinPopupMenu2);
+    SBXsch = toolButton(this, bar, "SBXsch", QStringLiteral("销售出货"), &TFrm_shopmanage::SBXschClick, spSkinPopupMenu3);
+    SBKCCK = toolButton(this, bar, "SBKCCK", QStringLiteral("库存查看"), &TFrm_shopmanage::SBKCCKClick);
+    SBSZ = toolButton(this, bar, "SBSZ", QStringLiteral("其他收支"), &TFrm_shopmanage::SBSZClick);
+    // The toolbar's 销售统计 opens the monthly statistics.
+    SBXSTJ = toolButton(this, bar, "SBXSTJ", QStringLiteral("销售统计"), &TFrm_shopmanage::N1Click, spSkinPopupMenu1);
+    spSkinSpeedButton2 =
+        toolButton(this, bar, "spSkinSpeedButton2", QStringLiteral("员工管理"), &TFrm_shopmanage::SBYGGLClick);
+    SBKhgl = toolButton(this, bar, "SBKhgl", QStringLiteral("客户管理"), &TFrm_shopmanage::SBKhglClick, spSkinPopupMenu4);
+    SBKCLR = toolButton(this, bar, "SBKCLR", QStringLiteral("商品利润"), &TFrm_shopmanage::SBKCLRClick, POPLR);
+}
+
+void TFrm_shopmanage::ConnectNavigationButtons()
+{
+    const std::pair<QPushButton*, Handler> buttons[] = {
+        {TabJMDH->spSkinSpeedButton14, &TFrm_shopmanage::SBCgjhClick},
+        {TabJMDH->spSkinSpeedButton13, &TFrm_shopmanage::MenuItem2Click},
+        {TabJMDH->spSkinSpeedButton8, &TFrm_shopmanage::SBXschClick},
+        {TabJMDH->spSkinSpeedButton7, &TFrm_shopmanage::MenuItem4Click},
+        {TabJMDH->spSkinSpeedButton11, &TFrm_shopmanage::SBKCCKClick},
+        {TabJMDH->spSkinSpeedButton9, &TFrm_shopmanage::SBKCLRClick},
+        // The navigation page's 销售统计 opens the daily statistics.
+        {TabJMDH->spSkinSpeedButton6, &TFrm_shopmanage::NRXSTJClick},
+        {TabJMDH->spSkinSpeedButton5, &TFrm_shopmanage::SBYGGLClick},
+        {TabJMDH->spSkinSpeedButton4, &TFrm_shopmanage::SBSZClick},
+        {TabJMDH->spSkinSpeedButton10, &TFrm_shopmanage::SBKhglClick},
+    };
+    for (const auto& [button, h] : buttons)
+        connect(button, &QPushButton::clicked, this, [this, h = h] { (this->*h)(); });
+}
+
+// ---------------------------------------------------------------------------
+// Function switches
+
+QString TFrm_shopmanage::NavigationHint() const
+{
+    return TabJMDH->caption();
+}
+
+void TFrm_shopmanage::SetNavigationHint(const QString& hint)
+{
+    TabJMDH->setCaption(hint);
+}
+
+bool TFrm_shopmanage::SwitchTab(const QString& hint, bool right, QWidget* page)
+{
+    SetNavigationHint(hint);
+    if (!CheckRight(right))
+        return false;
+    if (page)
+        ActivatePage(page);
+    return true;
+}
+
+void TFrm_shopmanage::SBCgjhClick()
+{
+    SwitchTab(NavHint::SBCgjh, state_->rights.rkright, spSkinTabSheet1);
+}
+
+void TFrm_shopmanage::SBXschClick()
+{
+    SwitchTab(NavHint::SBXsch, state_->rights.ckright, spSkinTabSheet2);
+}
+
+void TFrm_shopmanage::MenuItem1Click()
+{
+    SBCgjhClick();
+}
+
+void TFrm_shopmanage::MenuItem2Click()
+{
+    SwitchTab(NavHint::MenuItem2, state_->rights.rkright, spSkinTabSheet1);
+}
+
+void TFrm_shopmanage::MenuItem3Click()
+{
+    SBXschClick();
+}
+
+void TFrm_shopmanage::MenuItem4Click()
+{
+    SwitchTab(NavHint::MenuItem4, state_->rights.ckright, spSkinTabSheet2);
+}
+
+void TFrm_shopmanage::SBKCCKClick()
+{
+    SwitchTab(NavHint::SBKCCK, state_->rights.kcright, spSkinTabSheet3);
+}
+
+void TFrm_shopmanage::SBKCLRClick()
+{
+    SwitchTab(NavHint::SBKCLR, state_->rights.splrright, spSkinTabSheet3);
+}
+
+void TFrm_shopmanage::MenuKHLRClick()
+{
+    SwitchTab(NavHint::MenuKHLR, state_->rights.splrright, TabSheetKHLR);
+}
+
+void TFrm_shopmanage::MenuYGLRClick()
+{
+    SwitchTab(NavHint::MenuYGLR, state_->rights.splrright, TabSheetYGLR);
+}
+
+void TFrm_shopmanage::BTYGTCClick()
+{
+    // The commission window comes with its own tab's work.
+    SwitchTab(NavHint::BTYGTC, state_->rights.splrright, nullptr);
+}
+
+void TFrm_shopmanage::N1Click()
+{
+    SwitchTab(NavHint::N1, state_->rights.statright, spSkinTabSheet6);
+}
+
+void TFrm_shopmanage::NRXSTJClick()
+{
+    SwitchTab(NavHint::NRXSTJ, state_->rights.statright, spSkinTabSheet10);
+}
+
+void TFrm_shopmanage::N2Click()
+{
+    SwitchTab(NavHint::N2, state_->rights.statright, spSkinTabSheet5);
+}
+
+void TFrm_shopmanage::NKHXSTJClick()
+{
+    SwitchTab(NavHint::NKHXSTJ, state_->rights.statright, spSkinTabSheet9);
+}
+
+void TFrm_shopmanage::KHQKTJClick()
+{
+    SwitchTab(NavHint::KHQKTJ, state_->rights.statright, nullptr);
+}
+
+void TFrm_shopmanage::GHSQKTJClick()
+{
+    SwitchTab(NavHint::GHSQKTJ, state_->rights.statright, nullptr);
+}
+
+void TFrm_shopmanage::SBKhglClick()
+{
+    SwitchTab(NavHint::SBKhgl, state_->rights.khglright, spSkinTabSheet7);
+}
+
+void TFrm_shopmanage::MenuItem6Click()
+{
+    SwitchTab(NavHint::MenuItem6, state_->rights.khglright, spSkinTabSheet7);
+}
+
+void TFrm_shopmanage::MenuwldwClick()
+{
+    SwitchTab(NavHint::Menuwldw, state_->rights.khglright, spSkinTabSheet7);
+}
+
+void TFrm_shopmanage::SBSZClick()
+{
+    SwitchTab(NavHint::SBSZ, state_->rights.SZright, spSkinTabSheet8);
+}
+
+void TFrm_shopmanage::NQFDXClick()
+{
+    // The SMS window tests no right and writes no hint; it comes with its own work.
+}
+
+void TFrm_shopmanage::SBYGGLClick()
+{
+    SetNavigationHint(NavHint::SBYGGL);
+    if (!CheckRight(state_->rights.yhright))
+        return;
+    state_->sysinipath = SettingsPath();
+    WriteSysString(QString::fromLatin1(sys::filename), windowTitle(), windowTitle());
+    ActivatePage(spSkinTabSheet4);
+}
+
+// ---------------------------------------------------------------------------
+// Settings and about windows
+
+void TFrm_shopmanage::N3Click()
+{
+    if (!FrmGSSZ)
+        new TFrmGSSZ(this);
+    FrmGSSZ->exec();
+}
+
+void TFrm_shopmanage::N7Click()
+{
+    if (!Frmabout)
+        new TFrmabout(this);
+    Frmabout->exec();
+}
+
+void TFrm_shopmanage::NXTSZClick()
+{
+    if (!FrmXTSZ)
+        new TFrmXTSZ(this);
+    FrmXTSZ->exec();
+}
+
+void TFrm_shopmanage::cgmrfwClick()
+{
+    RangeDefaultClick(true);
+}
+
+void TFrm_shopmanage::xsmrfwClick()
+{
+    RangeDefaultClick(false);
+}
+
+void TFrm_shopmanage::RangeDefaultClick(bool purchase)
+{
+    const SysKey<int>& key = purchase ? sys::CGJHJL : sys::XSCHJL;
+    // The range menu belongs to the purchase or sales page; its items 0 to 3 are
+    // 全部记录, 今日记录, 本月记录, 本年记录.
+    QMenu* menu = findChild<QMenu*>(purchase ? QStringLiteral("POPCGJL") : QStringLiteral("POPXSJL"));
+    auto item = [menu](int index) -> QAction* {
+        if (!menu || index < 0 || index > 3 || index >= menu->actions().size())
+            return nullptr;
+        return menu->actions().at(index);
+    };
+
+    if (!FrmJMCSSZ)
+        new TFrmJMCSSZ(this);
+    if (QAction* a = item(ReadSys(key)))
+        a->setChecked(false);
+    FrmJMCSSZ->IsPurchaseList = purchase;
+    if (FrmJMCSSZ->exec() != QDialog::Accepted)
+        return;
+    if (QAction* a = item(ReadSys(key))) {
+        // trigger() toggles a checkable item, so from unchecked it ends checked,
+        // and the item's click loads the list.
+        a->setChecked(false);
+        a->trigger();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Outside programs. "Already running" is known only for what this program
+// started; another program's window cannot be raised without a window manager
+// interface, so then nothing is started and nothing is brought up.
+
+namespace {
+
+void startOnce(const QString& path)
+{
+    // A missing program is not reported.
+    if (path.isEmpty() || os::isStartedAndRunning(path))
+        return;
+    os::startProgram(path);
+}
+
+}  // namespace
+
+void TFrm_shopmanage::NJSQClick()
+{
+    startOnce(os::findCalculator());
+}
+
+void TFrm_shopmanage::NWNLClick()
+{
+    startOnce(os::inProgramFolder(QStringLiteral("WNL")));
+}
+
+void TFrm_shopmanage::NBZSCClick()
+{
+    // Opened by the desktop's program for the file; which program that is, and
+    // whether it still shows the file, is not known here.
+    forms::openDocument(os::inProgramFolder(QStringLiteral("帮助.chm")));
+}
+
+void TFrm_shopmanage::NZXSJClick()
+{
+    if (!CheckRight(state_->rights.Zxsjright))
+        return;
+    startOnce(os::inProgramFolder(QStringLiteral("KestmarlUpdate")));
+}

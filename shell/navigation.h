@@ -1,0 +1,62 @@
+// The navigation page: the page shown when no function is open, with its
+// getting-started guide, the ten function buttons and the hint the last function
+// switch wrote. Also the hint texts of the switches and the rights refusal they
+// share.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+
+// The hint each function switch writes on the navigation page before it checks
+// its right, under the switch's name.
+namespace NavHint {
+extern const QString SBCgjh;
+extern const QString SBXsch;
+extern const QString MenuItem2;
+extern const QString MenuItem4;
+extern const QString SBKCCK;
+extern const QString SBKCLR;
+extern const QString MenuKHLR;
+extern const QString MenuYGLR;
+extern const QString N1;
+extern const QString NRXSTJ;
+extern const QString N2;
+extern const QString NKHXSTJ;
+extern const QString BTYGTC;
+extern const QString SBKhgl;
+extern const QString MenuItem6;
+extern const QString Menuwldw;
+extern const QString SBSZ;
+extern const QString KHQKTJ;
+extern const QString GHSQKTJ;
+extern const QString SBYGGL;
+}  // namespace NavHint
+
+// The refusal of a tab switch, menu entry or window opener without its right:
+// false (after the message) when `right` is not set.
+bool CheckRight(bool right);
+
+class TNavigationPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit TNavigationPage(QWidget* parent = nullptr);
+
+    // The page's caption: "界面导航" until a switch writes its hint.
+    QString caption() const;
+    void setCaption(const QString& text);
+
+    QLabel* LabJMDH = nullptr;  // shows the caption on the page
+    QPushButton* spSkinSpeedButton14 = nullptr;  // 采购进货
+    QPushButton* spSkinSpeedButton13 = nullptr;  // 采购退货
+    QPushButton* spSkinSpeedButton8 = nullptr;   // 销售出货
+    QPushButton* spSkinSpeedButton7 = nullptr;   // 销售退货
+    QPushButton* spSkinSpeedButton11 = nullptr;  // 库存查看
+    QPushButton* spSkinSpeedButton9 = nullptr;   // 商品利润
+    QPushButton* spSkinSpeedButton6 = nullptr;   // 销售统计 (daily)
+    QPushButton* spSkinSpeedButton5 = nullptr;   // 员工管理
+    QPushButton* spSkinSpeedButton4 = nullptr;   // 其他收支
+    QPushButton* spSkinSpeedButton10 = nullptr;  // 客户/供货商管理
+};
