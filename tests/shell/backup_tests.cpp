@@ -1,0 +1,186 @@
+#include <QDir>
+
+#include "nav_fixture.h"
+#include "platform/jet/jet.h"
+
+namespace {
+
+QStringList userIds(jet::Connection& c)
+{
+    jet::Dataset ds(&c);
+    ds.setSql(QStringLiteral("select userId from userinfo order by userId"));
+    ds.open();
+    QStringList ids;
+    for (ds.first(); !ds.eof(); ds.next())
+        ids << ds.fieldByName(QStringLiteral("userId")).asString();
+    return ids;
+}
+
+class Backup : public NavTest {
+protected:
+    QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+    QStringList keptCopies() const
+    {
+        return QDir(dir.path()).entryList({QStringLiteral("dbOffice.db.bak-*")}, QDir::Files);
+    }
+    void removeUser(const QString& id)
+    {
+        Frmdataconn->adoConn.execute(QStringLiteral("delete from userinfo where userId=?"), {id});
+    }
+    // Backs up to `file` through the menu entry; true on the success message.
+    bool backupTo(const QString& file)
+    {
+        script->clear();
+        script->answerFile(file);
+        Frm_shopmanage->NSJBFClick();
+        return messages() == QStringList{QStringLiteral("数据备份成功！")};
+    }
+    void restoreFrom(const QString& file)
+    {
+        script->clear();
+        script->answerFile(file);
+        Frm_shopmanage->NSJHYClick();
+    }
+    // A plain SQLite file with the given tables.
+    static void makeDatabase(const QString& file, const QStringList& tables)
+    {
+        jet::Connection c;
+        c.setDatabaseName(file);
+        c.open(true);
+        for (const QString& t : tables)
+            c.execute(QStringLiteral("create table %1 (id integer)").arg(t));
+        c.close();
+    }
+};
+
+TEST_F(Backup, RestoreBringsBackTheDataOfTheBackup)
+{
+    signIn(QStringLiteral("超级用户"));
+    addUser(QStringLiteral("keep"), QStringLiteral("p"), QStringLiteral("甲"));
+    ASSERT_TRUE(backupTo(path("saved")));  // the suffix is added
+    EXPECT_EQ(script->shown()[0].kind, forms::DialogKind::SaveFile);
+    EXPECT_EQ(script->shown()[0].filter, QStringLiteral("数据库文件 (*.db)"));
+    EXPECT_TRUE(readAll(path("saved.db")).startsWith(JetHeaderStart));
+
+    addUser(QStringLiteral("later"), QStringLiteral("p"), QStringLiteral("乙"));
+    removeUser(QStringLiteral("keep"));
+    restoreFrom(path("saved.db"));
+    ASSERT_EQ(script->shown().size(), 2);
+    EXPECT_EQ(script->shown()[0].kind, forms::DialogKind::OpenFile);
+    EXPECT_TRUE(script->shown()[1].text.startsWith(QStringLiteral("数据还原成功！")));
+    EXPECT_TRUE(script->shown()[1].text.contains(QStringLiteral("请重新登录")));
+
+    // The program has ended: the database is closed and carries its marker.
+    EXPECT_FALSE(Frmdataconn->adoConn.connected());
+    EXPECT_TRUE(readAll(DatabaseFilePath()).startsWith(DatabaseFileMarker));
+    OpenDatabase();
+    EXPECT_EQ(userIds(Frmdataconn->adoConn), QStringList{QStringLiteral("keep")});
+
+    // What was there before the restore is kept beside the database.
+    const QStringList kept = keptCopies();
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_TRUE(script->shown()[1].text.contains(kept[0]));
+    jet::Connection before;
+    before.setDatabaseName(dir.filePath(kept[0]));
+    before.open();
+    EXPECT_EQ(userIds(before), QStringList{QStringLiteral("later")});
+}
+
+TEST_F(Backup, MarkedFileIsReadThroughACopyAndLeftAsItWas)
+{
+    signIn(QStringLiteral("超级用户"));
+    addUser(QStringLiteral("keep"), QStringLiteral("p"), QStringLiteral("甲"));
+    ASSERT_TRUE(backupTo(path("saved.db")));
+    addUser(QStringLiteral("later"), QStringLiteral("p"), QStringLiteral("乙"));
+
+    // A shop database as it lies between runs.
+    QByteArray bytes = readAll(path("saved.db"));
+    bytes.replace(0, DatabaseFileMarker.size(), DatabaseFileMarker);
+    writeAll(path("saved.db"), bytes);
+
+    restoreFrom(path("saved.db"));
+    ASSERT_EQ(script->shown().size(), 2);
+    EXPECT_TRUE(script->shown()[1].text.startsWith(QStringLiteral("数据还原成功！"))) << script->shown()[1].text.toStdString();
+    EXPECT_EQ(readAll(path("saved.db")), bytes);
+    OpenDatabase();
+    EXPECT_EQ(userIds(Frmdataconn->adoConn), QStringList{QStringLiteral("keep")});
+}
+
+TEST_F(Backup, BadRestoreFileChangesNothingAndSaysWhy)
+{
+    signIn(QStringLiteral("超级用户"));
+    addUser(QStringLiteral("keep"), QStringLiteral("p"), QStringLiteral("甲"));
+
+    QByteArray noise(8192, '\0');
+    for (int i = 0; i < noise.size(); ++i)
+        noise[i] = char((i * 7919 + 13) % 251);
+    writeAll(path("noise.db"), noise);
+    writeAll(path("damaged.db"), JetHeaderStart + noise);
+    makeDatabase(path("other.db"), {QStringLiteral("t")});
+    makeDatabase(path("partial.db"), {QStringLiteral("userinfo"), QStringLiteral("YPCK")});
+
+    struct Case {
+        QString file;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {path("noise.db"), "所选文件不是数据库文件"},
+        {path("damaged.db"), "所选文件不是可用的数据库文件"},
+        {path("other.db"), "所选文件不是本程序的数据库文件（缺少表：userinfo、ypck、ypRk、KhGHS）"},
+        {path("partial.db"), "所选文件不是本程序的数据库文件（缺少表：ypRk、KhGHS）"},
+        {path("missing.db"), "所选文件不存在"},
+        {DatabaseFilePath(), "所选文件就是正在使用的数据库文件"},
+    };
+    for (const Case& c : cases) {
+        const QByteArray picked = readAll(c.file);
+        restoreFrom(c.file);
+        ASSERT_EQ(script->shown().size(), 2) << c.reason;
+        const QString text = script->shown()[1].text;
+        EXPECT_TRUE(text.startsWith(QStringLiteral("数据还原失败：") + QString::fromUtf8(c.reason))) << text.toStdString();
+        EXPECT_TRUE(text.endsWith(QStringLiteral("当前数据没有改变。"))) << text.toStdString();
+        EXPECT_TRUE(Frmdataconn->adoConn.connected()) << c.reason;
+        EXPECT_EQ(userIds(Frmdataconn->adoConn), QStringList{QStringLiteral("keep")}) << c.reason;
+        if (c.file != DatabaseFilePath()) {
+            EXPECT_EQ(readAll(c.file), picked) << c.reason;
+        }
+    }
+    EXPECT_TRUE(keptCopies().isEmpty());
+}
+
+TEST_F(Backup, BackupThatCannotBeWrittenIsReported)
+{
+    signIn(QStringLiteral("超级用户"));
+    const QByteArray current = readAll(DatabaseFilePath());
+    EXPECT_FALSE(backupTo(path("no-such-folder/saved.db")));
+    EXPECT_TRUE(messages().value(0).startsWith(QStringLiteral("数据备份失败："))) << messages().value(0).toStdString();
+    EXPECT_FALSE(QFile::exists(path("no-such-folder/saved.db")));
+
+    EXPECT_FALSE(backupTo(DatabaseFilePath()));
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("数据备份失败：不能把备份写到正在使用的数据库文件上")});
+    EXPECT_EQ(readAll(DatabaseFilePath()), current);
+}
+
+TEST_F(Backup, BackupAndRestoreNeedTheirRights)
+{
+    signInWith({QStringLiteral("rkright"), QStringLiteral("ckright"), QStringLiteral("yhright"),
+                QStringLiteral("Zxsjright")});
+    for (void (TFrm_shopmanage::*entry)() : {&TFrm_shopmanage::NSJBFClick, &TFrm_shopmanage::NSJHYClick}) {
+        script->clear();
+        script->answerFile(path("saved.db"));
+        (Frm_shopmanage->*entry)();
+        EXPECT_EQ(script->texts(), QStringList{QStringLiteral("对不起，您无此权限")});
+        EXPECT_EQ(script->shown()[0].caption, QStringLiteral("提示"));
+        EXPECT_EQ(script->pendingFiles(), 1);  // no file dialog was opened
+        QString unused;
+        script->takeFile(&unused);
+    }
+    EXPECT_FALSE(QFile::exists(path("saved.db")));
+    delete Frm_shopmanage;
+
+    signInWith({QStringLiteral("Sjbfright"), QStringLiteral("Sjhyright")});
+    EXPECT_TRUE(backupTo(path("saved.db")));
+    restoreFrom(path("saved.db"));
+    EXPECT_TRUE(messages().value(0).startsWith(QStringLiteral("数据还原成功！")));
+}
+
+}  // namespace
