@@ -222,6 +222,7 @@ TFrmXTSZ::TFrmXTSZ(QWidget* parent) : QDialog(parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(RBKJZDYXSOFT);
     layout->addLayout(buttonRow(Btsure, Btclose));
+    setMinimumWidth(300);
 }
 
 TFrmXTSZ::~TFrmXTSZ()
@@ -285,6 +286,7 @@ TFrmabout::TFrmabout(QWidget* parent) : QDialog(parent)
     f.setPointSizeF(f.pointSizeF() * 1.6);
     f.setBold(true);
     Labrjmc->setFont(f);
+    Labrjmc->setAlignment(Qt::AlignCenter);
     resize(360, 160);
 }
 
