@@ -1,0 +1,84 @@
+// The purchase page (spSkinTabSheet1, 采购进货): purchases and purchase returns
+// of ypRk, the switches into its two modes, its reset and its record ranges.
+#pragma once
+
+#include "trade/tradepage.h"
+
+class PurchasePage : public TradePage {
+    Q_OBJECT
+public:
+    explicit PurchasePage(TFrm_shopmanage& frame);
+
+    // Mode switches (toolbar, menus, navigation page).
+    void SBCgjhClick();
+    void MenuItem1Click();
+    void MenuItem2Click();
+    void spSkinTabSheet1Show();
+    // Reset and list load; both throw on a database failure.
+    void cgsheetinit();
+    void cgrangeload(const QString& Y, const QString& M);
+    // Items of the range menu POPCGJL (the last one runs defaultRangeWindow).
+    void But_findall1Click();
+    void JRCGJLClick();
+    void bycgjlClick();
+    void bncgjkClick();
+    void sycgjlClick();
+    void qncgjlClick();
+
+    // Entry panel.
+    QGroupBox* spSkinGroupBox12;
+    forms::SkinComboBox* Com_productClass;
+    forms::SkinComboBox* Com_product;
+    forms::SkinComboBox* Com_model;
+    forms::SkinComboBox* Com_number;
+    QLabel* spSkinLabel4;
+    QLineEdit* Edit_productmoney;
+    QLabel* spSkinLabel5;
+    QLineEdit* Edit_productcount;
+    QLineEdit* Edit_sum;
+    QLabel* spSkinLabel3;
+    QDateEdit* Edit_Date;
+    forms::SkinComboBox* Com_Ghs;
+    QLabel* spSkinLabel50;
+    forms::SkinComboBox* Com_jhr;
+    QPlainTextEdit* memo_rk;
+    QWidget* pancgqk;
+    QLabel* lcgyf;
+    QLineEdit* Edit_sumYF;
+    QLabel* lcgqk;
+    QLabel* cgqkje;
+    QLabel* labkccg;
+    QPushButton* Button_in;
+    QPushButton* BtnEditRK;
+    QPushButton* Button_del;
+    QPushButton* Button_find;
+    QToolButton* But_findall1;
+    QMenu* POPCGJL;
+    QAction* qbcgjl;
+    QAction* jrcgjl;
+    QAction* bycgjl;
+    QAction* bncgjk;
+    QAction* sycgjl;
+    QAction* qncgjl;
+    QAction* cgmrfw;
+    // Query panel.
+    QWidget* Panel_find1;
+    forms::SkinComboBox* Com_productClass1;
+    forms::SkinComboBox* Com_product1;
+    forms::SkinComboBox* Com_model1;
+    forms::SkinComboBox* Com_number1;
+    QLabel* spSkinLabel51;
+    forms::SkinComboBox* Com_jhr1;
+    forms::SkinCheckBox* RBCGQK;
+    QWidget* PLJHandTH;
+    QRadioButton* RGJJH;
+    QRadioButton* RGJHandTH;
+    QPushButton* sbcgall;
+    // The list.
+    QGroupBox* GPCG;
+    forms::DataGrid* DBGridEh1;
+
+protected:
+    void shown() override { spSkinTabSheet1Show(); }
+    void sheetInit() override { cgsheetinit(); }
+};

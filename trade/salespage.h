@@ -1,0 +1,87 @@
+// The sales page (spSkinTabSheet2, 销售出货): sales and customer returns of
+// ypck, the switches into its two modes, its reset and its record ranges.
+#pragma once
+
+#include "trade/tradepage.h"
+
+class SalesPage : public TradePage {
+    Q_OBJECT
+public:
+    explicit SalesPage(TFrm_shopmanage& frame);
+
+    // Mode switches (toolbar, menus, navigation page).
+    void SBXschClick();
+    void MenuItem3Click();
+    void MenuItem4Click();
+    void spSkinTabSheet2Show();
+    // Reset and list load; both throw on a database failure.
+    void xssheetinit();
+    void xsrangeload(const QString& Y, const QString& M);
+    // The main part of But_findall and the query panel's 全部记录(F6).
+    void But_findallClick();
+    // Items of the range menu POPXSJL (the last one runs defaultRangeWindow).
+    void qbxsjlClick();
+    void jrxsjlClick();
+    void byxsjlClick();
+    void bnxsjlClick();
+    void syxsjlClick();
+    void qnxsjlClick();
+
+    // Entry panel.
+    QGroupBox* spSkinGroupBox13;
+    QLineEdit* Edit_productNumber;
+    QLabel* Edit_productClass;
+    QLabel* Edit_product;
+    forms::SkinComboBox* Edit_productmodul;
+    QLabel* spSkinLabel11;
+    QLineEdit* CEdit_productmoney;
+    QLabel* spSkinLabel12;
+    QLineEdit* CEdit_productcount;
+    QLineEdit* CEdit_sumHJ;
+    QLabel* spSkinLabel10;
+    QDateEdit* cEdit_Date;
+    forms::SkinComboBox* Com_Kh;
+    QLabel* spSkinLabel49;
+    forms::SkinComboBox* Com_chr;
+    QPlainTextEdit* memo_ck;
+    QWidget* panqk;
+    QLabel* lxsyf;
+    QLineEdit* CEdit_sum;
+    QLabel* lxsqk;
+    QLabel* edqkje;
+    QLabel* Labkhqkje;
+    QLabel* Labkc;
+    QPushButton* cButton_in;
+    QPushButton* BtnEditCK;
+    QPushButton* cButton_del;
+    QPushButton* cButton_find;
+    QToolButton* But_findall;
+    QMenu* POPXSJL;
+    QAction* qbxsjl;
+    QAction* jrxsjl;
+    QAction* byxsjl;
+    QAction* bnxsjl;
+    QAction* syxsjl;
+    QAction* qnxsjl;
+    QAction* xsmrfw;
+    // Query panel.
+    QWidget* Panel_find;
+    forms::SkinComboBox* Com_productClass2;
+    forms::SkinComboBox* Com_product2;
+    forms::SkinComboBox* Com_model2;
+    forms::SkinComboBox* Com_number2;
+    QLabel* spSkinLabel52;
+    forms::SkinComboBox* Com_chr1;
+    forms::SkinCheckBox* RBQK;
+    QWidget* PLCHandTH;
+    QRadioButton* RGJCH;
+    QRadioButton* RGCHandTH;
+    QPushButton* spSkinButton5;
+    // The list.
+    QGroupBox* GPXS;
+    forms::DataGrid* DBGridEh2;
+
+protected:
+    void shown() override { spSkinTabSheet2Show(); }
+    void sheetInit() override { xssheetinit(); }
+};

@@ -1,0 +1,24 @@
+#include "trade/tradeclock.h"
+
+namespace trade {
+
+namespace {
+std::function<QDate()>& clockFunction()
+{
+    static std::function<QDate()> f;
+    return f;
+}
+}  // namespace
+
+QDate today()
+{
+    const auto& f = clockFunction();
+    return f ? f() : QDate::currentDate();
+}
+
+void setClock(std::function<QDate()> clock)
+{
+    clockFunction() = std::move(clock);
+}
+
+}  // namespace trade

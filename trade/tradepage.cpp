@@ -1,0 +1,471 @@
+#include "trade/tradepage.h"
+
+#include <QAction>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "platform/forms/datagrid.h"
+#include "platform/forms/dialogs.h"
+#include "platform/forms/skincontrols.h"
+#include "shell/login.h"
+#include "shell/navigation.h"
+#include "shell/shopmanage.h"
+#include "trade/columnlayout.h"
+#include "trade/recordrange.h"
+#include "trade/tradeclock.h"
+
+namespace {
+
+// Default widths of the list columns 0 to 13; column 0 (id) is hidden.
+const std::vector<int> kDefaultWidths = {0, 120, 120, 110, 94, 75, 50, 50, 68, 65, 50, 60, 80, 120};
+
+const QString kRangeCaptions[] = {
+    QStringLiteral("全部记录"), QStringLiteral("今日记录"), QStringLiteral("本月记录"),
+    QStringLiteral("本年记录"), QStringLiteral("上月记录"), QStringLiteral("去年记录"),
+};
+
+template <class W>
+W* named(W* w, const char* name)
+{
+    if (name)
+        w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+}  // namespace
+
+void clearcolumns(TFrm_shopmanage& frame)
+{
+    for (const char* name : {"DBGridEh1", "DBGridEh2", "DBGridEh5"})
+        if (auto* grid = frame.findChild<forms::DataGrid*>(QString::fromLatin1(name)))
+            grid->clearColumns();
+}
+
+TradePage::TradePage(const TradeSide& side, TFrm_shopmanage& frame)
+    : QWidget(frame.*side.sheet), side_(side), frame_(frame)
+{
+    auto* sheetLayout = new QVBoxLayout(sheet());
+    sheetLayout->setContentsMargins(0, 0, 0, 0);
+    sheetLayout->addWidget(this);
+    buildCommon();
+
+    // The show handler runs when the page becomes the active page, not while it is.
+    connect(frame.pagecontrol_xz, &QStackedWidget::currentChanged, this, [this](int index) {
+        const bool mine = frame_.pagecontrol_xz->widget(index) == sheet();
+        if (mine && !active_) {
+            active_ = true;
+            shown();
+        } else if (!mine) {
+            active_ = false;
+        }
+    });
+}
+
+QWidget* TradePage::sheet() const
+{
+    return frame_.*side_.sheet;
+}
+
+ShopState& TradePage::state() const
+{
+    return frame_.state();
+}
+
+int TradePage::mode() const
+{
+    return state().*side_.sheettype;
+}
+
+QLabel* TradePage::addLabel(QGridLayout* grid, const QString& text, int row, int col, const char* name)
+{
+    auto* label = named(new QLabel(text), name);
+    grid->addWidget(label, row, col);
+    return label;
+}
+
+forms::SkinComboBox* TradePage::newCombo(const char* name)
+{
+    auto* combo = named(new forms::SkinComboBox, name);
+    combo->setMinimumContentsLength(8);
+    return combo;
+}
+
+void TradePage::buildCommon()
+{
+    const TradeSide::Names& n = side_.names;
+    auto* page = new QVBoxLayout(this);
+
+    // Entry panel; the subclass puts its product fields into row 0.
+    entryBox_ = named(new QGroupBox(side_.modeWords.box), n.entryBox);
+    entryGrid_ = new QGridLayout(entryBox_);
+    page->addWidget(entryBox_);
+
+    quantityLabel_ = addLabel(entryGrid_, side_.modeWords.quantity + QStringLiteral("（必填）"), 1, 0, n.quantityLabel);
+    quantityEdit_ = named(new QLineEdit(QStringLiteral("1")), n.quantityEdit);
+    entryGrid_->addWidget(quantityEdit_, 1, 1);
+    priceLabel_ = addLabel(entryGrid_, side_.modeWords.price + QStringLiteral("（必填）"), 1, 2, n.priceLabel);
+    priceEdit_ = named(new QLineEdit, n.priceEdit);
+    entryGrid_->addWidget(priceEdit_, 1, 3);
+    addLabel(entryGrid_, QStringLiteral("合计"), 1, 4);
+    totalEdit_ = named(new QLineEdit, n.totalEdit);
+    totalEdit_->setToolTip(QStringLiteral("提示：如“合计”输入10，“已付金额”输入2，欠款金额将自动生成8（10-2=8）"));
+    entryGrid_->addWidget(totalEdit_, 1, 5);
+
+    debtPanel_ = named(new QWidget, n.debtPanel);
+    auto* debt = new QHBoxLayout(debtPanel_);
+    debt->setContentsMargins(0, 0, 0, 0);
+    paidCaption_ = named(new QLabel(QStringLiteral("已付金额")), n.paidCaption);
+    paidEdit_ = named(new QLineEdit, n.paidEdit);
+    paidEdit_->setToolTip(totalEdit_->toolTip());
+    debtCaption_ = named(new QLabel(QStringLiteral("欠款金额")), n.debtCaption);
+    debtLabel_ = named(new QLabel, n.debtLabel);
+    debtLabel_->setToolTip(totalEdit_->toolTip());
+    debtLabel_->setMinimumWidth(60);
+    debt->addWidget(paidCaption_);
+    debt->addWidget(paidEdit_);
+    debt->addWidget(debtCaption_);
+    debt->addWidget(debtLabel_);
+    entryGrid_->addWidget(debtPanel_, 1, 6, 1, 2);
+
+    addLabel(entryGrid_, side_.partyWord, 2, 0);
+    partyCombo_ = newCombo(n.partyCombo);
+    entryGrid_->addWidget(partyCombo_, 2, 1);
+    handlerLabel_ = addLabel(entryGrid_, side_.modeWords.handler, 2, 2, n.handlerLabel);
+    handlerCombo_ = newCombo(n.handlerCombo);
+    entryGrid_->addWidget(handlerCombo_, 2, 3);
+    dateLabel_ = addLabel(entryGrid_, side_.modeWords.date, 2, 4, n.dateLabel);
+    dateEdit_ = named(new QDateEdit(trade::today()), n.dateEdit);
+    dateEdit_->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    dateEdit_->setCalendarPopup(true);
+    entryGrid_->addWidget(dateEdit_, 2, 5);
+    stockLabel_ = named(new QLabel, n.stockLabel);
+    entryGrid_->addWidget(stockLabel_, 2, 6, 1, 2);
+
+    addLabel(entryGrid_, QStringLiteral("备注"), 3, 0);
+    memo_ = named(new QPlainTextEdit, n.memo);
+    memo_->setFixedHeight(memo_->fontMetrics().height() * 3);
+    entryGrid_->addWidget(memo_, 3, 1, 1, 5);
+
+    auto* buttons = new QHBoxLayout;
+    addButton_ = named(new QPushButton(QStringLiteral("增加(F2)")), n.addButton);
+    editButton_ = named(new QPushButton(QStringLiteral("修改(F4)")), n.editButton);
+    deleteButton_ = named(new QPushButton(QStringLiteral("删除(F3)")), n.deleteButton);
+    findButton_ = named(new QPushButton(QStringLiteral("查询(F5)")), n.findButton);
+    editButton_->setEnabled(false);
+    deleteButton_->setEnabled(false);
+    for (QPushButton* b : {addButton_, editButton_, deleteButton_, findButton_}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+
+    // The split button: its main part loads all records, its arrow opens the range menu.
+    allButton_ = named(new QToolButton, n.allButton);
+    allButton_->setText(QStringLiteral("全部记录(F6)"));
+    allButton_->setPopupMode(QToolButton::MenuButtonPopup);
+    rangeMenu_ = named(new QMenu(allButton_), n.rangeMenu);
+    for (int i = 0; i < kRangeMenuItems; ++i) {
+        QAction* a = rangeMenu_->addAction(i < trade::kRecordRanges ? kRangeCaptions[i] : side_.defaultRangeCaption);
+        a->setObjectName(QString::fromLatin1(side_.rangeItems[size_t(i)]));
+        // Check marks are set by program only; they add up (no exclusive group).
+        a->setCheckable(i < trade::kRecordRanges);
+        connect(a, &QAction::triggered, this, [this, i](bool checked) { rangeItemTriggered(i, checked); });
+        rangeItems_[size_t(i)] = a;
+    }
+    allButton_->setMenu(rangeMenu_);
+    buttons->addWidget(allButton_);
+    buttons->addStretch(1);
+    entryGrid_->addLayout(buttons, 4, 0, 1, 8);
+
+    // Query panel: only what the modes and the list loads use; the rest comes with its search.
+    findPanel_ = named(new QGroupBox, n.findPanel);
+    auto* find = new QGridLayout(findPanel_);
+    addLabel(find, QStringLiteral("商品大类"), 0, 0);
+    find->addWidget(findClass_ = newCombo(n.findClass), 0, 1);
+    addLabel(find, QStringLiteral("商品名称"), 0, 2);
+    find->addWidget(findProduct_ = newCombo(n.findProduct), 0, 3);
+    addLabel(find, QStringLiteral("商品规格"), 0, 4);
+    find->addWidget(findModel_ = newCombo(n.findModel), 0, 5);
+    addLabel(find, QStringLiteral("商品编码"), 0, 6);
+    find->addWidget(findNumber_ = newCombo(n.findNumber), 0, 7);
+    findHandlerLabel_ = addLabel(find, side_.modeWords.handler, 1, 0, n.findHandlerLabel);
+    find->addWidget(findHandler_ = newCombo(n.findHandler), 1, 1);
+    debtsOnly_ = named(new forms::SkinCheckBox(QStringLiteral("查询尚未付清货款的欠款记录")), n.debtsOnly);
+    find->addWidget(debtsOnly_, 1, 2, 1, 2);
+    kindPanel_ = named(new QWidget, n.kindPanel);
+    auto* kinds = new QHBoxLayout(kindPanel_);
+    kinds->setContentsMargins(0, 0, 0, 0);
+    onlyRadio_ = named(new QRadioButton(side_.onlyRadioCaption), n.onlyRadio);
+    bothRadio_ = named(new QRadioButton(side_.bothRadioCaption), n.bothRadio);
+    onlyRadio_->setChecked(true);
+    kinds->addWidget(onlyRadio_);
+    kinds->addWidget(bothRadio_);
+    find->addWidget(kindPanel_, 1, 4, 1, 3);
+    findAllButton_ = named(new QPushButton(QStringLiteral("全部记录(F6)")), n.findAllButton);
+    findAllButton_->setAutoDefault(false);
+    find->addWidget(findAllButton_, 1, 7);
+    findPanel_->hide();
+    page->addWidget(findPanel_);
+
+    listBox_ = named(new QGroupBox, n.listBox);
+    auto* list = new QVBoxLayout(listBox_);
+    grid_ = named(new forms::DataGrid, n.grid);
+    grid_->setToolTip(QStringLiteral("按 CTRL 或 SHIFT 键实现隔行选取多条记录"));
+    grid_->setDataset(&state().ADOQ);
+    list->addWidget(grid_);
+    page->addWidget(listBox_, 1);
+}
+
+void TradePage::guarded(const std::function<void()>& work)
+{
+    try {
+        work();
+    } catch (const std::exception& e) {
+        forms::showException(e);
+    }
+}
+
+void TradePage::rangeItemTriggered(int item, bool checked)
+{
+    // A click runs the item's load without touching its check mark.
+    QAction* a = rangeItems_[size_t(item)];
+    if (a->isCheckable())
+        a->setChecked(!checked);
+    if (rangeHandlers_[size_t(item)])
+        rangeHandlers_[size_t(item)]();
+}
+
+void TradePage::setModeWords(const ModeWords& w)
+{
+    entryBox_->setTitle(w.box);
+    priceLabel_->setText(w.price);
+    quantityLabel_->setText(w.quantity);
+    dateLabel_->setText(w.date);
+    handlerLabel_->setText(w.handler);
+    findHandlerLabel_->setText(w.handler);
+}
+
+void TradePage::enterListMode(const std::function<void()>& afterActivate)
+{
+    ShopState& s = state();
+    frame_.SetNavigationHint(*side_.modeHint);
+    // The right comes first: a refused switch leaves both pages as they were.
+    if (!CheckRight(s.rights.*side_.right))
+        return;
+    debtPanel_->show();
+    kindPanel_->show();
+    debtsOnly_->show();
+    s.sysinipath = SettingsPath();
+    WriteSysString(QString::fromLatin1(sys::filename), frame_.windowTitle(), frame_.windowTitle());
+    s.*side_.sheettype = 1;
+    const bool active = frame_.pagecontrol_xz->currentWidget() == sheet();
+    if (active && entryBox_->title() == side_.returnWords.box)
+        sheetInit();  // back from return mode on the same page
+    setModeWords(side_.modeWords);
+    frame_.ActivatePage(sheet());
+    if (afterActivate)
+        afterActivate();
+}
+
+void TradePage::enterReturnMode()
+{
+    ShopState& s = state();
+    frame_.SetNavigationHint(*side_.returnHint);
+    if (!CheckRight(s.rights.*side_.right))
+        return;
+    debtPanel_->hide();
+    debtsOnly_->hide();
+    kindPanel_->hide();
+    frame_.ActivatePage(sheet());
+    s.*side_.sheettype = 2;
+    sheetInit();
+    setModeWords(side_.returnWords);
+}
+
+void TradePage::pageShow()
+{
+    ShopState& s = state();
+    s.*side_.othersheettype = 0;
+    s.*side_.sheettype = 1;
+    try {
+        sheetInit();
+    } catch (const std::exception& e) {
+        // Adds re-run the kept statement: it must not be the previous list's.
+        emptyList();
+        forms::showException(e);
+    }
+}
+
+void TradePage::fillPartyCombo()
+{
+    jet::Dataset& q = state().ADOQRK;
+    partyCombo_->items().clear();
+    q.close();
+    q.setSql(side_.partyQuery);
+    q.open();
+    for (q.first(); !q.eof(); q.next())
+        partyCombo_->items().add(q.fieldByName(side_.partyField).asString());
+}
+
+void TradePage::fillHandlerCombo()
+{
+    ShopState& s = state();
+    jet::Dataset& q = s.ADOQRK;
+    handlerCombo_->items().clear();
+    handlerCombo_->items().add(SuperUserName);
+    q.close();
+    q.setSql(QStringLiteral("select userName from userinfo order by rowid"));
+    q.open();
+    for (q.first(); !q.eof(); q.next())
+        handlerCombo_->items().add(q.fieldByName(QStringLiteral("userName")).asString());
+    handlerCombo_->setText(s.curusername);
+    // A user whose rows carry his own name cannot pick another handler.
+    handlerCombo_->setEnabled(!s.rights.ggyhright);
+}
+
+void TradePage::loadDefaultRange()
+{
+    int item = ReadSys(*side_.rangeKey);
+    if (item < 0 || item > 3)  // the key holds 全部, 今日, 本月 or 本年
+        item = 0;
+    rangeItems_[size_t(item)]->setChecked(true);
+    loadRange(item);
+}
+
+void TradePage::loadRange(int item)
+{
+    const trade::RangeArgs a = trade::rangeArgs(trade::RecordRange(item), trade::today());
+    rangeLoad(a.Y, a.M);
+}
+
+void TradePage::hideColumn(int pos)
+{
+    forms::GridColumn c = grid_->column(pos);
+    if (c.field.isEmpty() || !c.visible)
+        return;
+    c.visible = false;
+    grid_->setColumn(pos, c);
+}
+
+void TradePage::openList(const KeptQuery& query)
+{
+    jet::Dataset& q = state().ADOQ;
+    q.close();
+    q.setSql(query.sql, query.params);
+    q.open();
+    grid_->refresh();
+}
+
+void TradePage::emptyList()
+{
+    state().*side_.listsql = KeptQuery();
+    state().ADOQ.close();
+    grid_->refresh();
+}
+
+void TradePage::rangeLoad(const QString& Y, const QString& M)
+{
+    ShopState& s = state();
+    s.selid.clear();
+    QString conditions;
+    QVariantList params;
+    if (s.rights.Nockqtyhright) {
+        conditions = QStringLiteral(" and %1=? ").arg(side_.handlerColumn);
+        params << s.curusername;
+    }
+    const trade::RangeCondition range = trade::rangeCondition(side_.dateColumn, Y, M);
+    conditions += range.sql;
+    params += range.params;
+
+    const bool returns = mode() == 2;
+    QString kind;
+    QString word;
+    if (returns) {
+        word = side_.wordReturn;
+    } else if (onlyRadio_->isChecked()) {
+        kind = side_.kindFilter;
+        word = side_.wordOnly;
+    } else if (bothRadio_->isChecked()) {
+        word = side_.wordBoth;
+    }
+
+    clearcolumns(frame_);
+    KeptQuery query;
+    query.sql = returns ? side_.returnSelect + conditions + side_.orderClause
+                        : side_.listSelect + kind + conditions + side_.orderClause;
+    query.params = params;
+    s.*side_.listsql = query;
+    openList(query);
+    applyLayout();
+
+    const QString title = range.period + word + QStringLiteral("合计");
+    const QString firstFooter =
+        range.wholeYear && side_.shortYearFooter ? range.period + QStringLiteral("合计") : title;
+    decorateList(title, firstFooter);
+
+    editButton_->setEnabled(false);
+    deleteButton_->setEnabled(false);
+    findPanel_->hide();
+    if (sheet()->isEnabled() && focusAfterLoad_)
+        focusAfterLoad_->setFocus();
+}
+
+void TradePage::applyLayout()
+{
+    const bool returns = mode() == 2;
+    if (returns) {
+        hideColumn(14);
+        hideColumn(15);
+    }
+    hideColumn(0);
+    trade::applyColumnLayout(grid_, returns ? side_.returnLayoutFile : side_.layoutFile, kDefaultWidths);
+}
+
+void TradePage::reloadList()
+{
+    ShopState& s = state();
+    openList(s.*side_.listsql);
+    applyLayout();
+    const QString title = s.*side_.listtitle;
+    decorateList(title, title);
+}
+
+void TradePage::decorateList(const QString& title, const QString& firstFooter)
+{
+    ShopState& s = state();
+    const bool returns = mode() == 2;
+    listBox_->setTitle(title);
+    forms::GridColumn first = grid_->column(1);
+    first.footerText = firstFooter;
+    grid_->setColumn(1, first);
+    s.*side_.listtitle = listBox_->title();
+
+    // An empty list keeps the footers its layout has.
+    if (s.ADOQ.recordCount() > 0) {
+        for (int pos : {1, 2, 3})
+            grid_->setFooter(pos, forms::FooterKind::Text, grid_->column(pos).footerText);
+        grid_->setFooter(6, forms::FooterKind::Sum);
+        grid_->setFooter(8, forms::FooterKind::Sum);
+        if (side_.fixColumn11Width)
+            grid_->setColumnWidth(11, 60);
+        if (!returns) {
+            grid_->setFooter(9, forms::FooterKind::Sum);
+            grid_->setFooter(10, forms::FooterKind::Sum);
+        }
+        grid_->setSortMarker(5, forms::SortMarker::Down);
+    }
+    if (returns) {
+        hideColumn(11);
+        hideColumn(12);
+    }
+}
