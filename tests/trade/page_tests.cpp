@@ -1,0 +1,321 @@
+// The modes of the two pages, the switches into them and the rights they test,
+// the kinds of rows each mode lists, the user's own rows, and the reset.
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QLabel>
+#include <QRadioButton>
+#include <QStackedWidget>
+
+#include "platform/forms/skincontrols.h"
+#include "shell/navigation.h"
+#include "trade_fixture.h"
+
+namespace {
+
+class Pages : public TradeTest {
+protected:
+    QString currentPage() const { return Frm_shopmanage->pagecontrol_xz->currentWidget()->objectName(); }
+    QStringList purchaseWords() const
+    {
+        PurchasePage* p = purchase();
+        return {p->spSkinGroupBox12->title(), p->spSkinLabel4->text(), p->spSkinLabel5->text(),
+                p->spSkinLabel3->text(), p->spSkinLabel50->text(), p->spSkinLabel51->text()};
+    }
+    QStringList salesWords() const
+    {
+        SalesPage* p = sales();
+        return {p->spSkinGroupBox13->title(), p->spSkinLabel11->text(), p->spSkinLabel12->text(),
+                p->spSkinLabel10->text(), p->spSkinLabel49->text(), p->spSkinLabel52->text()};
+    }
+    int refusals() const { return int(shownTexts().count(QStringLiteral("对不起，您无此权限"))); }
+};
+
+TEST_F(Pages, UserWithBothRightsGoesThroughAllFourModes)
+{
+    addPurchase({QStringLiteral("2014-06-01"), 5, 10, QStringLiteral("超级用户"), QStringLiteral("in")});
+    addPurchase({QStringLiteral("2014-06-02"), -2, 10, QStringLiteral("超级用户"), QStringLiteral("back")});
+    addSale({QStringLiteral("2014-06-03"), 3, 20, QStringLiteral("超级用户"), QStringLiteral("sold")});
+    addSale({QStringLiteral("2014-06-04"), -1, 20, QStringLiteral("超级用户"), QStringLiteral("returned")});
+    openFrame()->FormShow();
+    ShopState& s = state();
+    EXPECT_EQ(currentPage(), QStringLiteral("spSkinTabSheet1"));
+    EXPECT_EQ(s.cgsheettype, 1);
+    EXPECT_EQ(listedMemos(), QStringList{"in"});
+
+    purchase()->MenuItem2Click();
+    EXPECT_EQ(s.cgsheettype, 2);
+    EXPECT_EQ(purchaseWords(), (QStringList{"采购退货", "退货单价", "退货数量", "退货日期", "退货人", "退货人"}));
+    EXPECT_EQ(listedMemos(), QStringList{"back"});
+    EXPECT_EQ(purchase()->GPCG->title(), QStringLiteral("全部采购退货记录合计"));
+    EXPECT_TRUE(purchase()->pancgqk->isHidden());
+    EXPECT_TRUE(purchase()->PLJHandTH->isHidden());
+    EXPECT_TRUE(purchase()->RBCGQK->isHidden());
+    EXPECT_EQ(Frm_shopmanage->NavigationHint(), NavHint::MenuItem2);
+
+    purchase()->SBCgjhClick();  // back from return mode on the same page: reset
+    EXPECT_EQ(s.cgsheettype, 1);
+    EXPECT_EQ(purchaseWords(), (QStringList{"采购进货", "进货单价", "进货数量", "进货日期", "进货人", "进货人"}));
+    EXPECT_EQ(listedMemos(), QStringList{"in"});
+    EXPECT_FALSE(purchase()->pancgqk->isHidden());
+    EXPECT_FALSE(purchase()->PLJHandTH->isHidden());
+    EXPECT_FALSE(purchase()->RBCGQK->isHidden());
+
+    sales()->SBXschClick();
+    EXPECT_EQ(currentPage(), QStringLiteral("spSkinTabSheet2"));
+    EXPECT_EQ(s.cgsheettype, 0);
+    EXPECT_EQ(s.xssheettype, 1);
+    EXPECT_EQ(listedMemos(), QStringList{"sold"});
+    EXPECT_EQ(Frm_shopmanage->NavigationHint(), NavHint::SBXsch);
+
+    sales()->MenuItem4Click();
+    EXPECT_EQ(s.xssheettype, 2);
+    EXPECT_EQ(salesWords(), (QStringList{"客户退货", "退货单价", "退货数量", "退货日期", "退货人", "退货人"}));
+    EXPECT_EQ(listedMemos(), QStringList{"returned"});
+    EXPECT_TRUE(sales()->panqk->isHidden());
+
+    sales()->MenuItem3Click();
+    EXPECT_EQ(s.xssheettype, 1);
+    EXPECT_EQ(salesWords(), (QStringList{"销售出货", "销售单价", "出货数量", "出货日期", "出货人", "出货人"}));
+    EXPECT_EQ(listedMemos(), QStringList{"sold"});
+    EXPECT_FALSE(sales()->panqk->isHidden());
+
+    // Return mode from the other page: the purchase page shows first, then lists returns.
+    purchase()->MenuItem2Click();
+    EXPECT_EQ(currentPage(), QStringLiteral("spSkinTabSheet1"));
+    EXPECT_EQ(s.cgsheettype, 2);
+    EXPECT_EQ(s.xssheettype, 0);
+    EXPECT_EQ(listedMemos(), QStringList{"back"});
+    EXPECT_EQ(refusals(), 0);
+    EXPECT_FALSE(errorShown());
+}
+
+TEST_F(Pages, RefusedSwitchLeavesBothPagesAsTheyWere)
+{
+    struct Case {
+        QStringList rights;
+        bool purchaseSide;  // the page the user stands on
+        std::function<void(TradeTest*)> press;
+        const QString* hint;
+    };
+    const Case cases[] = {
+        {{"ckright"}, false, [](TradeTest*) { Frm_shopmanage->purchasePage->SBCgjhClick(); }, &NavHint::SBCgjh},
+        {{"ckright"}, false, [](TradeTest*) { Frm_shopmanage->purchasePage->MenuItem1Click(); }, &NavHint::SBCgjh},
+        {{"ckright"}, false, [](TradeTest*) { Frm_shopmanage->purchasePage->MenuItem2Click(); }, &NavHint::MenuItem2},
+        {{"rkright"}, true, [](TradeTest*) { Frm_shopmanage->salesPage->SBXschClick(); }, &NavHint::SBXsch},
+        {{"rkright"}, true, [](TradeTest*) { Frm_shopmanage->salesPage->MenuItem3Click(); }, &NavHint::SBXsch},
+        {{"rkright"}, true, [](TradeTest*) { Frm_shopmanage->salesPage->MenuItem4Click(); }, &NavHint::MenuItem4},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString id = QStringLiteral("u%1").arg(++n);
+        addUser(id, QStringLiteral("p"), QStringLiteral("员工%1").arg(n), c.rights);
+        openFrame(id)->FormShow();
+        ASSERT_EQ(currentPage(), c.purchaseSide ? QStringLiteral("spSkinTabSheet1") : QStringLiteral("spSkinTabSheet2"));
+        const int cg = state().cgsheettype, xs = state().xssheettype;
+        const QStringList pw = purchaseWords(), sw = salesWords();
+        const bool debtPanels[] = {purchase()->pancgqk->isHidden(), sales()->panqk->isHidden(),
+                                   purchase()->PLJHandTH->isHidden(), sales()->PLCHandTH->isHidden()};
+        const KeptQuery cgsql = state().cglistsql, xssql = state().xslistsql;
+        script->clear();
+
+        c.press(this);
+        EXPECT_EQ(shownTexts(), QStringList{"对不起，您无此权限"}) << n;
+        EXPECT_EQ(script->shown().value(0).caption, QStringLiteral("提示")) << n;
+        EXPECT_EQ(Frm_shopmanage->NavigationHint(), *c.hint) << n;
+        EXPECT_EQ(currentPage(), c.purchaseSide ? QStringLiteral("spSkinTabSheet1") : QStringLiteral("spSkinTabSheet2"))
+            << n;
+        EXPECT_EQ(state().cgsheettype, cg) << n;
+        EXPECT_EQ(state().xssheettype, xs) << n;
+        EXPECT_EQ(purchaseWords(), pw) << n;
+        EXPECT_EQ(salesWords(), sw) << n;
+        EXPECT_EQ(purchase()->pancgqk->isHidden(), debtPanels[0]) << n;
+        EXPECT_EQ(sales()->panqk->isHidden(), debtPanels[1]) << n;
+        EXPECT_EQ(purchase()->PLJHandTH->isHidden(), debtPanels[2]) << n;
+        EXPECT_EQ(sales()->PLCHandTH->isHidden(), debtPanels[3]) << n;
+        EXPECT_EQ(state().cglistsql.sql, cgsql.sql) << n;
+        EXPECT_EQ(state().xslistsql.sql, xssql.sql) << n;
+        delete Frm_shopmanage;
+    }
+}
+
+TEST_F(Pages, FirstProductHintWhileNoPurchaseExists)
+{
+    openFrame()->FormShow();
+    script->clear();
+    purchase()->SBCgjhClick();
+    ASSERT_EQ(shownTexts().size(), 1);
+    EXPECT_TRUE(shownTexts().first().startsWith(QStringLiteral("操作提示:请依次录入“商品大类”")));
+    addPurchase({QStringLiteral("2014-06-01"), 1, 1, QStringLiteral("超级用户"), QStringLiteral("a")});
+    script->clear();
+    purchase()->SBCgjhClick();
+    EXPECT_TRUE(shownTexts().isEmpty());
+}
+
+TEST_F(Pages, KindRadiosDecideWhetherReturnsAreListed)
+{
+    // quantity 5 and -2 at price 10 on both sides
+    for (bool p : {true, false}) {
+        addRow(p, {QStringLiteral("2014-06-01"), 5, 10, QStringLiteral("超级用户"), QStringLiteral("in")});
+        addRow(p, {QStringLiteral("2014-06-02"), -2, 10, QStringLiteral("超级用户"), QStringLiteral("back")});
+    }
+    openFrame();
+    struct Side {
+        QWidget* sheet;
+        QRadioButton* only;
+        QRadioButton* both;
+        std::function<void()> toReturns;
+        forms::DataGrid* grid;
+        QString bothWord;
+    };
+    const Side sides[] = {
+        {Frm_shopmanage->spSkinTabSheet1, purchase()->RGJJH, purchase()->RGJHandTH,
+         [this] { purchase()->MenuItem2Click(); }, purchase()->DBGridEh1, QStringLiteral("全部采购进货和退货记录合计")},
+        {Frm_shopmanage->spSkinTabSheet2, sales()->RGJCH, sales()->RGCHandTH, [this] { sales()->MenuItem4Click(); },
+         sales()->DBGridEh2, QStringLiteral("全部销售出货和退货记录合计")},
+    };
+    for (const Side& s : sides) {
+        Frm_shopmanage->ActivatePage(s.sheet);
+        ASSERT_TRUE(s.only->isChecked());
+        EXPECT_EQ(listedMemos(), QStringList{"in"});
+        for (int pos = 0; pos < 14; ++pos)
+            EXPECT_EQ(s.grid->isColumnHidden(pos), pos == 0) << pos;
+        EXPECT_EQ(s.grid->footerText(9), QStringLiteral("50"));  // paid
+        EXPECT_EQ(s.grid->footerText(10), QStringLiteral("0"));   // debt
+
+        s.both->setChecked(true);
+        s.toReturns();  // return mode ignores the radios
+        EXPECT_EQ(listedMemos(), QStringList{"back"});
+        EXPECT_EQ(s.grid->footerText(6), QStringLiteral("2"));   // abs(quantity)
+        EXPECT_EQ(s.grid->footerText(8), QStringLiteral("20"));  // abs(total)
+        for (int pos = 0; pos < 16; ++pos)
+            EXPECT_EQ(s.grid->isColumnHidden(pos), pos == 0 || pos == 11 || pos == 12 || pos == 14 || pos == 15)
+                << pos;
+        EXPECT_TRUE(s.grid->footerText(9).isEmpty());  // no sums of the raw amounts in return mode
+
+        Frm_shopmanage->ActivatePage(Frm_shopmanage->spSkinTabSheet4);
+        Frm_shopmanage->ActivatePage(s.sheet);  // shown again: mode 1 with both kinds
+        EXPECT_EQ(listedMemos(), (QStringList{"back", "in"}));
+        EXPECT_EQ(s.grid->footerText(6), QStringLiteral("3"));
+        EXPECT_EQ(s.grid->footerText(8), QStringLiteral("30"));
+        EXPECT_EQ(s.grid->footerText(1), s.bothWord);
+    }
+}
+
+TEST_F(Pages, RestrictedUserSeesOnlyHisOwnRowsInEveryRange)
+{
+    // A name with a quote must neither break the list nor widen it.
+    const QString name = QStringLiteral("x' or '1'='1");
+    addUser(QStringLiteral("own"), QStringLiteral("p"), name, {"rkright", "ckright", "Nockqtyhright"});
+    for (bool p : {true, false})
+        for (const char* d : {"2014-06-12", "2014-06-03", "2014-05-20", "2014-01-02", "2013-03-04"}) {
+            addRow(p, {QString::fromLatin1(d), 1, 10, name, QStringLiteral("mine ") + QLatin1String(d)});
+            addRow(p, {QString::fromLatin1(d), 1, 10, QStringLiteral("别人"), QStringLiteral("other")});
+        }
+    openFrame(QStringLiteral("own"));
+    const int expected[] = {5, 1, 2, 4, 1, 1};  // all, today, month, year, last month, last year
+    for (const PageView& v : views()) {
+        Frm_shopmanage->ActivatePage(v.sheet);
+        for (int item = 0; item < 6; ++item) {
+            v.menu->actions().at(item)->trigger();
+            const QStringList memos = listedMemos();
+            EXPECT_EQ(memos.size(), expected[item]) << v.name << " item " << item;
+            for (const QString& m : memos)
+                EXPECT_TRUE(m.startsWith(QStringLiteral("mine"))) << v.name << " item " << item;
+            EXPECT_TRUE(v.listsql->params.contains(name)) << v.name;
+        }
+    }
+    EXPECT_FALSE(errorShown());
+}
+
+TEST_F(Pages, HandlerComboFollowsTheUser)
+{
+    addUser(QStringLiteral("a"), QStringLiteral("p"), QStringLiteral("张三"), {"rkright", "ckright", "ggyhright"});
+    addUser(QStringLiteral("b"), QStringLiteral("p"), QStringLiteral("李四"), {"rkright", "ckright"});
+    struct Case {
+        const char* user;
+        const char* name;
+        bool enabled;
+    };
+    const Case cases[] = {{"a", "张三", false}, {"b", "李四", true}, {"超级用户", "超级用户", true}};
+    for (const Case& c : cases) {
+        openFrame(QString::fromUtf8(c.user));
+        Frm_shopmanage->ActivatePage(Frm_shopmanage->spSkinTabSheet1);
+        Frm_shopmanage->ActivatePage(Frm_shopmanage->spSkinTabSheet2);
+        for (forms::SkinComboBox* combo : {purchase()->Com_jhr, sales()->Com_chr}) {
+            EXPECT_EQ(combo->text(), QString::fromUtf8(c.name)) << c.user;
+            EXPECT_EQ(combo->isEnabled(), c.enabled) << c.user;
+            QStringList items;
+            for (int i = 0; i < combo->count(); ++i)
+                items << combo->items().at(i);
+            EXPECT_EQ(items, (QStringList{"超级用户", "张三", "李四"})) << c.user;
+        }
+        delete Frm_shopmanage;
+    }
+}
+
+TEST_F(Pages, ResetFillsThePartyListsAndEmptiesTheEntry)
+{
+    for (const char* sql : {"insert into KhGHS (Peocode, Peotype) values ('乙供', '2')",
+                            "insert into KhGHS (Peocode, Peotype) values ('甲客', '1')",
+                            "insert into KhGHS (Peocode, Peotype) values ('甲供', '2')"})
+        Frmdataconn->adoConn.execute(QString::fromUtf8(sql));
+    openFrame();
+    Frm_shopmanage->ActivatePage(Frm_shopmanage->spSkinTabSheet1);
+    PurchasePage* p = purchase();
+    ASSERT_EQ(p->Com_Ghs->count(), 2);
+    EXPECT_EQ(p->Com_Ghs->items().at(0), QStringLiteral("乙供"));
+    EXPECT_EQ(p->Com_Ghs->items().at(1), QStringLiteral("甲供"));
+    EXPECT_TRUE(p->Com_Ghs->text().isEmpty());
+    EXPECT_EQ(p->Edit_productcount->text(), QStringLiteral("1"));
+    EXPECT_EQ(p->Edit_Date->date(), today);
+    EXPECT_EQ(p->Com_number->items().at(p->Com_number->count() - 1), QStringLiteral("直接输入已登记的商品编码"));
+    EXPECT_TRUE(p->Com_number->text().isEmpty());
+
+    Frm_shopmanage->ActivatePage(Frm_shopmanage->spSkinTabSheet2);
+    SalesPage* s = sales();
+    ASSERT_EQ(s->Com_Kh->count(), 1);
+    EXPECT_EQ(s->Com_Kh->items().at(0), QStringLiteral("甲客"));
+    EXPECT_EQ(s->edqkje->text(), QStringLiteral("0"));
+    EXPECT_EQ(s->Labkc->text(), QStringLiteral("输入商品编码自动显示库存数"));
+    EXPECT_EQ(s->cEdit_Date->date(), today);
+    EXPECT_FALSE(s->cButton_del->isEnabled());
+    EXPECT_FALSE(s->BtnEditCK->isEnabled());
+}
+
+TEST_F(Pages, ShowHandlerRunsOnlyWhenThePageBecomesActive)
+{
+    openFrame();
+    Frm_shopmanage->ActivatePage(Frm_shopmanage->spSkinTabSheet1);
+    purchase()->GPCG->setTitle(QStringLiteral("kept"));
+    Frm_shopmanage->ActivatePage(Frm_shopmanage->spSkinTabSheet1);
+    EXPECT_EQ(purchase()->GPCG->title(), QStringLiteral("kept"));
+    Frm_shopmanage->ActivatePage(Frm_shopmanage->spSkinTabSheet2);
+    EXPECT_EQ(state().cgsheettype, 0);
+    EXPECT_EQ(state().xssheettype, 1);
+    Frm_shopmanage->ActivatePage(Frm_shopmanage->spSkinTabSheet1);
+    EXPECT_EQ(purchase()->GPCG->title(), QStringLiteral("全部采购进货记录合计"));
+    EXPECT_EQ(state().cgsheettype, 1);
+    EXPECT_EQ(state().xssheettype, 0);
+}
+
+TEST_F(Pages, AFailingResetIsShownAndLeavesNoStatementToReRun)
+{
+    openFrame();
+    Frm_shopmanage->ActivatePage(Frm_shopmanage->spSkinTabSheet1);
+    ASSERT_FALSE(state().cglistsql.isEmpty());
+    Frmdataconn->adoConn.execute(QStringLiteral("alter table ypRk rename to ypRk_gone"));
+    Frm_shopmanage->ActivatePage(Frm_shopmanage->spSkinTabSheet2);
+    script->clear();
+    Frm_shopmanage->ActivatePage(Frm_shopmanage->spSkinTabSheet1);
+    EXPECT_TRUE(errorShown());
+    EXPECT_TRUE(state().cglistsql.isEmpty());
+    EXPECT_FALSE(state().ADOQ.active());
+
+    // Through a button the same failure goes to the error display as well.
+    script->clear();
+    purchase()->JRCGJLClick();
+    EXPECT_TRUE(errorShown());
+}
+
+}  // namespace

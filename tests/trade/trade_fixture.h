@@ -1,0 +1,65 @@
+// A signed-in main window over a temporary program folder, with a fixed day for
+// the record ranges, and the two pages seen through one table of their parts.
+#pragma once
+
+#include <QDate>
+#include <QGroupBox>
+#include <QMenu>
+
+#include "platform/forms/datagrid.h"
+#include "tests/shell/shell_fixture.h"
+#include "trade/purchasepage.h"
+#include "trade/salespage.h"
+
+// One stored purchase or sale; the memo names the row in the tests.
+struct TradeRow {
+    QString date;
+    double quantity = 1;
+    double price = 10;
+    QString handler = QStringLiteral("超级用户");
+    QString memo;
+    double paid = -1;  // -1: the total
+    double debt = 0;
+};
+
+// The parts of a page that the shared tests look at.
+struct PageView {
+    const char* name;
+    QWidget* sheet;
+    QMenu* menu;
+    QGroupBox* listBox;
+    forms::DataGrid* grid;
+    KeptQuery* listsql;
+    QString* listtitle;
+    int* mode;
+    QString word;  // record word of mode 1
+    bool shortYearFooter;
+    QString layoutFile;
+    QString returnLayoutFile;
+};
+
+class TradeTest : public ShellTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A main window signed in as `user` (not yet shown).
+    TFrm_shopmanage* openFrame(const QString& user = QStringLiteral("超级用户"));
+    PurchasePage* purchase() const { return Frm_shopmanage->purchasePage; }
+    SalesPage* sales() const { return Frm_shopmanage->salesPage; }
+    ShopState& state() const { return Frm_shopmanage->state(); }
+    PageView purchaseView() const;
+    PageView salesView() const;
+    std::vector<PageView> views() const { return {purchaseView(), salesView()}; }
+
+    void addPurchase(const TradeRow& row);
+    void addSale(const TradeRow& row);
+    void addRow(bool purchase, const TradeRow& row) { purchase ? addPurchase(row) : addSale(row); }
+
+    // The memos of the listed rows, in list order.
+    QStringList listedMemos() const;
+    QStringList shownTexts() const { return script->texts(); }
+    bool errorShown() const;
+
+    QDate today{2014, 6, 12};
+};
