@@ -20,6 +20,8 @@
 #include "shell/settings.h"
 #include "shell/settingswindows.h"
 #include "shell/shopmanage.h"
+#include "trade/purchasepage.h"
+#include "trade/salespage.h"
 
 namespace NavHint {
 const QString SBCgjh = QStringLiteral(
@@ -350,34 +352,35 @@ bool TFrm_shopmanage::SwitchTab(const QString& hint, bool right, QWidget* page)
     return true;
 }
 
+// The purchase and sales switches belong to their pages (trade/).
 void TFrm_shopmanage::SBCgjhClick()
 {
-    SwitchTab(NavHint::SBCgjh, state_->rights.rkright, spSkinTabSheet1);
+    purchasePage->SBCgjhClick();
 }
 
 void TFrm_shopmanage::SBXschClick()
 {
-    SwitchTab(NavHint::SBXsch, state_->rights.ckright, spSkinTabSheet2);
+    salesPage->SBXschClick();
 }
 
 void TFrm_shopmanage::MenuItem1Click()
 {
-    SBCgjhClick();
+    purchasePage->MenuItem1Click();
 }
 
 void TFrm_shopmanage::MenuItem2Click()
 {
-    SwitchTab(NavHint::MenuItem2, state_->rights.rkright, spSkinTabSheet1);
+    purchasePage->MenuItem2Click();
 }
 
 void TFrm_shopmanage::MenuItem3Click()
 {
-    SBXschClick();
+    salesPage->MenuItem3Click();
 }
 
 void TFrm_shopmanage::MenuItem4Click()
 {
-    SwitchTab(NavHint::MenuItem4, state_->rights.ckright, spSkinTabSheet2);
+    salesPage->MenuItem4Click();
 }
 
 void TFrm_shopmanage::SBKCCKClick()

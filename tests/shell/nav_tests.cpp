@@ -107,6 +107,9 @@ TEST_F(Navigation, RefusedSwitchWritesTheHintAndKeepsThePage)
 
 TEST_F(Navigation, AllowedSwitchActivatesItsPage)
 {
+    login();
+    // A registered product class keeps the purchase switch's first-product hint away.
+    Frmdataconn->adoConn.execute(QStringLiteral("insert into ypRk (商品大类) values ('类')"));
     for (const SwitchCase& c : kSwitches) {
         signInWith({QString::fromLatin1(c.right)});
         // Start from a page no switch opens, so any move shows.
@@ -205,6 +208,8 @@ TEST_F(Navigation, MenusToolbarAndGuideButtonsReachTheirSwitches)
         {"spSkinSpeedButton10", NavHint::SBKhgl, "spSkinTabSheet7"},
     };
     signIn(QStringLiteral("超级用户"));
+    // A registered product class keeps the purchase switch's first-product hint away.
+    Frmdataconn->adoConn.execute(QStringLiteral("insert into ypRk (商品大类) values ('类')"));
     for (const Entry& e : entries) {
         const QString name = QString::fromLatin1(e.name);
         Frm_shopmanage->ActivatePage(Frm_shopmanage->TabJMDH);

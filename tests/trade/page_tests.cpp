@@ -1,5 +1,7 @@
 // The modes of the two pages, the switches into them and the rights they test,
 // the kinds of rows each mode lists, the user's own rows, and the reset.
+#include <QAbstractButton>
+#include <QAction>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
@@ -88,6 +90,46 @@ TEST_F(Pages, UserWithBothRightsGoesThroughAllFourModes)
     EXPECT_EQ(listedMemos(), QStringList{"back"});
     EXPECT_EQ(refusals(), 0);
     EXPECT_FALSE(errorShown());
+}
+
+TEST_F(Pages, FrameSwitchesAndTheirMenuEntriesReachThePages)
+{
+    struct Case {
+        const char* entry;  // a menu action of the frame
+        void (TFrm_shopmanage::*handler)();
+        int cg;
+        int xs;
+        const char* box;
+    };
+    const Case cases[] = {
+        {"N12", &TFrm_shopmanage::MenuItem2Click, 2, 0, "采购退货"},
+        {"MenuItem1", &TFrm_shopmanage::MenuItem1Click, 1, 0, "采购进货"},
+        {"N15", &TFrm_shopmanage::MenuItem4Click, 0, 2, "客户退货"},
+        {"MenuItem3", &TFrm_shopmanage::MenuItem3Click, 0, 1, "销售出货"},
+        {"MenuItem2", &TFrm_shopmanage::MenuItem2Click, 2, 0, "采购退货"},
+        {"SBCgjh", &TFrm_shopmanage::SBCgjhClick, 1, 0, "采购进货"},
+        {"MenuItem4", &TFrm_shopmanage::MenuItem4Click, 0, 2, "客户退货"},
+        {"SBXsch", &TFrm_shopmanage::SBXschClick, 0, 1, "销售出货"},
+    };
+    addPurchase({QStringLiteral("2014-06-01"), 1, 1, QStringLiteral("超级用户"), QStringLiteral("a")});
+    openFrame()->FormShow();
+    for (bool byMenu : {false, true}) {
+        for (const Case& c : cases) {
+            if (byMenu) {
+                auto* a = Frm_shopmanage->findChild<QAction*>(QLatin1String(c.entry));
+                auto* b = Frm_shopmanage->findChild<QAbstractButton*>(QLatin1String(c.entry));
+                ASSERT_TRUE(a || b) << c.entry;
+                a ? a->trigger() : b->click();
+            } else {
+                (Frm_shopmanage->*c.handler)();
+            }
+            EXPECT_EQ(state().cgsheettype, c.cg) << c.entry << byMenu;
+            EXPECT_EQ(state().xssheettype, c.xs) << c.entry << byMenu;
+            const QString box = c.cg ? purchase()->spSkinGroupBox12->title() : sales()->spSkinGroupBox13->title();
+            EXPECT_EQ(box, QString::fromUtf8(c.box)) << c.entry << byMenu;
+        }
+    }
+    EXPECT_TRUE(shownTexts().isEmpty()) << shownTexts().join('|').toStdString();
 }
 
 TEST_F(Pages, RefusedSwitchLeavesBothPagesAsTheyWere)
