@@ -12,6 +12,7 @@
 #include "platform/forms/skincontrols.h"
 #include "shell/navigation.h"
 #include "shell/shopmanage.h"
+#include "trade/querypanel.h"
 #include "trade/tradeclock.h"
 
 namespace {
@@ -125,6 +126,7 @@ PurchasePage::PurchasePage(TFrm_shopmanage& frame) : TradePage(kPurchaseSide, fr
     sbcgall = findAllButton_;
     GPCG = listBox_;
     DBGridEh1 = grid_;
+    queryPanel = new PurchaseQueryPanel(*this);
 
     rangeHandlers_ = {
         [this] { But_findall1Click(); }, [this] { JRCGJLClick(); }, [this] { bycgjlClick(); },

@@ -4,6 +4,8 @@
 
 #include "trade/tradepage.h"
 
+class PurchaseQueryPanel;
+
 class PurchasePage : public TradePage {
     Q_OBJECT
 public:
@@ -74,6 +76,8 @@ public:
     QRadioButton* RGJJH;
     QRadioButton* RGJHandTH;
     QPushButton* sbcgall;
+    // Its filters, cascade and handlers.
+    PurchaseQueryPanel* queryPanel;
     // The list.
     QGroupBox* GPCG;
     forms::DataGrid* DBGridEh1;

@@ -11,6 +11,7 @@
 #include "platform/forms/skincontrols.h"
 #include "shell/navigation.h"
 #include "shell/shopmanage.h"
+#include "trade/querypanel.h"
 #include "trade/tradeclock.h"
 
 namespace {
@@ -133,6 +134,7 @@ SalesPage::SalesPage(TFrm_shopmanage& frame) : TradePage(kSalesSide, frame)
     spSkinButton5 = findAllButton_;
     GPXS = listBox_;
     DBGridEh2 = grid_;
+    queryPanel = new SalesQueryPanel(*this);
 
     rangeHandlers_ = {
         [this] { qbxsjlClick(); }, [this] { jrxsjlClick(); }, [this] { byxsjlClick(); },

@@ -4,6 +4,8 @@
 
 #include "trade/tradepage.h"
 
+class SalesQueryPanel;
+
 class SalesPage : public TradePage {
     Q_OBJECT
 public:
@@ -77,6 +79,8 @@ public:
     QRadioButton* RGJCH;
     QRadioButton* RGCHandTH;
     QPushButton* spSkinButton5;
+    // Its filters, cascade and handlers.
+    SalesQueryPanel* queryPanel;
     // The list.
     QGroupBox* GPXS;
     forms::DataGrid* DBGridEh2;

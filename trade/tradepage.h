@@ -214,6 +214,9 @@ protected:
     std::array<std::function<void()>, kRangeMenuItems> rangeHandlers_;
 
 private:
+    // The query panels build on the page's panel, list and kept query.
+    friend class QueryPanel;
+
     void buildCommon();
     void openList(const KeptQuery& query);
     // Hidden columns, then the layout file or the defaults.

@@ -1,0 +1,410 @@
+#include "trade/querypanel.h"
+
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <sqlite3.h>
+
+#include "platform/forms/datagrid.h"
+#include "platform/forms/skincontrols.h"
+#include "platform/jet/jet.h"
+#include "shell/login.h"
+#include "trade/purchasepage.h"
+#include "trade/salespage.h"
+
+using accounts::SqlPart;
+
+const QString QueryPanel::Caption = QStringLiteral("查询结果合计");
+
+namespace {
+
+const QuerySide kPurchaseQuery = {
+    {"RB_SeltimeType1", "spSkinLabel29", "com_selday1", "com_seltime1", "cgpansely", "cgcbbcomyear", "PnlAsjdCxJH",
+     "DateEditFromJH", "DateEditToJH"},
+    {PeriodYears::PurchasesAndSales, PeriodYears::Purchases},
+    true,
+    QStringLiteral("select peocode as  供货商  from khghs  where  peotype='2'  union select 供货商 from yprk  "
+                   "group by 供货商 order by 供货商 collate zh"),
+    QStringLiteral("供货商"),
+    "Com_Ghs1",
+    "BZCG",
+    "But_find1",
+    "spSkinButton1",
+};
+
+const QuerySide kSalesQuery = {
+    {"RB_SeltimeType", "spSkinLabel24", "com_selday", "com_seltime", "xspansely", "xscbbcomyear", "PnlAsjdCxCH",
+     "DateEditFromCH", "DateEditToCH"},
+    {PeriodYears::PurchasesAndSales, PeriodYears::Sales},
+    false,
+    QStringLiteral("select peocode as  客户  from khghs where  peotype='1' union select 客户 from ypCk group by 客户 "
+                   "order by 客户 collate zh"),
+    QStringLiteral("客户"),
+    "Com_Kh1",
+    "BZXS",
+    "But_find",
+    "But_findcancel",
+};
+
+// The lists of the panel and its cascade; only purchased products are listed.
+const QString kClasses = QStringLiteral("select 商品大类 from yprk   group by 商品大类 order by 商品大类 collate zh");
+const QString kNames = QStringLiteral(
+    "select 商品名称 from yprk  where 商品大类=? group by 商品名称 order by 商品名称 collate zh");
+const QString kSpecs = QStringLiteral(
+    "select 商品规格 from yprk  where 商品大类=? and 商品名称=? group by 商品规格 order by 商品规格 collate zh");
+const QString kCodes = QStringLiteral(
+    "select 商品编码 from yprk  where 商品大类=? and 商品名称=? and 商品规格=? group by 商品编码 "
+    "order by 商品编码 collate zh");
+const QString kProductOfCode = QStringLiteral(
+    "select 商品大类,商品名称,商品规格 from yprk where 商品编码=? group by 商品大类,商品名称,商品规格 "
+    "order by 商品大类 collate zh,商品名称 collate zh,商品规格 collate zh");
+
+// " and column like ?" for a text the column must contain. An empty text adds
+// nothing, so it keeps rows whose column is empty or NULL.
+SqlPart contains(const QString& column, const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return {};
+    return SqlPart(QStringLiteral(" and %1 like ?").arg(column), {QLatin1Char('%') + t + QLatin1Char('%')});
+}
+
+void fill(jet::Dataset& q, forms::SkinComboBox* combo, const QString& sql, const QVariantList& params,
+          const QString& field)
+{
+    q.close();
+    q.setSql(sql, params);
+    q.open();
+    for (q.first(); !q.eof(); q.next())
+        combo->items().add(q.fieldByName(field).asString());
+}
+
+// A statement that cannot compile fails here, before the shown list is closed.
+void checkStatement(jet::Connection* conn, const KeptQuery& query)
+{
+    if (!conn || !conn->handle())
+        return;
+    sqlite3* db = conn->handle();
+    const QByteArray sql = query.sql.toUtf8();
+    sqlite3_stmt* st = nullptr;
+    const int rc = sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_finalize(st);
+        throw jet::Error(message, rc);
+    }
+    const int wanted = sqlite3_bind_parameter_count(st);
+    sqlite3_finalize(st);
+    if (wanted != query.params.size())
+        throw jet::Error(QStringLiteral("the statement takes %1 values, %2 given").arg(wanted).arg(query.params.size()));
+}
+
+template <class W>
+W* named(W* w, const char* name)
+{
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+}  // namespace
+
+QueryPanel::QueryPanel(TradePage& page, const QuerySide& side)
+    : QObject(&page), page_(page), side_(side)
+{
+    period_ = new PeriodSelector(side.periodNames, side.years, page.state().ADOQRK);
+    party_ = page.newCombo(side.partyCombo);
+    remark_ = named(new QPlainTextEdit, side.remark);
+    remark_->setFixedHeight(remark_->fontMetrics().height() * 2 + 10);
+    run_ = named(new QPushButton(QStringLiteral("查询(F5)")), side.runButton);
+    cancel_ = named(new QPushButton(QStringLiteral("取消(ESC)")), side.cancelButton);
+    run_->setAutoDefault(false);
+    cancel_->setAutoDefault(false);
+    if (side.focusRunAfterPeriodClick)
+        period_->focusAfterClick = run_;
+
+    auto* grid = static_cast<QGridLayout*>(page.findPanel_->layout());
+    grid->addWidget(period_, 2, 0, 1, 8);
+    grid->addWidget(new QLabel(page.side().partyWord), 3, 0);
+    grid->addWidget(party_, 3, 1);
+    grid->addWidget(new QLabel(QStringLiteral("备注")), 3, 2);
+    grid->addWidget(remark_, 3, 3, 1, 3);
+    grid->addWidget(run_, 3, 6);
+    grid->addWidget(cancel_, 3, 7);
+}
+
+void QueryPanel::openPanel()
+{
+    if (!page_.findPanel_->isHidden())
+        return;
+    TradePage::guarded([this] {
+        fillLists();
+        page_.findPanel_->show();
+        run_->setFocus();
+    });
+}
+
+void QueryPanel::fillLists()
+{
+    ShopState& s = page_.state();
+    jet::Dataset& q = s.ADOQRK;
+    page_.findClass_->items().clear();
+    fill(q, page_.findClass_, kClasses, {}, QStringLiteral("商品大类"));
+    party_->items().clear();
+    fill(q, party_, side_.partyList, {}, side_.partyColumn);
+    forms::SkinComboBox* handler = page_.findHandler_;
+    handler->items().clear();
+    handler->items().add(SuperUserName);
+    fill(q, handler, QStringLiteral("select userName from userinfo order by rowid"), {}, QStringLiteral("userName"));
+    // The lock only shows it: the own-rows condition of every query is the guard.
+    if (s.rights.Nockqtyhright) {
+        handler->setText(s.curusername);
+        handler->setEnabled(false);
+    }
+}
+
+KeptQuery QueryPanel::listQuery(const accounts::PeriodFilterSet& period) const
+{
+    const ShopState& s = page_.state();
+    const TradeSide& t = page_.side();
+    const bool returns = page_.mode() == 2;
+
+    SqlPart own;
+    if (s.rights.Nockqtyhright)
+        own = SqlPart(QStringLiteral(" and %1=? ").arg(t.handlerColumn), {s.curusername});
+
+    SqlPart filters = period.column(t.dateColumn).inPeriod;
+    filters += contains(side_.partyColumn, party_->text());
+    filters += contains(t.handlerColumn, page_.findHandler_->text());
+    filters += contains(QStringLiteral("备注"), remark_->toPlainText());
+    if (!returns && page_.debtsOnly_->isChecked())
+        filters += SqlPart(" and    欠款金额<>0 ");
+
+    SqlPart q = returns ? t.returnSelect : t.listSelect;
+    q += contains(QStringLiteral("商品大类"), page_.findClass_->text());
+    q += contains(QStringLiteral("商品名称"), page_.findProduct_->text());
+    q += contains(QStringLiteral("商品规格"), page_.findModel_->text());
+    q += contains(QStringLiteral("商品编码"), page_.findNumber_->text());
+    if (!returns && page_.onlyRadio_->isChecked())
+        q += t.kindFilter;
+    q += own;
+    q += filters;
+    q += t.orderClause;
+    return {q.sql, q.params};
+}
+
+void QueryPanel::runQuery()
+{
+    // A month or year that cannot make a period is refused before any query.
+    const std::optional<accounts::PeriodFilterSet> period = period_->checkedFilterSet();
+    if (!period)
+        return;
+    TradePage::guarded([&] { find(listQuery(*period)); });
+}
+
+void QueryPanel::find(const KeptQuery& query)
+{
+    ShopState& s = page_.state();
+    const TradeSide& t = page_.side();
+    KeptQuery& kept = s.*t.listsql;
+    QString& title = s.*t.listtitle;
+    checkStatement(s.ADOQ.connection(), query);
+    const KeptQuery before = kept;
+    const QString beforeTitle = title;
+    kept = query;
+    title = Caption;
+    try {
+        page_.reloadList();
+    } catch (...) {
+        // A query that fails is not kept: the previous list comes back.
+        kept = before;
+        title = beforeTitle;
+        if (before.isEmpty())
+            page_.emptyList();
+        else
+            TradePage::guarded([this] { page_.reloadList(); });
+        throw;
+    }
+    page_.findPanel_->hide();
+    page_.editButton_->setEnabled(false);
+    page_.deleteButton_->setEnabled(false);
+    if (page_.sheet()->isEnabled() && page_.focusAfterLoad_)
+        page_.focusAfterLoad_->setFocus();
+}
+
+void QueryPanel::cancelPanel()
+{
+    page_.findPanel_->hide();
+    page_.grid_->setFocus();
+}
+
+void QueryPanel::periodClick()
+{
+    TradePage::guarded([this] { period_->selectorClick(); });
+}
+
+void QueryPanel::fillNames()
+{
+    forms::SkinComboBox* name = page_.findProduct_;
+    name->items().clear();
+    fill(page_.state().ADOQRK, name, kNames, {page_.findClass_->text()}, QStringLiteral("商品名称"));
+}
+
+void QueryPanel::fillSpecs()
+{
+    forms::SkinComboBox* spec = page_.findModel_;
+    spec->items().clear();
+    fill(page_.state().ADOQRK, spec, kSpecs, {page_.findClass_->text(), page_.findProduct_->text()},
+         QStringLiteral("商品规格"));
+}
+
+void QueryPanel::classClick()
+{
+    TradePage::guarded([this] {
+        for (forms::SkinComboBox* c : {page_.findProduct_, page_.findModel_, page_.findNumber_})
+            c->setText(QString());
+        for (forms::SkinComboBox* c : {page_.findProduct_, page_.findModel_, page_.findNumber_})
+            c->items().clear();
+        fillNames();
+    });
+}
+
+void QueryPanel::productClick()
+{
+    TradePage::guarded([this] {
+        forms::SkinComboBox* spec = page_.findModel_;
+        spec->setText(QString());
+        page_.findNumber_->setText(QString());
+        fillSpecs();
+        // A product whose one spec is empty gets its codes without a spec pick.
+        if (spec->items().count() == 1 && spec->items().at(0).isEmpty()) {
+            if (spec->OnClick)
+                spec->OnClick();
+            page_.findNumber_->setText(QString());
+        }
+    });
+}
+
+void QueryPanel::modelClick()
+{
+    TradePage::guarded([this] {
+        forms::SkinComboBox* code = page_.findNumber_;
+        code->items().clear();
+        fill(page_.state().ADOQRK, code, kCodes,
+             {page_.findClass_->text(), page_.findProduct_->text(), page_.findModel_->text()},
+             QStringLiteral("商品编码"));
+        code->setItemIndex(0);
+    });
+}
+
+void QueryPanel::numberChange()
+{
+    const QString code = page_.findNumber_->text();
+    if (code.isEmpty())
+        return;
+    TradePage::guarded([&] {
+        jet::Dataset& q = page_.state().ADOQRK;
+        q.close();
+        q.setSql(kProductOfCode, {code});
+        q.open();
+        q.first();
+        // A code without rows reads as three empty values.
+        const QString cls = q.fieldByName(QStringLiteral("商品大类")).asString();
+        const QString name = q.fieldByName(QStringLiteral("商品名称")).asString();
+        const QString spec = q.fieldByName(QStringLiteral("商品规格")).asString();
+        forms::SkinComboBox* classBox = page_.findClass_;
+        forms::SkinComboBox* nameBox = page_.findProduct_;
+        forms::SkinComboBox* specBox = page_.findModel_;
+        if (classBox->text() == cls && nameBox->text() == name && specBox->text() == spec)
+            return;
+        // These combos have no change handlers: setting their texts runs nothing.
+        classBox->setText(cls);
+        nameBox->setText(name);
+        specBox->setText(spec);
+        if (specBox->items().indexOf(spec) < 0) {
+            fillNames();
+            fillSpecs();
+        }
+    });
+}
+
+// ---------------------------------------------------------------- purchase
+
+PurchaseQueryPanel::PurchaseQueryPanel(PurchasePage& page) : QueryPanel(page, kPurchaseQuery)
+{
+    setObjectName(QStringLiteral("PurchaseQueryPanel"));
+    period = period_;
+    RB_SeltimeType1 = period_->group;
+    spSkinLabel29 = period_->label;
+    com_selday1 = period_->dayBox;
+    com_seltime1 = period_->periodList;
+    cgpansely = period_->yearPanel;
+    cgcbbcomyear = period_->yearBox;
+    PnlAsjdCxJH = period_->rangePanel;
+    DateEditFromJH = period_->fromBox;
+    DateEditToJH = period_->toBox;
+    Com_Ghs1 = party_;
+    BZCG = remark_;
+    But_find1 = run_;
+    spSkinButton1 = cancel_;
+
+    connect(page.Button_find, &QPushButton::clicked, this, &PurchaseQueryPanel::Button_findClick);
+    connect(But_find1, &QPushButton::clicked, this, &PurchaseQueryPanel::But_find1Click);
+    connect(spSkinButton1, &QPushButton::clicked, this, &PurchaseQueryPanel::spSkinButton1Click);
+    RB_SeltimeType1->OnClick = [this] { RB_SeltimeType1Click(); };
+    page.Com_productClass1->OnClick = [this] { Com_productClass1Click(); };
+    page.Com_product1->OnClick = [this] { Com_product1Click(); };
+    page.Com_model1->OnClick = [this] { Com_model1Click(); };
+    page.Com_number1->OnChange = [this] { Com_number1Change(); };
+}
+
+void PurchaseQueryPanel::Button_findClick() { openPanel(); }
+void PurchaseQueryPanel::But_find1Click() { runQuery(); }
+void PurchaseQueryPanel::spSkinButton1Click() { cancelPanel(); }
+void PurchaseQueryPanel::RB_SeltimeType1Click() { periodClick(); }
+void PurchaseQueryPanel::Com_productClass1Click() { classClick(); }
+void PurchaseQueryPanel::Com_product1Click() { productClick(); }
+void PurchaseQueryPanel::Com_model1Click() { modelClick(); }
+void PurchaseQueryPanel::Com_number1Change() { numberChange(); }
+
+// ---------------------------------------------------------------- sales
+
+SalesQueryPanel::SalesQueryPanel(SalesPage& page) : QueryPanel(page, kSalesQuery)
+{
+    setObjectName(QStringLiteral("SalesQueryPanel"));
+    period = period_;
+    RB_SeltimeType = period_->group;
+    spSkinLabel24 = period_->label;
+    com_selday = period_->dayBox;
+    com_seltime = period_->periodList;
+    xspansely = period_->yearPanel;
+    xscbbcomyear = period_->yearBox;
+    PnlAsjdCxCH = period_->rangePanel;
+    DateEditFromCH = period_->fromBox;
+    DateEditToCH = period_->toBox;
+    Com_Kh1 = party_;
+    BZXS = remark_;
+    But_find = run_;
+    But_findcancel = cancel_;
+
+    connect(page.cButton_find, &QPushButton::clicked, this, &SalesQueryPanel::cButton_findClick);
+    connect(But_find, &QPushButton::clicked, this, &SalesQueryPanel::But_findClick);
+    connect(But_findcancel, &QPushButton::clicked, this, &SalesQueryPanel::But_findcancelClick);
+    RB_SeltimeType->OnClick = [this] { RB_SeltimeTypeClick(); };
+    page.Com_productClass2->OnClick = [this] { Com_productClass2Click(); };
+    page.Com_product2->OnClick = [this] { Com_product2Click(); };
+    page.Com_model2->OnClick = [this] { Com_model2Click(); };
+    page.Com_number2->OnChange = [this] { Com_number2Change(); };
+}
+
+void SalesQueryPanel::cButton_findClick() { openPanel(); }
+void SalesQueryPanel::But_findClick() { runQuery(); }
+void SalesQueryPanel::But_findcancelClick() { cancelPanel(); }
+void SalesQueryPanel::RB_SeltimeTypeClick() { periodClick(); }
+void SalesQueryPanel::Com_productClass2Click() { classClick(); }
+void SalesQueryPanel::Com_product2Click() { productClick(); }
+void SalesQueryPanel::Com_model2Click() { modelClick(); }
+void SalesQueryPanel::Com_number2Change() { numberChange(); }
