@@ -7,8 +7,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include <sqlite3.h>
-
 #include "platform/forms/datagrid.h"
 #include "platform/forms/skincontrols.h"
 #include "platform/jet/jet.h"
@@ -83,24 +81,13 @@ void fill(jet::Dataset& q, forms::SkinComboBox* combo, const QString& sql, const
         combo->items().add(q.fieldByName(field).asString());
 }
 
-// A statement that cannot compile fails here, before the shown list is closed.
+// A statement that cannot compile fails here, before the shown list is closed:
+// EXPLAIN compiles it without running it.
 void checkStatement(jet::Connection* conn, const KeptQuery& query)
 {
-    if (!conn || !conn->handle())
-        return;
-    sqlite3* db = conn->handle();
-    const QByteArray sql = query.sql.toUtf8();
-    sqlite3_stmt* st = nullptr;
-    const int rc = sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr);
-    if (rc != SQLITE_OK) {
-        const QString message = QString::fromUtf8(sqlite3_errmsg(db));
-        sqlite3_finalize(st);
-        throw jet::Error(message, rc);
-    }
-    const int wanted = sqlite3_bind_parameter_count(st);
-    sqlite3_finalize(st);
-    if (wanted != query.params.size())
-        throw jet::Error(QStringLiteral("the statement takes %1 values, %2 given").arg(wanted).arg(query.params.size()));
+    jet::Dataset probe(conn);
+    probe.setSql(QStringLiteral("explain ") + query.sql, query.params);
+    probe.open();
 }
 
 template <class W>

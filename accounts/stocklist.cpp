@@ -1,0 +1,173 @@
+#include "accounts/stocklist.h"
+
+#include <utility>
+#include <vector>
+
+namespace accounts {
+
+namespace {
+
+struct ResultColumn {
+    const char* name;
+    bool money;  // cost, value or amount: only in the profit view
+    QString expression;
+};
+
+// All-time stock and period-end stock before rounding, NULL sums as 0.
+QString stockOnHandUnrounded()
+{
+    return QStringLiteral("(iif (yprk.累计入库数量 is null ,0,yprk.累计入库数量)"
+                          "-iif (ypck.累计出库数量 is null ,0,ypck.累计出库数量))");
+}
+
+QString periodEndStockUnrounded()
+{
+    return QStringLiteral("(iif (yprk2.入库数量2 is null ,0,yprk2.入库数量2)"
+                          "-iif(ypck2.出库数量2 is null,0,ypck2.出库数量2))");
+}
+
+const std::vector<ResultColumn>& resultColumns()
+{
+    static const std::vector<ResultColumn> cols = {
+        {"累计进货数量", false, QStringLiteral(" ROUND(yprk.累计入库数量, 4)")},
+        {"进货数量", false, QStringLiteral(" ROUND(yprk1.入库数量1, 4)")},
+        {"累计进货金额", true, QStringLiteral(" ROUND(yprk.累计入库金额, 3)")},
+        {"进货金额", true, QStringLiteral(" ROUND(yprk1.入库金额1, 3)")},
+        {"累计出货数量", false, QStringLiteral(" ROUND(ypck.累计出库数量, 4)")},
+        {"出货数量", false, QStringLiteral(" ROUND(ypck1.出库数量1, 4)")},
+        {"累计出货金额", true, QStringLiteral(" ROUND(ypck.累计出库金额, 3)")},
+        {"出货金额", true, QStringLiteral(" ROUND(ypck1.出库金额1, 3)")},
+        {"当前库存数", false, StockOnHand()},
+        {"库存数", false, PeriodEndStock()},
+        {"当前库存金额", true,
+         QStringLiteral(" ROUND(") + stockOnHandUnrounded() + QStringLiteral("*") + UnitCostFallback()
+             + QStringLiteral(", 2)")},
+        {"库存金额", true,
+         QStringLiteral(" ROUND(") + periodEndStockUnrounded() + QStringLiteral("*") + UnitCostCascade()
+             + QStringLiteral(", 2)")},
+        // Jet's Str keeps a blank before a number that is not negative; `||` passes
+        // the NULL of a never-sold product through, as Jet's `+` did.
+        {"利润率", true,
+         QStringLiteral(" Str(iif(ypck.累计出库金额=0, 0, round(iif(ypck.累计出库数量=0 ,ypck.累计出库金额,"
+                        "ypck.累计出库金额 -")
+             + UnitCostFallback()
+             + QStringLiteral("* ypck.累计出库数量 )/abs(ypck.累计出库金额),3)*100))||'%'")},
+        {"单件成本", true, QStringLiteral(" ROUND(") + UnitCostCascade() + QStringLiteral(", 2)")},
+        {"销售成本", true, QStringLiteral(" ") + UnitCostCascade() + QStringLiteral("*ypck1.出库数量1")},
+        {"累计销售成本", true, QStringLiteral(" ") + UnitCostFallback() + QStringLiteral("*ypck.累计出库数量")},
+        {"累计利润", true,
+         QStringLiteral(" iif(ypck.累计出库数量=0, ypck.累计出库金额, ypck.累计出库金额-") + UnitCostFallback()
+             + QStringLiteral("*ypck.累计出库数量)")},
+        {"利润", true, QStringLiteral(" ypck1.出库金额1-") + UnitCostCascade() + QStringLiteral("*ypck1.出库数量1")},
+    };
+    return cols;
+}
+
+bool anyTicked(const StockListFilters& f)
+{
+    return f.stockLevels[0] || f.stockLevels[1] || f.stockLevels[2];
+}
+
+SqlPart contains(const QString& prefix, const QString& text)
+{
+    return SqlPart(prefix + QStringLiteral(" like '%'||?||'%'"), {text.trimmed()});
+}
+
+}  // namespace
+
+QStringList StockListColumns(StockListView view)
+{
+    QStringList out = {QStringLiteral("商品大类"), QStringLiteral("商品名称"), QStringLiteral("商品规格"),
+                       QStringLiteral("商品编码")};
+    for (const ResultColumn& c : resultColumns())
+        if (view == StockListView::Profit || !c.money)
+            out << QString::fromUtf8(c.name);
+    return out;
+}
+
+QStringList StockListMoneyColumns()
+{
+    QStringList out;
+    for (const ResultColumn& c : resultColumns())
+        if (c.money)
+            out << QString::fromUtf8(c.name);
+    return out;
+}
+
+SqlPart StockProductFilter(const StockListFilters& f)
+{
+    if (f.allProducts)
+        return {};
+    // Class, name and code are always compared, so a NULL key never matches.
+    SqlPart out = contains(QStringLiteral(" and spxx.商品大类"), f.productClass);
+    out += contains(QStringLiteral("  and spxx.商品名称"), f.productName);
+    if (!f.productSpec.isEmpty())
+        out += contains(QStringLiteral(" and spxx.商品规格"), f.productSpec);
+    out += contains(QStringLiteral(" and spxx.商品编码"), f.productCode);
+    return out;
+}
+
+SqlPart StockMovementFilter(const StockListFilters& f)
+{
+    if (f.allProducts || anyTicked(f))
+        return {};
+    if (!f.customer.isEmpty() || !f.seller.isEmpty())
+        return SqlPart(QStringLiteral("and (ypck1.出库数量1<>0 OR ypck1.出库金额1<>0 ) "));
+    if (f.productClass.isEmpty() && f.productName.isEmpty() && f.productSpec.isEmpty()
+        && f.productCode.isEmpty())
+        return SqlPart(QStringLiteral(
+            "and (yprk1.入库数量1<>0 or ypRk1.入库金额1<>0 OR ypck1.出库数量1<>0 OR ypck1.出库金额1<>0 ) "));
+    return {};
+}
+
+SqlPart StockLevelFilter(const StockListFilters& f)
+{
+    if (f.allProducts || !anyTicked(f))
+        return {};
+    static const char* const kTests[] = {">0", "=0", "<0"};
+    QStringList terms;
+    for (int i = 0; i < 3; ++i)
+        if (f.stockLevels[size_t(i)])
+            terms << StockOnHand() + QString::fromLatin1(kTests[i]);
+    return SqlPart(QStringLiteral("and(") + terms.join(QStringLiteral(" or  ")) + QStringLiteral(")"));
+}
+
+SqlPart StockPersonFilter(const StockListFilters& f)
+{
+    if (f.allProducts)
+        return {};
+    SqlPart out;
+    if (!f.customer.isEmpty())
+        out += SqlPart(QStringLiteral(" and 客户 like '%'||?||'%' "), {f.customer.trimmed()});
+    if (!f.seller.isEmpty())
+        out += SqlPart(QStringLiteral(" and 出库人   like '%'||?||'%'"), {f.seller.trimmed()});
+    return out;
+}
+
+QString StockPersonText(const StockListFilters& f)
+{
+    return f.allProducts ? QString() : f.customer.trimmed() + f.seller.trimmed();
+}
+
+SqlPart StockListSql(StockListView view, const PeriodFilterSet& period, const StockListFilters& f)
+{
+    QStringList select;
+    for (const ResultColumn& c : resultColumns())
+        if (view == StockListView::Profit || !c.money)
+            select << c.expression + QStringLiteral(" as ") + QString::fromUtf8(c.name);
+    SqlPart out(QStringLiteral("select * from ( select spxx.商品大类, spxx.商品名称, spxx.商品规格, spxx.商品编码,")
+                + select.join(QLatin1Char(',')));
+    out += StockFrom({StockSum::Yprk, StockSum::Yprk3, StockSum::Yprk2, StockSum::Ypck, StockSum::Ypck2,
+                      StockSum::Yprk1, StockSum::Ypck1},
+                     period, StockPersonFilter(f));
+    out += QStringLiteral(" where (1=1)");
+    out += StockMovementFilter(f);
+    out += StockProductFilter(f);
+    out += StockLevelFilter(f);
+    // Jet listed the product set in key order; SQLite promises no order without this.
+    out += QStringLiteral(") order by 商品大类 collate zh, 商品名称 collate zh, 商品规格 collate zh, "
+                          "商品编码 collate zh");
+    return out;
+}
+
+}  // namespace accounts
