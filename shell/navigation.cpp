@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "accounts/stockpage.h"
 #include "platform/forms/desktop.h"
 #include "platform/forms/dialogs.h"
 #include "platform/os/paths.h"
@@ -383,14 +384,15 @@ void TFrm_shopmanage::MenuItem4Click()
     salesPage->MenuItem4Click();
 }
 
+// The stock and product profit switches belong to their page (accounts/).
 void TFrm_shopmanage::SBKCCKClick()
 {
-    SwitchTab(NavHint::SBKCCK, state_->rights.kcright, spSkinTabSheet3);
+    stockPage->SBKCCKClick();
 }
 
 void TFrm_shopmanage::SBKCLRClick()
 {
-    SwitchTab(NavHint::SBKCLR, state_->rights.splrright, spSkinTabSheet3);
+    stockPage->SBKCLRClick();
 }
 
 void TFrm_shopmanage::MenuKHLRClick()

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "accounts/stockpage.h"
 #include "db/dataconn.h"
 #include "platform/forms/dialogs.h"
 #include "platform/os/http.h"
@@ -63,6 +64,7 @@ TFrm_shopmanage::TFrm_shopmanage(const QString& signInText, QWidget* parent)
     purchasePage->defaultRangeWindow = [this] { cgmrfwClick(); };
     salesPage = new SalesPage(*this);
     salesPage->defaultRangeWindow = [this] { xsmrfwClick(); };
+    stockPage = new StockPage(*this);
 
     BuildMenus();
     BuildToolBar();

@@ -21,6 +21,7 @@ class QToolBar;
 class QToolButton;
 class PurchasePage;
 class SalesPage;
+class StockPage;
 
 class TFrm_shopmanage : public QMainWindow {
     Q_OBJECT
@@ -48,6 +49,8 @@ public:
     // The contents of spSkinTabSheet1 and spSkinTabSheet2 (trade/).
     PurchasePage* purchasePage = nullptr;
     SalesPage* salesPage = nullptr;
+    // The contents of spSkinTabSheet3 (accounts/).
+    StockPage* stockPage = nullptr;
     QStatusBar* StatusBar = nullptr;
     QTimer* Timer1 = nullptr;
 

@@ -1,0 +1,518 @@
+// The stock and product-profit page: its figures against a hand computation, the
+// two views and their rights, titles, footers and widths, the stock alarm, the
+// settings handlers, the query panel and the keys.
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+
+#include <cmath>
+#include <map>
+
+#include "accounts/stocklist.h"
+#include "platform/forms/datagrid.h"
+#include "platform/forms/skincontrols.h"
+#include "platform/os/inifile.h"
+#include "shell/navigation.h"
+#include "shell/settings.h"
+#include "stockpage_fixture.h"
+#include "trade/periodselector.h"
+
+namespace {
+
+const StockPageTest::Product kCola{"饮料", "可乐", "500ml", "A1"};
+const StockPageTest::Product kSprite{"饮料", "雪碧", "330ml", "B1"};
+const StockPageTest::Product kCrisps{"零食", "薯片", "大包", "C1"};
+const StockPageTest::Product kPlums{"零食", "话梅", "", "D1"};
+
+class StockPage_ : public StockPageTest {
+protected:
+    QString currentPage() const { return Frm_shopmanage->pagecontrol_xz->currentWidget()->objectName(); }
+    forms::DataGrid* grid() const { return page()->DBGridEh3; }
+    int column(const char* field) const
+    {
+        const auto cols = grid()->columns();
+        for (int pos = 0; pos < int(cols.size()); ++pos)
+            if (cols[size_t(pos)].field == QString::fromUtf8(field))
+                return pos;
+        ADD_FAILURE() << "no column " << field;
+        return -1;
+    }
+    QVariant value(const QString& code, const char* field) const
+    {
+        const int row = rowOf(code);
+        EXPECT_GE(row, 0) << code.toStdString();
+        return row < 0 ? QVariant() : state().ADOQkc.value(row, state().ADOQkc.fieldIndex(QString::fromUtf8(field)));
+    }
+    QString sysValue(const char* key) const
+    {
+        return os::IniFile(SettingsPath()).readString(QStringLiteral("Sys"), QString::fromLatin1(key),
+                                                      QStringLiteral("<none>"));
+    }
+    int refusals() const { return int(shownTexts().count(QStringLiteral("对不起，您无此权限"))); }
+
+    // The four products of the hand computation (June 2014).
+    void handFixture()
+    {
+        buy(kCola, 10, 20, "2014-05-10");
+        buy(kCola, 20, 50, "2014-06-15");
+        sell(kCola, 8, 40, "2014-06-15", "甲", "张三");
+        sell(kCola, 4, 24, "2014-07-10", "乙", "李四");
+        sell(kCola, -1, -5, "2014-06-20", "甲", "张三");
+        buy(kSprite, 12, 36, "2014-06-02");
+        buy(kSprite, -2, -6, "2014-06-03");
+        buy(kCrisps, 5, 20, "2014-04-01");
+        buy(kCrisps, 2, 12, "2014-06-05");
+        sell(kCrisps, 4, 40, "2014-06-10", "乙", "李四");
+        buy(kCrisps, 10, 70, "2014-07-01");
+        sell(kPlums, 3, 15, "2014-05-20", "乙", "李四");
+    }
+};
+
+// ------------------------------------------------------------- figures
+
+TEST_F(StockPage_, ProductProfitOfThisMonthAgreesWithAHandComputation)
+{
+    handFixture();
+    openFrame()->SBKCLRClick();
+    ASSERT_EQ(state().ADOQkc.recordCount(), 4);
+
+    // June 2014. 可乐: all-time 30 bought for 70, 11 sold for 59; June 20 bought for
+    // 50, 7 sold (8 and a return of 1) for 35, so the June cost is 50/20 = 2.5 and the
+    // all-time cost 70/30. 雪碧: 12 bought, 2 returned to the supplier, never sold.
+    // 薯片: June's 2 bought do not cover its 4 sold, so the cost is that of the 7
+    // bought up to June's end, 32/7; all-time 17 for 102, 6 each. 话梅: sold only,
+    // cost 0.
+    const QVariant null;
+    const std::map<QString, std::vector<std::pair<const char*, QVariant>>> expected = {
+        {"A1",
+         {{"累计进货数量", 30.0}, {"进货数量", 20.0}, {"累计进货金额", 70.0}, {"进货金额", 50.0},
+          {"累计出货数量", 11.0}, {"出货数量", 7.0}, {"累计出货金额", 59.0}, {"出货金额", 35.0},
+          {"当前库存数", 19.0}, {"库存数", 23.0}, {"当前库存金额", 44.33}, {"库存金额", 57.5},
+          {"利润率", " 56.5%"}, {"单件成本", 2.5}, {"销售成本", 17.5}, {"累计销售成本", 70.0 / 30 * 11},
+          {"累计利润", 59 - 70.0 / 30 * 11}, {"利润", 17.5}}},
+        {"B1",
+         {{"累计进货数量", 10.0}, {"进货数量", 10.0}, {"累计进货金额", 30.0}, {"进货金额", 30.0},
+          {"累计出货数量", null}, {"出货数量", null}, {"累计出货金额", null}, {"出货金额", null},
+          {"当前库存数", 10.0}, {"库存数", 10.0}, {"当前库存金额", 30.0}, {"库存金额", 30.0},
+          {"利润率", null}, {"单件成本", 3.0}, {"销售成本", null}, {"累计销售成本", null},
+          {"累计利润", null}, {"利润", null}}},
+        {"C1",
+         {{"累计进货数量", 17.0}, {"进货数量", 2.0}, {"累计进货金额", 102.0}, {"进货金额", 12.0},
+          {"累计出货数量", 4.0}, {"出货数量", 4.0}, {"累计出货金额", 40.0}, {"出货金额", 40.0},
+          {"当前库存数", 13.0}, {"库存数", 3.0}, {"当前库存金额", 78.0}, {"库存金额", 13.71},
+          {"利润率", " 40%"}, {"单件成本", 4.57}, {"销售成本", 32.0 / 7 * 4}, {"累计销售成本", 24.0},
+          {"累计利润", 16.0}, {"利润", 40 - 32.0 / 7 * 4}}},
+        {"D1",
+         {{"累计进货数量", null}, {"进货数量", null}, {"累计进货金额", null}, {"进货金额", null},
+          {"累计出货数量", 3.0}, {"出货数量", null}, {"累计出货金额", 15.0}, {"出货金额", null},
+          {"当前库存数", -3.0}, {"库存数", -3.0}, {"当前库存金额", 0.0}, {"库存金额", 0.0},
+          {"利润率", " 100%"}, {"单件成本", 0.0}, {"销售成本", null}, {"累计销售成本", 0.0},
+          {"累计利润", 15.0}, {"利润", null}}},
+    };
+    for (const auto& [code, figures] : expected) {
+        for (const auto& [field, want] : figures) {
+            SCOPED_TRACE(code.toStdString() + " " + field);
+            const QVariant got = value(code, field);
+            if (!want.isValid())
+                EXPECT_FALSE(got.isValid()) << got.toString().toStdString();
+            else if (want.typeId() == QMetaType::Double)
+                EXPECT_NEAR(got.toDouble(), want.toDouble(), 1e-9) << got.toString().toStdString();
+            else
+                EXPECT_EQ(got.toString(), want.toString());
+        }
+    }
+
+    // Footers: a text in column 0, sums elsewhere, two decimals on profit, none on the margin.
+    EXPECT_EQ(grid()->footerText(0), QStringLiteral("合计"));
+    EXPECT_EQ(grid()->footerText(column("当前库存数")), QStringLiteral("39"));
+    EXPECT_EQ(grid()->footerText(column("库存金额")), QStringLiteral("101.21"));
+    EXPECT_EQ(grid()->footerText(column("利润")), QStringLiteral("39.21"));       // 17.5 + 152/7
+    EXPECT_EQ(grid()->footerText(column("累计利润")), QStringLiteral("64.33"));   // 100/3 + 16 + 15
+    EXPECT_EQ(grid()->footerText(column("利润率")), QString());
+    EXPECT_EQ(grid()->datasetModel()->cellText(rowOf("C1"), column("利润")), QStringLiteral("21.71"));
+    EXPECT_EQ(grid()->datasetModel()->cellText(rowOf("A1"), column("累计销售成本")), QStringLiteral("25.67"));
+}
+
+TEST_F(StockPage_, AllTimeAndCustomerQueriesThroughThePanel)
+{
+    handFixture();
+    openFrame()->SBKCLRClick();
+    StockPage* p = page();
+    p->BtnFindXSTJClick();
+    p->RB_SeltimeTypeXstj->setItemIndex(4);  // 所有时间
+    p->Com_kh2->setText("甲");
+    p->ButXstjFindClick();
+    // Only 可乐 was sold to 甲: 7 for 35 over all time, when the period's purchases
+    // are all 30 bought for 70; profit 35 - 7 * 70/30.
+    EXPECT_EQ(listedCodes(), QStringList{"A1"});
+    EXPECT_NEAR(value("A1", "出货数量").toDouble(), 7, 1e-9);
+    EXPECT_NEAR(value("A1", "利润").toDouble(), 35 - 7 * 70.0 / 30, 1e-9);
+    EXPECT_NEAR(value("A1", "库存数").toDouble(), 19, 1e-9);
+    EXPECT_EQ(state().tjperiodkind, QStringLiteral("所有时间"));
+    EXPECT_EQ(state().tjpersontext, QStringLiteral("甲"));
+    EXPECT_FALSE(state().kcallmode);
+}
+
+// ------------------------------------------------------------- views and rights
+
+TEST_F(StockPage_, StockViewOfAStockOnlyUserHoldsNoMoneyFigure)
+{
+    handFixture();
+    addUser("kc", "pw", "库管", {"kcright"});
+    openFrame("kc");
+    Frm_shopmanage->SBKCCKClick();  // the frame's switch runs the page's entry
+    ShopState& s = state();
+    EXPECT_EQ(currentPage(), QStringLiteral("spSkinTabSheet3"));
+    EXPECT_TRUE(s.kcckmode);
+    EXPECT_EQ(Frm_shopmanage->NavigationHint(), NavHint::SBKCCK);
+    EXPECT_EQ(page()->spSkinGroupBox19->title(), QStringLiteral("库存查看"));
+    const QStringList fields = s.ADOQkc.fieldNames();
+    EXPECT_EQ(fields, accounts::StockListColumns(accounts::StockListView::Stock));
+    for (const QString& money : accounts::StockListMoneyColumns())
+        EXPECT_FALSE(fields.contains(money)) << money.toStdString();
+    EXPECT_EQ(s.ADOQkc.recordCount(), 4);
+
+    // Shown: the key and the quantities, at the stock view's widths.
+    QStringList shown;
+    for (const forms::GridColumn& c : grid()->columns())
+        if (c.visible)
+            shown << c.field + QLatin1Char(':') + QString::number(c.width);
+    EXPECT_EQ(shown, (QStringList{"商品大类:120", "商品名称:120", "商品规格:120", "商品编码:100", "累计进货数量:80",
+                                  "进货数量:80", "累计出货数量:80", "出货数量:80", "当前库存数:80", "库存数:80"}));
+    for (QWidget* w : std::initializer_list<QWidget*>{page()->btKHLR, page()->BTKCSPLR, page()->btspyglr,
+                                                      page()->btspygTC, page()->RBXSCB})
+        EXPECT_TRUE(w->isHidden()) << w->objectName().toStdString();
+
+    // The profit view is refused and changes nothing.
+    Frm_shopmanage->SBKCLRClick();
+    EXPECT_EQ(refusals(), 1);
+    EXPECT_TRUE(s.kcckmode);
+    EXPECT_EQ(s.ADOQkc.fieldNames(), fields);
+    EXPECT_EQ(Frm_shopmanage->NavigationHint(), NavHint::SBKCLR);
+    // F2, the profit view's key, does nothing in the stock view.
+    QTest::keyClick(page()->BtnFindXSTJ, Qt::Key_F2);
+    EXPECT_EQ(refusals(), 1);
+}
+
+TEST_F(StockPage_, EachEntryIsRefusedWithoutItsRight)
+{
+    addUser("none", "pw", "无权", {"rkright"});
+    openFrame("none");
+    Frm_shopmanage->SBKCCKClick();
+    Frm_shopmanage->SBKCLRClick();
+    EXPECT_EQ(refusals(), 2);
+    EXPECT_NE(currentPage(), QStringLiteral("spSkinTabSheet3"));
+    EXPECT_FALSE(state().ADOQkc.active());
+}
+
+TEST_F(StockPage_, ProfitViewShowsEveryColumnAndTheSalesCostSwitchSetsTheWidths)
+{
+    handFixture();
+    openFrame();
+    ShopState& s = state();
+    s.cgsheettype = 1;
+    s.xssheettype = 2;
+    page()->SBKCLRClick();
+    EXPECT_FALSE(s.kcckmode);
+    EXPECT_EQ(s.cgsheettype, 0);
+    EXPECT_EQ(s.xssheettype, 0);
+    EXPECT_EQ(page()->spSkinGroupBox19->title(), QStringLiteral("商品利润"));
+    EXPECT_FALSE(page()->RBXSCB->isHidden());
+    EXPECT_EQ(s.ADOQkc.fieldCount(), 22);
+
+    struct Case {
+        bool ticked;
+        std::vector<int> widths;  // grid order
+    };
+    const Case cases[] = {
+        {true, {75, 110, 85, 94, 50, 35, 58, 45, 50, 35, 58, 45, 55, 45, 52, 43, 45, 48, 48, 58, 58}},
+        {false, {90, 125, 95, 94, 50, 36, 60, 45, 50, 36, 60, 45, 55, 45, 55, 45, 45, 48, 48, 60, 60}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ticked);
+        page()->RBXSCB->setChecked(c.ticked);
+        EXPECT_EQ(sysValue("XSCB"), c.ticked ? "1" : "0");
+        std::vector<int> widths;
+        std::vector<QString> hidden;
+        for (const forms::GridColumn& g : grid()->columns()) {
+            widths.push_back(g.width);
+            if (!g.visible)
+                hidden.push_back(g.field);
+        }
+        EXPECT_EQ(widths, c.widths);
+        const std::vector<QString> costColumns = {"累计销售成本", "销售成本"};
+        EXPECT_EQ(hidden, c.ticked ? std::vector<QString>() : costColumns);
+        // The next query keeps the stored switch.
+        page()->sbqbspbytjClick();
+        EXPECT_EQ(page()->RBXSCB->isChecked(), c.ticked);
+        EXPECT_EQ(grid()->column(column("销售成本")).visible, c.ticked);
+    }
+}
+
+TEST_F(StockPage_, TitlesCarryThePeriodAndThePerson)
+{
+    handFixture();
+    openFrame()->SBKCLRClick();
+    StockPage* p = page();
+    auto title = [this](const char* field) {
+        const forms::GridColumn g = grid()->column(column(field));
+        return g.band + QLatin1Char('|') + g.title;
+    };
+    EXPECT_EQ(title("进货数量"), QStringLiteral("进货统计|6月进货数"));
+    EXPECT_EQ(title("累计出货数量"), QStringLiteral("销售统计|累计出货数"));
+    EXPECT_EQ(title("出货金额"), QStringLiteral("销售统计|6月出货金额"));
+    EXPECT_EQ(title("库存金额"), QStringLiteral("库存统计|6月库存金额"));
+    EXPECT_EQ(title("利润率"), QStringLiteral("利润统计|利润率"));
+    EXPECT_EQ(title("商品大类"), QStringLiteral("|商品大类"));
+
+    struct Case {
+        const char* name;
+        int kind;
+        const char* customer;
+        const char* seller;
+        const char* periodText;
+        const char* profitTitle;
+    };
+    const Case cases[] = {
+        {"day", 0, "甲", "", "6月12日", "利润统计|甲6月12日利润"},
+        {"year", 2, "", "张三", "2014年", "利润统计|张三2014年利润"},
+        {"range", 3, "甲", "张三", "2014-05-13至2014-06-12", "利润统计|甲张三2014-05-13至2014-06-12利润"},
+        {"all time", 4, "", "", "所有时间", "利润统计|所有时间利润"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        p->BtnFindXSTJClick();
+        p->RB_SeltimeTypeXstj->setItemIndex(c.kind);
+        p->Com_kh2->setText(QString::fromUtf8(c.customer));
+        p->Com_chr2->setText(QString::fromUtf8(c.seller));
+        p->ButXstjFindClick();
+        EXPECT_EQ(state().tjperiodtext, QString::fromUtf8(c.periodText));
+        EXPECT_EQ(title("利润"), QString::fromUtf8(c.profitTitle));
+        EXPECT_EQ(title("库存数"), QStringLiteral("库存统计|") + QString::fromUtf8(c.periodText) + "库存数");
+        EXPECT_TRUE(p->PanelFind->isHidden());
+    }
+}
+
+// ------------------------------------------------------------- stock alarm
+
+TEST_F(StockPage_, AlarmPaintsStockBelowTheThresholdRed)
+{
+    const Product at{"c", "n", "s", "at"}, below{"c", "n", "s", "below"}, above{"c", "n", "s", "above"};
+    buy(at, 2, 2, "2014-06-01");       // stock 2, at the threshold
+    buy(below, 1.5, 2, "2014-06-01");  // 0.5 below
+    buy(above, 9, 2, "2014-06-01");
+    openFrame();
+    WriteSysString("kcsl", "2", "1");
+    page()->SBKCCKClick();
+    StockPage* p = page();
+    ASSERT_TRUE(p->Rbkcbj->isChecked());
+    EXPECT_EQ(p->EDKCSL->text(), QStringLiteral("2"));
+    const QColor normal = p->palette().color(QPalette::ButtonText);
+    const QColor red(Qt::red);
+    for (const char* field : {"商品大类", "商品名称", "商品规格", "商品编码", "当前库存数", "库存数"}) {
+        SCOPED_TRACE(field);
+        EXPECT_EQ(p->DBGridEh3DrawColumnCell(rowOf("at"), column(field)), normal);
+        EXPECT_EQ(p->DBGridEh3DrawColumnCell(rowOf("below"), column(field)), red);
+        EXPECT_EQ(p->DBGridEh3DrawColumnCell(rowOf("above"), column(field)), normal);
+    }
+    // Other columns keep the grid's colours.
+    EXPECT_FALSE(p->DBGridEh3DrawColumnCell(rowOf("below"), column("累计进货数量")).isValid());
+
+    // The threshold is the one read by the last query, not re-read per cell.
+    WriteSysString("kcsl", "10", "1");
+    EXPECT_EQ(p->DBGridEh3DrawColumnCell(rowOf("above"), 0), normal);
+    p->sbqbspbytjClick();
+    EXPECT_EQ(p->DBGridEh3DrawColumnCell(rowOf("above"), 0), red);
+
+    // A hand-edited value that is not a number falls back to "1".
+    WriteSysString("kcsl", "abc", "1");
+    p->sbqbspbytjClick();
+    EXPECT_DOUBLE_EQ(p->alarmThreshold(), 1);
+    EXPECT_EQ(p->DBGridEh3DrawColumnCell(rowOf("below"), 0), normal);
+
+    // Alarm off: no colour at all.
+    p->Rbkcbj->setChecked(false);
+    EXPECT_FALSE(p->plkcbj->isEnabled());
+    EXPECT_EQ(sysValue("kcbj"), QStringLiteral("0"));
+    EXPECT_FALSE(p->DBGridEh3DrawColumnCell(rowOf("below"), 0).isValid());
+}
+
+TEST_F(StockPage_, ThresholdBoxStoresOnlyNumbers)
+{
+    openFrame()->SBKCCKClick();
+    StockPage* p = page();
+    script->clear();
+    p->EDKCSL->setText("3.5");
+    EXPECT_EQ(sysValue("kcsl"), QStringLiteral("3.5"));
+    EXPECT_DOUBLE_EQ(p->alarmThreshold(), 3.5);
+    p->EDKCSL->setText(".");  // "." first is not a number yet
+    EXPECT_EQ(shownTexts(), QStringList{"库存报警数量输入有误,应为数字！"});
+    EXPECT_EQ(sysValue("kcsl"), QStringLiteral("3.5"));
+    p->EDKCSL->clear();
+    EXPECT_EQ(sysValue("kcsl"), QStringLiteral("3.5"));
+    p->EDKCSLExit();
+    EXPECT_EQ(p->EDKCSL->text(), QStringLiteral("1"));
+    EXPECT_EQ(sysValue("kcsl"), QStringLiteral("1"));
+
+    // Without the settings file the default is written, whatever was typed.
+    ASSERT_TRUE(QFile::remove(SettingsPath()));
+    p->EDKCSL->setText("7");
+    EXPECT_EQ(sysValue("kcsl"), QStringLiteral("1"));
+    ASSERT_TRUE(QFile::remove(SettingsPath()));
+    p->RBXSCB->setChecked(true);
+    EXPECT_EQ(sysValue("XSCB"), QStringLiteral("0"));
+    ASSERT_TRUE(QFile::remove(SettingsPath()));
+    p->Rbkcbj->setChecked(false);
+    EXPECT_EQ(sysValue("kcbj"), QStringLiteral("1"));
+
+    // Letters never get into the box (which is enabled only with the alarm on).
+    EXPECT_FALSE(p->plkcbj->isEnabled());
+    p->Rbkcbj->setChecked(true);
+    p->EDKCSL->clear();
+    QTest::keyClicks(p->EDKCSL, "a1b.5");
+    EXPECT_EQ(p->EDKCSL->text(), QStringLiteral("1.5"));
+}
+
+// ------------------------------------------------------------- query panel
+
+TEST_F(StockPage_, MonthOrYearThatMakesNoPeriodIsRefusedBeforeTheQuery)
+{
+    handFixture();
+    openFrame()->SBKCLRClick();
+    StockPage* p = page();
+    const QString before = state().ADOQkc.sql();
+    p->BtnFindXSTJClick();
+    p->RB_SeltimeTypeXstj->setItemIndex(1);
+    p->com_seltimeXSTJ->setText("六");
+    script->clear();
+    p->ButXstjFindClick();
+    EXPECT_EQ(shownTexts(), QStringList{PeriodSelector::BadMonth});
+    EXPECT_EQ(state().ADOQkc.sql(), before);
+    EXPECT_FALSE(p->PanelFind->isHidden());
+
+    p->com_seltimeXSTJ->setText("6");
+    p->cbbcomyear->setText("二〇一四");
+    script->clear();
+    p->ButXstjFindClick();
+    EXPECT_EQ(shownTexts(), QStringList{PeriodSelector::BadYear});
+    EXPECT_EQ(state().ADOQkc.sql(), before);
+}
+
+TEST_F(StockPage_, ShortcutsListAllProductsAndKeepThePanelTexts)
+{
+    handFixture();
+    openFrame()->SBKCCKClick();
+    StockPage* p = page();
+    ShopState& s = state();
+    EXPECT_EQ(s.tjperiodkind, QStringLiteral("6月"));
+    EXPECT_EQ(listedCodes().size(), 4);
+
+    // A panel query for 甲 lists one product ...
+    p->BtnFindXSTJClick();
+    p->Com_kh2->setText("甲");
+    p->ButXstjFindClick();
+    EXPECT_EQ(listedCodes(), QStringList{"A1"});
+    EXPECT_EQ(s.tjpersontext, QStringLiteral("甲"));
+    // ... the shortcut lists every product of this year, the texts stay.
+    p->SBKCALLClick();
+    EXPECT_EQ(p->RB_SeltimeTypeXstj->itemIndex(), 2);
+    EXPECT_EQ(s.tjperiodkind, QStringLiteral("2014年"));
+    EXPECT_EQ(s.tjpersontext, QString());
+    EXPECT_EQ(listedCodes().size(), 4);
+    EXPECT_EQ(p->Com_kh2->text(), QStringLiteral("甲"));
+    EXPECT_FALSE(s.kcallmode);
+    // The next panel query filters again.
+    p->ButXstjFindClick();
+    EXPECT_EQ(listedCodes(), QStringList{"A1"});
+
+    // When 按月查询 is already chosen, the month shown is used.
+    p->sbqbspbytjClick();
+    p->com_seltimeXSTJ->setText("4");
+    p->sbqbspbytjClick();
+    EXPECT_EQ(s.tjperiodkind, QStringLiteral("4月"));
+    EXPECT_DOUBLE_EQ(value("C1", "进货数量").toDouble(), 5);
+
+    // Each entry empties the product and person texts.
+    p->SBKCCKClick();
+    EXPECT_EQ(p->Com_kh2->text(), QString());
+    EXPECT_EQ(listedCodes().size(), 4);
+}
+
+TEST_F(StockPage_, ProductCascadeFromThePurchases)
+{
+    handFixture();
+    buy({"零食", "薯片", "小包", "C2"}, 1, 1, "2014-06-01");
+    buy({"零食", "薯片", "小包", "C3"}, 1, 1, "2014-06-01");
+    openFrame()->SBKCLRClick();
+    StockPage* p = page();
+    p->BtnFindXSTJClick();
+    EXPECT_FALSE(p->PanelFind->isHidden());
+    // 话梅 was never purchased, so no class lists it; both classes were.
+    EXPECT_EQ(p->Com_productClassXSTJ->items().count(), 2);
+    EXPECT_TRUE(p->Com_chr2->items().toList().startsWith("超级用户"));
+    EXPECT_TRUE(p->Com_kh2->items().toList().contains("甲"));
+
+    p->Com_productClassXSTJ->setItemIndex(p->Com_productClassXSTJ->items().indexOf("零食"));
+    EXPECT_EQ(p->Com_productXSTJ->items().toList(), QStringList{"薯片"});
+    p->Com_productXSTJ->setItemIndex(0);
+    EXPECT_EQ(p->Com_modelXSTJ->items().count(), 2);
+    p->Com_modelXSTJ->setItemIndex(p->Com_modelXSTJ->items().indexOf("小包"));
+    EXPECT_EQ(p->Com_numberXSTJ->items().count(), 2);
+    EXPECT_EQ(p->Com_numberXSTJ->text(), p->Com_numberXSTJ->items().at(0));
+
+    // A typed code fills class, name and spec.
+    p->Com_numberXSTJ->setText("A1");
+    EXPECT_EQ(p->Com_productClassXSTJ->text(), QStringLiteral("饮料"));
+    EXPECT_EQ(p->Com_productXSTJ->text(), QStringLiteral("可乐"));
+    EXPECT_EQ(p->Com_modelXSTJ->text(), QStringLiteral("500ml"));
+    p->ButXstjFindClick();
+    EXPECT_EQ(listedCodes(), QStringList{"A1"});
+}
+
+TEST_F(StockPage_, KeysOfTheButtonBarAndThePanel)
+{
+    handFixture();
+    openFrame()->SBKCLRClick();
+    StockPage* p = page();
+    QTest::keyClick(p->EDKCSL, Qt::Key_F5);
+    EXPECT_FALSE(p->PanelFind->isHidden());
+    QTest::keyClick(p->Com_kh2, Qt::Key_Escape);
+    EXPECT_TRUE(p->PanelFind->isHidden());
+
+    p->BtnFindXSTJClick();
+    p->Com_kh2->setText("甲");
+    QTest::keyClick(p->com_seltimeXSTJ, Qt::Key_F5);  // runs the query
+    EXPECT_EQ(listedCodes(), QStringList{"A1"});
+    QTest::keyClick(p->SBbykc, Qt::Key_F6);  // all products, this year
+    EXPECT_EQ(state().tjperiodkind, QStringLiteral("2014年"));
+    QTest::keyClick(p->btspygTC, Qt::Key_F7);  // all products, this month
+    EXPECT_EQ(state().tjperiodkind, QStringLiteral("6月"));
+
+    // F2 from the profit view enters it again (its query runs anew).
+    state().ADOQkc.close();
+    QTest::keyClick(p->BTKCSPLR, Qt::Key_F2);
+    EXPECT_TRUE(state().ADOQkc.active());
+    // The grid passes no keys.
+    p->PanelFind->hide();
+    QTest::keyClick(p->DBGridEh3, Qt::Key_F5);
+    EXPECT_TRUE(p->PanelFind->isHidden());
+}
+
+TEST_F(StockPage_, FirstPageOfAStockUserIsTheStockView)
+{
+    addUser("kc", "pw", "库管", {"kcright", "splrright"});
+    openFrame("kc")->OpenFirstPage();
+    EXPECT_EQ(currentPage(), QStringLiteral("spSkinTabSheet3"));
+    EXPECT_TRUE(state().kcckmode);
+    EXPECT_TRUE(state().ADOQkc.active());
+    // No movement this month: an empty list without footers.
+    EXPECT_EQ(state().ADOQkc.recordCount(), 0);
+    EXPECT_FALSE(grid()->footerShown());
+}
+
+}  // namespace
