@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "accounts/productcascade.h"
 #include "platform/forms/datagrid.h"
 #include "platform/forms/skincontrols.h"
 #include "platform/jet/jet.h"
@@ -47,19 +48,6 @@ const QuerySide kSalesQuery = {
     "But_find",
     "But_findcancel",
 };
-
-// The lists of the panel and its cascade; only purchased products are listed.
-const QString kClasses = QStringLiteral("select 商品大类 from yprk   group by 商品大类 order by 商品大类 collate zh");
-const QString kNames = QStringLiteral(
-    "select 商品名称 from yprk  where 商品大类=? group by 商品名称 order by 商品名称 collate zh");
-const QString kSpecs = QStringLiteral(
-    "select 商品规格 from yprk  where 商品大类=? and 商品名称=? group by 商品规格 order by 商品规格 collate zh");
-const QString kCodes = QStringLiteral(
-    "select 商品编码 from yprk  where 商品大类=? and 商品名称=? and 商品规格=? group by 商品编码 "
-    "order by 商品编码 collate zh");
-const QString kProductOfCode = QStringLiteral(
-    "select 商品大类,商品名称,商品规格 from yprk where 商品编码=? group by 商品大类,商品名称,商品规格 "
-    "order by 商品大类 collate zh,商品名称 collate zh,商品规格 collate zh");
 
 // " and column like ?" for a text the column must contain. An empty text adds
 // nothing, so it keeps rows whose column is empty or NULL.
@@ -103,6 +91,9 @@ QueryPanel::QueryPanel(TradePage& page, const QuerySide& side)
     : QObject(&page), page_(page), side_(side)
 {
     period_ = new PeriodSelector(side.periodNames, side.years, page.state().ADOQRK);
+    // Both panels list the purchased products, the sales panel too.
+    cascade_ = std::make_unique<ProductCascade>(page.findClass_, page.findProduct_, page.findModel_,
+                                                page.findNumber_, page.state().ADOQRK);
     party_ = page.newCombo(side.partyCombo);
     remark_ = named(new QPlainTextEdit, side.remark);
     remark_->setFixedHeight(remark_->fontMetrics().height() * 2 + 10);
@@ -123,6 +114,8 @@ QueryPanel::QueryPanel(TradePage& page, const QuerySide& side)
     grid->addWidget(cancel_, 3, 7);
 }
 
+QueryPanel::~QueryPanel() = default;
+
 void QueryPanel::openPanel()
 {
     if (!page_.findPanel_->isHidden())
@@ -138,8 +131,7 @@ void QueryPanel::fillLists()
 {
     ShopState& s = page_.state();
     jet::Dataset& q = s.ADOQRK;
-    page_.findClass_->items().clear();
-    fill(q, page_.findClass_, kClasses, {}, QStringLiteral("商品大类"));
+    cascade_->fillClasses();
     party_->items().clear();
     fill(q, party_, side_.partyList, {}, side_.partyColumn);
     forms::SkinComboBox* handler = page_.findHandler_;
@@ -233,89 +225,24 @@ void QueryPanel::periodClick()
     TradePage::guarded([this] { period_->selectorClick(); });
 }
 
-void QueryPanel::fillNames()
-{
-    forms::SkinComboBox* name = page_.findProduct_;
-    name->items().clear();
-    fill(page_.state().ADOQRK, name, kNames, {page_.findClass_->text()}, QStringLiteral("商品名称"));
-}
-
-void QueryPanel::fillSpecs()
-{
-    forms::SkinComboBox* spec = page_.findModel_;
-    spec->items().clear();
-    fill(page_.state().ADOQRK, spec, kSpecs, {page_.findClass_->text(), page_.findProduct_->text()},
-         QStringLiteral("商品规格"));
-}
-
 void QueryPanel::classClick()
 {
-    TradePage::guarded([this] {
-        for (forms::SkinComboBox* c : {page_.findProduct_, page_.findModel_, page_.findNumber_})
-            c->setText(QString());
-        for (forms::SkinComboBox* c : {page_.findProduct_, page_.findModel_, page_.findNumber_})
-            c->items().clear();
-        fillNames();
-    });
+    TradePage::guarded([this] { cascade_->classClick(); });
 }
 
 void QueryPanel::productClick()
 {
-    TradePage::guarded([this] {
-        forms::SkinComboBox* spec = page_.findModel_;
-        spec->setText(QString());
-        page_.findNumber_->setText(QString());
-        fillSpecs();
-        // A product whose one spec is empty gets its codes without a spec pick.
-        if (spec->items().count() == 1 && spec->items().at(0).isEmpty()) {
-            if (spec->OnClick)
-                spec->OnClick();
-            page_.findNumber_->setText(QString());
-        }
-    });
+    TradePage::guarded([this] { cascade_->productClick(); });
 }
 
 void QueryPanel::modelClick()
 {
-    TradePage::guarded([this] {
-        forms::SkinComboBox* code = page_.findNumber_;
-        code->items().clear();
-        fill(page_.state().ADOQRK, code, kCodes,
-             {page_.findClass_->text(), page_.findProduct_->text(), page_.findModel_->text()},
-             QStringLiteral("商品编码"));
-        code->setItemIndex(0);
-    });
+    TradePage::guarded([this] { cascade_->modelClick(); });
 }
 
 void QueryPanel::numberChange()
 {
-    const QString code = page_.findNumber_->text();
-    if (code.isEmpty())
-        return;
-    TradePage::guarded([&] {
-        jet::Dataset& q = page_.state().ADOQRK;
-        q.close();
-        q.setSql(kProductOfCode, {code});
-        q.open();
-        q.first();
-        // A code without rows reads as three empty values.
-        const QString cls = q.fieldByName(QStringLiteral("商品大类")).asString();
-        const QString name = q.fieldByName(QStringLiteral("商品名称")).asString();
-        const QString spec = q.fieldByName(QStringLiteral("商品规格")).asString();
-        forms::SkinComboBox* classBox = page_.findClass_;
-        forms::SkinComboBox* nameBox = page_.findProduct_;
-        forms::SkinComboBox* specBox = page_.findModel_;
-        if (classBox->text() == cls && nameBox->text() == name && specBox->text() == spec)
-            return;
-        // These combos have no change handlers: setting their texts runs nothing.
-        classBox->setText(cls);
-        nameBox->setText(name);
-        specBox->setText(spec);
-        if (specBox->items().indexOf(spec) < 0) {
-            fillNames();
-            fillSpecs();
-        }
-    });
+    TradePage::guarded([this] { cascade_->numberChange(); });
 }
 
 // ---------------------------------------------------------------- purchase

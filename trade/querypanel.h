@@ -8,10 +8,13 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
+
 #include "accounts/stocksql.h"
 #include "shell/shopstate.h"
 #include "trade/periodselector.h"
 
+class ProductCascade;
 class PurchasePage;
 class QDateEdit;
 class QLabel;
@@ -44,6 +47,8 @@ public:
     // The totals caption of a found list.
     static const QString Caption;
 
+    ~QueryPanel() override;
+
     // The list statement of the panel's filters and the page's mode for a period.
     KeptQuery listQuery(const accounts::PeriodFilterSet& period) const;
 
@@ -67,11 +72,10 @@ protected:
     QPlainTextEdit* remark_;
     QPushButton* run_;
     QPushButton* cancel_;
+    std::unique_ptr<ProductCascade> cascade_;
 
 private:
     void fillLists();
-    void fillNames();
-    void fillSpecs();
     // Shows the list of `query` and keeps it; a failure keeps the previous one.
     void find(const KeptQuery& query);
 };
