@@ -67,6 +67,14 @@ const TableDef kTables[] = {
      "入库日期 TEXT,是否还款 INTEGER NOT NULL DEFAULT 0,备注 TEXT COLLATE NOCASE)"},
 };
 
+// The stock and profit statements group both movement tables by the product key
+// and sum quantity and total, filtered by date: these indexes hold all of that,
+// so the sums need neither a sort nor a read of the rows. Results are unchanged.
+const char* const kIndexes[] = {
+    "CREATE INDEX IF NOT EXISTS ypck_product ON ypck(商品大类,商品名称,商品规格,商品编码,出库日期,出库数量,合计)",
+    "CREATE INDEX IF NOT EXISTS ypRk_product ON ypRk(商品大类,商品名称,商品规格,商品编码,入库日期,入库数量,合计)",
+};
+
 const char* const kDefaultActivities[] = {
     "INSERT INTO hdmc (活动类型,活动名称)  VALUES('经营收入', '经营鼓励资金')",
     "INSERT INTO hdmc (活动类型,活动名称)  VALUES ('经营支出', '员工工资')",
@@ -201,6 +209,8 @@ bool CreateDatabaseSchema()
         jet::Transaction tx(c);
         for (const TableDef& t : kTables)
             exec(c, t.create);
+        for (const char* sql : kIndexes)
+            exec(c, sql);
         addDefaultActivities(c);
         tx.commit();
     } catch (...) {
@@ -239,6 +249,8 @@ bool UpgradeDatabaseSchema()
         addMissingColumns(c, "userinfo", kUserColumns);
         addMissingColumns(c, "yprk", kStockInColumns);
         addMissingColumns(c, "ypck", kStockOutColumns);
+        for (const char* sql : kIndexes)
+            exec(c, sql);
         tx.commit();
     }
     c.close();
