@@ -1,0 +1,172 @@
+// bench_stock <folder> [--runs 5]
+// Opens the stock page of a signed-in main window over <folder>/dbOffice.db (made
+// by gen_shop) and runs its query, as 查询(F5) with an empty panel does, in the
+// stock view and in the product profit view, for all time and for this month:
+// the statement, the grid's model reset, titles, footers and layout. Beside each,
+// in the same run, a bare per-product sum of both tables (ypRk and ypck grouped by
+// the product key, every row stepped).
+#include "accounts/stockpage.h"
+#include "db/dataconn.h"
+#include "platform/forms/datagrid.h"
+#include "platform/forms/skincontrols.h"
+#include "platform/os/paths.h"
+#include "shell/shopmanage.h"
+
+#include <sqlite3.h>
+
+#include <QApplication>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <functional>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point t0)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// One statement, every row stepped and every column read.
+long long stepAll(sqlite3* db, const char* sql)
+{
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK)
+        throw std::runtime_error(sqlite3_errmsg(db));
+    const int cols = sqlite3_column_count(st);
+    long long rows = 0;
+    uint64_t check = 0;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        ++rows;
+        for (int c = 0; c < cols; ++c) {
+            if (sqlite3_column_type(st, c) == SQLITE_TEXT)
+                check += uint64_t(sqlite3_column_bytes(st, c));
+            else
+                check ^= uint64_t(sqlite3_column_int64(st, c));
+        }
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE)
+        throw std::runtime_error(sqlite3_errmsg(db));
+    if (check == 1)  // keeps the reads from being dropped
+        std::fputs("", stdout);
+    return rows;
+}
+
+// The per-product sums of purchases and of sales, without anything else.
+long long bareAggregation(sqlite3* db)
+{
+    return stepAll(db, "select 商品大类,商品名称,商品规格,商品编码,sum(入库数量),sum(合计) from ypRk "
+                       "group by 商品大类,商品名称,商品规格,商品编码")
+         + stepAll(db, "select 商品大类,商品名称,商品规格,商品编码,sum(出库数量),sum(合计) from ypck "
+                       "group by 商品大类,商品名称,商品规格,商品编码");
+}
+
+int usage()
+{
+    std::fprintf(stderr, "usage: bench_stock <folder> [--runs 5]\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QString folder;
+    int runs = 5;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
+            bool ok = false;
+            runs = QString::fromLocal8Bit(argv[++i]).toInt(&ok);
+            if (!ok || runs < 1)
+                return usage();
+        } else if (argv[i][0] != '-' && folder.isEmpty()) {
+            folder = QString::fromLocal8Bit(argv[i]);
+        } else {
+            return usage();
+        }
+    }
+    if (folder.isEmpty())
+        return usage();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+
+    int status = 0;
+    try {
+        os::setProgramFolder(QFileInfo(folder).absoluteFilePath());
+        CreateDataModule();
+        OpenDatabase();
+        auto* frame = new TFrm_shopmanage(QStringLiteral("超级用户"));
+        frame->resize(1280, 800);
+        frame->show();
+        app.processEvents();
+        StockPage* page = frame->stockPage;
+        sqlite3* db = Frmdataconn->adoConn.handle();
+        std::printf("%s\n", qPrintable(DatabaseFilePath()));
+
+        struct Case {
+            const char* name;
+            std::function<void()> enter;  // the view's entry (not timed)
+            int periodKind;
+        };
+        const Case cases[] = {
+            {"stock view, all time", [frame] { frame->SBKCCKClick(); }, 4},
+            {"stock view, this month", [frame] { frame->SBKCCKClick(); }, 1},
+            {"product profit, all time", [frame] { frame->SBKCLRClick(); }, 4},
+            {"product profit, this month", [frame] { frame->SBKCLRClick(); }, 1},
+        };
+        bareAggregation(db);  // warms the file cache; not counted
+        for (const Case& c : cases) {
+            c.enter();
+            page->RB_SeltimeTypeXstj->setItemIndex(c.periodKind);
+            std::vector<double> bare, shown;
+            long long bareRows = 0;
+            for (int r = 0; r < runs; ++r) {
+                auto t0 = Clock::now();
+                bareRows = bareAggregation(db);
+                bare.push_back(msSince(t0));
+                t0 = Clock::now();
+                page->ButXstjFindClick();
+                app.processEvents();
+                shown.push_back(msSince(t0));
+            }
+            const double b = median(bare), s = median(shown);
+            std::printf("%-28s products %5d (bare rows %lld), footer 当前库存数 %s\n", c.name,
+                        frame->state().ADOQkc.recordCount(), bareRows,
+                        qPrintable(page->DBGridEh3->footerText(17)));
+            std::printf("  bare aggregation: median %8.1f ms  min %8.1f ms\n", b, *std::min_element(bare.begin(), bare.end()));
+            std::printf("  page query:       median %8.1f ms  min %8.1f ms\n", s, *std::min_element(shown.begin(), shown.end()));
+            std::printf("  ratio page/bare: %.2f (target <= 3)\n", s / b);
+        }
+        delete frame;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_stock: %s\n", e.what());
+        status = 1;
+    }
+    try {
+        CloseDatabase();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_stock: %s\n", e.what());
+        status = 1;
+    }
+    FreeDataModule();
+    return status;
+}
