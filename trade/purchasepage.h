@@ -26,6 +26,18 @@ public:
     void bncgjkClick();
     void sycgjlClick();
     void qncgjlClick();
+    // Entry (purchaseentry.cpp): add, edit, delete, the row click and the amount fields.
+    void Button_inClick();
+    void BtnEditRKClick();
+    void Button_delClick();
+    void DBGridEh1CellClick();
+    void Edit_productmoneyExit();
+    void Edit_productcountExit();
+    void Edit_sumEnter();
+    void Edit_productmoneyChange();
+    void Edit_productcountChange();
+    void Edit_sumChange();  // also the change of Edit_sumYF
+    void cgqkjeClick();
 
     // Entry panel.
     QGroupBox* spSkinGroupBox12;
@@ -85,4 +97,15 @@ public:
 protected:
     void shown() override { spSkinTabSheet1Show(); }
     void sheetInit() override { cgsheetinit(); }
+    const EntrySide& entrySide() const override;
+    trade::Product product() const override;
+    QString missingProduct() const override;
+    bool productCodeFree(bool editing) override;
+    void switchToReturnMode() override { MenuItem2Click(); }
+    void clearForRefusedSwitch() override;
+    void resetForNextItem(bool afterEdit) override;
+    void loadRowProduct(const trade::ListedRow& row) override;
+
+private:
+    void wireEntry();
 };

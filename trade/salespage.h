@@ -88,4 +88,12 @@ public:
 protected:
     void shown() override { spSkinTabSheet2Show(); }
     void sheetInit() override { xssheetinit(); }
+    const EntrySide& entrySide() const override;
+    trade::Product product() const override;
+    QString missingProduct() const override;
+    bool productCodeFree(bool) override { return true; }  // a sale only takes a purchased code
+    void switchToReturnMode() override { MenuItem4Click(); }
+    void clearForRefusedSwitch() override;
+    void resetForNextItem(bool afterEdit) override;
+    void loadRowProduct(const trade::ListedRow& row) override;
 };

@@ -12,6 +12,7 @@
 
 #include "shell/settings.h"
 #include "shell/shopstate.h"
+#include "trade/tradeentry.h"
 
 class QAction;
 class QDateEdit;
@@ -160,6 +161,38 @@ protected:
     // Runs a handler's work; a failure goes to the standard error display.
     static void guarded(const std::function<void()>& work);
 
+    // Entry panel (tradeentry.cpp): the operations both pages share, with the
+    // page's own parts as hooks below.
+    void addEntry();       // Button_inClick / cButton_inClick
+    void editEntry();      // BtnEditRKClick / BtnEditCKClick
+    void deleteEntries();  // Button_delClick / cButton_delClick
+    void rowClick();       // DBGridEh1CellClick / DBGridEh2CellClick
+    // The return's paid amount and debt from the panel's party, date and total;
+    // `id` is the row being edited, empty for a new one. Throws on a database failure.
+    trade::Settlement settleReturn(const QString& id);  // ghsthsettle / khthsettle
+    // Amount handlers. `own` is the field whose change or focus ran the handler.
+    void amountChanged(QLineEdit* own);       // price or quantity typed: total and paid follow
+    void totalFromAmounts(QLineEdit* own);    // total := price x quantity
+    void paidFromAmounts(QLineEdit* own);     // paid := price x quantity
+    void debtChanged();                       // total or paid typed: the debt label
+    static void showDebtHelp();               // clicks on the debt label and captions
+    // The four entry labels and the two amount captions, without the panel's title.
+    void setEntryWords(const ModeWords& w, bool returnAmounts);
+    // Mode 1 still showing the return words (a return row was clicked, or the
+    // page came back in mode 1): the next add or edit offers the return screen.
+    bool showsReturnWords() const;
+
+    // Hooks of the two panels.
+    virtual const EntrySide& entrySide() const = 0;
+    virtual trade::Product product() const = 0;           // trimmed
+    virtual QString missingProduct() const = 0;           // the first product check's message
+    virtual bool productCodeFree(bool editing) = 0;       // the code is not another product's
+    virtual void switchToReturnMode() = 0;                // MenuItem2Click / MenuItem4Click
+    virtual void clearForRefusedSwitch() = 0;             // "No" to the return screen on an add
+    virtual void resetForNextItem(bool afterEdit) = 0;    // after a save
+    virtual void loadRowProduct(const trade::ListedRow& row) = 0;  // product and party of a clicked row
+    virtual void rowLoaded(const trade::ListedRow&) {}
+
     // Builders for the subclasses' own fields.
     QLabel* addLabel(QGridLayout* grid, const QString& text, int row, int col, const char* name = nullptr);
     forms::SkinComboBox* newCombo(const char* name);
@@ -227,7 +260,21 @@ private:
     void hideColumn(int pos);
     void rangeItemTriggered(int item, bool checked);
 
+    // Steps of the entry operations (tradeentry.cpp).
+    struct Amounts;
+    bool checkEntry(bool editing, Amounts* out);
+    bool saveEntry(const QString& id, const Amounts& a);
+    trade::ListedRow listedRow() const;
+    void loadRowAmounts(const trade::ListedRow& row);
+    void refreshAfterSave(const std::function<void()>& reload);
+    void refreshRowsKeeping(const QString& id);
+    void hideDeletedRows(const QStringList& ids);
+    QString amountWord() const;  // 进货 / 出货, or 退货 in mode 2
+    bool amountFieldOk(QLineEdit* own);
+    bool priceTimesQuantity(QString* out) const;
+
     bool active_ = false;
+    QStringList deletedIds_;  // rows deleted from the list now shown
 };
 
 // Empties the column sets of the main lists (purchases, sales, parties), so

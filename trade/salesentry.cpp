@@ -1,0 +1,112 @@
+// The sales page's entry panel: sales and customer returns of ypck.
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "platform/forms/datagrid.h"
+#include "platform/forms/skincontrols.h"
+#include "trade/salespage.h"
+#include "trade/tradeclock.h"
+
+namespace {
+
+const EntrySide kSalesEntry = {
+    &trade::ReturnSettlement::sales,
+    QStringLiteral("ypck"),
+    QStringLiteral("出库单价"),
+    QStringLiteral("出库数量"),
+    QStringLiteral("出库人"),
+    QStringLiteral("出库日期"),
+    QStringLiteral("客户"),
+    1,
+    QStringLiteral("出货"),
+    QStringLiteral("销售"),
+    QStringLiteral("增加销售退货记录需在\"销售退货\"界面操作,是否进入\"销售退货\"界面？！"),
+    QStringLiteral("修改销售退货记录需在\"销售退货\"界面操作,是否进入\"销售退货\"界面？！"),
+    QStringLiteral("出货登记成功！"),
+    QStringLiteral("删除出库记录成功！"),
+};
+
+}  // namespace
+
+const EntrySide& SalesPage::entrySide() const
+{
+    return kSalesEntry;
+}
+
+trade::Product SalesPage::product() const
+{
+    return {Edit_productClass->text().trimmed(), Edit_product->text().trimmed(),
+            Edit_productmodul->text().trimmed(), Edit_productNumber->text().trimmed()};
+}
+
+QString SalesPage::missingProduct() const
+{
+    if (Edit_productNumber->text().trimmed().isEmpty())
+        return QStringLiteral("商品编码不能为空！");
+    if (Edit_productClass->text().trimmed().isEmpty())
+        return QStringLiteral("您输入的商品编码不存在，请重新输入");
+    return {};
+}
+
+void SalesPage::clearForRefusedSwitch()
+{
+    // The customer stays.
+    Edit_productClass->clear();
+    Edit_product->clear();
+    Edit_productNumber->clear();
+    Edit_productmodul->setText(QString());
+    CEdit_productmoney->clear();
+    CEdit_productcount->setText(QStringLiteral("1"));
+    cEdit_Date->setDate(trade::today());
+    memo_ck->clear();
+    CEdit_sumHJ->clear();
+    CEdit_sum->clear();
+    edqkje->setText(QStringLiteral("0"));
+    Labkc->setText(QStringLiteral("0"));
+    Labkhqkje->clear();
+    setEntryWords({QString(), QStringLiteral("销售单价(必填)"), QStringLiteral("出货数量(必填)"),
+                   QStringLiteral("出货日期"), QStringLiteral("出货人")},
+                  false);
+}
+
+void SalesPage::resetForNextItem(bool afterEdit)
+{
+    // The customer and its debt lines stay for the next item.
+    Edit_productClass->clear();
+    Edit_product->clear();
+    Edit_productNumber->clear();
+    Edit_productmodul->setText(QString());
+    CEdit_productmoney->clear();
+    CEdit_productcount->setText(QStringLiteral("1"));
+    cEdit_Date->setDate(trade::today());
+    memo_ck->clear();
+    CEdit_sumHJ->clear();
+    CEdit_sum->clear();
+    edqkje->setText(QStringLiteral("0"));
+    if (!afterEdit) {
+        BtnEditCK->setEnabled(false);
+        cButton_del->setEnabled(false);
+        Panel_find->hide();
+    }
+    if (sheet()->isEnabled())
+        Edit_productNumber->setFocus();
+}
+
+void SalesPage::loadRowProduct(const trade::ListedRow& row)
+{
+    // The code's lookup fills the specification list first.
+    Edit_productNumber->setText(row.item.code);
+    Edit_productClass->setText(row.item.productClass);
+    Edit_product->setText(row.item.product);
+    if (row.item.model.isEmpty()) {
+        Edit_productmodul->setItemIndex(0);
+    } else {
+        const int i = Edit_productmodul->items().indexOf(row.item.model);
+        if (i >= 0)
+            Edit_productmodul->setItemIndex(i);
+    }
+    Com_Kh->setText(row.party);
+}
