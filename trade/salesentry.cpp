@@ -31,9 +31,154 @@ const EntrySide kSalesEntry = {
 
 }  // namespace
 
+void SalesPage::wireEntry()
+{
+    // Specifications are picked from the code's list, never typed.
+    Edit_productmodul->setEditable(false);
+    connect(cButton_in, &QPushButton::clicked, this, &SalesPage::cButton_inClick);
+    connect(BtnEditCK, &QPushButton::clicked, this, &SalesPage::BtnEditCKClick);
+    connect(cButton_del, &QPushButton::clicked, this, &SalesPage::cButton_delClick);
+    connect(DBGridEh2, &forms::DataGrid::cellClicked, this, &SalesPage::DBGridEh2CellClick);
+    connect(Edit_productNumber, &QLineEdit::textChanged, this, &SalesPage::Edit_productNumberChange);
+    connect(CEdit_productmoney, &QLineEdit::textChanged, this, &SalesPage::CEdit_productmoneyChange);
+    connect(CEdit_productcount, &QLineEdit::textChanged, this, &SalesPage::CEdit_productcountChange);
+    connect(CEdit_sumHJ, &QLineEdit::textChanged, this, &SalesPage::CEdit_sumHJChange);
+    connect(CEdit_sum, &QLineEdit::textChanged, this, &SalesPage::CEdit_sumChange);
+    trade::onExit(CEdit_productmoney, [this] { CEdit_productmoneyExit(); });
+    trade::onClick(edqkje, [this] { edqkjeClick(); });
+    trade::onClick(lxsqk, [this] { lxsqkClick(); });
+    trade::onClick(lxsyf, [this] { lxsyfClick(); });
+}
+
 const EntrySide& SalesPage::entrySide() const
 {
     return kSalesEntry;
+}
+
+void SalesPage::cButton_inClick()
+{
+    guarded([this] { addEntry(); });
+}
+
+void SalesPage::BtnEditCKClick()
+{
+    guarded([this] { editEntry(); });
+}
+
+void SalesPage::cButton_delClick()
+{
+    guarded([this] { deleteEntries(); });
+}
+
+void SalesPage::DBGridEh2CellClick()
+{
+    guarded([this] { rowClick(); });
+}
+
+void SalesPage::CEdit_productmoneyExit()
+{
+    // Leaving the price sets the amount received, even over a typed one.
+    paidFromAmounts(CEdit_productmoney);
+}
+
+void SalesPage::CEdit_productmoneyChange()
+{
+    amountChanged(CEdit_productmoney);
+}
+
+void SalesPage::CEdit_productcountChange()
+{
+    amountChanged(CEdit_productcount);
+}
+
+void SalesPage::CEdit_sumHJChange()
+{
+    debtChanged();
+}
+
+void SalesPage::CEdit_sumChange()
+{
+    debtChanged();
+}
+
+void SalesPage::edqkjeClick()
+{
+    showDebtHelp();
+}
+
+void SalesPage::lxsqkClick()
+{
+    showDebtHelp();
+}
+
+void SalesPage::lxsyfClick()
+{
+    showDebtHelp();
+}
+
+void SalesPage::Edit_productNumberChange()
+{
+    guarded([this] {
+        Edit_productClass->clear();
+        Edit_product->clear();
+        Edit_productmodul->setItemIndex(-1);
+        CEdit_productmoney->clear();
+        CEdit_sumHJ->clear();
+        CEdit_sum->clear();
+        edqkje->clear();
+        Labkc->setText(QStringLiteral("输入商品编码自动显示库存数"));
+
+        // Only a product that was bought can be sold.
+        jet::Dataset q(state().ADOQ.connection());
+        q.setSql(QStringLiteral("select 商品大类,商品名称,商品规格 from yprk where 商品编码=? "
+                                "group by 商品大类,商品名称,商品规格 "
+                                "order by 商品大类 collate zh,商品名称 collate zh,商品规格 collate zh"),
+                 {Edit_productNumber->text()});
+        q.open();
+        if (q.isEmpty())
+            return;
+        Edit_productClass->setText(q.field(0).asString());
+        Edit_product->setText(q.field(1).asString());
+        Edit_productmodul->items().clear();
+        for (q.first(); !q.eof(); q.next())
+            Edit_productmodul->items().add(q.field(2).asString());
+        Edit_productmodul->setItemIndex(0);
+    });
+}
+
+void SalesPage::setCustomerColour(const QColor& colour)
+{
+    QPalette p = Com_Kh->palette();
+    p.setColor(QPalette::Text, colour);
+    Com_Kh->setPalette(p);
+}
+
+void SalesPage::customerDebtLines()
+{
+    Labkhqkje->clear();
+    setCustomerColour(Qt::black);
+    if (Com_Kh->text().isEmpty())
+        return;
+    const QString customer = Com_Kh->text().trimmed();
+    jet::Dataset q(state().ADOQ.connection());
+    auto owed = [&q, &customer](const QString& condition) {
+        q.setSql(QStringLiteral("select  sum(欠款金额)as 欠款金额  from ypck where 客户=? ") + condition, {customer});
+        q.open();
+        // Kept to four decimals: float residue is no debt.
+        const double sum = jet::jetRound(q.field(0).asFloat(), 4);
+        return sum == 0 ? 0.0 : sum;
+    };
+    const double total = owed(QString());
+    const double sales = owed(QStringLiteral("and 欠款金额>0 "));
+    const double returns = owed(QStringLiteral("and 欠款金额<0 "));
+    if (total <= 0)
+        return;
+    QString lines = QStringLiteral("该客户累计欠款:") + jet::floatText(total);
+    if (returns != 0)
+        lines += QStringLiteral("\n其中销售出货欠款:") + jet::floatText(sales) + QStringLiteral(";") +
+                 QStringLiteral("\n销售退货抵消欠款") + jet::floatText(returns);
+    Labkhqkje->setText(lines);
+    setCustomerColour(Qt::red);
 }
 
 trade::Product SalesPage::product() const

@@ -146,6 +146,7 @@ SalesPage::SalesPage(TFrm_shopmanage& frame) : TradePage(kSalesSide, frame)
     };
     connect(But_findall, &QToolButton::clicked, this, &SalesPage::But_findallClick);
     connect(spSkinButton5, &QPushButton::clicked, this, &SalesPage::But_findallClick);
+    wireEntry();
 }
 
 void SalesPage::spSkinTabSheet2Show()
@@ -173,9 +174,7 @@ void SalesPage::MenuItem4Click()
 void SalesPage::xssheetinit()
 {
     Labkhqkje->clear();
-    QPalette black = Com_Kh->palette();
-    black.setColor(QPalette::Text, Qt::black);
-    Com_Kh->setPalette(black);
+    setCustomerColour(Qt::black);
     fillPartyCombo();
     fillHandlerCombo();
 

@@ -28,6 +28,23 @@ public:
     void bnxsjlClick();
     void syxsjlClick();
     void qnxsjlClick();
+    // Entry (salesentry.cpp): add, edit, delete, the row click and the amount fields.
+    void cButton_inClick();
+    void BtnEditCKClick();
+    void cButton_delClick();
+    void DBGridEh2CellClick();
+    void CEdit_productmoneyExit();
+    void CEdit_productmoneyChange();
+    void CEdit_productcountChange();
+    void CEdit_sumHJChange();
+    void CEdit_sumChange();
+    void edqkjeClick();
+    void lxsqkClick();
+    void lxsyfClick();
+    // The typed code's class, name and specifications from the purchases.
+    void Edit_productNumberChange();
+    // What the customer in Com_Kh owes, in Labkhqkje; the name red while it is owed.
+    void customerDebtLines();
 
     // Entry panel.
     QGroupBox* spSkinGroupBox13;
@@ -96,4 +113,9 @@ protected:
     void clearForRefusedSwitch() override;
     void resetForNextItem(bool afterEdit) override;
     void loadRowProduct(const trade::ListedRow& row) override;
+    void rowLoaded(const trade::ListedRow&) override { customerDebtLines(); }
+
+private:
+    void wireEntry();
+    void setCustomerColour(const QColor& colour);
 };

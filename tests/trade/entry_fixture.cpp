@@ -143,14 +143,12 @@ void EntryTest::fillSales(const EntryInput& in)
 
 void EntryTest::add(bool purchase)
 {
-    ASSERT_TRUE(purchase);
-    this->purchase()->Button_inClick();
+    purchase ? this->purchase()->Button_inClick() : sales()->cButton_inClick();
 }
 
 void EntryTest::edit(bool purchase)
 {
-    ASSERT_TRUE(purchase);
-    this->purchase()->BtnEditRKClick();
+    purchase ? this->purchase()->BtnEditRKClick() : sales()->BtnEditCKClick();
 }
 
 int EntryTest::listRowOf(qint64 id) const
@@ -170,6 +168,5 @@ void EntryTest::clickRow(bool purchase, qint64 id)
     ASSERT_GE(row, 0) << "row " << id << " is not listed";
     grid->setCurrentIndex(grid->model()->index(row, 1));
     grid->selectRow(row);
-    ASSERT_TRUE(purchase);
-    this->purchase()->DBGridEh1CellClick();
+    purchase ? this->purchase()->DBGridEh1CellClick() : sales()->DBGridEh2CellClick();
 }

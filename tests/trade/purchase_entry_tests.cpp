@@ -197,45 +197,6 @@ TEST_F(PurchaseEntry, NewSupplierIsAddedOnceWithTheRow)
     EXPECT_EQ(partyCount(), 3);
 }
 
-TEST_F(PurchaseEntry, FailedSaveLeavesNeitherRowNorSupplier)
-{
-    // Each trigger makes one of the two writes fail.
-    const char* triggers[] = {
-        "create trigger fail before insert on KhGHS begin select raise(abort, 'no'); end",
-        "create trigger fail before insert on ypRk begin select raise(abort, 'no'); end",
-    };
-    open();
-    for (const char* trigger : triggers) {
-        Frmdataconn->adoConn.execute(QString::fromLatin1(trigger));
-        const int rows = rowCount(true);
-        const int parties = partyCount();
-        script->clear();
-        EntryInput in;
-        in.party = QStringLiteral("新供");
-        fillPurchase(in);
-        p()->Button_inClick();
-        EXPECT_EQ(shownTexts(), QStringList{"数据处理失败！"}) << trigger;
-        EXPECT_EQ(rowCount(true), rows) << trigger;
-        EXPECT_EQ(partyCount(), parties) << trigger;
-        // Nothing was saved, so the panel keeps what was typed.
-        EXPECT_EQ(p()->Com_Ghs->text(), QStringLiteral("新供")) << trigger;
-        Frmdataconn->adoConn.execute(QStringLiteral("drop trigger fail"));
-    }
-}
-
-TEST_F(PurchaseEntry, SavedRowIsNeverReportedFailedWhenTheListCannotBeShown)
-{
-    open();
-    state().cglistsql = {QStringLiteral("select nothing from nowhere"), {}};
-    fillPurchase({});
-    p()->Button_inClick();
-    ASSERT_EQ(shownTexts().size(), 2);
-    EXPECT_EQ(shownTexts().at(0), QStringLiteral("进货登记成功！"));
-    EXPECT_TRUE(shownTexts().at(1).startsWith(QStringLiteral("记录已保存，但列表未能刷新。")));
-    EXPECT_EQ(rowCount(true), 1);
-    EXPECT_TRUE(p()->Edit_productmoney->text().isEmpty());  // reset: no invitation to add it twice
-}
-
 TEST_F(PurchaseEntry, QuotesAreStoredAsTyped)
 {
     open();
@@ -327,53 +288,6 @@ TEST_F(PurchaseEntry, ReturnRowInTheCombinedListAsksForTheReturnScreen)
     EXPECT_EQ(rowCount(true), 1);
 }
 
-TEST_F(PurchaseEntry, EditWritesTheClickedRowNotTheCursorsRow)
-{
-    const qint64 a = insertRow(true, QStringLiteral("甲供"), 2, 10, 20, 0, QStringLiteral("2014-06-03"), QStringLiteral("A"));
-    const qint64 b = insertRow(true, QStringLiteral("乙供"), 3, 10, 30, 0, QStringLiteral("2014-06-04"), QStringLiteral("B"));
-    open();
-    const StoredRow bBefore = storedRow(true, b);
-    clickRow(true, a);
-    // The cursor moves on (keyboard) without a click.
-    p()->DBGridEh1->setCurrentIndex(p()->DBGridEh1->model()->index(listRowOf(b), 1));
-    ASSERT_EQ(state().ADOQ.recNo(), listRowOf(b));
-    p()->Edit_productmoney->setText(QStringLiteral("11"));
-    p()->BtnEditRKClick();
-    EXPECT_EQ(shownTexts(), QStringList{"修改成功！"});
-    const StoredRow aAfter = storedRow(true, a);
-    EXPECT_DOUBLE_EQ(aAfter.price, 11);
-    EXPECT_DOUBLE_EQ(aAfter.total, 22);
-    EXPECT_EQ(aAfter.party, QStringLiteral("甲供"));
-    EXPECT_EQ(aAfter.memo, QStringLiteral("A"));
-    const StoredRow bAfter = storedRow(true, b);
-    EXPECT_DOUBLE_EQ(bAfter.price, bBefore.price);
-    EXPECT_EQ(bAfter.memo, QStringLiteral("B"));
-    EXPECT_EQ(rowCount(true), 2);
-    // The list shows the new values in place; edit and delete stay enabled.
-    const jet::Dataset& list = state().ADOQ;
-    EXPECT_EQ(list.text(listRowOf(a), list.fieldIndex(QStringLiteral("进货单价"))), QStringLiteral("11"));
-    EXPECT_TRUE(p()->BtnEditRK->isEnabled());
-    EXPECT_EQ(state().selid, QString::number(a));
-}
-
-TEST_F(PurchaseEntry, EditUnchangedKeepsTheRow)
-{
-    const qint64 id = insertRow(true, QStringLiteral("甲供"), 4, 12.5, 20, 30, QStringLiteral("2014-06-03"),
-                                QStringLiteral("旧"), QStringLiteral("张三"));
-    open();
-    const StoredRow before = storedRow(true, id);
-    clickRow(true, id);
-    p()->BtnEditRKClick();
-    EXPECT_EQ(shownTexts(), QStringList{"修改成功！"});
-    const StoredRow after = storedRow(true, id);
-    EXPECT_EQ(QStringList({after.productClass, after.product, after.model, after.code, after.party, after.handler,
-                           after.date, after.memo}),
-              QStringList({before.productClass, before.product, before.model, before.code, before.party,
-                           before.handler, before.date, before.memo}));
-    EXPECT_EQ(QList<double>({after.price, after.quantity, after.total, after.paid, after.debt}),
-              QList<double>({before.price, before.quantity, before.total, before.paid, before.debt}));
-}
-
 TEST_F(PurchaseEntry, EditMayRenameTheOnlyRowOfItsCodeButNotTakeAnothersCode)
 {
     const qint64 tv = insertRow(true, QStringLiteral("供"), 1, 10, 10, 0, QStringLiteral("2014-06-01"), {},
@@ -439,70 +353,6 @@ TEST_F(PurchaseEntry, EditAndDeleteRefusals)
     EXPECT_EQ(rowCount(true), 1);
 }
 
-TEST_F(PurchaseEntry, DeleteRemovesTheSelectedRowsFromTableAndList)
-{
-    std::vector<qint64> ids;
-    for (int i = 1; i <= 4; ++i)
-        ids.push_back(insertRow(true, QStringLiteral("甲供"), i, 10, 10 * i, 0, QStringLiteral("2014-06-0%1").arg(i),
-                                QStringLiteral("r%1").arg(i)));
-    open();
-    forms::DataGrid* grid = p()->DBGridEh1;
-    clickRow(true, ids[0]);
-    for (qint64 id : {ids[1], ids[3]})
-        grid->selectionModel()->select(grid->model()->index(listRowOf(id), 1),
-                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    ASSERT_EQ(grid->selectedRowCount(), 3);
-    const QString question = QStringLiteral("您确定要删除选中的这3条记录吗？！");
-
-    script->clear();
-    p()->Button_delClick();  // No
-    EXPECT_EQ(shownTexts(), QStringList{question});
-    EXPECT_EQ(rowCount(true), 4);
-
-    script->clear();
-    script->answer(forms::Reply::Yes);
-    p()->Button_delClick();
-    EXPECT_EQ(shownTexts(), (QStringList{question, "删除入库记录成功！"}));
-    const std::vector<StoredRow> left = stored(true);
-    ASSERT_EQ(left.size(), 1u);
-    EXPECT_EQ(left[0].id, ids[2]);
-    EXPECT_EQ(listedMemos(), QStringList{"r3"});
-    EXPECT_EQ(grid->footerText(6), QStringLiteral("3"));  // the sums follow
-    EXPECT_TRUE(state().selid.isEmpty());
-    EXPECT_EQ(p()->GPCG->title(), QStringLiteral("全部采购进货记录合计"));  // not loaded again
-
-    // One row: the short question.
-    clickRow(true, ids[2]);
-    script->clear();
-    script->answer(forms::Reply::Yes);
-    p()->Button_delClick();
-    EXPECT_EQ(shownTexts(), (QStringList{"您确定要删除这条记录吗？！", "删除入库记录成功！"}));
-    EXPECT_EQ(rowCount(true), 0);
-    EXPECT_TRUE(listedMemos().isEmpty());
-}
-
-TEST_F(PurchaseEntry, HandlerOfAUserHeldToHisName)
-{
-    addUser(QStringLiteral("a"), QStringLiteral("p"), QStringLiteral("张三"), {"rkright", "ggyhright"});
-    const qint64 other = insertRow(true, QStringLiteral("甲供"), 1, 10, 10, 0, QStringLiteral("2014-06-03"), {},
-                                   QStringLiteral("李四"));
-    open(QStringLiteral("a"));
-    clickRow(true, other);
-    ASSERT_EQ(p()->Com_jhr->text(), QStringLiteral("李四"));
-    // An add after the click is still his own.
-    p()->Button_inClick();
-    EXPECT_EQ(lastShown(), QStringLiteral("进货登记成功！"));
-    EXPECT_EQ(lastRow(true).handler, QStringLiteral("张三"));
-    // An edit keeps the row's own handler, whatever the box says.
-    clickRow(true, other);
-    p()->Com_jhr->setText(QStringLiteral("王五"));
-    p()->Edit_productmoney->setText(QStringLiteral("12"));
-    p()->BtnEditRKClick();
-    EXPECT_EQ(lastShown(), QStringLiteral("修改成功！"));
-    EXPECT_DOUBLE_EQ(storedRow(true, other).price, 12);
-    EXPECT_EQ(storedRow(true, other).handler, QStringLiteral("李四"));
-}
-
 TEST_F(PurchaseEntry, AmountHandlersKeepTotalPaidAndDebtInStep)
 {
     open();
@@ -535,32 +385,6 @@ TEST_F(PurchaseEntry, AmountHandlersKeepTotalPaidAndDebtInStep)
     ASSERT_EQ(script->shown().size(), 1);
     EXPECT_EQ(script->shown().at(0).caption, forms::applicationTitle());
     EXPECT_TRUE(script->shown().at(0).text.startsWith(QStringLiteral("直接修改＂已付金额＂")));
-}
-
-TEST_F(PurchaseEntry, DebtLabelWorksInTenThousandthsAndWaitsForNumbers)
-{
-    struct Case {
-        const char* total;
-        const char* paid;
-        const char* label;
-    };
-    const Case cases[] = {
-        {"50", "20", "30"}, {"50", "50", "0"},     {"50", "60", "0"},     {"0.3", "0.1", "0.2"},
-        {"1.0001", "1", "0.0001"}, {".", "1", "keep"}, {"1.2.3", "1", "keep"}, {"5", ".", "3"},
-    };
-    open();
-    for (const Case& c : cases) {
-        p()->Edit_sum->setText(QStringLiteral("7"));
-        p()->Edit_sumYF->setText(QStringLiteral("2"));
-        ASSERT_EQ(p()->cgqkje->text(), QStringLiteral("5"));
-        p()->Edit_sum->setText(QString::fromUtf8(c.total));
-        p()->Edit_sumYF->setText(QString::fromUtf8(c.paid));
-        const QString expected = QString::fromUtf8(c.label) == QStringLiteral("keep") ? QStringLiteral("5")
-                                                                                     : QString::fromUtf8(c.label);
-        EXPECT_EQ(p()->cgqkje->text(), expected) << c.total << " " << c.paid;
-    }
-    EXPECT_FALSE(errorShown());
-    EXPECT_TRUE(shownTexts().isEmpty());
 }
 
 }  // namespace

@@ -58,8 +58,9 @@ TEST_F(Settlement, PartyMatchesWithoutCaseAndAnEmptyPartyTakesRowsWithoutOne)
 
 TEST_F(Settlement, ReturnsSettleThroughTheEntryPanels)
 {
+    insertRow(true, QStringLiteral("源"), 100, 5, 500, 0, QStringLiteral("2014-05-01"));  // bought, so it can be sold
     open();
-    for (bool purchase : {true}) {
+    for (bool purchase : {true, false}) {
         int n = 0;
         for (const SettlementCase& c : settlementCases()) {
             const QString party = QStringLiteral("甲%1").arg(++n);
@@ -73,7 +74,7 @@ TEST_F(Settlement, ReturnsSettleThroughTheEntryPanels)
             in.party = party;
             fill(purchase, in);
             add(purchase);
-            EXPECT_EQ(shownTexts(), QStringList{"退货登记成功！"}) << c.name;
+            EXPECT_EQ(shownTexts(), QStringList{"退货登记成功！"}) << c.name << (purchase ? " purchase" : " sales");
             const StoredRow r = lastRow(purchase);
             EXPECT_EQ(r.party, party) << c.name;
             EXPECT_DOUBLE_EQ(r.quantity, -1) << c.name;
@@ -86,8 +87,9 @@ TEST_F(Settlement, ReturnsSettleThroughTheEntryPanels)
 
 TEST_F(Settlement, EditingAReturnLeavesItsOwnAmountsOut)
 {
+    insertRow(true, QStringLiteral("源"), 100, 5, 500, 0, QStringLiteral("2014-05-01"));
     open();
-    for (bool purchase : {true}) {
+    for (bool purchase : {true, false}) {
         const QString party = purchase ? QStringLiteral("供") : QStringLiteral("客");
         insertEarlier(purchase, party, {{100, 80, 20}});
         purchase ? this->purchase()->MenuItem2Click() : sales()->MenuItem4Click();
@@ -109,7 +111,7 @@ TEST_F(Settlement, EditingAReturnLeavesItsOwnAmountsOut)
         StoredRow again = storedRow(purchase, added.id);
         EXPECT_DOUBLE_EQ(again.paid, -10);
         EXPECT_DOUBLE_EQ(again.debt, -20);
-        EXPECT_EQ(rowCount(purchase), 2);
+        EXPECT_EQ(rowCount(purchase), purchase ? 3 : 2);
 
         // A smaller return now only lowers the debt of 20.
         clickRow(purchase, added.id);

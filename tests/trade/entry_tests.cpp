@@ -1,0 +1,316 @@
+// What the purchase and the sales panel do alike, checked on both: one
+// transaction per save, the clicked row is the edited one, a stored row comes
+// back unchanged, deletes, the debt label and the handler of a restricted user.
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <functional>
+
+#include "entry_fixture.h"
+#include "platform/forms/skincontrols.h"
+
+namespace {
+
+// One page's parts, by role.
+struct Side {
+    bool purchase;
+    const char* name;
+    const char* table;
+    const char* party;  // a party not yet known
+    int partyType;
+    QString priceAlias;
+    QString added;
+    QString deleted;
+    QLineEdit* price;
+    QLineEdit* total;
+    QLineEdit* paid;
+    QLabel* debt;
+    forms::SkinComboBox* partyBox;
+    forms::SkinComboBox* handlerBox;
+    QPushButton* editButton;
+    forms::DataGrid* grid;
+    QGroupBox* listBox;
+    KeptQuery* listsql;
+    std::function<void()> del;
+    std::function<void()> show;
+};
+
+class Entry : public EntryTest {
+protected:
+    std::vector<Side> sides()
+    {
+        PurchasePage* p = purchase();
+        SalesPage* s = sales();
+        return {
+            {true, "purchase", "ypRk", "新供", 2, QStringLiteral("进货单价"), QStringLiteral("进货登记成功！"),
+             QStringLiteral("删除入库记录成功！"), p->Edit_productmoney, p->Edit_sum, p->Edit_sumYF, p->cgqkje,
+             p->Com_Ghs, p->Com_jhr, p->BtnEditRK, p->DBGridEh1, p->GPCG, &state().cglistsql,
+             [p] { p->Button_delClick(); }, [p] { p->SBCgjhClick(); }},
+            {false, "sales", "ypck", "新客", 1, QStringLiteral("出货单价"), QStringLiteral("出货登记成功！"),
+             QStringLiteral("删除出库记录成功！"), s->CEdit_productmoney, s->CEdit_sumHJ, s->CEdit_sum, s->edqkje,
+             s->Com_Kh, s->Com_chr, s->BtnEditCK, s->DBGridEh2, s->GPXS, &state().xslistsql,
+             [s] { s->cButton_delClick(); }, [s] { s->SBXschClick(); }},
+        };
+    }
+    // The product every row here is of, bought so the sales panel knows its code.
+    void stockProduct() { insertRow(true, QStringLiteral("源"), 100, 5, 500, 0, QStringLiteral("2014-05-01")); }
+};
+
+TEST_F(Entry, FailedSaveLeavesNeitherRowNorParty)
+{
+    stockProduct();
+    open();
+    for (const Side& side : sides()) {
+        // Each trigger makes one of the two writes fail.
+        for (const char* failing : {"KhGHS", side.table}) {
+            Frmdataconn->adoConn.execute(
+                QStringLiteral("create trigger fail before insert on %1 begin select raise(abort, 'no'); end")
+                    .arg(QLatin1String(failing)));
+            side.show();
+            const int rows = rowCount(side.purchase);
+            const int parties = partyCount();
+            script->clear();
+            EntryInput in;
+            in.party = QString::fromUtf8(side.party);
+            fill(side.purchase, in);
+            add(side.purchase);
+            EXPECT_EQ(shownTexts(), QStringList{"数据处理失败！"}) << side.name << failing;
+            EXPECT_EQ(rowCount(side.purchase), rows) << side.name << failing;
+            EXPECT_EQ(partyCount(), parties) << side.name << failing;
+            // Nothing was saved, so the panel keeps what was typed.
+            EXPECT_EQ(side.partyBox->text(), QString::fromUtf8(side.party)) << side.name << failing;
+            Frmdataconn->adoConn.execute(QStringLiteral("drop trigger fail"));
+        }
+        // Without the trigger the party comes with the row, once.
+        for (int i = 0; i < 2; ++i) {
+            EntryInput in;
+            in.party = QString::fromUtf8(side.party);
+            fill(side.purchase, in);
+            add(side.purchase);
+            EXPECT_EQ(lastShown(), side.added) << side.name;
+        }
+        EXPECT_EQ(partyRows(QString::fromUtf8(side.party), side.partyType), 1) << side.name;
+        EXPECT_EQ(state().curpeotype, side.partyType) << side.name;
+    }
+}
+
+TEST_F(Entry, SavedRowIsNeverReportedFailedWhenTheListCannotBeShown)
+{
+    stockProduct();
+    open();
+    for (const Side& side : sides()) {
+        side.show();
+        const int rows = rowCount(side.purchase);
+        *side.listsql = {QStringLiteral("select nothing from nowhere"), {}};
+        script->clear();
+        fill(side.purchase, {});
+        add(side.purchase);
+        ASSERT_EQ(shownTexts().size(), 2) << side.name;
+        EXPECT_EQ(shownTexts().at(0), side.added) << side.name;
+        EXPECT_TRUE(shownTexts().at(1).startsWith(QStringLiteral("记录已保存，但列表未能刷新。"))) << side.name;
+        EXPECT_EQ(rowCount(side.purchase), rows + 1) << side.name;
+        EXPECT_TRUE(side.price->text().isEmpty()) << side.name;  // reset: no invitation to add it twice
+    }
+}
+
+TEST_F(Entry, EditWritesTheClickedRowNotTheCursorsRow)
+{
+    stockProduct();
+    for (bool purchase : {true, false}) {
+        insertRow(purchase, QStringLiteral("甲"), 2, 10, 20, 0, QStringLiteral("2014-06-03"), QStringLiteral("A"));
+        insertRow(purchase, QStringLiteral("乙"), 3, 10, 30, 0, QStringLiteral("2014-06-04"), QStringLiteral("B"));
+    }
+    open();
+    for (const Side& side : sides()) {
+        side.show();
+        const std::vector<StoredRow> before = stored(side.purchase);
+        const StoredRow a = before[before.size() - 2];
+        const StoredRow b = before.back();
+        clickRow(side.purchase, a.id);
+        // The cursor moves on (keyboard) without a click.
+        side.grid->setCurrentIndex(side.grid->model()->index(listRowOf(b.id), 1));
+        ASSERT_EQ(state().ADOQ.recNo(), listRowOf(b.id)) << side.name;
+        side.price->setText(QStringLiteral("11"));
+        script->clear();
+        edit(side.purchase);
+        EXPECT_EQ(shownTexts(), QStringList{"修改成功！"}) << side.name;
+        const StoredRow aAfter = storedRow(side.purchase, a.id);
+        EXPECT_DOUBLE_EQ(aAfter.price, 11) << side.name;
+        EXPECT_DOUBLE_EQ(aAfter.total, 22) << side.name;
+        EXPECT_EQ(aAfter.party, QStringLiteral("甲")) << side.name;
+        EXPECT_EQ(aAfter.memo, QStringLiteral("A")) << side.name;
+        const StoredRow bAfter = storedRow(side.purchase, b.id);
+        EXPECT_DOUBLE_EQ(bAfter.price, 10) << side.name;
+        EXPECT_EQ(bAfter.memo, QStringLiteral("B")) << side.name;
+        EXPECT_EQ(rowCount(side.purchase), int(before.size())) << side.name;
+        // The list shows the new values in place; edit and delete stay enabled.
+        const jet::Dataset& list = state().ADOQ;
+        EXPECT_EQ(list.text(listRowOf(a.id), list.fieldIndex(side.priceAlias)), QStringLiteral("11")) << side.name;
+        EXPECT_TRUE(side.editButton->isEnabled()) << side.name;
+        EXPECT_EQ(state().selid, QString::number(a.id)) << side.name;
+    }
+}
+
+TEST_F(Entry, RowClickThenEditUnchangedKeepsTheRow)
+{
+    stockProduct();
+    // A discounted total, part of it owed, by another employee, on an earlier day.
+    for (bool purchase : {true, false}) {
+        const qint64 id = insertRow(purchase, QStringLiteral("甲"), 4, 12.5, 20, 25, QStringLiteral("2014-06-03"),
+                                    QStringLiteral("旧"), QStringLiteral("张三"));
+        Frmdataconn->adoConn.execute(
+            QStringLiteral("update %1 set 合计=45 where ID=?").arg(purchase ? "ypRk" : "ypck"), {id});
+    }
+    open();
+    for (const Side& side : sides()) {
+        side.show();
+        // Another party in the box before the click, and a hint that prices the
+        // party's change as the last-price rule does: the stored row must win.
+        side.partyBox->setText(QStringLiteral("乙"));
+        QLineEdit* price = side.price;
+        side.partyBox->OnChange = [price] { price->setText(QStringLiteral("99")); };
+        const StoredRow before = lastRow(side.purchase);
+        clickRow(side.purchase, before.id);
+        EXPECT_EQ(QStringList({side.price->text(), side.total->text(), side.paid->text(), side.debt->text(),
+                               side.partyBox->text(), side.handlerBox->text()}),
+                  QStringList({"12.5", "45", "20", "25", "甲", "张三"}))
+            << side.name;
+        script->clear();
+        edit(side.purchase);
+        EXPECT_EQ(shownTexts(), QStringList{"修改成功！"}) << side.name;
+        const StoredRow after = storedRow(side.purchase, before.id);
+        EXPECT_EQ(QStringList({after.productClass, after.product, after.model, after.code, after.party,
+                               after.handler, after.date, after.memo}),
+                  QStringList({before.productClass, before.product, before.model, before.code, before.party,
+                               before.handler, before.date, before.memo}))
+            << side.name;
+        EXPECT_EQ(QList<double>({after.price, after.quantity, after.total, after.paid, after.debt}),
+                  QList<double>({before.price, before.quantity, before.total, before.paid, before.debt}))
+            << side.name;
+    }
+}
+
+TEST_F(Entry, DeleteRemovesTheSelectedRowsFromTableAndList)
+{
+    stockProduct();
+    for (bool purchase : {true, false})
+        for (int i = 1; i <= 4; ++i)
+            insertRow(purchase, QStringLiteral("甲"), i, 10, 10 * i, 0, QStringLiteral("2014-06-0%1").arg(i),
+                      QStringLiteral("r%1").arg(i));
+    open();
+    for (const Side& side : sides()) {
+        side.show();
+        std::vector<qint64> ids;
+        for (const StoredRow& r : stored(side.purchase))
+            if (r.memo.startsWith('r'))
+                ids.push_back(r.id);
+        ASSERT_EQ(ids.size(), 4u);
+        const int others = rowCount(side.purchase) - 4;
+        clickRow(side.purchase, ids[0]);
+        for (qint64 id : {ids[1], ids[3]})
+            side.grid->selectionModel()->select(side.grid->model()->index(listRowOf(id), 1),
+                                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        ASSERT_EQ(side.grid->selectedRowCount(), 3);
+        const QString question = QStringLiteral("您确定要删除选中的这3条记录吗？！");
+        const QString title = side.listBox->title();
+
+        script->clear();
+        side.del();  // No
+        EXPECT_EQ(shownTexts(), QStringList{question}) << side.name;
+        EXPECT_EQ(rowCount(side.purchase), others + 4) << side.name;
+
+        script->clear();
+        script->answer(forms::Reply::Yes);
+        side.del();
+        EXPECT_EQ(shownTexts(), (QStringList{question, side.deleted})) << side.name;
+        EXPECT_EQ(rowCount(side.purchase), others + 1) << side.name;
+        EXPECT_EQ(storedRow(side.purchase, ids[2]).memo, QStringLiteral("r3")) << side.name;
+        EXPECT_TRUE(listedMemos().contains(QStringLiteral("r3"))) << side.name;
+        for (const char* gone : {"r1", "r2", "r4"})
+            EXPECT_FALSE(listedMemos().contains(QString::fromLatin1(gone))) << side.name << gone;
+        EXPECT_TRUE(state().selid.isEmpty()) << side.name;
+        EXPECT_EQ(side.listBox->title(), title) << side.name;  // not loaded again
+
+        // One row: the short question.
+        clickRow(side.purchase, ids[2]);
+        script->clear();
+        script->answer(forms::Reply::Yes);
+        side.del();
+        EXPECT_EQ(shownTexts(), (QStringList{"您确定要删除这条记录吗？！", side.deleted})) << side.name;
+        EXPECT_EQ(rowCount(side.purchase), others) << side.name;
+        EXPECT_FALSE(listedMemos().contains(QStringLiteral("r3"))) << side.name;
+    }
+}
+
+TEST_F(Entry, SumsOfTheListFollowADelete)
+{
+    insertRow(true, QStringLiteral("甲"), 1, 10, 10, 0, QStringLiteral("2014-06-01"), QStringLiteral("a"));
+    const qint64 b = insertRow(true, QStringLiteral("甲"), 2, 10, 20, 0, QStringLiteral("2014-06-02"),
+                               QStringLiteral("b"));
+    open();
+    ASSERT_EQ(purchase()->DBGridEh1->footerText(6), QStringLiteral("3"));
+    clickRow(true, b);
+    script->answer(forms::Reply::Yes);
+    purchase()->Button_delClick();
+    EXPECT_EQ(purchase()->DBGridEh1->footerText(6), QStringLiteral("1"));
+    EXPECT_EQ(purchase()->DBGridEh1->footerText(8), QStringLiteral("10"));
+}
+
+TEST_F(Entry, HandlerOfAUserHeldToHisName)
+{
+    addUser(QStringLiteral("a"), QStringLiteral("p"), QStringLiteral("张三"), {"rkright", "ckright", "ggyhright"});
+    stockProduct();
+    for (bool purchase : {true, false})
+        insertRow(purchase, QStringLiteral("甲"), 1, 10, 10, 0, QStringLiteral("2014-06-03"), {},
+                  QStringLiteral("李四"));
+    open(QStringLiteral("a"));
+    for (const Side& side : sides()) {
+        side.show();
+        const StoredRow other = lastRow(side.purchase);
+        clickRow(side.purchase, other.id);
+        ASSERT_EQ(side.handlerBox->text(), QStringLiteral("李四")) << side.name;
+        // An add after the click is still his own.
+        add(side.purchase);
+        EXPECT_EQ(lastShown(), side.added) << side.name;
+        EXPECT_EQ(lastRow(side.purchase).handler, QStringLiteral("张三")) << side.name;
+        // An edit keeps the row's own handler, whatever the box says.
+        clickRow(side.purchase, other.id);
+        side.handlerBox->setText(QStringLiteral("王五"));
+        side.price->setText(QStringLiteral("12"));
+        edit(side.purchase);
+        EXPECT_EQ(lastShown(), QStringLiteral("修改成功！")) << side.name;
+        EXPECT_DOUBLE_EQ(storedRow(side.purchase, other.id).price, 12) << side.name;
+        EXPECT_EQ(storedRow(side.purchase, other.id).handler, QStringLiteral("李四")) << side.name;
+    }
+}
+
+TEST_F(Entry, DebtLabelWorksInTenThousandthsAndWaitsForNumbers)
+{
+    struct Case {
+        const char* total;
+        const char* paid;
+        const char* label;  // after 7 and 2 gave "5"
+    };
+    const Case cases[] = {
+        {"50", "20", "30"},        {"50", "50", "0"},   {"50", "60", "0"},     {"0.3", "0.1", "0.2"},
+        {"1.0001", "1", "0.0001"}, {".", "1", "5"},     {"1.2.3", "1", "5"},   {"5", ".", "3"},
+    };
+    open();
+    for (const Side& side : sides()) {
+        side.show();
+        script->clear();
+        for (const Case& c : cases) {
+            side.total->setText(QStringLiteral("7"));
+            side.paid->setText(QStringLiteral("2"));
+            ASSERT_EQ(side.debt->text(), QStringLiteral("5")) << side.name;
+            side.total->setText(QString::fromUtf8(c.total));
+            side.paid->setText(QString::fromUtf8(c.paid));
+            EXPECT_EQ(side.debt->text(), QString::fromUtf8(c.label)) << side.name << " " << c.total << " " << c.paid;
+        }
+        EXPECT_TRUE(shownTexts().isEmpty()) << side.name;
+    }
+}
+
+}  // namespace
