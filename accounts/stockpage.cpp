@@ -440,7 +440,7 @@ void StockPage::emptyPanelTexts()
 
 void StockPage::spSkinTabSheet3Show()
 {
-    clearcolumns(frame_);
+    frame_.clearcolumns();
 }
 
 // ------------------------------------------------------------------ button bar

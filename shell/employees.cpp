@@ -19,6 +19,7 @@
 #include "platform/forms/hotkeys.h"
 #include "platform/jet/jet.h"
 #include "shell/login.h"
+#include "shell/shopmanage.h"
 
 namespace {
 
@@ -70,13 +71,6 @@ bool flagAt(const jet::Dataset& ds, int row, const QString& field)
 }
 
 }  // namespace
-
-void clearcolumns(std::initializer_list<forms::DataGrid*> grids)
-{
-    for (forms::DataGrid* g : grids)
-        if (g)
-            g->clearColumns();
-}
 
 EmployeePage::EmployeePage(ShopState& state, QWidget* sheet) : QWidget(sheet), state_(state)
 {
@@ -268,10 +262,7 @@ void EmployeePage::refuse(const QString& text, QWidget* focus)
 
 void EmployeePage::spSkinTabSheet4Show()
 {
-    QWidget* frame = window();
-    clearcolumns({frame->findChild<forms::DataGrid*>(QStringLiteral("DBGridEh1")),
-                  frame->findChild<forms::DataGrid*>(QStringLiteral("DBGridEh2")),
-                  frame->findChild<forms::DataGrid*>(QStringLiteral("DBGridEh5"))});
+    clearcolumns(window());
     try {
         openUserList();
     } catch (const std::exception& e) {

@@ -79,4 +79,3 @@ private:
 };
 
 // Back to one automatic column per field for each grid given (null ones skipped).
-void clearcolumns(std::initializer_list<forms::DataGrid*> grids);

@@ -11,6 +11,7 @@
 
 #include "accounts/stockpage.h"
 #include "db/dataconn.h"
+#include "platform/forms/datagrid.h"
 #include "platform/forms/dialogs.h"
 #include "platform/os/http.h"
 #include "shell/employees.h"
@@ -263,4 +264,16 @@ bool TFrm_shopmanage::eventFilter(QObject* obj, QEvent* e)
         }
     }
     return QMainWindow::eventFilter(obj, e);
+}
+
+void clearcolumns(QWidget* window)
+{
+    for (const char* name : {"DBGridEh1", "DBGridEh2", "DBGridEh5"})
+        if (auto* grid = window->findChild<forms::DataGrid*>(QString::fromLatin1(name)))
+            grid->clearColumns();
+}
+
+void TFrm_shopmanage::clearcolumns()
+{
+    ::clearcolumns(this);
 }

@@ -83,6 +83,8 @@ public:
 
     // Opens the first page the user may use.
     void OpenFirstPage();
+    // Returns the purchase, sales and party grids to one column per field.
+    void clearcolumns();
     void ActivatePage(QWidget* page);
 
     // The caption of the navigation page: the hint the last switch wrote.
@@ -160,6 +162,9 @@ private:
 };
 
 extern TFrm_shopmanage* Frm_shopmanage;
+
+// Returns the purchase, sales and party grids found in `window` to one column per field.
+void clearcolumns(QWidget* window);
 
 // The text between the first occurrence of `startMarker` and the first occurrence
 // of `endMarker`, counted as the news page expects.

@@ -45,13 +45,6 @@ W* named(W* w, const char* name)
 
 }  // namespace
 
-void clearcolumns(TFrm_shopmanage& frame)
-{
-    for (const char* name : {"DBGridEh1", "DBGridEh2", "DBGridEh5"})
-        if (auto* grid = frame.findChild<forms::DataGrid*>(QString::fromLatin1(name)))
-            grid->clearColumns();
-}
-
 TradePage::TradePage(const TradeSide& side, TFrm_shopmanage& frame)
     : QWidget(frame.*side.sheet), side_(side), frame_(frame)
 {
@@ -399,7 +392,7 @@ void TradePage::rangeLoad(const QString& Y, const QString& M)
         word = side_.wordBoth;
     }
 
-    clearcolumns(frame_);
+    frame_.clearcolumns();
     KeptQuery query;
     query.sql = returns ? side_.returnSelect + conditions + side_.orderClause
                         : side_.listSelect + kind + conditions + side_.orderClause;

@@ -279,4 +279,3 @@ private:
 
 // Empties the column sets of the main lists (purchases, sales, parties), so
 // that each shows one column per field until a layout is applied.
-void clearcolumns(TFrm_shopmanage& frame);
