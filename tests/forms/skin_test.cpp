@@ -56,7 +56,7 @@ struct ComboWindow {
     void focusCombo()
     {
         combo->setFocus(Qt::OtherFocusReason);
-        waitUntil([&] { return combo->hasFocus(); });
+        EXPECT_TRUE(waitUntil([&] { return combo->hasFocus(); })) << "the combo never got the focus";
     }
 
     QListView* popup() const

@@ -31,11 +31,32 @@ bool waitFor(F cond, int ms = 15000)
     return true;
 }
 
-class SecondCopy : public ShellTest {};
+// The sockets go to the test's own runtime folder, never the user's.
+class SecondCopy : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        oldRuntime_ = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", dir.path().toLocal8Bit());
+    }
+    void TearDown() override
+    {
+        ShellTest::TearDown();
+        if (oldRuntime_.isNull())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", oldRuntime_);
+    }
+
+private:
+    QByteArray oldRuntime_;
+};
 
 TEST_F(SecondCopy, IsRefusedWithTheMessageOfWhatTheFirstShows)
 {
-    const QString name = QStringLiteral("brimvale-test-%1").arg(QCoreApplication::applicationPid());
+    const QString name = QStringLiteral("brimvale-test");
+    ASSERT_TRUE(os::InstanceChannel::socketPath(name).startsWith(dir.path()));
     os::InstanceChannel first;
     ASSERT_TRUE(CheckSingleInstance(first, name));
     EXPECT_TRUE(script->shown().isEmpty());

@@ -214,6 +214,7 @@ TEST_F(Settings, PrintHeaderReadsStoresByTheRuleAndCancels)
             g->spSkinButton11->click();
         });
         Frm_shopmanage->N3Click();
+        EXPECT_TRUE(m.ran());
     }
     EXPECT_EQ(readAll(settingsFile()), before);
 }

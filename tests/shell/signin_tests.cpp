@@ -6,6 +6,7 @@
 
 #include "platform/jet/jet.h"
 #include "platform/os/inifile.h"
+#include "platform/os/password.h"
 #include "shell/changepassword.h"
 #include "shell_fixture.h"
 
@@ -68,7 +69,8 @@ TEST_F(SignIn, OlderClearPasswordIsAcceptedOnceThenHashed)
     q.setSql(QStringLiteral("select userPass from userinfo where userId='bob'"));
     q.open();
     const QString stored = q.fieldByName(QStringLiteral("userPass")).asString();
-    EXPECT_NE(stored, QStringLiteral("old"));
+    EXPECT_TRUE(os::isPasswordHash(stored)) << stored.toStdString();
+    EXPECT_TRUE(os::verifyPassword(QStringLiteral("old"), stored));
     EXPECT_TRUE(frmjxclogin->CheckSignIn(QStringLiteral("bob"), QStringLiteral("old")));
     EXPECT_FALSE(frmjxclogin->CheckSignIn(QStringLiteral("bob"), stored));
 }
@@ -146,7 +148,8 @@ TEST_F(SignIn, ChangedSuperUserPasswordIsStoredAsAHash)
 
     dlg.Edit_oldPassword->setText(QString());
     dlg.But_okClick();
-    EXPECT_FALSE(ReadSuperUserPassword().contains(QStringLiteral("s3cret")));
+    EXPECT_TRUE(os::isPasswordHash(ReadSuperUserPassword())) << ReadSuperUserPassword().toStdString();
+    EXPECT_TRUE(os::verifyPassword(QStringLiteral("s3cret"), ReadSuperUserPassword()));
     EXPECT_FALSE(frmjxclogin->CheckSignIn(QStringLiteral("超级用户"), QString()));
     EXPECT_TRUE(frmjxclogin->CheckSignIn(QStringLiteral("超级用户"), QStringLiteral("s3cret")));
 }
