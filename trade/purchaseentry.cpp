@@ -28,6 +28,8 @@ const EntrySide kPurchaseEntry = {
     QStringLiteral("修改采购退货记录需到\"采购退货\"界面操作,是否要进入采购退货界面？！"),
     QStringLiteral("进货登记成功！"),
     QStringLiteral("删除入库记录成功！"),
+    false,
+    QString(),
 };
 
 }  // namespace

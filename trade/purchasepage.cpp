@@ -139,6 +139,7 @@ PurchasePage::PurchasePage(TFrm_shopmanage& frame) : TradePage(kPurchaseSide, fr
     connect(But_findall1, &QToolButton::clicked, this, &PurchasePage::But_findall1Click);
     connect(sbcgall, &QPushButton::clicked, this, &PurchasePage::But_findall1Click);
     wireEntry();
+    wireHints();
 }
 
 void PurchasePage::spSkinTabSheet1Show()

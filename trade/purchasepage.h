@@ -38,6 +38,30 @@ public:
     void Edit_productcountChange();
     void Edit_sumChange();  // also the change of Edit_sumYF
     void cgqkjeClick();
+    // Hints and type-ahead lists (purchasehints.cpp): the supplier, the product
+    // cascade class -> name -> spec -> code, the last price and the stock count.
+    void Com_GhsChange();
+    void Com_GhsClick();
+    void Com_GhsDropDown();
+    void Com_GhsEnter();
+    void Com_GhsExit();
+    void Com_productClassChange();
+    void Com_productClassClick();
+    void Com_productClassDropDown();
+    void Com_productClassEnter();
+    void Com_productClassExit();
+    void Com_productChange();
+    void Com_productClick();
+    void Com_productDropDown();
+    void Com_productEnter();
+    void Com_productExit();
+    void Com_modelChange();
+    void Com_modelClick();
+    void Com_modelDropDown();
+    void Com_modelEnter();
+    void Com_modelExit();
+    void Com_numberChange();
+    void Com_numberExit();
 
     // Entry panel.
     QGroupBox* spSkinGroupBox12;
@@ -108,4 +132,11 @@ protected:
 
 private:
     void wireEntry();
+    void wireHints();
+    // Cascade steps: the next level's list, its first item selected.
+    void listNames();
+    void listSpecs();
+    void listCodes();
+    void lastPriceHint();   // product variant
+    void stockCountHint();
 };

@@ -27,6 +27,8 @@ const EntrySide kSalesEntry = {
     QStringLiteral("修改销售退货记录需在\"销售退货\"界面操作,是否进入\"销售退货\"界面？！"),
     QStringLiteral("出货登记成功！"),
     QStringLiteral("删除出库记录成功！"),
+    true,
+    QStringLiteral("输入商品编码自动显示库存数"),
 };
 
 }  // namespace
@@ -114,71 +116,6 @@ void SalesPage::lxsqkClick()
 void SalesPage::lxsyfClick()
 {
     showDebtHelp();
-}
-
-void SalesPage::Edit_productNumberChange()
-{
-    guarded([this] {
-        Edit_productClass->clear();
-        Edit_product->clear();
-        Edit_productmodul->setItemIndex(-1);
-        CEdit_productmoney->clear();
-        CEdit_sumHJ->clear();
-        CEdit_sum->clear();
-        edqkje->clear();
-        Labkc->setText(QStringLiteral("输入商品编码自动显示库存数"));
-
-        // Only a product that was bought can be sold.
-        jet::Dataset q(state().ADOQ.connection());
-        q.setSql(QStringLiteral("select 商品大类,商品名称,商品规格 from yprk where 商品编码=? "
-                                "group by 商品大类,商品名称,商品规格 "
-                                "order by 商品大类 collate zh,商品名称 collate zh,商品规格 collate zh"),
-                 {Edit_productNumber->text()});
-        q.open();
-        if (q.isEmpty())
-            return;
-        Edit_productClass->setText(q.field(0).asString());
-        Edit_product->setText(q.field(1).asString());
-        Edit_productmodul->items().clear();
-        for (q.first(); !q.eof(); q.next())
-            Edit_productmodul->items().add(q.field(2).asString());
-        Edit_productmodul->setItemIndex(0);
-    });
-}
-
-void SalesPage::setCustomerColour(const QColor& colour)
-{
-    QPalette p = Com_Kh->palette();
-    p.setColor(QPalette::Text, colour);
-    Com_Kh->setPalette(p);
-}
-
-void SalesPage::customerDebtLines()
-{
-    Labkhqkje->clear();
-    setCustomerColour(Qt::black);
-    if (Com_Kh->text().isEmpty())
-        return;
-    const QString customer = Com_Kh->text().trimmed();
-    jet::Dataset q(state().ADOQ.connection());
-    auto owed = [&q, &customer](const QString& condition) {
-        q.setSql(QStringLiteral("select  sum(欠款金额)as 欠款金额  from ypck where 客户=? ") + condition, {customer});
-        q.open();
-        // Kept to four decimals: float residue is no debt.
-        const double sum = jet::jetRound(q.field(0).asFloat(), 4);
-        return sum == 0 ? 0.0 : sum;
-    };
-    const double total = owed(QString());
-    const double sales = owed(QStringLiteral("and 欠款金额>0 "));
-    const double returns = owed(QStringLiteral("and 欠款金额<0 "));
-    if (total <= 0)
-        return;
-    QString lines = QStringLiteral("该客户累计欠款:") + jet::floatText(total);
-    if (returns != 0)
-        lines += QStringLiteral("\n其中销售出货欠款:") + jet::floatText(sales) + QStringLiteral(";") +
-                 QStringLiteral("\n销售退货抵消欠款") + jet::floatText(returns);
-    Labkhqkje->setText(lines);
-    setCustomerColour(Qt::red);
 }
 
 trade::Product SalesPage::product() const

@@ -147,6 +147,7 @@ SalesPage::SalesPage(TFrm_shopmanage& frame) : TradePage(kSalesSide, frame)
     connect(But_findall, &QToolButton::clicked, this, &SalesPage::But_findallClick);
     connect(spSkinButton5, &QPushButton::clicked, this, &SalesPage::But_findallClick);
     wireEntry();
+    wireHints();
 }
 
 void SalesPage::spSkinTabSheet2Show()

@@ -41,8 +41,16 @@ public:
     void edqkjeClick();
     void lxsqkClick();
     void lxsyfClick();
+    // Hints and type-ahead lists (saleshints.cpp): the customer with its debt
+    // lines, the typed code's product, the last price and the stock count.
+    void Com_KhChange();
+    void Com_KhClick();
+    void Com_KhDropDown();
+    void Com_KhEnter();
+    void Com_KhExit();
     // The typed code's class, name and specifications from the purchases.
     void Edit_productNumberChange();
+    void Edit_productmodulChange();
     // What the customer in Com_Kh owes, in Labkhqkje; the name red while it is owed.
     void customerDebtLines();
 
@@ -117,5 +125,9 @@ protected:
 
 private:
     void wireEntry();
+    void wireHints();
     void setCustomerColour(const QColor& colour);
+    bool lookUpCode();  // the code lookup's own steps; false when the code was never bought
+    void lastPriceHint();  // product variant
+    void stockCountHint();
 };

@@ -70,4 +70,7 @@ struct EntrySide {
     QString editSwitchQuestion;
     QString addedMessage;
     QString deletedMessage;
+    // Hints (entryhints.h).
+    bool emptiesUnknownPrice;  // no last price found empties the price box
+    QString noStockText;       // the stock label of an unknown product
 };
