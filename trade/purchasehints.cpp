@@ -74,7 +74,9 @@ void PurchasePage::Com_GhsClick()
 
 void PurchasePage::Com_GhsDropDown()
 {
-    guarded([this] { trade::fullListOnDropDown(Com_Ghs, state().ghsclicked, db(*this), trade::partyList(entrySide())); });
+    guarded([this] {
+        trade::fullListOnDropDown(Com_Ghs, state().ghsclicked, db(*this), trade::partyList(entrySide()));
+    });
 }
 
 void PurchasePage::Com_GhsEnter()

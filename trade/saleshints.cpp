@@ -55,7 +55,9 @@ void SalesPage::Com_KhClick()
 
 void SalesPage::Com_KhDropDown()
 {
-    guarded([this] { trade::fullListOnDropDown(Com_Kh, state().khclicked, db(*this), trade::partyList(entrySide())); });
+    guarded([this] {
+        trade::fullListOnDropDown(Com_Kh, state().khclicked, db(*this), trade::partyList(entrySide()));
+    });
 }
 
 void SalesPage::Com_KhEnter()
