@@ -229,11 +229,20 @@ void StockPage::buildButtonBar()
     btspygTC = button("btspygTC", QStringLiteral("员工提成"), QStringLiteral("按员工销售提成"));
     RBXSCB = named(new forms::SkinCheckBox(QStringLiteral("显示销售成本统计")), "RBXSCB");
 
-    for (QWidget* w : std::initializer_list<QWidget*>{BtnFindXSTJ, spSkinButton10, SBKCALL, sbqbspbytj,
-                                                      spSkinButton9, Rbkcbj, plkcbj, BTKCSPLR, btKHLR, btspyglr,
-                                                      btspygTC, RBXSCB})
-        bar->addWidget(w);
-    bar->addStretch(1);
+    // Two rows, so the page fits a 1280-pixel screen: the actions, then the
+    // alarm setting and the other profit views.
+    auto* rows = new QVBoxLayout;
+    auto* actions = new QHBoxLayout;
+    auto* views = new QHBoxLayout;
+    for (QWidget* w : std::initializer_list<QWidget*>{BtnFindXSTJ, spSkinButton10, SBKCALL, sbqbspbytj, spSkinButton9})
+        actions->addWidget(w);
+    actions->addStretch(1);
+    for (QWidget* w : std::initializer_list<QWidget*>{Rbkcbj, plkcbj, BTKCSPLR, btKHLR, btspyglr, btspygTC, RBXSCB})
+        views->addWidget(w);
+    views->addStretch(1);
+    rows->addLayout(actions);
+    rows->addLayout(views);
+    bar->addLayout(rows);
 
     connect(BtnFindXSTJ, &QPushButton::clicked, this, &StockPage::BtnFindXSTJClick);
     connect(spSkinButton10, &QPushButton::clicked, this, &StockPage::spSkinButton10Click);
