@@ -1,6 +1,9 @@
 #include "app/programmain.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 #include "db/dataconn.h"
 #include "platform/os/paths.h"
@@ -16,6 +19,11 @@ int ProgramMain(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("brimvale"));
     QApplication::setApplicationDisplayName(ApplicationTitle);
     os::initProgramFolder(argc, argv);
+    // Qt's own texts (file dialogs, standard buttons) in Chinese like the rest.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTexts);
 
     os::InstanceChannel channel;
     if (!CheckSingleInstance(channel))

@@ -12,7 +12,7 @@ PACKAGES=(
   libzip-dev
   libfreexl-dev
   libgtest-dev libgmock-dev
-  fonts-noto-cjk
+  fonts-noto-cjk qt6-translations-l10n
   xvfb xauth
 )
 
