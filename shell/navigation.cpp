@@ -530,9 +530,8 @@ void TFrm_shopmanage::RangeDefaultClick(bool purchase)
     if (FrmJMCSSZ->exec() != QDialog::Accepted)
         return;
     if (QAction* a = item(ReadSys(key))) {
-        // trigger() toggles a checkable item, so from unchecked it ends checked,
-        // and the item's click loads the list.
-        a->setChecked(false);
+        // Check it, then run its click, which loads the list and leaves the mark.
+        a->setChecked(true);
         a->trigger();
     }
 }

@@ -229,7 +229,11 @@ protected:
         for (int i = 0; i < 7; ++i) {
             QAction* a = menu->addAction(QStringLiteral("item %1").arg(i));
             a->setCheckable(true);
-            QObject::connect(a, &QAction::triggered, [clicked, i] { clicked->append(i); });
+            // As on the page, a click loads and leaves the item's mark as it was.
+            QObject::connect(a, &QAction::triggered, [clicked, i, a](bool checked) {
+                a->setChecked(!checked);
+                clicked->append(i);
+            });
         }
         return menu;
     }
