@@ -135,6 +135,9 @@ void TFrm_shopmanage::NSJHYClick()
     const QString path = forms::getOpenFileName(QStringLiteral("数据还原"), os::programFolder(), kFilter, this);
     if (path.isEmpty())
         return;
+    // Everything entered since that backup is replaced; the user says so first.
+    if (!forms::askYesNo(QStringLiteral("数据还原将用所选文件中的数据替换当前的全部数据，是否继续？"), kCaption, this))
+        return;
     const RestoreOutcome r = RestoreShopDatabase(path);
     if (!r.ok) {
         forms::showMessage(QStringLiteral("数据还原失败：") + r.reason + QStringLiteral("。当前数据没有改变。"), kCaption,

@@ -35,10 +35,11 @@ protected:
         Frm_shopmanage->NSJBFClick();
         return messages() == QStringList{QStringLiteral("数据备份成功！")};
     }
-    void restoreFrom(const QString& file)
+    void restoreFrom(const QString& file, forms::Reply confirm = forms::Reply::Yes)
     {
         script->clear();
         script->answerFile(file);
+        script->answer(confirm);
         Frm_shopmanage->NSJHYClick();
     }
     // A plain SQLite file with the given tables.
@@ -65,10 +66,11 @@ TEST_F(Backup, RestoreBringsBackTheDataOfTheBackup)
     addUser(QStringLiteral("later"), QStringLiteral("p"), QStringLiteral("乙"));
     removeUser(QStringLiteral("keep"));
     restoreFrom(path("saved.db"));
-    ASSERT_EQ(script->shown().size(), 2);
+    ASSERT_EQ(script->shown().size(), 3);
     EXPECT_EQ(script->shown()[0].kind, forms::DialogKind::OpenFile);
-    EXPECT_TRUE(script->shown()[1].text.startsWith(QStringLiteral("数据还原成功！")));
-    EXPECT_TRUE(script->shown()[1].text.contains(QStringLiteral("请重新登录")));
+    EXPECT_EQ(script->shown()[1].kind, forms::DialogKind::YesNo);
+    EXPECT_TRUE(script->shown()[2].text.startsWith(QStringLiteral("数据还原成功！")));
+    EXPECT_TRUE(script->shown()[2].text.contains(QStringLiteral("请重新登录")));
 
     // The program has ended: the database is closed and carries its marker.
     EXPECT_FALSE(Frmdataconn->adoConn.connected());
@@ -79,11 +81,26 @@ TEST_F(Backup, RestoreBringsBackTheDataOfTheBackup)
     // What was there before the restore is kept beside the database.
     const QStringList kept = keptCopies();
     ASSERT_EQ(kept.size(), 1);
-    EXPECT_TRUE(script->shown()[1].text.contains(kept[0]));
+    EXPECT_TRUE(script->shown()[2].text.contains(kept[0]));
     jet::Connection before;
     before.setDatabaseName(dir.filePath(kept[0]));
     before.open();
     EXPECT_EQ(userIds(before), QStringList{QStringLiteral("later")});
+}
+
+TEST_F(Backup, RestoreNotConfirmedChangesNothing)
+{
+    signIn(QStringLiteral("超级用户"));
+    addUser(QStringLiteral("keep"), QStringLiteral("p"), QStringLiteral("甲"));
+    ASSERT_TRUE(backupTo(path("saved.db")));
+    addUser(QStringLiteral("later"), QStringLiteral("p"), QStringLiteral("乙"));
+
+    restoreFrom(path("saved.db"), forms::Reply::No);
+    ASSERT_EQ(script->shown().size(), 2);
+    EXPECT_EQ(script->shown()[1].kind, forms::DialogKind::YesNo);
+    EXPECT_TRUE(Frmdataconn->adoConn.connected());
+    EXPECT_EQ(userIds(Frmdataconn->adoConn), (QStringList{QStringLiteral("keep"), QStringLiteral("later")}));
+    EXPECT_TRUE(keptCopies().isEmpty());
 }
 
 TEST_F(Backup, MarkedFileIsReadThroughACopyAndLeftAsItWas)
@@ -99,8 +116,8 @@ TEST_F(Backup, MarkedFileIsReadThroughACopyAndLeftAsItWas)
     writeAll(path("saved.db"), bytes);
 
     restoreFrom(path("saved.db"));
-    ASSERT_EQ(script->shown().size(), 2);
-    EXPECT_TRUE(script->shown()[1].text.startsWith(QStringLiteral("数据还原成功！"))) << script->shown()[1].text.toStdString();
+    ASSERT_EQ(script->shown().size(), 3);
+    EXPECT_TRUE(script->shown()[2].text.startsWith(QStringLiteral("数据还原成功！"))) << script->shown()[2].text.toStdString();
     EXPECT_EQ(readAll(path("saved.db")), bytes);
     OpenDatabase();
     EXPECT_EQ(userIds(Frmdataconn->adoConn), QStringList{QStringLiteral("keep")});
@@ -134,8 +151,8 @@ TEST_F(Backup, BadRestoreFileChangesNothingAndSaysWhy)
     for (const Case& c : cases) {
         const QByteArray picked = readAll(c.file);
         restoreFrom(c.file);
-        ASSERT_EQ(script->shown().size(), 2) << c.reason;
-        const QString text = script->shown()[1].text;
+        ASSERT_EQ(script->shown().size(), 3) << c.reason;
+        const QString text = script->shown()[2].text;
         EXPECT_TRUE(text.startsWith(QStringLiteral("数据还原失败：") + QString::fromUtf8(c.reason))) << text.toStdString();
         EXPECT_TRUE(text.endsWith(QStringLiteral("当前数据没有改变。"))) << text.toStdString();
         EXPECT_TRUE(Frmdataconn->adoConn.connected()) << c.reason;
@@ -180,7 +197,7 @@ TEST_F(Backup, BackupAndRestoreNeedTheirRights)
     signInWith({QStringLiteral("Sjbfright"), QStringLiteral("Sjhyright")});
     EXPECT_TRUE(backupTo(path("saved.db")));
     restoreFrom(path("saved.db"));
-    EXPECT_TRUE(messages().value(0).startsWith(QStringLiteral("数据还原成功！")));
+    EXPECT_TRUE(messages().value(1).startsWith(QStringLiteral("数据还原成功！")));
 }
 
 }  // namespace
