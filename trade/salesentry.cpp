@@ -179,7 +179,7 @@ void SalesPage::resetForNextItem(bool afterEdit)
 
 void SalesPage::loadRowProduct(const trade::ListedRow& row)
 {
-    // The code's lookup fills the specification list first.
+    // The code's lookup fills the spec (规格) list first.
     Edit_productNumber->setText(row.item.code);
     Edit_productClass->setText(row.item.productClass);
     Edit_product->setText(row.item.product);

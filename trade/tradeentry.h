@@ -27,7 +27,7 @@ void onEnter(QWidget* w, std::function<void()> handler);
 void onExit(QWidget* w, std::function<void()> handler);
 void onClick(QWidget* w, std::function<void()> handler);
 
-// The product of a row: class, name, specification, code.
+// The product of a row: class, name, spec (规格), code.
 struct Product {
     QString productClass;
     QString product;

@@ -229,7 +229,7 @@ TEST_F(SalesEntry, RowClickPicksTheRowsSpecification)
     clickRow(false, small);
     EXPECT_EQ(s()->Edit_productmodul->itemIndex(), 1);
     EXPECT_EQ(s()->Edit_productmodul->text(), QStringLiteral("小"));
-    // A specification no longer bought picks nothing: the code's lookup had the first.
+    // A spec (规格) no longer bought picks nothing: the code's lookup had the first.
     clickRow(false, other);
     clickRow(false, gone);
     EXPECT_EQ(specs(), (QStringList{"大", "小"}));
