@@ -1,6 +1,7 @@
 // bench_load <folder> [--runs 5]
 // Loads the sales list's all-time statement from <folder>/dbOffice.db twice per run:
 // with a bare SQLite loop and with jet::Dataset, and the memory a loaded row takes.
+#include "bench/benchcommon.h"
 #include "db/dataconn.h"
 #include "platform/os/paths.h"
 
@@ -20,16 +21,13 @@
 #include <memory>
 #include <vector>
 
+using bench::Clock;
+using bench::median;
+using bench::msSince;
+
 namespace {
 
 const char* const kSql = "select * from ypck order by ID desc";
-
-using Clock = std::chrono::steady_clock;
-
-double msSince(Clock::time_point t0)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
 
 // Resident set size in bytes, from /proc/self/statm.
 long long residentBytes()
@@ -91,37 +89,14 @@ BareResult bareLoop(sqlite3* db)
     return r;
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-int usage()
-{
-    std::fprintf(stderr, "usage: bench_load <folder> [--runs 5]\n");
-    return 2;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
     QString folder;
     int runs = 5;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
-            bool ok = false;
-            runs = QString::fromLocal8Bit(argv[++i]).toInt(&ok);
-            if (!ok || runs < 1) return usage();
-        } else if (argv[i][0] != '-' && folder.isEmpty()) {
-            folder = QString::fromLocal8Bit(argv[i]);
-        } else {
-            return usage();
-        }
-    }
-    if (folder.isEmpty()) return usage();
+    if (!bench::parseFolderAndRuns(argc, argv, "bench_load", &folder, &runs))
+        return 2;
 
     int status = 0;
     try {

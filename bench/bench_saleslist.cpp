@@ -3,6 +3,7 @@
 // by gen_shop) and loads the sales list for all time, as 全部记录(F6) does: the
 // statement, the grid's model reset, the layout and the footers. Beside it, the
 // same statement with its bound values through a bare SQLite loop, in the same run.
+#include "bench/benchcommon.h"
 #include "db/dataconn.h"
 #include "platform/forms/datagrid.h"
 #include "platform/os/paths.h"
@@ -25,21 +26,11 @@
 #include <stdexcept>
 #include <vector>
 
+using bench::Clock;
+using bench::median;
+using bench::msSince;
+
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double msSince(Clock::time_point t0)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
 // Every row stepped and every column read, as a hand-written loader would.
 long long bareLoop(sqlite3* db, const KeptQuery& q)
@@ -86,32 +77,14 @@ long long bareLoop(sqlite3* db, const KeptQuery& q)
     return rows;
 }
 
-int usage()
-{
-    std::fprintf(stderr, "usage: bench_saleslist <folder> [--runs 5]\n");
-    return 2;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
     QString folder;
     int runs = 5;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
-            bool ok = false;
-            runs = QString::fromLocal8Bit(argv[++i]).toInt(&ok);
-            if (!ok || runs < 1)
-                return usage();
-        } else if (argv[i][0] != '-' && folder.isEmpty()) {
-            folder = QString::fromLocal8Bit(argv[i]);
-        } else {
-            return usage();
-        }
-    }
-    if (folder.isEmpty())
-        return usage();
+    if (!bench::parseFolderAndRuns(argc, argv, "bench_saleslist", &folder, &runs))
+        return 2;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -5,6 +5,7 @@
 // the statement, the grid's model reset, titles, footers and layout. Beside each,
 // in the same run, a bare per-product sum of both tables (ypRk and ypck grouped by
 // the product key, every row stepped).
+#include "bench/benchcommon.h"
 #include "accounts/stockpage.h"
 #include "db/dataconn.h"
 #include "platform/forms/datagrid.h"
@@ -27,21 +28,11 @@
 #include <stdexcept>
 #include <vector>
 
+using bench::Clock;
+using bench::median;
+using bench::msSince;
+
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double msSince(Clock::time_point t0)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
 // One statement, every row stepped and every column read.
 long long stepAll(sqlite3* db, const char* sql)
@@ -79,32 +70,14 @@ long long bareAggregation(sqlite3* db)
                        "group by 商品大类,商品名称,商品规格,商品编码");
 }
 
-int usage()
-{
-    std::fprintf(stderr, "usage: bench_stock <folder> [--runs 5]\n");
-    return 2;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
     QString folder;
     int runs = 5;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
-            bool ok = false;
-            runs = QString::fromLocal8Bit(argv[++i]).toInt(&ok);
-            if (!ok || runs < 1)
-                return usage();
-        } else if (argv[i][0] != '-' && folder.isEmpty()) {
-            folder = QString::fromLocal8Bit(argv[i]);
-        } else {
-            return usage();
-        }
-    }
-    if (folder.isEmpty())
-        return usage();
+    if (!bench::parseFolderAndRuns(argc, argv, "bench_stock", &folder, &runs))
+        return 2;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -1,0 +1,54 @@
+// What every benchmark program shares: the clock, the median and the arguments
+// "<folder> [--runs N]".
+#pragma once
+
+#include <QString>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace bench {
+
+using Clock = std::chrono::steady_clock;
+
+inline double msSince(Clock::time_point t0)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+inline double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Reads "<folder> [--runs N]"; false (after printing the usage) on anything else.
+inline bool parseFolderAndRuns(int argc, char** argv, const char* program, QString* folder, int* runs)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
+            bool ok = false;
+            *runs = QString::fromLocal8Bit(argv[++i]).toInt(&ok);
+            if (!ok || *runs < 1) {
+                folder->clear();
+                break;
+            }
+        } else if (argv[i][0] != '-' && folder->isEmpty()) {
+            *folder = QString::fromLocal8Bit(argv[i]);
+        } else {
+            folder->clear();
+            break;
+        }
+    }
+    if (folder->isEmpty()) {
+        std::fprintf(stderr, "usage: %s <folder> [--runs 5]\n", program);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace bench
