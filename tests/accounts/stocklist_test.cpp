@@ -3,14 +3,7 @@
 // texts, the columns of each view and bound panel texts.
 #include "accounts/stocklist.h"
 
-#include "db/dataconn.h"
-#include "db/schema.h"
-#include "platform/jet/jet.h"
-#include "platform/os/paths.h"
-
-#include <QTemporaryDir>
-
-#include <gtest/gtest.h>
+#include "stockdb_fixture.h"
 
 #include <map>
 #include <set>
@@ -19,22 +12,8 @@ using namespace accounts;
 
 namespace {
 
-class StockListTest : public ::testing::Test {
+class StockListTest : public StockDbTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        os::setProgramFolder(dir.path());
-        CreateDataModule();
-        db().setDatabaseName(DatabaseFilePath());
-        db().open(true);
-        CreateDatabaseSchema();
-        db().open();
-    }
-    void TearDown() override { FreeDataModule(); }
-
-    static jet::Connection& db() { return Frmdataconn->adoConn; }
-
     // A product is class / name "n" / spec "s" / code; a purchase (negative: a return).
     static void buy(const QVariant& code, double qty, double total, const QString& date,
                     const QVariant& cls = QStringLiteral("c"))
@@ -82,8 +61,6 @@ protected:
             out << (ds->isNull(r, col) ? QStringLiteral("NULL") : ds->text(r, col));
         return out;
     }
-
-    QTemporaryDir dir;
 };
 
 const QString kBefore = QStringLiteral("2014-05-10");

@@ -1,13 +1,6 @@
 #include "accounts/stocksql.h"
 
-#include "db/dataconn.h"
-#include "db/schema.h"
-#include "platform/jet/jet.h"
-#include "platform/os/paths.h"
-
-#include <QTemporaryDir>
-
-#include <gtest/gtest.h>
+#include "stockdb_fixture.h"
 
 #include <map>
 #include <set>
@@ -16,22 +9,8 @@ using namespace accounts;
 
 namespace {
 
-class StockSqlTest : public ::testing::Test {
+class StockSqlTest : public StockDbTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        os::setProgramFolder(dir.path());
-        CreateDataModule();
-        db().setDatabaseName(DatabaseFilePath());
-        db().open(true);
-        CreateDatabaseSchema();
-        db().open();
-    }
-    void TearDown() override { FreeDataModule(); }
-
-    static jet::Connection& db() { return Frmdataconn->adoConn; }
-
     // One purchase (negative: a return) of product c / code / spec / code.
     static void buy(const QVariant& code, double qty, double total, const QVariant& date,
                     const QVariant& spec = QStringLiteral("s"))
@@ -82,8 +61,6 @@ protected:
         c.yearText = QStringLiteral("2014");
         return PeriodFilterSet(1, c);
     }
-
-    QTemporaryDir dir;
 };
 
 // Dates around the month period June 2014.

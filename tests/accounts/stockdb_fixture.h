@@ -1,0 +1,30 @@
+// A fresh program folder with a new shop database, open, for the statement tests.
+#pragma once
+
+#include "db/dataconn.h"
+#include "db/schema.h"
+#include "platform/jet/jet.h"
+#include "platform/os/paths.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+class StockDbTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        os::setProgramFolder(dir.path());
+        CreateDataModule();
+        db().setDatabaseName(DatabaseFilePath());
+        db().open(true);
+        CreateDatabaseSchema();
+        db().open();
+    }
+    void TearDown() override { FreeDataModule(); }
+
+    static jet::Connection& db() { return Frmdataconn->adoConn; }
+
+    QTemporaryDir dir;
+};
