@@ -133,9 +133,8 @@ QString SalesPage::missingProduct() const
     return {};
 }
 
-void SalesPage::clearForRefusedSwitch()
+void SalesPage::clearItemFields()
 {
-    // The customer stays.
     Edit_productClass->clear();
     Edit_product->clear();
     Edit_productNumber->clear();
@@ -147,6 +146,12 @@ void SalesPage::clearForRefusedSwitch()
     CEdit_sumHJ->clear();
     CEdit_sum->clear();
     edqkje->setText(QStringLiteral("0"));
+}
+
+void SalesPage::clearForRefusedSwitch()
+{
+    // The customer stays.
+    clearItemFields();
     Labkc->setText(QStringLiteral("0"));
     Labkhqkje->clear();
     setEntryWords({QString(), QStringLiteral("销售单价(必填)"), QStringLiteral("出货数量(必填)"),
@@ -157,17 +162,7 @@ void SalesPage::clearForRefusedSwitch()
 void SalesPage::resetForNextItem(bool afterEdit)
 {
     // The customer and its debt lines stay for the next item.
-    Edit_productClass->clear();
-    Edit_product->clear();
-    Edit_productNumber->clear();
-    Edit_productmodul->setText(QString());
-    CEdit_productmoney->clear();
-    CEdit_productcount->setText(QStringLiteral("1"));
-    cEdit_Date->setDate(trade::today());
-    memo_ck->clear();
-    CEdit_sumHJ->clear();
-    CEdit_sum->clear();
-    edqkje->setText(QStringLiteral("0"));
+    clearItemFields();
     if (!afterEdit) {
         BtnEditCK->setEnabled(false);
         cButton_del->setEnabled(false);

@@ -120,6 +120,8 @@ protected:
     void switchToReturnMode() override { MenuItem4Click(); }
     void clearForRefusedSwitch() override;
     void resetForNextItem(bool afterEdit) override;
+    // The item's fields as a new entry starts; the customer is not touched.
+    void clearItemFields();
     void loadRowProduct(const trade::ListedRow& row) override;
     void rowLoaded(const trade::ListedRow&) override { customerDebtLines(); }
 

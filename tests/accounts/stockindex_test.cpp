@@ -2,34 +2,14 @@
 // an older file by the upgrade, and used by the stock list without changing it.
 #include "accounts/stocklist.h"
 
-#include "db/dataconn.h"
-#include "db/schema.h"
-#include "platform/jet/jet.h"
-#include "platform/os/paths.h"
-
-#include <QTemporaryDir>
-
-#include <gtest/gtest.h>
+#include "stockdb_fixture.h"
 
 using namespace accounts;
 
 namespace {
 
-class StockIndexTest : public ::testing::Test {
+class StockIndexTest : public StockDbTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        os::setProgramFolder(dir.path());
-        CreateDataModule();
-        db().setDatabaseName(DatabaseFilePath());
-        db().open(true);
-        CreateDatabaseSchema();
-        db().open();
-    }
-    void TearDown() override { FreeDataModule(); }
-
-    static jet::Connection& db() { return Frmdataconn->adoConn; }
 
     static QStringList indexes()
     {
@@ -57,8 +37,6 @@ protected:
                 out << (q.isNull(r, c) ? QStringLiteral("NULL") : q.text(r, c));
         return out;
     }
-
-    QTemporaryDir dir;
 };
 
 TEST_F(StockIndexTest, NewAndUpgradedFilesHaveTheProductIndexes)
