@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
@@ -17,23 +16,22 @@
 #include <iterator>
 #include <optional>
 
-#include "accounts/productcascade.h"
+#include "panels/productcascade.h"
 #include "platform/forms/amountfilter.h"
 #include "platform/forms/datagrid.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/hotkeys.h"
 #include "platform/forms/skincontrols.h"
-#include "shell/login.h"
-#include "shell/navigation.h"
-#include "shell/settings.h"
-#include "shell/shopmanage.h"
-#include "trade/periodselector.h"
-#include "trade/tradepage.h"
+#include "panels/periodselector.h"
+#include "shop/context.h"
+#include "shop/navhint.h"
+#include "shop/pagehost.h"
+#include "shop/settings.h"
 
-using accounts::PeriodFilterSet;
-using accounts::SqlPart;
-using accounts::StockListFilters;
-using accounts::StockListView;
+using query::PeriodFilterSet;
+using query::SqlPart;
+using query::StockListFilters;
+using query::StockListView;
 
 namespace {
 
@@ -162,12 +160,12 @@ private:
 
 }  // namespace
 
-StockPage::StockPage(TFrm_shopmanage& frame) : QWidget(frame.spSkinTabSheet3), frame_(frame)
+StockPage::StockPage(PageHost& host, QWidget* sheet)
+    : ShopPage(host, sheet), ADOQRK(&host.context().conn)
 {
     setObjectName(QStringLiteral("StockPage"));
-    auto* sheetLayout = new QVBoxLayout(sheet());
-    sheetLayout->setContentsMargins(0, 0, 0, 0);
-    sheetLayout->addWidget(this);
+    host.addHandler(QStringLiteral("SBKCCKClick"), [this] { SBKCCKClick(); });
+    host.addHandler(QStringLiteral("SBKCLRClick"), [this] { SBKCLRClick(); });
 
     buildButtonBar();
     buildQueryPanel();
@@ -177,30 +175,9 @@ StockPage::StockPage(TFrm_shopmanage& frame) : QWidget(frame.spSkinTabSheet3), f
     page->addWidget(PanelFind);
     page->addWidget(DBGridEh3, 1);
     bindHotKeys();
-
-    // The show handler runs when the page becomes the active page, not while it is.
-    connect(frame.pagecontrol_xz, &QStackedWidget::currentChanged, this, [this](int index) {
-        const bool mine = frame_.pagecontrol_xz->widget(index) == sheet();
-        if (mine && !active_) {
-            active_ = true;
-            spSkinTabSheet3Show();
-        } else if (!mine) {
-            active_ = false;
-        }
-    });
 }
 
 StockPage::~StockPage() = default;
-
-QWidget* StockPage::sheet() const
-{
-    return frame_.spSkinTabSheet3;
-}
-
-ShopState& StockPage::state() const
-{
-    return frame_.state();
-}
 
 // ------------------------------------------------------------------ building
 
@@ -250,9 +227,9 @@ void StockPage::buildButtonBar()
     connect(sbqbspbytj, &QPushButton::clicked, this, &StockPage::sbqbspbytjClick);
     connect(spSkinButton9, &QPushButton::clicked, this, &StockPage::spSkinButton9Click);
     connect(BTKCSPLR, &QPushButton::clicked, this, &StockPage::SBKCLRClick);
-    connect(btKHLR, &QPushButton::clicked, &frame_, &TFrm_shopmanage::MenuKHLRClick);
-    connect(btspyglr, &QPushButton::clicked, &frame_, &TFrm_shopmanage::MenuYGLRClick);
-    connect(btspygTC, &QPushButton::clicked, &frame_, &TFrm_shopmanage::BTYGTCClick);
+    connect(btKHLR, &QPushButton::clicked, this, [this] { host().run(QStringLiteral("MenuKHLRClick")); });
+    connect(btspyglr, &QPushButton::clicked, this, [this] { host().run(QStringLiteral("MenuYGLRClick")); });
+    connect(btspygTC, &QPushButton::clicked, this, [this] { host().run(QStringLiteral("BTYGTCClick")); });
     Rbkcbj->OnClick = [this] { RbkcbjClick(); };
     RBXSCB->OnClick = [this] { RBXSCBClick(); };
     connect(EDKCSL, &QLineEdit::textChanged, this, &StockPage::EDKCSLChange);
@@ -270,7 +247,7 @@ void StockPage::buildQueryPanel()
     auto* timeLayout = new QHBoxLayout(time);
     period = new PeriodSelector({"RB_SeltimeTypeXstj", "spSkinLabel15", "com_seldayXSTJ", "com_seltimeXSTJ",
                                  "pansely", "cbbcomyear", "PnlAsjdCx", "DateEditFrom", "DateEditTo"},
-                                {PeriodYears::PurchasesAndSales, PeriodYears::PurchasesAndSales}, state().ADOQRK);
+                                {query::years::PurchasesAndSales(), query::years::PurchasesAndSales()}, ADOQRK);
     timeLayout->addWidget(period);
     RB_SeltimeTypeXstj = period->group;
     spSkinLabel15 = period->label;
@@ -304,7 +281,7 @@ void StockPage::buildQueryPanel()
     }
     panel->addWidget(product, 1, 0);
     cascade_ = std::make_unique<ProductCascade>(Com_productClassXSTJ, Com_productXSTJ, Com_modelXSTJ,
-                                                Com_numberXSTJ, state().ADOQRK);
+                                                Com_numberXSTJ, ADOQRK);
     Com_productClassXSTJ->OnClick = [this] { Com_productClassXSTJClick(); };
     Com_productXSTJ->OnClick = [this] { Com_productXSTJClick(); };
     Com_modelXSTJ->OnClick = [this] { Com_modelXSTJClick(); };
@@ -351,7 +328,7 @@ void StockPage::buildGrid()
     DBGridEh3 = named(new forms::DataGrid, "DBGridEh3");
     DBGridEh3->setToolTip(QStringLiteral("按 CTRL 或 SHIFT 键实现隔行选取多条记录"));
     DBGridEh3->setItemDelegate(new AlarmDelegate(this, DBGridEh3));
-    DBGridEh3->setDataset(&state().ADOQkc);
+    DBGridEh3->setDataset(&lists().ADOQkc);
     std::vector<forms::GridColumn> cols;
     for (const StockColumn& c : kColumns) {
         forms::GridColumn g;
@@ -369,20 +346,20 @@ void StockPage::bindHotKeys()
     // F2 to F4 lead to the profit views, so they work only in the profit view.
     auto profitOnly = [this](std::function<void()> action) {
         return [this, action] {
-            if (!state().kcckmode)
+            if (!lists().kcckmode)
                 action();
         };
     };
     StockHotKeys = forms::installHotKeys(
         BtnFindXSTJ, {{Qt::Key_F2, profitOnly([this] { SBKCLRClick(); })},
-                      {Qt::Key_F3, profitOnly([this] { frame_.MenuKHLRClick(); })},
-                      {Qt::Key_F4, profitOnly([this] { frame_.MenuYGLRClick(); })},
+                      {Qt::Key_F3, profitOnly([this] { host().run(QStringLiteral("MenuKHLRClick")); })},
+                      {Qt::Key_F4, profitOnly([this] { host().run(QStringLiteral("MenuYGLRClick")); })},
                       {Qt::Key_F5, [this] { BtnFindXSTJClick(); }},
                       {Qt::Key_F6, [this] { SBKCALLClick(); }},
                       {Qt::Key_F7, [this] { sbqbspbytjClick(); }},
                       {Qt::Key_F8, [this] { spSkinButton10Click(); }},
                       {Qt::Key_F9, [this] { spSkinButton9Click(); }},
-                      {Qt::Key_F10, [this] { frame_.BTYGTCClick(); }}});
+                      {Qt::Key_F10, [this] { host().run(QStringLiteral("BTYGTCClick")); }}});
     StockHotKeys->setObjectName(QStringLiteral("StockHotKeys"));
     for (QWidget* w : std::initializer_list<QWidget*>{spSkinButton10, SBKCALL, sbqbspbytj, spSkinButton9, Rbkcbj,
                                                       EDKCSL, btKHLR, BTKCSPLR, btspyglr, btspygTC})
@@ -403,37 +380,37 @@ void StockPage::bindHotKeys()
 
 void StockPage::SBKCCKClick()
 {
-    frame_.SetNavigationHint(NavHint::SBKCCK);
-    if (!CheckRight(state().rights.kcright))
+    host().setNavigationHint(NavHint::SBKCCK);
+    if (!CheckRight(context().rights.kcright))
         return;
     enterView(true);
 }
 
 void StockPage::SBKCLRClick()
 {
-    frame_.SetNavigationHint(NavHint::SBKCLR);
-    if (!CheckRight(state().rights.splrright))
+    host().setNavigationHint(NavHint::SBKCLR);
+    if (!CheckRight(context().rights.splrright))
         return;
     enterView(false);
 }
 
 void StockPage::enterView(bool stockView)
 {
-    ShopState& s = state();
+    SharedLists& s = lists();
     for (QPushButton* b : {btKHLR, BTKCSPLR, btspyglr, btspygTC})
         b->setVisible(!stockView);
     s.kcckmode = stockView;
     s.cgsheettype = 0;
     s.xssheettype = 0;
     if (!stockView) {
-        guarded([this, &s] {
-            s.sysinipath = SettingsPath();
-            WriteSysString(QString::fromLatin1(sys::filename), frame_.windowTitle(), frame_.windowTitle());
+        guarded([this] {
+            context().sysinipath = SettingsPath();
+            WriteCaption(host().caption());
         });
     }
     spSkinGroupBox19->setTitle(stockView ? QStringLiteral("库存查看") : QStringLiteral("商品利润"));
     RBXSCB->setVisible(!stockView);
-    frame_.ActivatePage(sheet());
+    host().activate(sheet());
     emptyPanelTexts();
     sbqbspbytjClick();
 }
@@ -449,7 +426,7 @@ void StockPage::emptyPanelTexts()
 
 void StockPage::spSkinTabSheet3Show()
 {
-    frame_.clearcolumns();
+    host().clearMainLists();
 }
 
 // ------------------------------------------------------------------ button bar
@@ -459,7 +436,7 @@ void StockPage::BtnFindXSTJClick()
     if (!PanelFind->isHidden())
         return;
     guarded([this] {
-        jet::Dataset& q = state().ADOQRK;
+        jet::Dataset& q = ADOQRK;
         cascade_->fillClasses();
         Com_kh2->items().clear();
         q.close();
@@ -491,23 +468,22 @@ void StockPage::spSkinButton9Click()
 
 void StockPage::SBKCALLClick()
 {
-    allProducts(int(accounts::PeriodKind::Year));
+    allProducts(int(query::PeriodKind::Year));
 }
 
 void StockPage::sbqbspbytjClick()
 {
-    allProducts(int(accounts::PeriodKind::Month));
+    allProducts(int(query::PeriodKind::Month));
 }
 
 void StockPage::allProducts(int periodKind)
 {
-    ShopState& s = state();
-    s.kcallmode = true;
+    kcallmode = true;
     // Cleared on every path: a later panel query must keep its filters.
     struct Reset {
         bool& flag;
         ~Reset() { flag = false; }
-    } reset{s.kcallmode};
+    } reset{kcallmode};
     // The selector sets this month or year only when the kind changes.
     RB_SeltimeTypeXstj->setItemIndex(periodKind);
     ButXstjFindClick();
@@ -566,7 +542,7 @@ void StockPage::RBXSCBClick()
         SysWriter w;
         w.writeBool(sys::XSCB.key(), w.fileExisted() ? on : sys::XSCB.def, sys::XSCB.def);
     });
-    if (state().kcckmode)
+    if (lists().kcckmode)
         return;
     setProfitWidths(on);
     for (const char* field : {"累计销售成本", "销售成本"})
@@ -589,7 +565,7 @@ void StockPage::loadAlarmThreshold()
 
 QColor StockPage::DBGridEh3DrawColumnCell(int row, int column) const
 {
-    const jet::Dataset& ds = state().ADOQkc;
+    const jet::Dataset& ds = lists().ADOQkc;
     if (!ds.active() || !Rbkcbj->isChecked())
         return {};
     const int stock = ds.fieldIndex(kStockOnHand);
@@ -635,7 +611,7 @@ void StockPage::spSkinButton11Click()
 StockListFilters StockPage::panelFilters() const
 {
     StockListFilters f;
-    f.allProducts = state().kcallmode;
+    f.allProducts = kcallmode;
     f.productClass = Com_productClassXSTJ->text();
     f.productName = Com_productXSTJ->text();
     f.productSpec = Com_modelXSTJ->text();
@@ -649,15 +625,15 @@ StockListFilters StockPage::panelFilters() const
 
 void StockPage::ButXstjFindClick()
 {
-    ShopState& s = state();
+    SharedLists& s = lists();
     // A month or year that makes no period is refused before any query.
     const std::optional<PeriodFilterSet> p = period->checkedFilterSet();
     if (!p)
         return;
     const StockListFilters f = panelFilters();
     s.tjperiodkind = p->periodWord();
-    s.tjpersontext = accounts::StockPersonText(f);
-    const SqlPart q = accounts::StockListSql(s.kcckmode ? StockListView::Stock : StockListView::Profit, *p, f);
+    s.tjpersontext = query::StockPersonText(f);
+    const SqlPart q = query::StockListSql(s.kcckmode ? StockListView::Stock : StockListView::Profit, *p, f);
     jet::Dataset& ds = s.ADOQkc;
     try {
         ds.close();
@@ -672,13 +648,13 @@ void StockPage::ButXstjFindClick()
     loadAlarmThreshold();
 
     switch (p->kind()) {
-    case accounts::PeriodKind::Day: {
+    case query::PeriodKind::Day: {
         const QDate d = com_seldayXSTJ->date();
         s.tjperiodtext = QString::number(d.month()) + QStringLiteral("月") + QString::number(d.day())
                        + QStringLiteral("日");
         break;
     }
-    case accounts::PeriodKind::Range:
+    case query::PeriodKind::Range:
         s.tjperiodtext = jet::dateText(DateEditFrom->date()) + QStringLiteral("至") + jet::dateText(DateEditTo->date());
         break;
     default:
@@ -701,7 +677,7 @@ void StockPage::ButXstjFindClick()
 
 void StockPage::decorateGrid()
 {
-    const ShopState& s = state();
+    const SharedLists& s = lists();
     const bool rows = s.ADOQkc.recordCount() > 0;
     std::vector<forms::GridColumn> cols;
     for (int pos = 0; pos < kColumnCount; ++pos) {

@@ -10,7 +10,9 @@
 
 #include <memory>
 
-#include "accounts/stocklist.h"
+#include "panels/shoppage.h"
+#include "platform/jet/jet.h"
+#include "query/stocklist.h"
 
 class PeriodSelector;
 class ProductCascade;
@@ -20,8 +22,6 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class TFrm_shopmanage;
-struct ShopState;
 
 namespace forms {
 class DataGrid;
@@ -31,14 +31,12 @@ class SkinComboBox;
 class SkinRadioGroup;
 }  // namespace forms
 
-class StockPage : public QWidget {
+class StockPage : public ShopPage {
     Q_OBJECT
 public:
-    explicit StockPage(TFrm_shopmanage& frame);
+    StockPage(PageHost& host, QWidget* sheet);
     ~StockPage() override;
 
-    QWidget* sheet() const;
-    ShopState& state() const;
 
     // The two entries.
     void SBKCCKClick();  // 库存查看
@@ -116,7 +114,13 @@ public:
     forms::HotKeys* StockHotKeys = nullptr;
     forms::HotKeys* StockFindHotKeys = nullptr;
 
+    // The page's own look-up dataset, and whether the list query runs without
+    // the panel's filters (the all-products shortcuts).
+    jet::Dataset ADOQRK;
+    bool kcallmode = false;
+
 protected:
+    void shown() override { spSkinTabSheet3Show(); }
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -128,14 +132,12 @@ private:
     void enterView(bool stockView);
     void allProducts(int periodKind);
     void emptyPanelTexts();
-    accounts::StockListFilters panelFilters() const;
+    query::StockListFilters panelFilters() const;
     // Titles, footers, formats, widths and visibility after a load.
     void decorateGrid();
     void setProfitWidths(bool salesCost);
     void loadAlarmThreshold();
 
-    TFrm_shopmanage& frame_;
     std::unique_ptr<ProductCascade> cascade_;
     double alarmThreshold_ = 1;
-    bool active_ = false;
 };

@@ -33,7 +33,7 @@ using bench::msSince;
 namespace {
 
 // Every row stepped and every column read, as a hand-written loader would.
-long long bareLoop(sqlite3* db, const KeptQuery& q)
+long long bareLoop(sqlite3* db, const query::SqlPart& q)
 {
     sqlite3_stmt* st = nullptr;
     const QByteArray sql = q.sql.toUtf8();
@@ -98,17 +98,17 @@ int main(int argc, char** argv)
         frame->resize(1280, 800);
         frame->show();  // the first page shown loads the purchase list
         app.processEvents();
-        SalesPage* page = frame->salesPage;
+        SalesPage* page = frame->page<SalesPage>();
         frame->ActivatePage(frame->spSkinTabSheet2);  // warms the file cache; not counted
         app.processEvents();
-        const KeptQuery query = frame->state().xslistsql;
-        std::printf("%s\nstatement: %s\n", qPrintable(DatabaseFilePath()), qPrintable(query.sql));
+        const query::SqlPart statement = frame->lists().xslistsql;
+        std::printf("%s\nstatement: %s\n", qPrintable(DatabaseFilePath()), qPrintable(statement.sql));
 
         std::vector<double> bare, shown, painted, scrolled;
         long long bareRows = 0;
         for (int r = 0; r < runs; ++r) {
             auto t0 = Clock::now();
-            bareRows = bareLoop(Frmdataconn->adoConn.handle(), query);
+            bareRows = bareLoop(Frmdataconn->adoConn.handle(), statement);
             bare.push_back(msSince(t0));
 
             t0 = Clock::now();
@@ -123,7 +123,7 @@ int main(int argc, char** argv)
             page->DBGridEh2->viewport()->repaint();
             scrolled.push_back(msSince(t0));
         }
-        const int listed = frame->state().ADOQ.recordCount();
+        const int listed = frame->lists().ADOQ.recordCount();
         if (listed != bareRows)
             throw std::runtime_error("the list and the bare loop disagree on the row count");
         const double b = median(bare), s = median(shown);

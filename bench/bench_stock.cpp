@@ -91,7 +91,7 @@ int main(int argc, char** argv)
         frame->resize(1280, 800);
         frame->show();
         app.processEvents();
-        StockPage* page = frame->stockPage;
+        StockPage* page = frame->page<StockPage>();
         sqlite3* db = Frmdataconn->adoConn.handle();
         std::printf("%s\n", qPrintable(DatabaseFilePath()));
 
@@ -123,7 +123,7 @@ int main(int argc, char** argv)
             }
             const double b = median(bare), s = median(shown);
             std::printf("%-28s products %5d (bare rows %lld), footer 当前库存数 %s\n", c.name,
-                        frame->state().ADOQkc.recordCount(), bareRows,
+                        frame->lists().ADOQkc.recordCount(), bareRows,
                         qPrintable(page->DBGridEh3->footerText(17)));
             std::printf("  bare aggregation: median %8.1f ms  min %8.1f ms\n", b, *std::min_element(bare.begin(), bare.end()));
             std::printf("  page query:       median %8.1f ms  min %8.1f ms\n", s, *std::min_element(shown.begin(), shown.end()));

@@ -114,7 +114,7 @@ RestoreOutcome RestoreShopDatabase(const QString& path)
 
 void TFrm_shopmanage::NSJBFClick()
 {
-    if (!CheckRight(state().rights.Sjbfright))
+    if (!CheckRight(context().rights.Sjbfright))
         return;
     QString path = forms::getSaveFileName(QStringLiteral("数据备份"), os::programFolder(), kFilter, this);
     if (path.isEmpty())
@@ -130,7 +130,7 @@ void TFrm_shopmanage::NSJBFClick()
 
 void TFrm_shopmanage::NSJHYClick()
 {
-    if (!CheckRight(state().rights.Sjhyright))
+    if (!CheckRight(context().rights.Sjhyright))
         return;
     const QString path = forms::getOpenFileName(QStringLiteral("数据还原"), os::programFolder(), kFilter, this);
     if (path.isEmpty())

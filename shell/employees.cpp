@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include <vector>
@@ -19,7 +18,8 @@
 #include "platform/forms/hotkeys.h"
 #include "platform/jet/jet.h"
 #include "shell/login.h"
-#include "shell/shopmanage.h"
+#include "shop/context.h"
+#include "shop/pagehost.h"
 
 namespace {
 
@@ -72,12 +72,9 @@ bool flagAt(const jet::Dataset& ds, int row, const QString& field)
 
 }  // namespace
 
-EmployeePage::EmployeePage(ShopState& state, QWidget* sheet) : QWidget(sheet), state_(state)
+EmployeePage::EmployeePage(PageHost& host, QWidget* sheet) : ShopPage(host, sheet)
 {
     setObjectName(QStringLiteral("EmployeePage"));
-    auto* sheetLayout = new QVBoxLayout(sheet);
-    sheetLayout->setContentsMargins(0, 0, 0, 0);
-    sheetLayout->addWidget(this);
 
     // The list and its buttons.
     Button_add = new QPushButton(QStringLiteral("增加(F2)"), this);
@@ -94,7 +91,7 @@ EmployeePage::EmployeePage(ShopState& state, QWidget* sheet) : QWidget(sheet), s
     DBGridEh4 = new forms::DataGrid(this);
     DBGridEh4->setObjectName(QStringLiteral("DBGridEh4"));
     DBGridEh4->setToolTip(QStringLiteral("按 CTRL 或 SHIFT 键实现隔行选取多条记录"));
-    DBGridEh4->setDataset(&state_.ADOQ);
+    DBGridEh4->setDataset(&lists().ADOQ);
     std::vector<forms::GridColumn> cols;
     auto column = [&cols](const QString& field, const QString& title, const QString& band, bool bit) {
         forms::GridColumn c;
@@ -211,18 +208,6 @@ EmployeePage::EmployeePage(ShopState& state, QWidget* sheet) : QWidget(sheet), s
                                                       Checkggyh})
         StaffEditHotKeys->watch(w);
     forms::chainEnter({Edit_userId, Edit_userName, Edit_userPass});
-
-    if (auto* pages = qobject_cast<QStackedWidget*>(sheet->parentWidget())) {
-        connect(pages, &QStackedWidget::currentChanged, this, [this, pages](int index) {
-            const bool mine = pages->widget(index) == this->sheet();
-            if (mine && !active_) {
-                active_ = true;
-                spSkinTabSheet4Show();
-            } else if (!mine) {
-                active_ = false;
-            }
-        });
-    }
 }
 
 bool EmployeePage::addMode() const
@@ -232,10 +217,10 @@ bool EmployeePage::addMode() const
 
 void EmployeePage::openList(const QString& sql, const QVariantList& params)
 {
-    state_.ADOQ.close();
-    state_.ADOQ.setSql(sql, params);
+    lists().ADOQ.close();
+    lists().ADOQ.setSql(sql, params);
     try {
-        state_.ADOQ.open();
+        lists().ADOQ.open();
     } catch (...) {
         DBGridEh4->refresh();
         throw;
@@ -262,7 +247,7 @@ void EmployeePage::refuse(const QString& text, QWidget* focus)
 
 void EmployeePage::spSkinTabSheet4Show()
 {
-    clearcolumns(window());
+    host().clearMainLists();
     try {
         openUserList();
     } catch (const std::exception& e) {
@@ -287,7 +272,7 @@ void EmployeePage::Button_addClick()
 // keeps the password as it is.
 void EmployeePage::fillPanelFromRow(int row)
 {
-    const jet::Dataset& ds = state_.ADOQ;
+    const jet::Dataset& ds = lists().ADOQ;
     Edit_userId->setText(userIdAt(ds, row));
     Edit_userPass->clear();
     const int nameCol = ds.fieldIndex(QStringLiteral("userName"));
@@ -302,7 +287,7 @@ void EmployeePage::fillPanelFromRow(int row)
 
 void EmployeePage::DBGridEh4CellClick(int row)
 {
-    state_.seluserid = userIdAt(state_.ADOQ, row);
+    seluserid = userIdAt(lists().ADOQ, row);
     if (pan_usermaneage->isVisible() && but_sure->text().contains(QStringLiteral("修改")))
         fillPanelFromRow(row);
 }
@@ -314,26 +299,26 @@ void EmployeePage::DBGridEh4TitleClick(int column)
 
 void EmployeePage::Button_changeClick()
 {
-    if (state_.seluserid.isEmpty()) {
+    if (seluserid.isEmpty()) {
         forms::showMessage(QStringLiteral("请指定您要修改的记录！"), kCaption);
         return;
     }
     but_sure->setText(QStringLiteral("修改(F6)"));
-    const int row = state_.ADOQ.recNo();
+    const int row = lists().ADOQ.recNo();
     fillPanelFromRow(row);
-    state_.seluserid = userIdAt(state_.ADOQ, row);
+    seluserid = userIdAt(lists().ADOQ, row);
     pan_usermaneage->show();
     Edit_userId->setFocus();
 }
 
 void EmployeePage::Button_deleClick()
 {
-    jet::Dataset& ds = state_.ADOQ;
+    jet::Dataset& ds = lists().ADOQ;
     if (!ds.active() || ds.isEmpty()) {
         forms::showMessage(QStringLiteral("当前用户表中记录为空"), kCaption);
         return;
     }
-    if (state_.seluserid.isEmpty()) {
+    if (seluserid.isEmpty()) {
         forms::showMessage(QStringLiteral("请指定您要删除的记录！"), kCaption);
         return;
     }
@@ -366,7 +351,7 @@ void EmployeePage::Button_deleClick()
     } catch (const std::exception&) {
     }
     // Nothing is chosen in the reloaded list, so a second 删除 asks for a row.
-    state_.seluserid.clear();
+    seluserid.clear();
     try {
         openUserList();
     } catch (const std::exception& e) {
@@ -394,7 +379,7 @@ void EmployeePage::writeUser(const QString& id, const QString& name, const QStri
             << QStringLiteral("ggyhright");
     values << bit(ChectEdit) << bit(Checkckqtyh) << bit(CheckHK) << bit(Checkggyh);
 
-    jet::Connection& conn = *state_.ADOQ.connection();
+    jet::Connection& conn = context().conn;
     if (addMode()) {
         QStringList marks;
         for (qsizetype i = 0; i < columns.size(); ++i)
@@ -403,7 +388,7 @@ void EmployeePage::writeUser(const QString& id, const QString& name, const QStri
                      values);
         return;
     }
-    values << state_.seluserid;
+    values << seluserid;
     const int changed =
         conn.execute(QStringLiteral("update userinfo set %1=? where userId=?").arg(columns.join(QStringLiteral("=?,"))),
                      values);
@@ -423,13 +408,13 @@ void EmployeePage::but_sureClick()
     }
     try {
         const bool adding = addMode();
-        if (adding || id != state_.seluserid) {
+        if (adding || id != seluserid) {
             if (!adding && id.isEmpty()) {
                 refuse(kNoId, Edit_userId);
                 return;
             }
             openList(kUserById, {id});
-            if (!state_.ADOQ.isEmpty()) {
+            if (!lists().ADOQ.isEmpty()) {
                 refuse(kTaken, Edit_userId);
                 openUserList();
                 return;
@@ -449,7 +434,7 @@ void EmployeePage::but_sureClick()
                 e->clear();
             forms::showMessage(QStringLiteral("数据处理成功！"), kCaption);
         } else {
-            state_.seluserid = id;
+            seluserid = id;
             forms::showMessage(QStringLiteral("修改成功"), kCaption);
             for (QLineEdit* e : {Edit_userId, Edit_userName, Edit_userPass})
                 e->clear();

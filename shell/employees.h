@@ -8,7 +8,7 @@
 #include <initializer_list>
 
 #include "platform/os/password.h"
-#include "shell/shopstate.h"
+#include "panels/shoppage.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -21,12 +21,11 @@ class DataGrid;
 class HotKeys;
 }  // namespace forms
 
-class EmployeePage : public QWidget {
+class EmployeePage : public ShopPage {
     Q_OBJECT
 public:
-    // Fills `sheet` (the frame's spSkinTabSheet4) and, when the sheet sits in the
-    // frame's page control, runs the show handler whenever it becomes the active page.
-    EmployeePage(ShopState& state, QWidget* sheet);
+    // Fills `sheet` (the frame's spSkinTabSheet4).
+    EmployeePage(PageHost& host, QWidget* sheet);
 
     static constexpr int kRightItems = 11;
 
@@ -60,11 +59,16 @@ public:
     void but_sureClick();
     void but_cancelClick();
 
+    // The userId of the row chosen for modify and delete.
+    QString seluserid;
+
     // Work factor of the stored password hashes; tests lower it.
     int passwordIterations = os::kDefaultPasswordIterations;
 
+protected:
+    void shown() override { spSkinTabSheet4Show(); }
+
 private:
-    QWidget* sheet() const { return parentWidget(); }
     bool addMode() const;
     void openList(const QString& sql, const QVariantList& params = {});
     void openUserList();
@@ -73,9 +77,4 @@ private:
     void refuse(const QString& text, QWidget* focus);
     // Throws jet::Error when the row is gone or the statement fails.
     void writeUser(const QString& id, const QString& name, const QString& password);
-
-    ShopState& state_;
-    bool active_ = false;
 };
-
-// Back to one automatic column per field for each grid given (null ones skipped).

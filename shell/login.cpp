@@ -16,10 +16,9 @@
 #include "platform/jet/jet.h"
 #include "platform/os/password.h"
 #include "shell/changepassword.h"
-#include "shell/settings.h"
+#include "shop/settings.h"
 #include "shell/shopmanage.h"
 
-const QString SuperUserName = QStringLiteral("超级用户");
 const QString ProgramCaption = QStringLiteral("Brimvale(绿色版)");
 const QString ApplicationTitle = QStringLiteral("Corrandel");
 

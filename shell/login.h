@@ -54,8 +54,6 @@ private:
 
 extern Tfrmjxclogin* frmjxclogin;
 
-// The super user's name; it has no userinfo row.
-extern const QString SuperUserName;
 // The program's caption and the application title.
 extern const QString ProgramCaption;
 extern const QString ApplicationTitle;

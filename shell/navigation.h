@@ -1,7 +1,6 @@
 // The navigation page: the page shown when no function is open, with its
 // getting-started guide, the ten function buttons and the hint the last function
-// switch wrote. Also the hint texts of the switches and the rights refusal they
-// share.
+// switch wrote.
 #pragma once
 
 #include <QString>
@@ -9,35 +8,6 @@
 
 class QLabel;
 class QPushButton;
-
-// The hint each function switch writes on the navigation page before it checks
-// its right, under the switch's name.
-namespace NavHint {
-extern const QString SBCgjh;
-extern const QString SBXsch;
-extern const QString MenuItem2;
-extern const QString MenuItem4;
-extern const QString SBKCCK;
-extern const QString SBKCLR;
-extern const QString MenuKHLR;
-extern const QString MenuYGLR;
-extern const QString N1;
-extern const QString NRXSTJ;
-extern const QString N2;
-extern const QString NKHXSTJ;
-extern const QString BTYGTC;
-extern const QString SBKhgl;
-extern const QString MenuItem6;
-extern const QString Menuwldw;
-extern const QString SBSZ;
-extern const QString KHQKTJ;
-extern const QString GHSQKTJ;
-extern const QString SBYGGL;
-}  // namespace NavHint
-
-// The refusal of a tab switch, menu entry or window opener without its right:
-// false (after the message) when `right` is not set.
-bool CheckRight(bool right);
 
 class TNavigationPage : public QWidget {
     Q_OBJECT

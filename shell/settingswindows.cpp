@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 #include "platform/forms/dialogs.h"
-#include "shell/settings.h"
+#include "shop/settings.h"
 
 TFrmGSSZ* FrmGSSZ = nullptr;
 TFrmJMCSSZ* FrmJMCSSZ = nullptr;

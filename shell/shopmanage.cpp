@@ -17,8 +17,8 @@
 #include "shell/employees.h"
 #include "shell/login.h"
 #include "shell/navigation.h"
-#include "shell/settings.h"
 #include "shell/settingswindows.h"
+#include "shop/settings.h"
 #include "trade/purchasepage.h"
 #include "trade/salespage.h"
 
@@ -36,36 +36,61 @@ QString GetBetweenStr(const QString& text, const QString& startMarker, const QSt
     return text.mid(from, count);
 }
 
+namespace {
+
+// The sheets of the page control, in its order, and the page that fills each
+// (none yet for the tabs whose functions come later).
+struct Sheet {
+    QWidget* TFrm_shopmanage::*member;
+    const char* name;
+    const char* caption;
+    void (*fill)(PageHost& host, QWidget* sheet);
+};
+
+template <class Page>
+void fillWith(PageHost& host, QWidget* sheet)
+{
+    new Page(host, sheet);
+}
+
+const Sheet kSheets[] = {
+    {&TFrm_shopmanage::spSkinTabSheet1, "spSkinTabSheet1", "采购进货", fillWith<PurchasePage>},
+    {&TFrm_shopmanage::spSkinTabSheet2, "spSkinTabSheet2", "销售出货", fillWith<SalesPage>},
+    {&TFrm_shopmanage::spSkinTabSheet3, "spSkinTabSheet3", "库存利润", fillWith<StockPage>},
+    {&TFrm_shopmanage::spSkinTabSheet4, "spSkinTabSheet4", "员工管理", fillWith<EmployeePage>},
+    {&TFrm_shopmanage::spSkinTabSheet5, "spSkinTabSheet5", "员工销售统计", nullptr},
+    {&TFrm_shopmanage::spSkinTabSheet6, "spSkinTabSheet6", "月销售统计", nullptr},
+    {&TFrm_shopmanage::spSkinTabSheet7, "spSkinTabSheet7", "客户管理", nullptr},
+    {&TFrm_shopmanage::spSkinTabSheet8, "spSkinTabSheet8", "收入支出", nullptr},
+    {&TFrm_shopmanage::spSkinTabSheet9, "spSkinTabSheet9", "客户销售统计", nullptr},
+    {&TFrm_shopmanage::spSkinTabSheet10, "spSkinTabSheet10", "日销售统计", nullptr},
+    {&TFrm_shopmanage::TabSheetKHLR, "TabSheetKHLR", "客户利润", nullptr},
+    {&TFrm_shopmanage::TabSheetYGLR, "TabSheetYGLR", "员工销售业绩", nullptr},
+};
+
+}  // namespace
+
 TFrm_shopmanage::TFrm_shopmanage(const QString& signInText, QWidget* parent)
-    : QMainWindow(parent), state_(std::make_unique<ShopState>(&Frmdataconn->adoConn))
+    : QMainWindow(parent),
+      context_(std::make_unique<ShopContext>(Frmdataconn->adoConn)),
+      lists_(std::make_unique<SharedLists>(&Frmdataconn->adoConn)),
+      ADOQRK(std::make_unique<jet::Dataset>(&Frmdataconn->adoConn)),
+      userQuery_(std::make_unique<jet::Dataset>(&Frmdataconn->adoConn))
 {
     setObjectName(QStringLiteral("Frm_shopmanage"));
     resize(1024, 700);
     pagecontrol_xz = new QStackedWidget(this);
     pagecontrol_xz->setObjectName(QStringLiteral("pagecontrol_xz"));
     setCentralWidget(pagecontrol_xz);
-
-    spSkinTabSheet1 = addPage("spSkinTabSheet1", QStringLiteral("采购进货"));
-    spSkinTabSheet2 = addPage("spSkinTabSheet2", QStringLiteral("销售出货"));
-    spSkinTabSheet3 = addPage("spSkinTabSheet3", QStringLiteral("库存利润"));
-    spSkinTabSheet4 = addPage("spSkinTabSheet4", QStringLiteral("员工管理"));
-    new EmployeePage(*state_, spSkinTabSheet4);
-    spSkinTabSheet5 = addPage("spSkinTabSheet5", QStringLiteral("员工销售统计"));
-    spSkinTabSheet6 = addPage("spSkinTabSheet6", QStringLiteral("月销售统计"));
-    spSkinTabSheet7 = addPage("spSkinTabSheet7", QStringLiteral("客户管理"));
-    spSkinTabSheet8 = addPage("spSkinTabSheet8", QStringLiteral("收入支出"));
-    spSkinTabSheet9 = addPage("spSkinTabSheet9", QStringLiteral("客户销售统计"));
-    spSkinTabSheet10 = addPage("spSkinTabSheet10", QStringLiteral("日销售统计"));
-    TabSheetKHLR = addPage("TabSheetKHLR", QStringLiteral("客户利润"));
-    TabSheetYGLR = addPage("TabSheetYGLR", QStringLiteral("员工销售业绩"));
-    TabJMDH = new TNavigationPage(pagecontrol_xz);
-    pagecontrol_xz->addWidget(TabJMDH);
-    pagecontrol_xz->setCurrentWidget(TabJMDH);
-    purchasePage = new PurchasePage(*this);
-    purchasePage->defaultRangeWindow = [this] { cgmrfwClick(); };
-    salesPage = new SalesPage(*this);
-    salesPage->defaultRangeWindow = [this] { xsmrfwClick(); };
-    stockPage = new StockPage(*this);
+    // The frame's windows and tabs that pages open by name.
+    const std::pair<const char*, void (TFrm_shopmanage::*)()> own[] = {
+        {"cgmrfwClick", &TFrm_shopmanage::cgmrfwClick},     {"xsmrfwClick", &TFrm_shopmanage::xsmrfwClick},
+        {"MenuKHLRClick", &TFrm_shopmanage::MenuKHLRClick}, {"MenuYGLRClick", &TFrm_shopmanage::MenuYGLRClick},
+        {"BTYGTCClick", &TFrm_shopmanage::BTYGTCClick},
+    };
+    for (const auto& [name, h] : own)
+        addHandler(QString::fromLatin1(name), [this, h = h] { (this->*h)(); });
+    BuildPages();
 
     BuildMenus();
     BuildToolBar();
@@ -93,27 +118,57 @@ TFrm_shopmanage::TFrm_shopmanage(const QString& signInText, QWidget* parent)
 TFrm_shopmanage::~TFrm_shopmanage()
 {
     qApp->removeEventFilter(this);
-    delete userQuery_;
+    // The pages go before the context and lists they refer to.
+    delete pagecontrol_xz;
     if (Frm_shopmanage == this)
         Frm_shopmanage = nullptr;
 }
 
-QWidget* TFrm_shopmanage::addPage(const char* name, const QString& caption)
+void TFrm_shopmanage::BuildPages()
 {
-    auto* page = new QWidget(pagecontrol_xz);
-    page->setObjectName(QString::fromLatin1(name));
-    page->setWindowTitle(caption);
-    pagecontrol_xz->addWidget(page);
-    return page;
+    for (const Sheet& s : kSheets) {
+        auto* sheet = new QWidget(pagecontrol_xz);
+        sheet->setObjectName(QString::fromLatin1(s.name));
+        sheet->setWindowTitle(QString::fromUtf8(s.caption));
+        pagecontrol_xz->addWidget(sheet);
+        this->*s.member = sheet;
+    }
+    TabJMDH = new TNavigationPage(pagecontrol_xz);
+    pagecontrol_xz->addWidget(TabJMDH);
+    pagecontrol_xz->setCurrentWidget(TabJMDH);
+    for (const Sheet& s : kSheets)
+        if (s.fill)
+            s.fill(*this, this->*s.member);
+}
+
+void TFrm_shopmanage::addHandler(const QString& name, std::function<void()> handler)
+{
+    handlers_.insert(name, std::move(handler));
+}
+
+bool TFrm_shopmanage::run(const QString& name)
+{
+    const auto it = handlers_.constFind(name);
+    if (it == handlers_.constEnd())
+        return false;
+    // A copy: the handler may add handlers while it runs.
+    const std::function<void()> handler = *it;
+    handler();
+    return true;
+}
+
+bool TFrm_shopmanage::isActive(const QWidget* sheet) const
+{
+    return pagecontrol_xz->currentWidget() == sheet;
 }
 
 void TFrm_shopmanage::FormCreate(const QString& signInText)
 {
-    ShopState& s = *state_;
+    ShopContext& s = *context_;
     // Dates are always written yyyy-MM-dd by the program's own formatting; the
     // desktop's locale is left alone.
     setWindowTitle(ProgramCaption);
-    s.statustext = QStringLiteral("欢迎使用Brimvale(绿色版)!");
+    statustext = QStringLiteral("欢迎使用Brimvale(绿色版)!");
     try {
         if (!Frmabout)
             new TFrmabout(this);
@@ -129,17 +184,16 @@ void TFrm_shopmanage::FormCreate(const QString& signInText)
         WriteSysString(QString::fromLatin1(sys::filename), windowTitle(), QString());
 
         s.curuserid = signInText.trimmed();
-        s.ADOQRK.setSql(QStringLiteral("select * from userinfo where userid=? "), {s.curuserid});
-        s.ADOQRK.open();
-        userQuery_ = new jet::Dataset(&Frmdataconn->adoConn);
+        ADOQRK->setSql(QStringLiteral("select * from userinfo where userid=? "), {s.curuserid});
+        ADOQRK->open();
         Timer1->start();
 
-        const bool hasRow = !s.ADOQRK.isEmpty();
-        s.curusername = hasRow ? s.ADOQRK.fieldByName(QStringLiteral("username")).asString() : QString();
+        const bool hasRow = !ADOQRK->isEmpty();
+        s.curusername = hasRow ? ADOQRK->fieldByName(QStringLiteral("username")).asString() : QString();
         if (s.curuserid == SuperUserName)
             s.curusername = SuperUserName;
         if (hasRow)
-            s.rights = UserRights::fromRow(s.ADOQRK);
+            s.rights = UserRights::fromRow(*ADOQRK);
         else if (s.curuserid == SuperUserName)
             s.rights = UserRights::superUser();
         else
@@ -160,14 +214,13 @@ void TFrm_shopmanage::showEvent(QShowEvent* e)
 
 void TFrm_shopmanage::FormShow()
 {
-    ShopState& s = *state_;
     const QString url = NewsPageAddress();
     if (!url.isEmpty() && fetchNews) {
-        s.newspage = QString::fromUtf8(fetchNews(url));
+        newspage = QString::fromUtf8(fetchNews(url));
         bool ok = false;
-        const int n = GetBetweenStr(s.newspage, QStringLiteral("TOPCNT"), QStringLiteral("ENDCNT")).trimmed().toInt(&ok);
+        const int n = GetBetweenStr(newspage, QStringLiteral("TOPCNT"), QStringLiteral("ENDCNT")).trimmed().toInt(&ok);
         if (ok)
-            s.newscount = n;
+            newscount = n;
     }
     OpenFirstPage();
 }
@@ -179,7 +232,7 @@ void TFrm_shopmanage::ActivatePage(QWidget* page)
 
 void TFrm_shopmanage::OpenFirstPage()
 {
-    const UserRights& r = state_->rights;
+    const UserRights& r = context_->rights;
     if (r.rkright)
         ActivatePage(spSkinTabSheet1);
     else if (r.ckright)
@@ -200,10 +253,10 @@ void TFrm_shopmanage::OpenFirstPage()
 
 void TFrm_shopmanage::Timer1Timer()
 {
-    ShopState& s = *state_;
+    ShopContext& s = *context_;
     try {
         s.sysinipath = SettingsPath();
-        WriteSysString(QString::fromLatin1(sys::filename), windowTitle(), windowTitle());
+        WriteCaption(windowTitle());
     } catch (const std::exception&) {
         // A settings file that cannot be written must not stop the clock.
     }
@@ -215,19 +268,19 @@ void TFrm_shopmanage::Timer1Timer()
             userid = userQuery_->fieldByName(QStringLiteral("userid")).asString();
     } catch (const std::exception&) {
     }
-    s.nowtext = clock().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    s.tickcount = s.tickcount >= 100 ? 1 : s.tickcount + 1;
-    if (s.tickcount % 5 == 0 && !s.newspage.isEmpty()) {
-        s.newsindex += 1;
-        if (s.newsindex > s.newscount)
-            s.newsindex = 1;
-        s.newsline = GetBetweenStr(s.newspage, QString::number(s.newsindex) + QLatin1Char('.'),
-                                   QString::number(s.newsindex + 1) + QLatin1Char('.'));
+    nowtext = clock().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    tickcount = tickcount >= 100 ? 1 : tickcount + 1;
+    if (tickcount % 5 == 0 && !newspage.isEmpty()) {
+        newsindex += 1;
+        if (newsindex > newscount)
+            newsindex = 1;
+        newsline = GetBetweenStr(newspage, QString::number(newsindex) + QLatin1Char('.'),
+                                 QString::number(newsindex + 1) + QLatin1Char('.'));
     }
     QString text = QStringLiteral("用户:  ") + userid + QStringLiteral("  姓名:  ") + s.curusername +
-                   QStringLiteral("  时间:  ") + s.nowtext + QLatin1Char(' ') + s.statustext;
-    if (!s.newsline.isEmpty())
-        text += QStringLiteral("  新闻中心: ") + s.newsline;
+                   QStringLiteral("  时间:  ") + nowtext + QLatin1Char(' ') + statustext;
+    if (!newsline.isEmpty())
+        text += QStringLiteral("  新闻中心: ") + newsline;
     statusLabel_->setText(text);
 }
 

@@ -1,14 +1,19 @@
 // The main window: one frame whose pages hold the shop's functions. It owns the
-// shared state every tab uses, the status bar clock and the news line.
+// signed-in shop context and the shared lists, hands them to its pages as their
+// PageHost, and keeps the menus, the status bar clock and the news line.
 #pragma once
 
 #include <QDateTime>
 #include <QMainWindow>
 
+#include <QHash>
+
 #include <functional>
+#include <memory>
 
 #include "shell/navigation.h"
-#include "shell/shopstate.h"
+#include "shop/context.h"
+#include "shop/pagehost.h"
 
 class QAction;
 class QLabel;
@@ -19,18 +24,32 @@ class QStatusBar;
 class QTimer;
 class QToolBar;
 class QToolButton;
-class PurchasePage;
-class SalesPage;
-class StockPage;
 
-class TFrm_shopmanage : public QMainWindow {
+class TFrm_shopmanage : public QMainWindow, public PageHost {
     Q_OBJECT
 public:
     // `signInText` is the text of the sign-in window's user box.
     explicit TFrm_shopmanage(const QString& signInText, QWidget* parent = nullptr);
     ~TFrm_shopmanage() override;
 
-    ShopState& state() { return *state_; }
+    // PageHost.
+    ShopContext& context() override { return *context_; }
+    SharedLists& lists() override { return *lists_; }
+    void activate(QWidget* sheet) override { ActivatePage(sheet); }
+    bool isActive(const QWidget* sheet) const override;
+    QString navigationHint() const override { return NavigationHint(); }
+    void setNavigationHint(const QString& hint) override { SetNavigationHint(hint); }
+    void clearMainLists() override { clearcolumns(); }
+    QString caption() const override { return windowTitle(); }
+    void addHandler(const QString& name, std::function<void()> handler) override;
+    bool run(const QString& name) override;
+
+    // The page that fills a sheet, by its class.
+    template <class Page>
+    Page* page() const
+    {
+        return findChild<Page*>();
+    }
 
     QStackedWidget* pagecontrol_xz = nullptr;
     QWidget* spSkinTabSheet1 = nullptr;
@@ -46,11 +65,6 @@ public:
     QWidget* TabSheetKHLR = nullptr;
     QWidget* TabSheetYGLR = nullptr;
     TNavigationPage* TabJMDH = nullptr;
-    // The contents of spSkinTabSheet1 and spSkinTabSheet2 (trade/).
-    PurchasePage* purchasePage = nullptr;
-    SalesPage* salesPage = nullptr;
-    // The contents of spSkinTabSheet3 (accounts/).
-    StockPage* stockPage = nullptr;
     QStatusBar* StatusBar = nullptr;
     QTimer* Timer1 = nullptr;
 
@@ -94,7 +108,7 @@ public:
     // `page` (when there is one) the active page. True when the right was there.
     bool SwitchTab(const QString& hint, bool right, QWidget* page);
 
-    // Purchases and sales.
+    // Purchases and sales (their pages' handlers).
     void SBCgjhClick();
     void SBXschClick();
     void MenuItem1Click();
@@ -143,20 +157,33 @@ public:
     // Fetches the news page; tests replace it. Returns empty on any failure.
     std::function<QByteArray(const QString& url)> fetchNews;
 
+    // The news ticker: how many lines the page has, and the one shown.
+    int newscount = 0;
+    QString newsline;
+
 protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* obj, QEvent* e) override;
 
 private:
-    QWidget* addPage(const char* name, const QString& caption);
+    void BuildPages();
     void BuildMenus();
     void BuildToolBar();
     void ConnectNavigationButtons();
     void RangeDefaultClick(bool purchase);
 
-    std::unique_ptr<ShopState> state_;
-    jet::Dataset* userQuery_ = nullptr;  // the status bar's own look-up of the user row
+    std::unique_ptr<ShopContext> context_;
+    std::unique_ptr<SharedLists> lists_;
+    QHash<QString, std::function<void()>> handlers_;
+    // The frame's own look-ups: the signed-in user's row, and the status bar's.
+    std::unique_ptr<jet::Dataset> ADOQRK;
+    std::unique_ptr<jet::Dataset> userQuery_;
+    int newsindex = 0;
+    int tickcount = 0;
+    QString newspage;
+    QString statustext;
+    QString nowtext;
     QLabel* statusLabel_ = nullptr;
     bool shown_ = false;
 };

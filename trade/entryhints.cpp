@@ -214,7 +214,7 @@ void partyPriceHint(jet::Connection* conn, const EntrySide& side, QLineEdit* box
 void stockHint(jet::Connection* conn, const EntrySide& side, QLabel* label, const QString& code,
                const QString& spec)
 {
-    const SqlPart sql = accounts::StockHintSql(code.trimmed(), spec.trimmed());
+    const SqlPart sql = query::StockHintSql(code.trimmed(), spec.trimmed());
     jet::Dataset ds(conn);
     ds.setSql(sql.sql, sql.params);
     ds.open();

@@ -10,7 +10,7 @@
 
 #include <optional>
 
-#include "accounts/stocksql.h"
+#include "query/stocksql.h"
 #include "trade/tradeentry.h"
 
 class QLabel;
@@ -26,7 +26,7 @@ class Connection;
 
 namespace trade {
 
-using accounts::SqlPart;
+using query::SqlPart;
 
 // The first column of every row, read in full before anything is shown.
 QStringList readColumn(jet::Connection* conn, const SqlPart& statement);

@@ -8,8 +8,9 @@
 #include "platform/forms/datagrid.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/skincontrols.h"
+#include "trade/entrystore.h"
 #include "trade/purchasepage.h"
-#include "trade/tradeclock.h"
+#include "shop/clock.h"
 
 namespace {
 
@@ -33,6 +34,11 @@ const EntrySide kPurchaseEntry = {
 };
 
 }  // namespace
+
+const EntrySide& trade::PurchaseEntrySide()
+{
+    return kPurchaseEntry;
+}
 
 void PurchasePage::wireEntry()
 {
@@ -134,7 +140,7 @@ bool PurchasePage::productCodeFree(bool editing)
     // A code names one product: a new code registers a new product, a known
     // one must keep its class and name. The first stored row decides.
     const trade::Product p = product();
-    jet::Connection* conn = state().ADOQ.connection();
+    jet::Connection* conn = &context().conn;
     jet::Dataset q(conn);
     q.setSql(QStringLiteral("select 商品编码,商品大类,商品名称 from yprk where 商品编码=? order by id"), {p.code});
     q.open();
@@ -172,7 +178,7 @@ bool PurchasePage::productCodeFree(bool editing)
 
 void PurchasePage::clearForRefusedSwitch()
 {
-    Edit_Date->setDate(trade::today());
+    Edit_Date->setDate(shop::today());
     for (forms::SkinComboBox* c : {Com_productClass, Com_product, Com_model, Com_number, Com_productClass1,
                                    Com_product1, Com_model1, Com_Ghs})
         c->setText(QString());
@@ -188,8 +194,8 @@ void PurchasePage::clearForRefusedSwitch()
 
 void PurchasePage::resetForNextItem(bool afterEdit)
 {
-    ShopState& s = state();
-    Edit_Date->setDate(trade::today());
+    TradeState& s = state();
+    Edit_Date->setDate(shop::today());
     for (forms::SkinComboBox* c : {Com_productClass, Com_product, Com_model, Com_number, Com_product1, Com_model1})
         c->setText(QString());
     // The type-ahead of the class and supplier boxes acts on the clearing below.

@@ -14,7 +14,7 @@ namespace {
 
 jet::Connection* db(const PurchasePage& page)
 {
-    return page.state().ADOQ.connection();
+    return &page.context().conn;
 }
 
 }  // namespace
@@ -55,7 +55,7 @@ void PurchasePage::wireHints()
 
 void PurchasePage::Com_GhsChange()
 {
-    ShopState& s = state();
+    TradeState& s = state();
     guarded([&] {
         trade::typeAhead(Com_Ghs, s.ghsfocused, s.ghsclicked, db(*this),
                          trade::partyList(entrySide(), Com_Ghs->text().trimmed()));
@@ -93,7 +93,7 @@ void PurchasePage::Com_GhsExit()
 
 void PurchasePage::Com_productClassChange()
 {
-    ShopState& s = state();
+    TradeState& s = state();
     // A new class leaves nothing of the product below it.
     for (forms::SkinComboBox* c : {Com_product, Com_model, Com_number})
         c->items().clear();
@@ -141,7 +141,7 @@ void PurchasePage::listNames()
 
 void PurchasePage::Com_productChange()
 {
-    ShopState& s = state();
+    TradeState& s = state();
     // The spec and code texts stay; their lists belonged to the old name.
     Com_model->items().clear();
     Com_number->items().clear();
@@ -188,7 +188,7 @@ void PurchasePage::listSpecs()
 
 void PurchasePage::Com_modelChange()
 {
-    ShopState& s = state();
+    TradeState& s = state();
     lastPriceHint();
     bool exact = false;
     guarded([&] {

@@ -10,19 +10,18 @@
 
 #include "platform/forms/dialogs.h"
 #include "platform/forms/skincontrols.h"
-#include "shell/navigation.h"
-#include "shell/shopmanage.h"
+#include "shop/navhint.h"
+#include "shop/pagehost.h"
 #include "trade/querypanel.h"
-#include "trade/tradeclock.h"
+#include "shop/clock.h"
 
 namespace {
 
 const TradeSide kPurchaseSide = {
-    &TFrm_shopmanage::spSkinTabSheet1,
-    &ShopState::cgsheettype,
-    &ShopState::xssheettype,
-    &ShopState::cglistsql,
-    &ShopState::cglisttitle,
+    &SharedLists::cgsheettype,
+    &SharedLists::xssheettype,
+    &SharedLists::cglistsql,
+    &SharedLists::cglisttitle,
     &UserRights::rkright,
     QStringLiteral("select id,商品大类,商品名称,商品规格,商品编码, 入库日期 as 进货日期,入库数量 as 进货数量,"
                    "入库单价 as 进货单价, 合计, 已付金额,欠款金额,供货商,入库人 as 进货人,备注 from yprk where (1=1)"),
@@ -64,9 +63,12 @@ const TradeSide kPurchaseSide = {
 
 }  // namespace
 
-PurchasePage::PurchasePage(TFrm_shopmanage& frame) : TradePage(kPurchaseSide, frame)
+PurchasePage::PurchasePage(PageHost& host, QWidget* sheet) : TradePage(kPurchaseSide, host, sheet)
 {
     setObjectName(QStringLiteral("PurchasePage"));
+    host.addHandler(QStringLiteral("SBCgjhClick"), [this] { SBCgjhClick(); });
+    host.addHandler(QStringLiteral("MenuItem1Click"), [this] { MenuItem1Click(); });
+    host.addHandler(QStringLiteral("MenuItem2Click"), [this] { MenuItem2Click(); });
     Com_productClass = newCombo("Com_productClass");
     Com_product = newCombo("Com_product");
     Com_model = newCombo("Com_model");
@@ -132,8 +134,7 @@ PurchasePage::PurchasePage(TFrm_shopmanage& frame) : TradePage(kPurchaseSide, fr
         [this] { But_findall1Click(); }, [this] { JRCGJLClick(); }, [this] { bycgjlClick(); },
         [this] { bncgjkClick(); },       [this] { sycgjlClick(); }, [this] { qncgjlClick(); },
         [this] {
-            if (defaultRangeWindow)
-                defaultRangeWindow();
+            this->host().run(QStringLiteral("cgmrfwClick"));
         },
     };
     connect(But_findall1, &QToolButton::clicked, this, &PurchasePage::But_findall1Click);
@@ -178,7 +179,7 @@ void PurchasePage::MenuItem2Click()
 
 void PurchasePage::cgsheetinit()
 {
-    ShopState& s = state();
+    TradeState& s = state();
     Com_number->items().add(QStringLiteral("直接输入已登记的商品编码"));
     fillPartyCombo();
     fillHandlerCombo();
@@ -191,7 +192,7 @@ void PurchasePage::cgsheetinit()
     for (q.first(); !q.eof(); q.next())
         Com_productClass->items().add(q.fieldByName(QStringLiteral("商品大类")).asString());
 
-    Edit_Date->setDate(trade::today());
+    Edit_Date->setDate(shop::today());
     for (forms::SkinComboBox* c : {Com_productClass, Com_product, Com_model, Com_number, Com_productClass1, Com_product1,
                          Com_model1, Com_Ghs})
         c->setText(QString());

@@ -9,7 +9,7 @@ class PurchaseQueryPanel;
 class PurchasePage : public TradePage {
     Q_OBJECT
 public:
-    explicit PurchasePage(TFrm_shopmanage& frame);
+    PurchasePage(PageHost& host, QWidget* sheet);
 
     // Mode switches (toolbar, menus, navigation page).
     void SBCgjhClick();
@@ -19,7 +19,7 @@ public:
     // Reset and list load; both throw on a database failure.
     void cgsheetinit();
     void cgrangeload(const QString& Y, const QString& M);
-    // Items of the range menu POPCGJL (the last one runs defaultRangeWindow).
+    // Items of the range menu POPCGJL (the last one opens the default-range window).
     void But_findall1Click();
     void JRCGJLClick();
     void bycgjlClick();

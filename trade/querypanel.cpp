@@ -7,24 +7,28 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "accounts/productcascade.h"
+#include "panels/productcascade.h"
 #include "platform/forms/datagrid.h"
 #include "platform/forms/skincontrols.h"
 #include "platform/jet/jet.h"
-#include "shell/login.h"
+#include "shop/context.h"
 #include "trade/purchasepage.h"
 #include "trade/salespage.h"
 
-using accounts::SqlPart;
+using query::SqlPart;
 
 const QString QueryPanel::Caption = QStringLiteral("查询结果合计");
 
 namespace {
 
-const QuerySide kPurchaseQuery = {
+// Built on first use: the year statements live in another file, and a copy made
+// during static initialisation could be taken before they exist.
+const QuerySide& purchaseQuery()
+{
+    static const QuerySide side = {
     {"RB_SeltimeType1", "spSkinLabel29", "com_selday1", "com_seltime1", "cgpansely", "cgcbbcomyear", "PnlAsjdCxJH",
      "DateEditFromJH", "DateEditToJH"},
-    {PeriodYears::PurchasesAndSales, PeriodYears::Purchases},
+    {query::years::PurchasesAndSales(), query::years::Purchases()},
     true,
     QStringLiteral("select peocode as  供货商  from khghs  where  peotype='2'  union select 供货商 from yprk  "
                    "group by 供货商 order by 供货商 collate zh"),
@@ -33,12 +37,16 @@ const QuerySide kPurchaseQuery = {
     "BZCG",
     "But_find1",
     "spSkinButton1",
-};
+    };
+    return side;
+}
 
-const QuerySide kSalesQuery = {
+const QuerySide& salesQuery()
+{
+    static const QuerySide side = {
     {"RB_SeltimeType", "spSkinLabel24", "com_selday", "com_seltime", "xspansely", "xscbbcomyear", "PnlAsjdCxCH",
      "DateEditFromCH", "DateEditToCH"},
-    {PeriodYears::PurchasesAndSales, PeriodYears::Sales},
+    {query::years::PurchasesAndSales(), query::years::Sales()},
     false,
     QStringLiteral("select peocode as  客户  from khghs where  peotype='1' union select 客户 from ypCk group by 客户 "
                    "order by 客户 collate zh"),
@@ -47,7 +55,9 @@ const QuerySide kSalesQuery = {
     "BZXS",
     "But_find",
     "But_findcancel",
-};
+    };
+    return side;
+}
 
 // " and column like ?" for a text the column must contain. An empty text adds
 // nothing, so it keeps rows whose column is empty or NULL.
@@ -71,10 +81,10 @@ void fill(jet::Dataset& q, forms::SkinComboBox* combo, const QString& sql, const
 
 // A statement that cannot compile fails here, before the shown list is closed:
 // EXPLAIN compiles it without running it.
-void checkStatement(jet::Connection* conn, const KeptQuery& query)
+void checkStatement(jet::Connection* conn, const query::SqlPart& statement)
 {
     jet::Dataset probe(conn);
-    probe.setSql(QStringLiteral("explain ") + query.sql, query.params);
+    probe.setSql(QStringLiteral("explain ") + statement.sql, statement.params);
     probe.open();
 }
 
@@ -129,7 +139,7 @@ void QueryPanel::openPanel()
 
 void QueryPanel::fillLists()
 {
-    ShopState& s = page_.state();
+    TradeState& s = page_.state();
     jet::Dataset& q = s.ADOQRK;
     cascade_->fillClasses();
     party_->items().clear();
@@ -139,21 +149,20 @@ void QueryPanel::fillLists()
     handler->items().add(SuperUserName);
     fill(q, handler, QStringLiteral("select userName from userinfo order by rowid"), {}, QStringLiteral("userName"));
     // The lock only shows it: the own-rows condition of every query is the guard.
-    if (s.rights.Nockqtyhright) {
-        handler->setText(s.curusername);
+    if (page_.context().rights.Nockqtyhright) {
+        handler->setText(page_.context().curusername);
         handler->setEnabled(false);
     }
 }
 
-KeptQuery QueryPanel::listQuery(const accounts::PeriodFilterSet& period) const
+query::SqlPart QueryPanel::listQuery(const query::PeriodFilterSet& period) const
 {
-    const ShopState& s = page_.state();
     const TradeSide& t = page_.side();
     const bool returns = page_.mode() == 2;
 
     SqlPart own;
-    if (s.rights.Nockqtyhright)
-        own = SqlPart(QStringLiteral(" and %1=? ").arg(t.handlerColumn), {s.curusername});
+    if (page_.context().rights.Nockqtyhright)
+        own = SqlPart(QStringLiteral(" and %1=? ").arg(t.handlerColumn), {page_.context().curusername});
 
     SqlPart filters = period.column(t.dateColumn).inPeriod;
     filters += contains(side_.partyColumn, party_->text());
@@ -178,22 +187,22 @@ KeptQuery QueryPanel::listQuery(const accounts::PeriodFilterSet& period) const
 void QueryPanel::runQuery()
 {
     // A month or year that cannot make a period is refused before any query.
-    const std::optional<accounts::PeriodFilterSet> period = period_->checkedFilterSet();
+    const std::optional<query::PeriodFilterSet> period = period_->checkedFilterSet();
     if (!period)
         return;
     TradePage::guarded([&] { find(listQuery(*period)); });
 }
 
-void QueryPanel::find(const KeptQuery& query)
+void QueryPanel::find(const query::SqlPart& statement)
 {
-    ShopState& s = page_.state();
+    SharedLists& s = page_.lists();
     const TradeSide& t = page_.side();
-    KeptQuery& kept = s.*t.listsql;
+    query::SqlPart& kept = s.*t.listsql;
     QString& title = s.*t.listtitle;
-    checkStatement(s.ADOQ.connection(), query);
-    const KeptQuery before = kept;
+    checkStatement(&page_.context().conn, statement);
+    const query::SqlPart before = kept;
     const QString beforeTitle = title;
-    kept = query;
+    kept = statement;
     title = Caption;
     try {
         page_.reloadList();
@@ -247,7 +256,7 @@ void QueryPanel::numberChange()
 
 // ---------------------------------------------------------------- purchase
 
-PurchaseQueryPanel::PurchaseQueryPanel(PurchasePage& page) : QueryPanel(page, kPurchaseQuery)
+PurchaseQueryPanel::PurchaseQueryPanel(PurchasePage& page) : QueryPanel(page, purchaseQuery())
 {
     setObjectName(QStringLiteral("PurchaseQueryPanel"));
     period = period_;
@@ -286,7 +295,7 @@ void PurchaseQueryPanel::Com_number1Change() { numberChange(); }
 
 // ---------------------------------------------------------------- sales
 
-SalesQueryPanel::SalesQueryPanel(SalesPage& page) : QueryPanel(page, kSalesQuery)
+SalesQueryPanel::SalesQueryPanel(SalesPage& page) : QueryPanel(page, salesQuery())
 {
     setObjectName(QStringLiteral("SalesQueryPanel"));
     period = period_;

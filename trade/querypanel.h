@@ -10,9 +10,8 @@
 
 #include <memory>
 
-#include "accounts/stocksql.h"
-#include "shell/shopstate.h"
-#include "trade/periodselector.h"
+#include "query/stocksql.h"
+#include "panels/periodselector.h"
 
 class ProductCascade;
 class PurchasePage;
@@ -50,7 +49,7 @@ public:
     ~QueryPanel() override;
 
     // The list statement of the panel's filters and the page's mode for a period.
-    KeptQuery listQuery(const accounts::PeriodFilterSet& period) const;
+    query::SqlPart listQuery(const query::PeriodFilterSet& period) const;
 
 protected:
     QueryPanel(TradePage& page, const QuerySide& side);
@@ -77,7 +76,7 @@ protected:
 private:
     void fillLists();
     // Shows the list of `query` and keeps it; a failure keeps the previous one.
-    void find(const KeptQuery& query);
+    void find(const query::SqlPart& query);
 };
 
 // Panel_find1 of the purchase page.

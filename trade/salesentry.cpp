@@ -7,8 +7,9 @@
 
 #include "platform/forms/datagrid.h"
 #include "platform/forms/skincontrols.h"
+#include "trade/entrystore.h"
 #include "trade/salespage.h"
-#include "trade/tradeclock.h"
+#include "shop/clock.h"
 
 namespace {
 
@@ -32,6 +33,11 @@ const EntrySide kSalesEntry = {
 };
 
 }  // namespace
+
+const EntrySide& trade::SalesEntrySide()
+{
+    return kSalesEntry;
+}
 
 void SalesPage::wireEntry()
 {
@@ -141,7 +147,7 @@ void SalesPage::clearItemFields()
     Edit_productmodul->setText(QString());
     CEdit_productmoney->clear();
     CEdit_productcount->setText(QStringLiteral("1"));
-    cEdit_Date->setDate(trade::today());
+    cEdit_Date->setDate(shop::today());
     memo_ck->clear();
     CEdit_sumHJ->clear();
     CEdit_sum->clear();

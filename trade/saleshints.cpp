@@ -12,7 +12,7 @@ namespace {
 
 jet::Connection* db(const SalesPage& page)
 {
-    return page.state().ADOQ.connection();
+    return &page.context().conn;
 }
 
 }  // namespace
@@ -35,7 +35,7 @@ void SalesPage::wireHints()
 
 void SalesPage::Com_KhChange()
 {
-    ShopState& s = state();
+    TradeState& s = state();
     guarded([&] {
         trade::typeAhead(Com_Kh, s.khfocused, s.khclicked, db(*this),
                          trade::partyList(entrySide(), Com_Kh->text().trimmed()));

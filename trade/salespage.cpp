@@ -9,19 +9,18 @@
 #include <QToolButton>
 
 #include "platform/forms/skincontrols.h"
-#include "shell/navigation.h"
-#include "shell/shopmanage.h"
+#include "shop/navhint.h"
+#include "shop/pagehost.h"
 #include "trade/querypanel.h"
-#include "trade/tradeclock.h"
+#include "shop/clock.h"
 
 namespace {
 
 const TradeSide kSalesSide = {
-    &TFrm_shopmanage::spSkinTabSheet2,
-    &ShopState::xssheettype,
-    &ShopState::cgsheettype,
-    &ShopState::xslistsql,
-    &ShopState::xslisttitle,
+    &SharedLists::xssheettype,
+    &SharedLists::cgsheettype,
+    &SharedLists::xslistsql,
+    &SharedLists::xslisttitle,
     &UserRights::ckright,
     QStringLiteral("select id, 商品大类,商品名称,商品规格,商品编码,   出库日期 as 出货日期,出库数量 as 出货数量,"
                    "出库单价 as 出货单价,合计, 已付金额,欠款金额,客户,出库人 as 出货人,备注 from ypck  where (1=1)"),
@@ -63,9 +62,12 @@ const TradeSide kSalesSide = {
 
 }  // namespace
 
-SalesPage::SalesPage(TFrm_shopmanage& frame) : TradePage(kSalesSide, frame)
+SalesPage::SalesPage(PageHost& host, QWidget* sheet) : TradePage(kSalesSide, host, sheet)
 {
     setObjectName(QStringLiteral("SalesPage"));
+    host.addHandler(QStringLiteral("SBXschClick"), [this] { SBXschClick(); });
+    host.addHandler(QStringLiteral("MenuItem3Click"), [this] { MenuItem3Click(); });
+    host.addHandler(QStringLiteral("MenuItem4Click"), [this] { MenuItem4Click(); });
     Edit_productNumber = new QLineEdit;
     Edit_productNumber->setObjectName(QStringLiteral("Edit_productNumber"));
     Edit_productClass = new QLabel;
@@ -140,8 +142,7 @@ SalesPage::SalesPage(TFrm_shopmanage& frame) : TradePage(kSalesSide, frame)
         [this] { qbxsjlClick(); }, [this] { jrxsjlClick(); }, [this] { byxsjlClick(); },
         [this] { bnxsjlClick(); }, [this] { syxsjlClick(); }, [this] { qnxsjlClick(); },
         [this] {
-            if (defaultRangeWindow)
-                defaultRangeWindow();
+            this->host().run(QStringLiteral("xsmrfwClick"));
         },
     };
     connect(But_findall, &QToolButton::clicked, this, &SalesPage::But_findallClick);
@@ -189,7 +190,7 @@ void SalesPage::xssheetinit()
     CEdit_sum->clear();
     CEdit_sumHJ->clear();
     CEdit_productcount->setText(QStringLiteral("1"));
-    cEdit_Date->setDate(trade::today());
+    cEdit_Date->setDate(shop::today());
     edqkje->setText(QStringLiteral("0"));
     lxsyf->setText(QStringLiteral("已付金额"));
     lxsqk->setText(QStringLiteral("欠款金额"));

@@ -9,7 +9,7 @@ class SalesQueryPanel;
 class SalesPage : public TradePage {
     Q_OBJECT
 public:
-    explicit SalesPage(TFrm_shopmanage& frame);
+    SalesPage(PageHost& host, QWidget* sheet);
 
     // Mode switches (toolbar, menus, navigation page).
     void SBXschClick();
@@ -21,7 +21,7 @@ public:
     void xsrangeload(const QString& Y, const QString& M);
     // The main part of But_findall and the query panel's 全部记录(F6).
     void But_findallClick();
-    // Items of the range menu POPXSJL (the last one runs defaultRangeWindow).
+    // Items of the range menu POPXSJL (the last one opens the default-range window).
     void qbxsjlClick();
     void jrxsjlClick();
     void byxsjlClick();

@@ -17,8 +17,9 @@
 #include "platform/forms/datagrid.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/skincontrols.h"
-#include "shell/navigation.h"
-#include "trade/tradeclock.h"
+#include "shop/rights.h"
+#include "shop/clock.h"
+#include "trade/entrystore.h"
 #include "trade/tradepage.h"
 
 namespace trade {
@@ -109,12 +110,6 @@ void tell(const QString& text)
     forms::showMessage(text, kCaption);
 }
 
-// A stored amount never reads "-0".
-double negated(double x)
-{
-    return 0.0 - x;
-}
-
 }  // namespace
 
 struct TradePage::Amounts {
@@ -149,7 +144,7 @@ void TradePage::setEntryWords(const ModeWords& w, bool returnAmounts)
 
 void TradePage::addEntry()
 {
-    if (!CheckRight(state().rights.*side_.right))
+    if (!CheckRight(context().rights.*side_.right))
         return;
     if (showsReturnWords()) {
         if (forms::askYesNo(entrySide().addSwitchQuestion, kCaption))
@@ -170,14 +165,14 @@ void TradePage::addEntry()
 
 void TradePage::editEntry()
 {
-    ShopState& s = state();
-    if (!CheckRight(s.rights.*side_.right))
+    TradeState& s = state();
+    if (!CheckRight(context().rights.*side_.right))
         return;
     if (s.selid.isEmpty()) {
         tell(QStringLiteral("请选择您要修改的记录。"));
         return;
     }
-    if (s.rights.Noeditright) {
+    if (context().rights.Noeditright) {
         editButton_->setEnabled(false);
         tell(QStringLiteral("您无此权限。"));
         return;
@@ -197,7 +192,7 @@ void TradePage::editEntry()
         // The return list is loaded again; the edited row stays the current one.
         refreshAfterSave([this, id] {
             sheetInit();
-            if (state().ADOQ.locate(QStringLiteral("id"), id))
+            if (lists().ADOQ.locate(QStringLiteral("id"), id))
                 grid_->refresh();
         });
     } else {
@@ -209,10 +204,10 @@ void TradePage::editEntry()
 
 void TradePage::deleteEntries()
 {
-    ShopState& s = state();
-    if (!CheckRight(s.rights.*side_.right))
+    TradeState& s = state();
+    if (!CheckRight(context().rights.*side_.right))
         return;
-    if (s.rights.Noeditright) {
+    if (context().rights.Noeditright) {
         deleteButton_->setEnabled(false);
         tell(QStringLiteral("您无此权限。"));
         return;
@@ -221,7 +216,7 @@ void TradePage::deleteEntries()
         tell(QStringLiteral("当前表记录为空。"));
         return;
     }
-    jet::Dataset& q = s.ADOQ;
+    jet::Dataset& q = lists().ADOQ;
     QStringList ids;
     const int idCol = q.active() ? q.fieldIndex(QStringLiteral("id")) : -1;
     if (idCol >= 0)
@@ -297,71 +292,26 @@ bool TradePage::checkEntry(bool editing, Amounts* out)
 
 bool TradePage::saveEntry(const QString& id, const Amounts& a)
 {
-    ShopState& s = state();
-    const EntrySide& e = entrySide();
-    const trade::Product p = product();
-    const QString party = partyCombo_->text().trimmed();
-    jet::Connection& conn = *s.ADOQ.connection();
+    trade::EntryRow row;
+    row.item = product();
+    row.price = a.price;
+    row.quantity = a.quantity;
+    row.total = a.total;
+    row.paid = a.paid;
+    row.debt = a.debt;
+    row.date = dateEdit_->date();
+    row.party = partyCombo_->text().trimmed();
+    row.handler = handlerCombo_->text().trimmed();
+    row.memo = memo_->toPlainText();
+    row.isReturn = mode() == 2;
     try {
-        // The row and a new party are saved together or not at all.
-        jet::Transaction t(conn);
-        double quantity = a.quantity;
-        double total = a.total;
-        double paid = a.paid;
-        double debt = a.debt;
-        if (mode() == 2) {
-            quantity = negated(a.quantity);
-            total = negated(a.total);
-            const trade::Settlement settled = settleReturn(id);
-            paid = settled.paid;
-            debt = settled.debt;
-        }
-        QStringList columns = {QStringLiteral("商品大类"), QStringLiteral("商品名称"), QStringLiteral("商品规格"),
-                               QStringLiteral("商品编码"), e.priceColumn, e.quantityColumn, QStringLiteral("合计"),
-                               QStringLiteral("已付金额"), QStringLiteral("欠款金额"), e.dateColumn, e.partyColumn,
-                               QStringLiteral("备注")};
-        QVariantList values = {p.productClass, p.product, p.model, p.code, a.price, quantity, total, paid, debt,
-                               jet::dateText(dateEdit_->date()), party, memo_->toPlainText()};
-        // A user held to his own name adds rows under it, and an edit keeps the
-        // row's handler, whatever the locked box shows.
-        if (!s.rights.ggyhright) {
-            columns << e.handlerColumn;
-            values << handlerCombo_->text().trimmed();
-        } else if (id.isEmpty()) {
-            columns << e.handlerColumn;
-            values << s.curusername;
-        }
-        if (id.isEmpty()) {
-            QStringList marks;
-            for (int i = 0; i < columns.size(); ++i)
-                marks << QStringLiteral("?");
-            conn.execute(
-                QStringLiteral("insert into %1 (%2) values (%3)").arg(e.table, columns.join(','), marks.join(',')),
-                values);
-        } else {
-            values << id.toLongLong();
-            const int changed = conn.execute(QStringLiteral("update %1 set %2=? where ID=?")
-                                                 .arg(e.table, columns.join(QStringLiteral("=?,"))),
-                                             values);
-            if (changed != 1)
-                throw jet::Error(QStringLiteral("the row to edit is no longer there"));
-        }
-
-        s.curpeotype = e.partyType;
-        if (!party.isEmpty()) {
-            jet::Dataset known(&conn);
-            known.setSql(QStringLiteral("select PeoId from KhGHS where Peocode=? and Peotype=?"),
-                         {party, QString::number(s.curpeotype)});
-            known.open();
-            if (known.isEmpty())
-                conn.execute(QStringLiteral("insert into KhGHS (Peocode,Peotype) values (?,?)"),
-                             {party, QString::number(e.partyType)});
-        }
-        t.commit();
+        trade::saveEntry(context().conn, entrySide(), row, id,
+                         {context().rights.ggyhright, context().curusername});
     } catch (const std::exception&) {
         tell(QStringLiteral("数据处理失败！"));
         return false;
     }
+    state().curpeotype = entrySide().partyType;
     return true;
 }
 
@@ -370,7 +320,7 @@ trade::Settlement TradePage::settleReturn(const QString& id)
     double returnTotal = 0;
     if (!trade::toNumber(totalEdit_->text(), &returnTotal))
         throw jet::Error(QStringLiteral("合计输入有误,应为数字！"));
-    return trade::ReturnSettlement::run(*state().ADOQ.connection(), *entrySide().settlement,
+    return trade::ReturnSettlement::run(context().conn, *entrySide().settlement,
                                         partyCombo_->text().trimmed(), dateEdit_->date(), id, returnTotal);
 }
 
@@ -388,10 +338,10 @@ void TradePage::refreshRowsKeeping(const QString& id)
 {
     // The kept statement again, without the loaders' layout and captions: the
     // edited row shows its new values where it was.
-    const KeptQuery& kept = state().*side_.listsql;
+    const query::SqlPart& kept = lists().*side_.listsql;
     if (kept.isEmpty())
         return;
-    jet::Dataset& q = state().ADOQ;
+    jet::Dataset& q = lists().ADOQ;
     const QString sort = q.sortSpec();
     q.close();
     q.setSql(kept.sql, kept.params);
@@ -405,7 +355,7 @@ void TradePage::refreshRowsKeeping(const QString& id)
 void TradePage::hideDeletedRows(const QStringList& ids)
 {
     deletedIds_ += ids;
-    jet::Dataset& q = state().ADOQ;
+    jet::Dataset& q = lists().ADOQ;
     const int col = q.active() ? q.fieldIndex(QStringLiteral("id")) : -1;
     if (col < 0)
         return;
@@ -418,7 +368,7 @@ void TradePage::hideDeletedRows(const QStringList& ids)
 
 void TradePage::rowClick()
 {
-    const jet::Dataset& q = state().ADOQ;
+    const jet::Dataset& q = lists().ADOQ;
     const QString code = QStringLiteral("商品编码");
     if (!q.active() || q.recNo() < 0 || !q.hasField(code) || q.fieldByName(code).asString().isEmpty())
         return;
@@ -437,7 +387,7 @@ void TradePage::rowClick()
 
 trade::ListedRow TradePage::listedRow() const
 {
-    const jet::Dataset& q = state().ADOQ;
+    const jet::Dataset& q = lists().ADOQ;
     auto text = [&q](const QString& field) {
         return q.hasField(field) ? q.fieldByName(field).asString() : QString();
     };
@@ -491,7 +441,7 @@ void TradePage::loadRowAmounts(const trade::ListedRow& row)
         debtLabel_->setText(row.debt);
     }
     const QDate date = jet::parseDate(row.date);
-    dateEdit_->setDate(date.isValid() ? date : trade::today());
+    dateEdit_->setDate(date.isValid() ? date : shop::today());
     handlerCombo_->setText(row.handler);
 }
 

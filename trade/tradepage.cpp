@@ -11,19 +11,17 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "platform/forms/datagrid.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/skincontrols.h"
-#include "shell/login.h"
-#include "shell/navigation.h"
-#include "shell/shopmanage.h"
+#include "shop/navhint.h"
+#include "shop/pagehost.h"
 #include "trade/columnlayout.h"
-#include "trade/recordrange.h"
-#include "trade/tradeclock.h"
+#include "query/recordrange.h"
+#include "shop/clock.h"
 
 namespace {
 
@@ -45,39 +43,15 @@ W* named(W* w, const char* name)
 
 }  // namespace
 
-TradePage::TradePage(const TradeSide& side, TFrm_shopmanage& frame)
-    : QWidget(frame.*side.sheet), side_(side), frame_(frame)
+TradePage::TradePage(const TradeSide& side, PageHost& host, QWidget* sheet)
+    : ShopPage(host, sheet), side_(side), state_(&host.context().conn)
 {
-    auto* sheetLayout = new QVBoxLayout(sheet());
-    sheetLayout->setContentsMargins(0, 0, 0, 0);
-    sheetLayout->addWidget(this);
     buildCommon();
-
-    // The show handler runs when the page becomes the active page, not while it is.
-    connect(frame.pagecontrol_xz, &QStackedWidget::currentChanged, this, [this](int index) {
-        const bool mine = frame_.pagecontrol_xz->widget(index) == sheet();
-        if (mine && !active_) {
-            active_ = true;
-            shown();
-        } else if (!mine) {
-            active_ = false;
-        }
-    });
-}
-
-QWidget* TradePage::sheet() const
-{
-    return frame_.*side_.sheet;
-}
-
-ShopState& TradePage::state() const
-{
-    return frame_.state();
 }
 
 int TradePage::mode() const
 {
-    return state().*side_.sheettype;
+    return lists().*side_.sheettype;
 }
 
 QLabel* TradePage::addLabel(QGridLayout* grid, const QString& text, int row, int col, const char* name)
@@ -138,7 +112,7 @@ void TradePage::buildCommon()
     handlerCombo_ = newCombo(n.handlerCombo);
     entryGrid_->addWidget(handlerCombo_, 2, 3);
     dateLabel_ = addLabel(entryGrid_, side_.modeWords.date, 2, 4, n.dateLabel);
-    dateEdit_ = named(new QDateEdit(trade::today()), n.dateEdit);
+    dateEdit_ = named(new QDateEdit(shop::today()), n.dateEdit);
     dateEdit_->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     dateEdit_->setCalendarPopup(true);
     entryGrid_->addWidget(dateEdit_, 2, 5);
@@ -168,10 +142,10 @@ void TradePage::buildCommon()
     allButton_->setPopupMode(QToolButton::MenuButtonPopup);
     rangeMenu_ = named(new QMenu(allButton_), n.rangeMenu);
     for (int i = 0; i < kRangeMenuItems; ++i) {
-        QAction* a = rangeMenu_->addAction(i < trade::kRecordRanges ? kRangeCaptions[i] : side_.defaultRangeCaption);
+        QAction* a = rangeMenu_->addAction(i < query::kRecordRanges ? kRangeCaptions[i] : side_.defaultRangeCaption);
         a->setObjectName(QString::fromLatin1(side_.rangeItems[size_t(i)]));
         // Check marks are set by program only; they add up (no exclusive group).
-        a->setCheckable(i < trade::kRecordRanges);
+        a->setCheckable(i < query::kRecordRanges);
         connect(a, &QAction::triggered, this, [this, i](bool checked) { rangeItemTriggered(i, checked); });
         rangeItems_[size_t(i)] = a;
     }
@@ -214,7 +188,7 @@ void TradePage::buildCommon()
     auto* list = new QVBoxLayout(listBox_);
     grid_ = named(new forms::DataGrid, n.grid);
     grid_->setToolTip(QStringLiteral("按 CTRL 或 SHIFT 键实现隔行选取多条记录"));
-    grid_->setDataset(&state().ADOQ);
+    grid_->setDataset(&lists().ADOQ);
     list->addWidget(grid_);
     page->addWidget(listBox_, 1);
 }
@@ -250,36 +224,36 @@ void TradePage::setModeWords(const ModeWords& w)
 
 void TradePage::enterListMode(const std::function<void()>& afterActivate)
 {
-    ShopState& s = state();
-    frame_.SetNavigationHint(*side_.modeHint);
+    SharedLists& s = lists();
+    host().setNavigationHint(*side_.modeHint);
     // The right comes first: a refused switch leaves both pages as they were.
-    if (!CheckRight(s.rights.*side_.right))
+    if (!CheckRight(context().rights.*side_.right))
         return;
     debtPanel_->show();
     kindPanel_->show();
     debtsOnly_->show();
-    s.sysinipath = SettingsPath();
-    WriteSysString(QString::fromLatin1(sys::filename), frame_.windowTitle(), frame_.windowTitle());
+    context().sysinipath = SettingsPath();
+    WriteCaption(host().caption());
     s.*side_.sheettype = 1;
-    const bool active = frame_.pagecontrol_xz->currentWidget() == sheet();
+    const bool active = host().isActive(sheet());
     if (active && entryBox_->title() == side_.returnWords.box)
         sheetInit();  // back from return mode on the same page
     setModeWords(side_.modeWords);
-    frame_.ActivatePage(sheet());
+    host().activate(sheet());
     if (afterActivate)
         afterActivate();
 }
 
 void TradePage::enterReturnMode()
 {
-    ShopState& s = state();
-    frame_.SetNavigationHint(*side_.returnHint);
-    if (!CheckRight(s.rights.*side_.right))
+    SharedLists& s = lists();
+    host().setNavigationHint(*side_.returnHint);
+    if (!CheckRight(context().rights.*side_.right))
         return;
     debtPanel_->hide();
     debtsOnly_->hide();
     kindPanel_->hide();
-    frame_.ActivatePage(sheet());
+    host().activate(sheet());
     s.*side_.sheettype = 2;
     sheetInit();
     setModeWords(side_.returnWords);
@@ -287,7 +261,7 @@ void TradePage::enterReturnMode()
 
 void TradePage::pageShow()
 {
-    ShopState& s = state();
+    SharedLists& s = lists();
     s.*side_.othersheettype = 0;
     s.*side_.sheettype = 1;
     try {
@@ -312,7 +286,7 @@ void TradePage::fillPartyCombo()
 
 void TradePage::fillHandlerCombo()
 {
-    ShopState& s = state();
+    TradeState& s = state();
     jet::Dataset& q = s.ADOQRK;
     handlerCombo_->items().clear();
     handlerCombo_->items().add(SuperUserName);
@@ -321,9 +295,9 @@ void TradePage::fillHandlerCombo()
     q.open();
     for (q.first(); !q.eof(); q.next())
         handlerCombo_->items().add(q.fieldByName(QStringLiteral("userName")).asString());
-    handlerCombo_->setText(s.curusername);
+    handlerCombo_->setText(context().curusername);
     // A user whose rows carry his own name cannot pick another handler.
-    handlerCombo_->setEnabled(!s.rights.ggyhright);
+    handlerCombo_->setEnabled(!context().rights.ggyhright);
 }
 
 void TradePage::loadDefaultRange()
@@ -337,7 +311,7 @@ void TradePage::loadDefaultRange()
 
 void TradePage::loadRange(int item)
 {
-    const trade::RangeArgs a = trade::rangeArgs(trade::RecordRange(item), trade::today());
+    const query::RangeArgs a = query::rangeArgs(query::RecordRange(item), shop::today());
     rangeLoad(a.Y, a.M);
 }
 
@@ -350,35 +324,30 @@ void TradePage::hideColumn(int pos)
     grid_->setColumn(pos, c);
 }
 
-void TradePage::openList(const KeptQuery& query)
+void TradePage::openList(const query::SqlPart& statement)
 {
-    jet::Dataset& q = state().ADOQ;
+    jet::Dataset& q = lists().ADOQ;
     q.close();
-    q.setSql(query.sql, query.params);
+    q.setSql(statement.sql, statement.params);
     q.open();
     grid_->refresh();
 }
 
 void TradePage::emptyList()
 {
-    state().*side_.listsql = KeptQuery();
-    state().ADOQ.close();
+    lists().*side_.listsql = query::SqlPart();
+    lists().ADOQ.close();
     grid_->refresh();
 }
 
 void TradePage::rangeLoad(const QString& Y, const QString& M)
 {
-    ShopState& s = state();
-    s.selid.clear();
-    QString conditions;
-    QVariantList params;
-    if (s.rights.Nockqtyhright) {
-        conditions = QStringLiteral(" and %1=? ").arg(side_.handlerColumn);
-        params << s.curusername;
-    }
-    const trade::RangeCondition range = trade::rangeCondition(side_.dateColumn, Y, M);
-    conditions += range.sql;
-    params += range.params;
+    state().selid.clear();
+    query::SqlPart conditions;
+    if (context().rights.Nockqtyhright)
+        conditions = query::SqlPart(QStringLiteral(" and %1=? ").arg(side_.handlerColumn), {context().curusername});
+    const query::RangeCondition range = query::rangeCondition(side_.dateColumn, Y, M);
+    conditions += range.condition;
 
     const bool returns = mode() == 2;
     QString kind;
@@ -392,13 +361,11 @@ void TradePage::rangeLoad(const QString& Y, const QString& M)
         word = side_.wordBoth;
     }
 
-    frame_.clearcolumns();
-    KeptQuery query;
-    query.sql = returns ? side_.returnSelect + conditions + side_.orderClause
-                        : side_.listSelect + kind + conditions + side_.orderClause;
-    query.params = params;
-    s.*side_.listsql = query;
-    openList(query);
+    host().clearMainLists();
+    const query::SqlPart statement = returns ? side_.returnSelect + conditions + side_.orderClause
+                                             : side_.listSelect + kind + conditions + side_.orderClause;
+    lists().*side_.listsql = statement;
+    openList(statement);
     applyLayout();
 
     const QString title = range.period + word + QStringLiteral("合计");
@@ -426,7 +393,7 @@ void TradePage::applyLayout()
 
 void TradePage::reloadList()
 {
-    ShopState& s = state();
+    SharedLists& s = lists();
     openList(s.*side_.listsql);
     applyLayout();
     const QString title = s.*side_.listtitle;
@@ -435,7 +402,7 @@ void TradePage::reloadList()
 
 void TradePage::decorateList(const QString& title, const QString& firstFooter)
 {
-    ShopState& s = state();
+    SharedLists& s = lists();
     const bool returns = mode() == 2;
     listBox_->setTitle(title);
     forms::GridColumn first = grid_->column(1);
@@ -444,7 +411,7 @@ void TradePage::decorateList(const QString& title, const QString& firstFooter)
     s.*side_.listtitle = listBox_->title();
 
     // An empty list keeps the footers its layout has.
-    if (s.ADOQ.recordCount() > 0) {
+    if (lists().ADOQ.recordCount() > 0) {
         for (int pos : {1, 2, 3})
             grid_->setFooter(pos, forms::FooterKind::Text, grid_->column(pos).footerText);
         grid_->setFooter(6, forms::FooterKind::Sum);

@@ -10,9 +10,11 @@
 #include <functional>
 #include <vector>
 
-#include "shell/settings.h"
-#include "shell/shopstate.h"
+#include "panels/shoppage.h"
+#include "shop/context.h"
+#include "shop/settings.h"
 #include "trade/tradeentry.h"
+#include "trade/tradestate.h"
 
 class QAction;
 class QDateEdit;
@@ -25,7 +27,6 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QToolButton;
-class TFrm_shopmanage;
 
 namespace forms {
 class DataGrid;
@@ -44,11 +45,10 @@ struct ModeWords {
 
 // Everything that differs between the two pages, as data.
 struct TradeSide {
-    QWidget* TFrm_shopmanage::*sheet;
-    int ShopState::*sheettype;
-    int ShopState::*othersheettype;
-    KeptQuery ShopState::*listsql;
-    QString ShopState::*listtitle;
+    int SharedLists::*sheettype;
+    int SharedLists::*othersheettype;
+    query::SqlPart SharedLists::*listsql;
+    QString SharedLists::*listtitle;
     bool UserRights::*right;
 
     // The list statements; the range conditions follow the select text.
@@ -122,19 +122,18 @@ struct TradeSide {
     QString bothRadioCaption;
 };
 
-class TradePage : public QWidget {
+class TradePage : public ShopPage {
     Q_OBJECT
 public:
     // Items of the range menus: six ranges, then the default-range entry.
     static constexpr int kRangeMenuItems = 7;
 
-    TradePage(const TradeSide& side, TFrm_shopmanage& frame);
+    TradePage(const TradeSide& side, PageHost& host, QWidget* sheet);
 
     const TradeSide& side() const { return side_; }
-    QWidget* sheet() const;
     // cgsheettype / xssheettype.
     int mode() const;
-    ShopState& state() const;
+    TradeState& state() { return state_; }
 
     // Re-runs the kept list statement with its values, as an add, an edit and
     // the query panel do: the layout file when it is sound (else the defaults),
@@ -142,15 +141,12 @@ public:
     // statement fails.
     void reloadList();
 
-    // Runs the default-range window for this page's list (the menus' last entry).
-    std::function<void()> defaultRangeWindow;
 
 protected:
     // Shared steps of the handlers; they throw on a database failure.
     void enterListMode(const std::function<void()>& afterActivate);  // SBCgjhClick / SBXschClick
     void enterReturnMode();                                          // MenuItem2Click / MenuItem4Click
     void pageShow();                                                 // spSkinTabSheet1Show / 2Show
-    virtual void shown() = 0;                                        // the named show handler
     virtual void sheetInit() = 0;                                    // cgsheetinit / xssheetinit
     void rangeLoad(const QString& Y, const QString& M);              // cgrangeload / xsrangeload
     void loadRange(int item);  // a range item's load, by menu index 0..5
@@ -198,7 +194,7 @@ protected:
     forms::SkinComboBox* newCombo(const char* name);
 
     const TradeSide& side_;
-    TFrm_shopmanage& frame_;
+    TradeState state_;
 
     // Shared components (named after the side).
     QGroupBox* entryBox_ = nullptr;
@@ -251,7 +247,7 @@ private:
     friend class QueryPanel;
 
     void buildCommon();
-    void openList(const KeptQuery& query);
+    void openList(const query::SqlPart& statement);
     // Hidden columns, then the layout file or the defaults.
     void applyLayout();
     // Steps of the loaders after the statement: layout, caption, footers.
@@ -273,9 +269,5 @@ private:
     bool amountFieldOk(QLineEdit* own);
     bool priceTimesQuantity(QString* out) const;
 
-    bool active_ = false;
     QStringList deletedIds_;  // rows deleted from the list now shown
 };
-
-// Empties the column sets of the main lists (purchases, sales, parties), so
-// that each shows one column per field until a layout is applied.

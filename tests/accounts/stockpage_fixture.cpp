@@ -1,18 +1,18 @@
 #include "stockpage_fixture.h"
 
-#include "trade/tradeclock.h"
+#include "shop/clock.h"
 
 void StockPageTest::SetUp()
 {
     ShellTest::SetUp();
     login();
-    trade::setClock([this] { return today; });
+    shop::setClock([this] { return today; });
 }
 
 void StockPageTest::TearDown()
 {
     ShellTest::TearDown();
-    trade::setClock({});
+    shop::setClock({});
 }
 
 TFrm_shopmanage* StockPageTest::openFrame(const QString& user)
@@ -40,7 +40,7 @@ void StockPageTest::sell(const Product& p, double qty, double total, const QStri
 
 int StockPageTest::rowOf(const QString& code) const
 {
-    const jet::Dataset& ds = state().ADOQkc;
+    const jet::Dataset& ds = lists().ADOQkc;
     const int col = ds.fieldIndex(QStringLiteral("商品编码"));
     for (int r = 0; ds.active() && r < ds.recordCount(); ++r)
         if (ds.text(r, col) == code)
@@ -50,7 +50,7 @@ int StockPageTest::rowOf(const QString& code) const
 
 QStringList StockPageTest::listedCodes() const
 {
-    const jet::Dataset& ds = state().ADOQkc;
+    const jet::Dataset& ds = lists().ADOQkc;
     QStringList out;
     if (!ds.active())
         return out;

@@ -19,8 +19,9 @@ protected:
 
     // A main window signed in as `user` (not shown).
     TFrm_shopmanage* openFrame(const QString& user = QStringLiteral("超级用户"));
-    StockPage* page() const { return Frm_shopmanage->stockPage; }
-    ShopState& state() const { return Frm_shopmanage->state(); }
+    StockPage* page() const { return Frm_shopmanage->page<StockPage>(); }
+    SharedLists& lists() const { return Frm_shopmanage->lists(); }
+    ShopContext& context() const { return Frm_shopmanage->context(); }
 
     static void buy(const Product& p, double qty, double total, const QString& date);
     static void sell(const Product& p, double qty, double total, const QString& date,

@@ -13,14 +13,15 @@
 #include <cmath>
 #include <map>
 
-#include "accounts/stocklist.h"
+#include "query/stocklist.h"
 #include "platform/forms/datagrid.h"
 #include "platform/forms/skincontrols.h"
 #include "platform/os/inifile.h"
 #include "shell/navigation.h"
-#include "shell/settings.h"
+#include "shop/settings.h"
 #include "stockpage_fixture.h"
-#include "trade/periodselector.h"
+#include "panels/periodselector.h"
+#include "shop/navhint.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ protected:
     {
         const int row = rowOf(code);
         EXPECT_GE(row, 0) << code.toStdString();
-        return row < 0 ? QVariant() : state().ADOQkc.value(row, state().ADOQkc.fieldIndex(QString::fromUtf8(field)));
+        return row < 0 ? QVariant() : lists().ADOQkc.value(row, lists().ADOQkc.fieldIndex(QString::fromUtf8(field)));
     }
     QString sysValue(const char* key) const
     {
@@ -79,7 +80,7 @@ TEST_F(StockPage_, ProductProfitOfThisMonthAgreesWithAHandComputation)
 {
     handFixture();
     openFrame()->SBKCLRClick();
-    ASSERT_EQ(state().ADOQkc.recordCount(), 4);
+    ASSERT_EQ(lists().ADOQkc.recordCount(), 4);
 
     // June 2014. 可乐: all-time 30 bought for 70, 11 sold for 59; June 20 bought for
     // 50, 7 sold (8 and a return of 1) for 35, so the June cost is 50/20 = 2.5 and the
@@ -153,9 +154,9 @@ TEST_F(StockPage_, AllTimeAndCustomerQueriesThroughThePanel)
     EXPECT_NEAR(value("A1", "出货数量").toDouble(), 7, 1e-9);
     EXPECT_NEAR(value("A1", "利润").toDouble(), 35 - 7 * 70.0 / 30, 1e-9);
     EXPECT_NEAR(value("A1", "库存数").toDouble(), 19, 1e-9);
-    EXPECT_EQ(state().tjperiodkind, QStringLiteral("所有时间"));
-    EXPECT_EQ(state().tjpersontext, QStringLiteral("甲"));
-    EXPECT_FALSE(state().kcallmode);
+    EXPECT_EQ(lists().tjperiodkind, QStringLiteral("所有时间"));
+    EXPECT_EQ(lists().tjpersontext, QStringLiteral("甲"));
+    EXPECT_FALSE(page()->kcallmode);
 }
 
 // ------------------------------------------------------------- views and rights
@@ -166,14 +167,14 @@ TEST_F(StockPage_, StockViewOfAStockOnlyUserHoldsNoMoneyFigure)
     addUser("kc", "pw", "库管", {"kcright"});
     openFrame("kc");
     Frm_shopmanage->SBKCCKClick();  // the frame's switch runs the page's entry
-    ShopState& s = state();
+    SharedLists& s = lists();
     EXPECT_EQ(currentPage(), QStringLiteral("spSkinTabSheet3"));
     EXPECT_TRUE(s.kcckmode);
     EXPECT_EQ(Frm_shopmanage->NavigationHint(), NavHint::SBKCCK);
     EXPECT_EQ(page()->spSkinGroupBox19->title(), QStringLiteral("库存查看"));
     const QStringList fields = s.ADOQkc.fieldNames();
-    EXPECT_EQ(fields, accounts::StockListColumns(accounts::StockListView::Stock));
-    for (const QString& money : accounts::StockListMoneyColumns())
+    EXPECT_EQ(fields, query::StockListColumns(query::StockListView::Stock));
+    for (const QString& money : query::StockListMoneyColumns())
         EXPECT_FALSE(fields.contains(money)) << money.toStdString();
     EXPECT_EQ(s.ADOQkc.recordCount(), 4);
 
@@ -207,14 +208,14 @@ TEST_F(StockPage_, EachEntryIsRefusedWithoutItsRight)
     Frm_shopmanage->SBKCLRClick();
     EXPECT_EQ(refusals(), 2);
     EXPECT_NE(currentPage(), QStringLiteral("spSkinTabSheet3"));
-    EXPECT_FALSE(state().ADOQkc.active());
+    EXPECT_FALSE(lists().ADOQkc.active());
 }
 
 TEST_F(StockPage_, ProfitViewShowsEveryColumnAndTheSalesCostSwitchSetsTheWidths)
 {
     handFixture();
     openFrame();
-    ShopState& s = state();
+    SharedLists& s = lists();
     s.cgsheettype = 1;
     s.xssheettype = 2;
     page()->SBKCLRClick();
@@ -291,7 +292,7 @@ TEST_F(StockPage_, TitlesCarryThePeriodAndThePerson)
         p->Com_kh2->setText(QString::fromUtf8(c.customer));
         p->Com_chr2->setText(QString::fromUtf8(c.seller));
         p->ButXstjFindClick();
-        EXPECT_EQ(state().tjperiodtext, QString::fromUtf8(c.periodText));
+        EXPECT_EQ(lists().tjperiodtext, QString::fromUtf8(c.periodText));
         EXPECT_EQ(title("利润"), QString::fromUtf8(c.profitTitle));
         EXPECT_EQ(title("库存数"), QStringLiteral("库存统计|") + QString::fromUtf8(c.periodText) + "库存数");
         EXPECT_TRUE(p->PanelFind->isHidden());
@@ -385,14 +386,14 @@ TEST_F(StockPage_, MonthOrYearThatMakesNoPeriodIsRefusedBeforeTheQuery)
     handFixture();
     openFrame()->SBKCLRClick();
     StockPage* p = page();
-    const QString before = state().ADOQkc.sql();
+    const QString before = lists().ADOQkc.sql();
     p->BtnFindXSTJClick();
     p->RB_SeltimeTypeXstj->setItemIndex(1);
     p->com_seltimeXSTJ->setText("六");
     script->clear();
     p->ButXstjFindClick();
     EXPECT_EQ(shownTexts(), QStringList{PeriodSelector::BadMonth});
-    EXPECT_EQ(state().ADOQkc.sql(), before);
+    EXPECT_EQ(lists().ADOQkc.sql(), before);
     EXPECT_FALSE(p->PanelFind->isHidden());
 
     p->com_seltimeXSTJ->setText("6");
@@ -400,7 +401,7 @@ TEST_F(StockPage_, MonthOrYearThatMakesNoPeriodIsRefusedBeforeTheQuery)
     script->clear();
     p->ButXstjFindClick();
     EXPECT_EQ(shownTexts(), QStringList{PeriodSelector::BadYear});
-    EXPECT_EQ(state().ADOQkc.sql(), before);
+    EXPECT_EQ(lists().ADOQkc.sql(), before);
 }
 
 TEST_F(StockPage_, ShortcutsListAllProductsAndKeepThePanelTexts)
@@ -408,7 +409,7 @@ TEST_F(StockPage_, ShortcutsListAllProductsAndKeepThePanelTexts)
     handFixture();
     openFrame()->SBKCCKClick();
     StockPage* p = page();
-    ShopState& s = state();
+    SharedLists& s = lists();
     EXPECT_EQ(s.tjperiodkind, QStringLiteral("6月"));
     EXPECT_EQ(listedCodes().size(), 4);
 
@@ -425,7 +426,7 @@ TEST_F(StockPage_, ShortcutsListAllProductsAndKeepThePanelTexts)
     EXPECT_EQ(s.tjpersontext, QString());
     EXPECT_EQ(listedCodes().size(), 4);
     EXPECT_EQ(p->Com_kh2->text(), QStringLiteral("甲"));
-    EXPECT_FALSE(s.kcallmode);
+    EXPECT_FALSE(p->kcallmode);
     // The next panel query filters again.
     p->ButXstjFindClick();
     EXPECT_EQ(listedCodes(), QStringList{"A1"});
@@ -489,14 +490,14 @@ TEST_F(StockPage_, KeysOfTheButtonBarAndThePanel)
     QTest::keyClick(p->com_seltimeXSTJ, Qt::Key_F5);  // runs the query
     EXPECT_EQ(listedCodes(), QStringList{"A1"});
     QTest::keyClick(p->SBbykc, Qt::Key_F6);  // all products, this year
-    EXPECT_EQ(state().tjperiodkind, QStringLiteral("2014年"));
+    EXPECT_EQ(lists().tjperiodkind, QStringLiteral("2014年"));
     QTest::keyClick(p->btspygTC, Qt::Key_F7);  // all products, this month
-    EXPECT_EQ(state().tjperiodkind, QStringLiteral("6月"));
+    EXPECT_EQ(lists().tjperiodkind, QStringLiteral("6月"));
 
     // F2 from the profit view enters it again (its query runs anew).
-    state().ADOQkc.close();
+    lists().ADOQkc.close();
     QTest::keyClick(p->BTKCSPLR, Qt::Key_F2);
-    EXPECT_TRUE(state().ADOQkc.active());
+    EXPECT_TRUE(lists().ADOQkc.active());
     // The grid passes no keys.
     p->PanelFind->hide();
     QTest::keyClick(p->DBGridEh3, Qt::Key_F5);
@@ -508,10 +509,10 @@ TEST_F(StockPage_, FirstPageOfAStockUserIsTheStockView)
     addUser("kc", "pw", "库管", {"kcright", "splrright"});
     openFrame("kc")->OpenFirstPage();
     EXPECT_EQ(currentPage(), QStringLiteral("spSkinTabSheet3"));
-    EXPECT_TRUE(state().kcckmode);
-    EXPECT_TRUE(state().ADOQkc.active());
+    EXPECT_TRUE(lists().kcckmode);
+    EXPECT_TRUE(lists().ADOQkc.active());
     // No movement this month: an empty list without footers.
-    EXPECT_EQ(state().ADOQkc.recordCount(), 0);
+    EXPECT_EQ(lists().ADOQkc.recordCount(), 0);
     EXPECT_FALSE(grid()->footerShown());
 }
 

@@ -13,6 +13,7 @@
 #include "platform/jet/jet.h"
 #include "platform/os/password.h"
 #include "shell/employees.h"
+#include "tests/common/testhost.h"
 #include "shell_fixture.h"
 #include "tests/os/waituntil.h"
 
@@ -33,16 +34,18 @@ struct StoredUser {
     UserRights rights;
 };
 
-// The employee tab on a sheet of its own, over a shop state of its own.
+// The employee tab on a sheet of its own, over a page host of its own.
 class EmployeeTab : public ShellTest {
 protected:
     void SetUp() override
     {
         ShellTest::SetUp();
         ASSERT_TRUE(login()->databaseReady());
-        state = std::make_unique<ShopState>(&Frmdataconn->adoConn);
+        state = std::make_unique<TestHost>(Frmdataconn->adoConn);
         sheet = std::make_unique<QWidget>();
         sheet->resize(900, 700);
+        // The frame returns the main list grids of its window to automatic columns.
+        state->onClear = [this] { clearcolumns(sheet.get()); };
         page = new EmployeePage(*state, sheet.get());
         page->passwordIterations = 1000;
     }
@@ -89,7 +92,7 @@ protected:
 
     int rowOf(const QString& id)
     {
-        return int(ids(state->ADOQ).indexOf(id));
+        return int(ids(state->shared.ADOQ).indexOf(id));
     }
 
     void typeFields(const QString& id, const QString& name, const QString& pass)
@@ -99,7 +102,7 @@ protected:
         page->Edit_userPass->setText(pass);
     }
 
-    std::unique_ptr<ShopState> state;
+    std::unique_ptr<TestHost> state;
     std::unique_ptr<QWidget> sheet;
     EmployeePage* page = nullptr;
 };
@@ -174,7 +177,7 @@ TEST_F(EmployeeTab, SaveChecksRunInOrderWithTheirMessagesFocusAndList)
             page->Button_addClick();
         } else {
             page->DBGridEh4CellClick(rowOf(QStringLiteral("bob")));
-            state->ADOQ.setRecNo(rowOf(QStringLiteral("bob")));
+            state->shared.ADOQ.setRecNo(rowOf(QStringLiteral("bob")));
             page->Button_changeClick();
         }
         const UserRights panelRights = c.mode == Mode::Add ? UserRights{} : stored(QStringLiteral("bob"))->rights;
@@ -185,7 +188,7 @@ TEST_F(EmployeeTab, SaveChecksRunInOrderWithTheirMessagesFocusAndList)
         EXPECT_EQ(script->texts(), QStringList{c.message ? QString::fromUtf8(c.message) : reserved});
         EXPECT_EQ(script->shown().value(0).caption, QStringLiteral("提示"));
         EXPECT_EQ(focused(), QString::fromLatin1(c.focus));
-        EXPECT_EQ(ids(state->ADOQ), c.list == List::Full ? storedIds() : QStringList{});
+        EXPECT_EQ(ids(state->shared.ADOQ), c.list == List::Full ? storedIds() : QStringList{});
         EXPECT_EQ(page->pan_usermaneage->isVisible(), c.panelShown);
         EXPECT_EQ(storedIds(), c.rows);
         if (c.panelShown) {
@@ -258,7 +261,7 @@ TEST_F(EmployeeTab, EachControlOfThePanelWritesItsOwnColumnAndReadsItBack)
 
         // Modify shows the row's ticks again.
         page->DBGridEh4CellClick(rowOf(id));
-        state->ADOQ.setRecNo(rowOf(id));
+        state->shared.ADOQ.setRecNo(rowOf(id));
         page->Button_changeClick();
         for (const Flag& g : flags)
             EXPECT_EQ(control(g)->isChecked(), &g == &f);
@@ -298,14 +301,14 @@ TEST_F(EmployeeTab, ClickInModifyModeReloadsThePanelAndChangeNeedsARow)
     // A real click on bob's row chooses him.
     const QRect cell = page->DBGridEh4->visualRect(page->DBGridEh4->model()->index(1, 0));
     QTest::mouseClick(page->DBGridEh4->viewport(), Qt::LeftButton, {}, cell.center());
-    EXPECT_EQ(state->seluserid, QStringLiteral("bob"));
+    EXPECT_EQ(page->seluserid, QStringLiteral("bob"));
     page->Button_changeClick();
     EXPECT_EQ(page->but_sure->text(), QStringLiteral("修改(F6)"));
     EXPECT_EQ(page->Edit_userName->text(), QStringLiteral("鲍勃"));
     EXPECT_TRUE(page->Group_UserRightItems[2]->isChecked());
 
     page->DBGridEh4CellClick(0);
-    EXPECT_EQ(state->seluserid, QStringLiteral("alice"));
+    EXPECT_EQ(page->seluserid, QStringLiteral("alice"));
     EXPECT_EQ(page->Edit_userId->text(), QStringLiteral("alice"));
     EXPECT_TRUE(page->Group_UserRightItems[5]->isChecked());
     EXPECT_FALSE(page->Group_UserRightItems[2]->isChecked());
@@ -314,7 +317,7 @@ TEST_F(EmployeeTab, ClickInModifyModeReloadsThePanelAndChangeNeedsARow)
     page->Button_addClick();
     page->Edit_userId->setText(QStringLiteral("typed"));
     page->DBGridEh4CellClick(1);
-    EXPECT_EQ(state->seluserid, QStringLiteral("bob"));
+    EXPECT_EQ(page->seluserid, QStringLiteral("bob"));
     EXPECT_EQ(page->Edit_userId->text(), QStringLiteral("typed"));
 }
 
@@ -342,8 +345,8 @@ TEST_F(EmployeeTab, DeletesTheThreeSelectedRowsThenAsksForARowAgain)
               (QStringList{QStringLiteral("您确定要删除选中的这3条记录吗？！"), QStringLiteral("删除成功！")}));
     const QStringList left{QStringLiteral("u1"), QStringLiteral("u4")};
     EXPECT_EQ(storedIds(), left);
-    EXPECT_EQ(ids(state->ADOQ), left);
-    EXPECT_TRUE(state->seluserid.isEmpty());
+    EXPECT_EQ(ids(state->shared.ADOQ), left);
+    EXPECT_TRUE(page->seluserid.isEmpty());
 
     // Nothing chosen now: no question, no success without a deletion.
     script->clear();
@@ -390,13 +393,13 @@ TEST_F(EmployeeTab, LoginNameWithAQuoteIsSavedSignsInAndIsModifiedAlone)
     EXPECT_TRUE(frmjxclogin->CheckSignIn(id, QStringLiteral("q'p")));
     EXPECT_FALSE(frmjxclogin->CheckSignIn(id, QStringLiteral("a1")));
     new TFrm_shopmanage(id);
-    EXPECT_EQ(Frm_shopmanage->state().curusername, QStringLiteral("x' or '1'='1"));
-    EXPECT_TRUE(Frm_shopmanage->state().rights.rkright);
-    EXPECT_FALSE(Frm_shopmanage->state().rights.ckright || Frm_shopmanage->state().rights.yhright);
+    EXPECT_EQ(Frm_shopmanage->context().curusername, QStringLiteral("x' or '1'='1"));
+    EXPECT_TRUE(Frm_shopmanage->context().rights.rkright);
+    EXPECT_FALSE(Frm_shopmanage->context().rights.ckright || Frm_shopmanage->context().rights.yhright);
     delete Frm_shopmanage;
 
     page->DBGridEh4CellClick(rowOf(id));
-    state->ADOQ.setRecNo(rowOf(id));
+    state->shared.ADOQ.setRecNo(rowOf(id));
     page->Button_changeClick();
     page->Edit_userName->setText(QStringLiteral("奥尼尔"));
     page->Group_UserRightItems[7]->setChecked(true);
@@ -454,7 +457,7 @@ TEST_F(EmployeeTab, FunctionKeysFromTheGridButtonsAndPanel)
         SCOPED_TRACE(std::string(c.from) + " " + std::to_string(c.key));
         page->but_cancelClick();
         page->but_sure->setText(QStringLiteral("x"));
-        state->seluserid = c.chosen ? QStringLiteral("alice") : QString();
+        page->seluserid = c.chosen ? QStringLiteral("alice") : QString();
         script->clear();
         QTest::keyClick(sheet->findChild<QWidget*>(QString::fromLatin1(c.from)), c.key);
         EXPECT_EQ(page->pan_usermaneage->isVisibleTo(sheet.get()), c.caption != nullptr);
@@ -502,7 +505,7 @@ TEST_F(EmployeeTab, GridShowsTheRightsUnderOneBandAndTitleClickSortsOnce)
     addUser(QStringLiteral("alice"), QStringLiteral("a1"), QStringLiteral("爱丽丝"));
     addUser(QStringLiteral("carol"), QStringLiteral("c1"), QStringLiteral("卡罗尔"));
     page->spSkinTabSheet4Show();
-    EXPECT_EQ(ids(state->ADOQ), (QStringList{QStringLiteral("bob"), QStringLiteral("alice"), QStringLiteral("carol")}))
+    EXPECT_EQ(ids(state->shared.ADOQ), (QStringList{QStringLiteral("bob"), QStringLiteral("alice"), QStringLiteral("carol")}))
         << "the list keeps the order of insertion";
 
     const auto cols = page->DBGridEh4->columns();
@@ -518,16 +521,16 @@ TEST_F(EmployeeTab, GridShowsTheRightsUnderOneBandAndTitleClickSortsOnce)
     EXPECT_EQ(bobUpdate.data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
 
     emit page->DBGridEh4->horizontalHeader()->sectionClicked(0);
-    EXPECT_EQ(ids(state->ADOQ), (QStringList{QStringLiteral("alice"), QStringLiteral("bob"), QStringLiteral("carol")}));
+    EXPECT_EQ(ids(state->shared.ADOQ), (QStringList{QStringLiteral("alice"), QStringLiteral("bob"), QStringLiteral("carol")}));
     emit page->DBGridEh4->horizontalHeader()->sectionClicked(0);
-    EXPECT_EQ(ids(state->ADOQ), (QStringList{QStringLiteral("carol"), QStringLiteral("bob"), QStringLiteral("alice")}));
+    EXPECT_EQ(ids(state->shared.ADOQ), (QStringList{QStringLiteral("carol"), QStringLiteral("bob"), QStringLiteral("alice")}));
 }
 
 TEST_F(EmployeeTab, ShowClearsTheMainListGridsAndHidesThePanel)
 {
     auto* purchases = new forms::DataGrid(sheet.get());
     purchases->setObjectName(QStringLiteral("DBGridEh1"));
-    purchases->setDataset(&state->ADOQ);
+    purchases->setDataset(&state->shared.ADOQ);
     forms::GridColumn only;
     only.field = QStringLiteral("userName");
     purchases->setColumns({only});
@@ -558,10 +561,10 @@ TEST_F(EmployeeSignIn, EmployeesAddedOnThePageSignInWithTheirRights)
     ASSERT_TRUE(page);
     page->passwordIterations = 1000;
     boss->ActivatePage(boss->spSkinTabSheet4);
-    EXPECT_EQ(boss->state().ADOQ.sql().simplified(), QStringLiteral("select * from userinfo order by rowid"));
-    boss->state().ADOQ.setSql(QStringLiteral("select 1"));
+    EXPECT_EQ(boss->lists().ADOQ.sql().simplified(), QStringLiteral("select * from userinfo order by rowid"));
+    boss->lists().ADOQ.setSql(QStringLiteral("select 1"));
     boss->ActivatePage(boss->spSkinTabSheet4);
-    EXPECT_EQ(boss->state().ADOQ.sql(), QStringLiteral("select 1")) << "no second show while already active";
+    EXPECT_EQ(boss->lists().ADOQ.sql(), QStringLiteral("select 1")) << "no second show while already active";
     boss->ActivatePage(boss->TabJMDH);
     boss->ActivatePage(boss->spSkinTabSheet4);
 
@@ -590,7 +593,7 @@ TEST_F(EmployeeSignIn, EmployeesAddedOnThePageSignInWithTheirRights)
     UserRights clerk;
     clerk.ckright = true;
     new TFrm_shopmanage(QStringLiteral("clerk"));
-    EXPECT_TRUE(sameRights(Frm_shopmanage->state().rights, clerk));
+    EXPECT_TRUE(sameRights(Frm_shopmanage->context().rights, clerk));
     Frm_shopmanage->OpenFirstPage();
     EXPECT_EQ(Frm_shopmanage->pagecontrol_xz->currentWidget(), Frm_shopmanage->spSkinTabSheet2);
     delete Frm_shopmanage;
@@ -598,7 +601,7 @@ TEST_F(EmployeeSignIn, EmployeesAddedOnThePageSignInWithTheirRights)
     UserRights manager;
     manager.rkright = manager.yhright = manager.Noeditright = true;
     new TFrm_shopmanage(QStringLiteral("manager"));
-    EXPECT_TRUE(sameRights(Frm_shopmanage->state().rights, manager));
+    EXPECT_TRUE(sameRights(Frm_shopmanage->context().rights, manager));
     Frm_shopmanage->OpenFirstPage();
     EXPECT_EQ(Frm_shopmanage->pagecontrol_xz->currentWidget(), Frm_shopmanage->spSkinTabSheet1);
 }

@@ -46,16 +46,16 @@ TEST_F(MainWindow, FirstPageFollowsTheRights)
 TEST_F(MainWindow, SuperUserHasEveryRightAndMasterSignInNone)
 {
     login();
-    const UserRights su = signIn(QStringLiteral(" 超级用户 "))->state().rights;
+    const UserRights su = signIn(QStringLiteral(" 超级用户 "))->context().rights;
     EXPECT_TRUE(su.rkright && su.ckright && su.kcright && su.splrright && su.yhright && su.khglright &&
                 su.statright && su.SZright && su.Sjbfright && su.Sjhyright && su.Zxsjright);
     EXPECT_FALSE(su.Noeditright || su.NoHKright || su.ggyhright || su.Nockqtyhright);
-    EXPECT_EQ(Frm_shopmanage->state().curusername, QStringLiteral("超级用户"));
+    EXPECT_EQ(Frm_shopmanage->context().curusername, QStringLiteral("超级用户"));
     delete Frm_shopmanage;
 
-    const UserRights none = signIn(QStringLiteral("nobody"))->state().rights;
+    const UserRights none = signIn(QStringLiteral("nobody"))->context().rights;
     EXPECT_FALSE(none.rkright || none.ckright || none.kcright || none.yhright || none.Zxsjright);
-    EXPECT_TRUE(Frm_shopmanage->state().curusername.isEmpty());
+    EXPECT_TRUE(Frm_shopmanage->context().curusername.isEmpty());
 }
 
 TEST_F(MainWindow, StatusBarWithoutNews)
@@ -86,13 +86,13 @@ TEST_F(MainWindow, NewsRotatesEveryFifthTick)
     };
     Frm_shopmanage->FormShow();
     EXPECT_EQ(asked, QStringLiteral("http://127.0.0.1:9/news"));
-    EXPECT_EQ(Frm_shopmanage->state().newscount, 3);
+    EXPECT_EQ(Frm_shopmanage->newscount, 3);
 
     QStringList lines;
     for (int tick = 1; tick <= 20; ++tick) {
         Frm_shopmanage->Timer1Timer();
         if (tick % 5 == 0)
-            lines << Frm_shopmanage->state().newsline;
+            lines << Frm_shopmanage->newsline;
     }
     // Item 3 has no "4." after it, so that tick shows no news.
     EXPECT_EQ(lines, (QStringList{QStringLiteral("新品上市 "), QStringLiteral("周末特价 "), QString(),
@@ -113,7 +113,7 @@ TEST_F(MainWindow, NewsCountThatIsNoNumberKeepsItemOne)
     for (int tick = 1; tick <= 15; ++tick) {
         Frm_shopmanage->Timer1Timer();
         if (tick % 5 == 0)
-            lines << Frm_shopmanage->state().newsline;
+            lines << Frm_shopmanage->newsline;
     }
     EXPECT_EQ(lines, (QStringList{QStringLiteral("A "), QStringLiteral("A "), QStringLiteral("A ")}));
 }

@@ -16,6 +16,7 @@
 #include "platform/os/paths.h"
 #include "platform/os/programs.h"
 #include "shell/navigation.h"
+#include "shop/navhint.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "nav_fixture.h"
 #include "platform/os/inifile.h"
-#include "shell/settings.h"
+#include "shop/settings.h"
 #include "shell/settingswindows.h"
 
 namespace {

@@ -94,7 +94,7 @@ TEST_F(SignIn, UserListStartsWithTheSuperUserAndEnterSignsIn)
 
     QTest::keyClick(frmjxclogin->Edit_Password, Qt::Key_Return);
     ASSERT_NE(Frm_shopmanage, nullptr);
-    EXPECT_EQ(Frm_shopmanage->state().curusername, QStringLiteral("超级用户"));
+    EXPECT_EQ(Frm_shopmanage->context().curusername, QStringLiteral("超级用户"));
     EXPECT_FALSE(frmjxclogin->isVisible());
 }
 
@@ -113,7 +113,7 @@ TEST_F(SignIn, FailedAttemptThenAnotherUserGetsTheSecondUsersRights)
     frmjxclogin->Edit_Password->setText(QStringLiteral("pw2"));
     frmjxclogin->Butto_inClick();
     ASSERT_NE(Frm_shopmanage, nullptr);
-    const ShopState& s = Frm_shopmanage->state();
+    const ShopContext& s = Frm_shopmanage->context();
     EXPECT_EQ(s.curuserid, QStringLiteral("carl"));
     EXPECT_EQ(s.curusername, QStringLiteral("卡尔"));
     EXPECT_TRUE(s.rights.ckright);

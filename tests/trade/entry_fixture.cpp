@@ -153,7 +153,7 @@ void EntryTest::edit(bool purchase)
 
 int EntryTest::listRowOf(qint64 id) const
 {
-    const jet::Dataset& q = state().ADOQ;
+    const jet::Dataset& q = lists().ADOQ;
     const int col = q.fieldIndex(QStringLiteral("id"));
     for (int row = 0; row < q.recordCount(); ++row)
         if (q.text(row, col) == QString::number(id))

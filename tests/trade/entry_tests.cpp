@@ -32,7 +32,7 @@ struct Side {
     QPushButton* editButton;
     forms::DataGrid* grid;
     QGroupBox* listBox;
-    KeptQuery* listsql;
+    query::SqlPart* listsql;
     std::function<void()> del;
     std::function<void()> show;
 };
@@ -46,11 +46,11 @@ protected:
         return {
             {true, "purchase", "ypRk", "新供", 2, QStringLiteral("进货单价"), QStringLiteral("进货登记成功！"),
              QStringLiteral("删除入库记录成功！"), p->Edit_productmoney, p->Edit_sum, p->Edit_sumYF, p->cgqkje,
-             p->Com_Ghs, p->Com_jhr, p->BtnEditRK, p->DBGridEh1, p->GPCG, &state().cglistsql,
+             p->Com_Ghs, p->Com_jhr, p->BtnEditRK, p->DBGridEh1, p->GPCG, &lists().cglistsql,
              [p] { p->Button_delClick(); }, [p] { p->SBCgjhClick(); }},
             {false, "sales", "ypck", "新客", 1, QStringLiteral("出货单价"), QStringLiteral("出货登记成功！"),
              QStringLiteral("删除出库记录成功！"), s->CEdit_productmoney, s->CEdit_sumHJ, s->CEdit_sum, s->edqkje,
-             s->Com_Kh, s->Com_chr, s->BtnEditCK, s->DBGridEh2, s->GPXS, &state().xslistsql,
+             s->Com_Kh, s->Com_chr, s->BtnEditCK, s->DBGridEh2, s->GPXS, &lists().xslistsql,
              [s] { s->cButton_delClick(); }, [s] { s->SBXschClick(); }},
         };
     }
@@ -92,7 +92,7 @@ TEST_F(Entry, FailedSaveLeavesNeitherRowNorParty)
             EXPECT_EQ(lastShown(), side.added) << side.name;
         }
         EXPECT_EQ(partyRows(QString::fromUtf8(side.party), side.partyType), 1) << side.name;
-        EXPECT_EQ(state().curpeotype, side.partyType) << side.name;
+        EXPECT_EQ(state(side.purchase).curpeotype, side.partyType) << side.name;
     }
 }
 
@@ -131,7 +131,7 @@ TEST_F(Entry, EditWritesTheClickedRowNotTheCursorsRow)
         clickRow(side.purchase, a.id);
         // The cursor moves on (keyboard) without a click.
         side.grid->setCurrentIndex(side.grid->model()->index(listRowOf(b.id), 1));
-        ASSERT_EQ(state().ADOQ.recNo(), listRowOf(b.id)) << side.name;
+        ASSERT_EQ(lists().ADOQ.recNo(), listRowOf(b.id)) << side.name;
         side.price->setText(QStringLiteral("11"));
         script->clear();
         edit(side.purchase);
@@ -146,10 +146,10 @@ TEST_F(Entry, EditWritesTheClickedRowNotTheCursorsRow)
         EXPECT_EQ(bAfter.memo, QStringLiteral("B")) << side.name;
         EXPECT_EQ(rowCount(side.purchase), int(before.size())) << side.name;
         // The list shows the new values in place; edit and delete stay enabled.
-        const jet::Dataset& list = state().ADOQ;
+        const jet::Dataset& list = lists().ADOQ;
         EXPECT_EQ(list.text(listRowOf(a.id), list.fieldIndex(side.priceAlias)), QStringLiteral("11")) << side.name;
         EXPECT_TRUE(side.editButton->isEnabled()) << side.name;
-        EXPECT_EQ(state().selid, QString::number(a.id)) << side.name;
+        EXPECT_EQ(state(side.purchase).selid, QString::number(a.id)) << side.name;
     }
 }
 
@@ -230,7 +230,7 @@ TEST_F(Entry, DeleteRemovesTheSelectedRowsFromTableAndList)
         EXPECT_TRUE(listedMemos().contains(QStringLiteral("r3"))) << side.name;
         for (const char* gone : {"r1", "r2", "r4"})
             EXPECT_FALSE(listedMemos().contains(QString::fromLatin1(gone))) << side.name << gone;
-        EXPECT_TRUE(state().selid.isEmpty()) << side.name;
+        EXPECT_TRUE(state(side.purchase).selid.isEmpty()) << side.name;
         EXPECT_EQ(side.listBox->title(), title) << side.name;  // not loaded again
 
         // One row: the short question.

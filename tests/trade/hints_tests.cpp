@@ -355,7 +355,7 @@ TEST_F(Hints, TypingAClassListsItsMatchesAndKeepsTheFocus)
     forms::SkinComboBox* cls = p()->Com_productClass;
     cls->setFocus(Qt::TabFocusReason);
     ASSERT_TRUE(cls->hasFocus());
-    ASSERT_TRUE(state().classentered);
+    ASSERT_TRUE(state(true).classentered);
 
     commitText(QStringLiteral("电"));
     EXPECT_EQ(cls->text(), QStringLiteral("电"));
@@ -410,7 +410,7 @@ TEST_F(Hints, ATextSetByTheProgramDoesNotSearchButClearsAndHints)
     store(true, "D1", {"X", "2014-06-01", 2000, 3, "42寸"}, "电器", "电视");
     store(true, "N1", {"X", "2014-06-01", 4000, 1, "i5"}, "电脑", "笔记本");
     openPurchase();
-    ASSERT_FALSE(state().classentered);
+    ASSERT_FALSE(state(true).classentered);
     const QStringList classes = p()->Com_productClass->items().toList();
     p()->Com_product->setText(QStringLiteral("旧"));
     p()->Com_number->setText(QStringLiteral("旧"));
@@ -420,7 +420,7 @@ TEST_F(Hints, ATextSetByTheProgramDoesNotSearchButClearsAndHints)
     EXPECT_TRUE(p()->Com_number->text().isEmpty());
     EXPECT_EQ(p()->Com_product->items().count(), 0);
     EXPECT_FALSE(p()->Com_productClass->droppedDown());
-    EXPECT_FALSE(state().classdropok);
+    EXPECT_FALSE(state(true).classdropok);
     // Opened now, the list keeps its items until a click or a typed change.
     p()->Com_productClass->items().clear();
     p()->Com_productClass->items().add(QStringLiteral("电器"));
@@ -450,16 +450,16 @@ TEST_F(Hints, PartyListsNarrowAndRefill)
         forms::SkinComboBox* box;
         std::function<void()> show;
         std::function<void()> enter;
-        bool ShopState::*dropOk;
+        bool TradeState::*dropOk;
         QStringList all;
         QString typed;
         QStringList matches;
     };
     const Side sides[] = {
         {"supplier", p()->Com_Ghs, [this] { p()->SBCgjhClick(); }, [this] { p()->Com_GhsEnter(); },
-         &ShopState::ghsclicked, {"alice", "bob1", "bob2", "carol"}, "bob", {"bob1", "bob2"}},
+         &TradeState::ghsclicked, {"alice", "bob1", "bob2", "carol"}, "bob", {"bob1", "bob2"}},
         {"customer", s()->Com_Kh, [this] { s()->SBXschClick(); }, [this] { s()->Com_KhEnter(); },
-         &ShopState::khclicked, {"amy", "mia", "zed"}, "m", {"amy", "mia"}},
+         &TradeState::khclicked, {"amy", "mia", "zed"}, "m", {"amy", "mia"}},
     };
     for (const Side& side : sides) {
         side.show();
@@ -467,7 +467,7 @@ TEST_F(Hints, PartyListsNarrowAndRefill)
         side.enter();
         side.box->setText(side.typed);
         EXPECT_EQ(side.box->items().toList(), side.matches) << side.name;
-        EXPECT_TRUE(state().*side.dropOk) << side.name;
+        EXPECT_TRUE(state(side.box == p()->Com_Ghs).*side.dropOk) << side.name;
         // An exact name closes the list.
         side.box->setText(side.matches.first());
         EXPECT_EQ(side.box->items().toList(), QStringList{side.matches.first()}) << side.name;
@@ -481,7 +481,7 @@ TEST_F(Hints, PartyListsNarrowAndRefill)
         side.box->setText(QString());
         EXPECT_EQ(side.box->items().toList(), side.all) << side.name;
         EXPECT_FALSE(side.box->droppedDown()) << side.name;
-        EXPECT_FALSE(state().*side.dropOk) << side.name;
+        EXPECT_FALSE(state(side.box == p()->Com_Ghs).*side.dropOk) << side.name;
     }
     EXPECT_FALSE(errorShown());
 }

@@ -68,7 +68,7 @@ TEST_F(Layouts, FirstLoadWritesEachListsFileWithTheDefaults)
 
             // The file alone gives a fresh grid over the same list the same columns.
             forms::DataGrid fresh;
-            fresh.setDataset(&state().ADOQ);
+            fresh.setDataset(&lists().ADOQ);
             ASSERT_TRUE(fresh.loadLayout(path)) << file.toStdString();
             EXPECT_EQ(fresh.columns().size(), returns ? 16u : 14u);
             for (int pos = 0; pos < int(fresh.columns().size()); ++pos) {
@@ -142,7 +142,7 @@ TEST_F(Layouts, MissingOrDamagedFileFallsBackToTheDefaults)
             EXPECT_TRUE(script->shown().isEmpty()) << d.what << " " << shownTexts().join('|').toStdString();
             // The file is sound again.
             forms::DataGrid fresh;
-            fresh.setDataset(&state().ADOQ);
+            fresh.setDataset(&lists().ADOQ);
             EXPECT_TRUE(fresh.loadLayout(path)) << d.what << v.name;
         }
     }
@@ -163,7 +163,7 @@ TEST_F(Layouts, AnEmptyListKeepsTheFilesFootersButGetsItsCaption)
     openFrame();
     Frm_shopmanage->ActivatePage(Frm_shopmanage->spSkinTabSheet1);
     purchase()->JRCGJLClick();  // no row today
-    EXPECT_EQ(state().ADOQ.recordCount(), 0);
+    EXPECT_EQ(lists().ADOQ.recordCount(), 0);
     EXPECT_EQ(purchase()->GPCG->title(), QStringLiteral("2014年6月12日采购进货记录合计"));
     EXPECT_FALSE(purchase()->DBGridEh1->footerShown());
     EXPECT_EQ(purchase()->DBGridEh1->sortMarker(5), forms::SortMarker::None);

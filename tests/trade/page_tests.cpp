@@ -11,6 +11,7 @@
 
 #include "platform/forms/skincontrols.h"
 #include "shell/navigation.h"
+#include "shop/navhint.h"
 #include "trade_fixture.h"
 
 namespace {
@@ -40,7 +41,7 @@ TEST_F(Pages, UserWithBothRightsGoesThroughAllFourModes)
     addSale({QStringLiteral("2014-06-03"), 3, 20, QStringLiteral("超级用户"), QStringLiteral("sold")});
     addSale({QStringLiteral("2014-06-04"), -1, 20, QStringLiteral("超级用户"), QStringLiteral("returned")});
     openFrame()->FormShow();
-    ShopState& s = state();
+    SharedLists& s = lists();
     EXPECT_EQ(currentPage(), QStringLiteral("spSkinTabSheet1"));
     EXPECT_EQ(s.cgsheettype, 1);
     EXPECT_EQ(listedMemos(), QStringList{"in"});
@@ -123,8 +124,8 @@ TEST_F(Pages, FrameSwitchesAndTheirMenuEntriesReachThePages)
             } else {
                 (Frm_shopmanage->*c.handler)();
             }
-            EXPECT_EQ(state().cgsheettype, c.cg) << c.entry << byMenu;
-            EXPECT_EQ(state().xssheettype, c.xs) << c.entry << byMenu;
+            EXPECT_EQ(lists().cgsheettype, c.cg) << c.entry << byMenu;
+            EXPECT_EQ(lists().xssheettype, c.xs) << c.entry << byMenu;
             const QString box = c.cg ? purchase()->spSkinGroupBox12->title() : sales()->spSkinGroupBox13->title();
             EXPECT_EQ(box, QString::fromUtf8(c.box)) << c.entry << byMenu;
         }
@@ -141,12 +142,12 @@ TEST_F(Pages, RefusedSwitchLeavesBothPagesAsTheyWere)
         const QString* hint;
     };
     const Case cases[] = {
-        {{"ckright"}, false, [](TradeTest*) { Frm_shopmanage->purchasePage->SBCgjhClick(); }, &NavHint::SBCgjh},
-        {{"ckright"}, false, [](TradeTest*) { Frm_shopmanage->purchasePage->MenuItem1Click(); }, &NavHint::SBCgjh},
-        {{"ckright"}, false, [](TradeTest*) { Frm_shopmanage->purchasePage->MenuItem2Click(); }, &NavHint::MenuItem2},
-        {{"rkright"}, true, [](TradeTest*) { Frm_shopmanage->salesPage->SBXschClick(); }, &NavHint::SBXsch},
-        {{"rkright"}, true, [](TradeTest*) { Frm_shopmanage->salesPage->MenuItem3Click(); }, &NavHint::SBXsch},
-        {{"rkright"}, true, [](TradeTest*) { Frm_shopmanage->salesPage->MenuItem4Click(); }, &NavHint::MenuItem4},
+        {{"ckright"}, false, [](TradeTest*) { Frm_shopmanage->page<PurchasePage>()->SBCgjhClick(); }, &NavHint::SBCgjh},
+        {{"ckright"}, false, [](TradeTest*) { Frm_shopmanage->page<PurchasePage>()->MenuItem1Click(); }, &NavHint::SBCgjh},
+        {{"ckright"}, false, [](TradeTest*) { Frm_shopmanage->page<PurchasePage>()->MenuItem2Click(); }, &NavHint::MenuItem2},
+        {{"rkright"}, true, [](TradeTest*) { Frm_shopmanage->page<SalesPage>()->SBXschClick(); }, &NavHint::SBXsch},
+        {{"rkright"}, true, [](TradeTest*) { Frm_shopmanage->page<SalesPage>()->MenuItem3Click(); }, &NavHint::SBXsch},
+        {{"rkright"}, true, [](TradeTest*) { Frm_shopmanage->page<SalesPage>()->MenuItem4Click(); }, &NavHint::MenuItem4},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -154,11 +155,11 @@ TEST_F(Pages, RefusedSwitchLeavesBothPagesAsTheyWere)
         addUser(id, QStringLiteral("p"), QStringLiteral("员工%1").arg(n), c.rights);
         openFrame(id)->FormShow();
         ASSERT_EQ(currentPage(), c.purchaseSide ? QStringLiteral("spSkinTabSheet1") : QStringLiteral("spSkinTabSheet2"));
-        const int cg = state().cgsheettype, xs = state().xssheettype;
+        const int cg = lists().cgsheettype, xs = lists().xssheettype;
         const QStringList pw = purchaseWords(), sw = salesWords();
         const bool debtPanels[] = {purchase()->pancgqk->isHidden(), sales()->panqk->isHidden(),
                                    purchase()->PLJHandTH->isHidden(), sales()->PLCHandTH->isHidden()};
-        const KeptQuery cgsql = state().cglistsql, xssql = state().xslistsql;
+        const query::SqlPart cgsql = lists().cglistsql, xssql = lists().xslistsql;
         script->clear();
 
         c.press(this);
@@ -167,16 +168,16 @@ TEST_F(Pages, RefusedSwitchLeavesBothPagesAsTheyWere)
         EXPECT_EQ(Frm_shopmanage->NavigationHint(), *c.hint) << n;
         EXPECT_EQ(currentPage(), c.purchaseSide ? QStringLiteral("spSkinTabSheet1") : QStringLiteral("spSkinTabSheet2"))
             << n;
-        EXPECT_EQ(state().cgsheettype, cg) << n;
-        EXPECT_EQ(state().xssheettype, xs) << n;
+        EXPECT_EQ(lists().cgsheettype, cg) << n;
+        EXPECT_EQ(lists().xssheettype, xs) << n;
         EXPECT_EQ(purchaseWords(), pw) << n;
         EXPECT_EQ(salesWords(), sw) << n;
         EXPECT_EQ(purchase()->pancgqk->isHidden(), debtPanels[0]) << n;
         EXPECT_EQ(sales()->panqk->isHidden(), debtPanels[1]) << n;
         EXPECT_EQ(purchase()->PLJHandTH->isHidden(), debtPanels[2]) << n;
         EXPECT_EQ(sales()->PLCHandTH->isHidden(), debtPanels[3]) << n;
-        EXPECT_EQ(state().cglistsql.sql, cgsql.sql) << n;
-        EXPECT_EQ(state().xslistsql.sql, xssql.sql) << n;
+        EXPECT_EQ(lists().cglistsql.sql, cgsql.sql) << n;
+        EXPECT_EQ(lists().xslistsql.sql, xssql.sql) << n;
         delete Frm_shopmanage;
     }
 }
@@ -333,26 +334,26 @@ TEST_F(Pages, ShowHandlerRunsOnlyWhenThePageBecomesActive)
     Frm_shopmanage->ActivatePage(Frm_shopmanage->spSkinTabSheet1);
     EXPECT_EQ(purchase()->GPCG->title(), QStringLiteral("kept"));
     Frm_shopmanage->ActivatePage(Frm_shopmanage->spSkinTabSheet2);
-    EXPECT_EQ(state().cgsheettype, 0);
-    EXPECT_EQ(state().xssheettype, 1);
+    EXPECT_EQ(lists().cgsheettype, 0);
+    EXPECT_EQ(lists().xssheettype, 1);
     Frm_shopmanage->ActivatePage(Frm_shopmanage->spSkinTabSheet1);
     EXPECT_EQ(purchase()->GPCG->title(), QStringLiteral("全部采购进货记录合计"));
-    EXPECT_EQ(state().cgsheettype, 1);
-    EXPECT_EQ(state().xssheettype, 0);
+    EXPECT_EQ(lists().cgsheettype, 1);
+    EXPECT_EQ(lists().xssheettype, 0);
 }
 
 TEST_F(Pages, AFailingResetIsShownAndLeavesNoStatementToReRun)
 {
     openFrame();
     Frm_shopmanage->ActivatePage(Frm_shopmanage->spSkinTabSheet1);
-    ASSERT_FALSE(state().cglistsql.isEmpty());
+    ASSERT_FALSE(lists().cglistsql.isEmpty());
     Frmdataconn->adoConn.execute(QStringLiteral("alter table ypRk rename to ypRk_gone"));
     Frm_shopmanage->ActivatePage(Frm_shopmanage->spSkinTabSheet2);
     script->clear();
     Frm_shopmanage->ActivatePage(Frm_shopmanage->spSkinTabSheet1);
     EXPECT_TRUE(errorShown());
-    EXPECT_TRUE(state().cglistsql.isEmpty());
-    EXPECT_FALSE(state().ADOQ.active());
+    EXPECT_TRUE(lists().cglistsql.isEmpty());
+    EXPECT_FALSE(lists().ADOQ.active());
 
     // Through a button the same failure goes to the error display as well.
     script->clear();

@@ -9,7 +9,7 @@
 #include <QTest>
 
 #include "platform/forms/skincontrols.h"
-#include "trade/periodselector.h"
+#include "panels/periodselector.h"
 #include "trade/querypanel.h"
 #include "trade_fixture.h"
 

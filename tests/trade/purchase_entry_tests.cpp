@@ -133,9 +133,9 @@ TEST_F(PurchaseEntry, AddStoresThePanelAndResetsIt)
     EXPECT_EQ(panel(), (QStringList{"", "", "", "", "", "1", "", "", "", "", "超级用户", "2014-06-12", ""}));
     EXPECT_FALSE(p()->BtnEditRK->isEnabled());
     EXPECT_FALSE(p()->Button_del->isEnabled());
-    EXPECT_TRUE(state().classentered);
-    EXPECT_TRUE(state().ghsfocused);
-    EXPECT_EQ(state().curpeotype, 2);
+    EXPECT_TRUE(state(true).classentered);
+    EXPECT_TRUE(state(true).ghsfocused);
+    EXPECT_EQ(state(true).curpeotype, 2);
 }
 
 TEST_F(PurchaseEntry, PaidLeftEmptyWhileNothingIsOwedIsTheTotal)
@@ -168,7 +168,7 @@ TEST_F(PurchaseEntry, PurchaseReturnIsStoredNegativeAndListedPositive)
     EXPECT_DOUBLE_EQ(r.price, 15);
     EXPECT_DOUBLE_EQ(r.quantity, -2);
     EXPECT_DOUBLE_EQ(r.total, -30);
-    const jet::Dataset& list = state().ADOQ;
+    const jet::Dataset& list = lists().ADOQ;
     const int row = listRowOf(r.id);
     ASSERT_GE(row, 0);
     EXPECT_EQ(list.text(row, list.fieldIndex(QStringLiteral("退货数量"))), QStringLiteral("2"));
@@ -232,7 +232,7 @@ TEST_F(PurchaseEntry, RowClickLoadsTheStoredRow)
     EXPECT_EQ(words(), (QStringList{"进货单价", "进货数量", "进货日期", "进货人", "已付金额", "欠款金额"}));
     EXPECT_TRUE(p()->BtnEditRK->isEnabled());
     EXPECT_TRUE(p()->Button_del->isEnabled());
-    EXPECT_EQ(state().selid, QString::number(id));
+    EXPECT_EQ(state(true).selid, QString::number(id));
     EXPECT_TRUE(shownTexts().isEmpty());
 }
 
@@ -245,7 +245,7 @@ TEST_F(PurchaseEntry, MouseClickOnAListedRowLoadsIt)
     forms::DataGrid* grid = p()->DBGridEh1;
     const QModelIndex cell = grid->model()->index(listRowOf(id), 2);
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
-    EXPECT_EQ(state().selid, QString::number(id));
+    EXPECT_EQ(state(true).selid, QString::number(id));
     EXPECT_EQ(p()->Com_Ghs->text(), QStringLiteral("乙供"));
     EXPECT_EQ(p()->Edit_sum->text(), QStringLiteral("21"));
 }
@@ -283,7 +283,7 @@ TEST_F(PurchaseEntry, ReturnRowInTheCombinedListAsksForTheReturnScreen)
     script->clear();
     script->answer(forms::Reply::Yes);
     p()->Button_inClick();
-    EXPECT_EQ(state().cgsheettype, 2);
+    EXPECT_EQ(lists().cgsheettype, 2);
     EXPECT_EQ(p()->spSkinGroupBox12->title(), QStringLiteral("采购退货"));
     EXPECT_EQ(rowCount(true), 1);
 }

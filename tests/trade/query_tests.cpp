@@ -9,7 +9,7 @@
 #include <algorithm>
 
 #include "platform/forms/skincontrols.h"
-#include "trade/periodselector.h"
+#include "panels/periodselector.h"
 #include "trade/querypanel.h"
 #include "trade_fixture.h"
 
@@ -49,7 +49,7 @@ struct Panel {
     QRadioButton* both;
     QGroupBox* listBox;
     forms::DataGrid* grid;
-    KeptQuery* listsql;
+    query::SqlPart* listsql;
     QString* listtitle;
     std::function<void()> open;
     std::function<void()> run;
@@ -85,7 +85,7 @@ protected:
         return {"purchase",      true,           p,          p->sheet(),        p->Panel_find1,
                 q->period,       p->Com_productClass1, p->Com_product1, p->Com_model1, p->Com_number1,
                 q->Com_Ghs1,     p->Com_jhr1,    q->BZCG,    p->RBCGQK,         p->RGJJH,
-                p->RGJHandTH,    p->GPCG,        p->DBGridEh1, &state().cglistsql, &state().cglisttitle,
+                p->RGJHandTH,    p->GPCG,        p->DBGridEh1, &lists().cglistsql, &lists().cglisttitle,
                 [q] { q->Button_findClick(); }, [q] { q->But_find1Click(); }, [q] { q->spSkinButton1Click(); },
                 [p] { p->MenuItem2Click(); },  [p] { p->MenuItem1Click(); }};
     }
@@ -96,7 +96,7 @@ protected:
         return {"sales",         false,          p,          p->sheet(),        p->Panel_find,
                 q->period,       p->Com_productClass2, p->Com_product2, p->Com_model2, p->Com_number2,
                 q->Com_Kh1,      p->Com_chr1,    q->BZXS,    p->RBQK,           p->RGJCH,
-                p->RGCHandTH,    p->GPXS,        p->DBGridEh2, &state().xslistsql, &state().xslisttitle,
+                p->RGCHandTH,    p->GPXS,        p->DBGridEh2, &lists().xslistsql, &lists().xslisttitle,
                 [q] { q->cButton_findClick(); }, [q] { q->But_findClick(); }, [q] { q->But_findcancelClick(); },
                 [p] { p->MenuItem4Click(); },   [p] { p->MenuItem3Click(); }};
     }
@@ -378,7 +378,7 @@ TEST_F(Query, FoundListStaysAfterAnEntryReloadsIt)
         p.period->group->setItemIndex(1);  // June 2014, the fixed day's month
         p.run();
         ASSERT_EQ(listedMemos(), QStringList{"a"}) << p.name;
-        const KeptQuery kept = *p.listsql;
+        const query::SqlPart kept = *p.listsql;
 
         Row match = a;
         match.memo = QStringLiteral("new match");
@@ -408,7 +408,7 @@ TEST_F(Query, FailingQueryKeepsTheListAndItsKeptQuery)
     openFrame()->FormShow();
     for (const Panel& p : panels()) {
         enter(p);
-        const KeptQuery before = *p.listsql;
+        const query::SqlPart before = *p.listsql;
         const QString title = p.listBox->title();
         ASSERT_EQ(listedMemos(), QStringList{"a"}) << p.name;
         const QString table = p.purchase ? QStringLiteral("ypRk") : QStringLiteral("ypck");
@@ -435,7 +435,7 @@ TEST_F(Query, RefusedMonthRunsNoQuery)
     openFrame()->FormShow();
     for (const Panel& p : panels()) {
         enter(p);
-        const KeptQuery before = *p.listsql;
+        const query::SqlPart before = *p.listsql;
         const QString title = p.listBox->title();
         p.period->group->setItemIndex(1);
         p.period->periodList->setText(QStringLiteral("六"));
@@ -527,7 +527,7 @@ TEST_F(Query, CancelHidesThePanelAndLeavesTheList)
     openFrame()->FormShow();
     for (const Panel& p : panels()) {
         enter(p);
-        const KeptQuery before = *p.listsql;
+        const query::SqlPart before = *p.listsql;
         p.party->setText(QStringLiteral("nobody"));
         p.cancel();
         EXPECT_TRUE(p.panel->isHidden()) << p.name;

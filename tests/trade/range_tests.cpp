@@ -3,13 +3,13 @@
 #include <QAction>
 #include <QStackedWidget>
 
-#include "shell/settings.h"
-#include "trade/recordrange.h"
+#include "shop/settings.h"
+#include "query/recordrange.h"
 #include "trade_fixture.h"
 
 namespace {
 
-using trade::RecordRange;
+using query::RecordRange;
 
 TEST(RecordRange, ArgumentsForTheDay)
 {
@@ -32,7 +32,7 @@ TEST(RecordRange, ArgumentsForTheDay)
         {{2014, 12, 31}, RecordRange::LastMonth, "2014", "11"},
     };
     for (const Case& c : cases) {
-        const trade::RangeArgs a = trade::rangeArgs(c.range, c.today);
+        const query::RangeArgs a = query::rangeArgs(c.range, c.today);
         EXPECT_EQ(a.Y, QLatin1String(c.Y)) << c.today.toString(Qt::ISODate).toStdString() << int(c.range);
         EXPECT_EQ(a.M, QLatin1String(c.M)) << c.today.toString(Qt::ISODate).toStdString() << int(c.range);
     }
@@ -40,9 +40,9 @@ TEST(RecordRange, ArgumentsForTheDay)
 
 TEST(RecordRange, ArgumentsThatAreNoNumbersAreRefused)
 {
-    EXPECT_THROW(trade::rangeCondition(QStringLiteral("入库日期"), QStringLiteral("x"), QStringLiteral("0")),
+    EXPECT_THROW(query::rangeCondition(QStringLiteral("入库日期"), QStringLiteral("x"), QStringLiteral("0")),
                  std::invalid_argument);
-    EXPECT_THROW(trade::rangeCondition(QStringLiteral("入库日期"), QStringLiteral("2014"), QStringLiteral("6-")),
+    EXPECT_THROW(query::rangeCondition(QStringLiteral("入库日期"), QStringLiteral("2014"), QStringLiteral("6-")),
                  std::invalid_argument);
 }
 
@@ -120,7 +120,7 @@ TEST_F(Ranges, KeptStatementGivesTheSameRowsAgain)
     purchase()->bycgjl->trigger();
     const QStringList before = listedMemos();
     ASSERT_EQ(before.size(), 4);
-    ASSERT_FALSE(state().cglistsql.params.isEmpty());  // the month and year go bound
+    ASSERT_FALSE(lists().cglistsql.params.isEmpty());  // the month and year go bound
     addPurchase({QStringLiteral("2014-06-30"), 1, 10, QStringLiteral("超级用户"), QStringLiteral("new")});
     purchase()->reloadList();
     EXPECT_EQ(listedMemos(), QStringList{"new"} + before);
@@ -150,7 +150,7 @@ TEST_F(Ranges, LastEntryOpensTheDefaultRangeWindow)
     openFrame();
     for (TradePage* page : {static_cast<TradePage*>(purchase()), static_cast<TradePage*>(sales())}) {
         int opened = 0;
-        page->defaultRangeWindow = [&] { ++opened; };
+        Frm_shopmanage->addHandler(page == purchase() ? "cgmrfwClick" : "xsmrfwClick", [&] { ++opened; });
         QMenu* menu = page->findChild<QMenu*>(page == purchase() ? "POPCGJL" : "POPXSJL");
         ASSERT_TRUE(menu);
         ASSERT_EQ(menu->actions().size(), 7);

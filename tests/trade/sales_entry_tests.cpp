@@ -157,7 +157,7 @@ TEST_F(SalesEntry, ItemsAfterEachOtherForOneCustomer)
     EXPECT_EQ(QStringList({rows[1].productClass, rows[1].product, rows[1].model, rows[1].code}),
               QStringList({"电器", "电视", "大", "C2"}));
     EXPECT_EQ(partyRows(QStringLiteral("老王"), 1), 1);
-    EXPECT_EQ(state().curpeotype, 1);
+    EXPECT_EQ(state(false).curpeotype, 1);
 }
 
 TEST_F(SalesEntry, CustomerKnownAsSupplierIsAddedAsCustomer)
@@ -321,7 +321,7 @@ TEST_F(SalesEntry, ReturnRowInTheCombinedListAsksForTheReturnScreen)
     script->clear();
     script->answer(forms::Reply::Yes);
     s()->cButton_inClick();
-    EXPECT_EQ(state().xssheettype, 2);
+    EXPECT_EQ(lists().xssheettype, 2);
     EXPECT_EQ(s()->spSkinGroupBox13->title(), QStringLiteral("客户退货"));
     EXPECT_EQ(rowCount(false), 1);
 }

@@ -122,7 +122,7 @@ TEST_F(Settlement, EditingAReturnLeavesItsOwnAmountsOut)
         EXPECT_DOUBLE_EQ(again.paid, 0);
         EXPECT_DOUBLE_EQ(again.debt, -15);
         // The edited return is current in the reloaded return list.
-        EXPECT_EQ(state().ADOQ.recNo(), listRowOf(added.id));
+        EXPECT_EQ(lists().ADOQ.recNo(), listRowOf(added.id));
     }
 }
 

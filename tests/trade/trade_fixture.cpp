@@ -1,18 +1,18 @@
 #include "trade_fixture.h"
 
-#include "trade/tradeclock.h"
+#include "shop/clock.h"
 
 void TradeTest::SetUp()
 {
     ShellTest::SetUp();
     login();
-    trade::setClock([this] { return today; });
+    shop::setClock([this] { return today; });
 }
 
 void TradeTest::TearDown()
 {
     ShellTest::TearDown();
-    trade::setClock({});
+    shop::setClock({});
 }
 
 TFrm_shopmanage* TradeTest::openFrame(const QString& user)
@@ -25,8 +25,8 @@ PageView TradeTest::purchaseView() const
 {
     PurchasePage* p = purchase();
     return {"purchase",          p->sheet(),     p->POPCGJL,
-            p->GPCG,             p->DBGridEh1,   &state().cglistsql,
-            &state().cglisttitle, &state().cgsheettype, QStringLiteral("采购进货记录"),
+            p->GPCG,             p->DBGridEh1,   &lists().cglistsql,
+            &lists().cglisttitle, &lists().cgsheettype, QStringLiteral("采购进货记录"),
             true,                QStringLiteral("cgjhcolumn.ini"), QStringLiteral("cgthcolumn.ini")};
 }
 
@@ -34,8 +34,8 @@ PageView TradeTest::salesView() const
 {
     SalesPage* p = sales();
     return {"sales",             p->sheet(),     p->POPXSJL,
-            p->GPXS,             p->DBGridEh2,   &state().xslistsql,
-            &state().xslisttitle, &state().xssheettype, QStringLiteral("销售出货记录"),
+            p->GPXS,             p->DBGridEh2,   &lists().xslistsql,
+            &lists().xslisttitle, &lists().xssheettype, QStringLiteral("销售出货记录"),
             false,               QStringLiteral("xschcolumn.ini"), QStringLiteral("xsthcolumn.ini")};
 }
 
@@ -59,7 +59,7 @@ void TradeTest::addSale(const TradeRow& r)
 
 QStringList TradeTest::listedMemos() const
 {
-    jet::Dataset& q = state().ADOQ;
+    jet::Dataset& q = lists().ADOQ;
     QStringList memos;
     if (!q.active())
         return memos;

@@ -29,7 +29,7 @@ struct PageView {
     QMenu* menu;
     QGroupBox* listBox;
     forms::DataGrid* grid;
-    KeptQuery* listsql;
+    query::SqlPart* listsql;
     QString* listtitle;
     int* mode;
     QString word;  // record word of mode 1
@@ -45,9 +45,12 @@ protected:
 
     // A main window signed in as `user` (not yet shown).
     TFrm_shopmanage* openFrame(const QString& user = QStringLiteral("超级用户"));
-    PurchasePage* purchase() const { return Frm_shopmanage->purchasePage; }
-    SalesPage* sales() const { return Frm_shopmanage->salesPage; }
-    ShopState& state() const { return Frm_shopmanage->state(); }
+    PurchasePage* purchase() const { return Frm_shopmanage->page<PurchasePage>(); }
+    SalesPage* sales() const { return Frm_shopmanage->page<SalesPage>(); }
+    SharedLists& lists() const { return Frm_shopmanage->lists(); }
+    ShopContext& context() const { return Frm_shopmanage->context(); }
+    // What the purchase (or sales) page keeps to itself.
+    TradeState& state(bool purchaseSide) const { return purchaseSide ? purchase()->state() : sales()->state(); }
     PageView purchaseView() const;
     PageView salesView() const;
     std::vector<PageView> views() const { return {purchaseView(), salesView()}; }

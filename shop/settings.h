@@ -27,6 +27,10 @@ private:
     bool existed_;
 };
 
+// The caption key as the timer and the tab switches write it: read with the
+// caption itself as default.
+bool WriteCaption(const QString& caption);
+
 // One key, one writer.
 bool WriteSysString(const QString& key, const QString& value, const QString& readDefault);
 bool WriteSysInteger(const QString& key, int value, int readDefault);

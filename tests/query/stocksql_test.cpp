@@ -1,11 +1,11 @@
-#include "accounts/stocksql.h"
+#include "query/stocksql.h"
 
 #include "stockdb_fixture.h"
 
 #include <map>
 #include <set>
 
-using namespace accounts;
+using namespace query;
 
 namespace {
 

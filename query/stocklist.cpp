@@ -1,9 +1,9 @@
-#include "accounts/stocklist.h"
+#include "query/stocklist.h"
 
 #include <utility>
 #include <vector>
 
-namespace accounts {
+namespace query {
 
 namespace {
 
@@ -170,4 +170,4 @@ SqlPart StockListSql(StockListView view, const PeriodFilterSet& period, const St
     return out;
 }
 
-}  // namespace accounts
+}  // namespace query

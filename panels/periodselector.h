@@ -1,7 +1,7 @@
 // The period selector that every query panel shares: a radio group of five
 // period kinds (按日查询, 按月查询, 按年查询, 按时间段查询, 所有时间) whose click shows
 // the matching boxes and fills their lists, and the period those boxes stand
-// for, as the bound filters of accounts::PeriodFilterSet.
+// for, as the bound filters of query::PeriodFilterSet.
 #pragma once
 
 #include <QString>
@@ -9,7 +9,7 @@
 
 #include <optional>
 
-#include "accounts/stocksql.h"
+#include "query/period.h"
 
 class QDateEdit;
 class QLabel;
@@ -25,19 +25,10 @@ class Dataset;
 }
 
 // Where the years of the month and the year kind come from: statements with a
-// column `syear`, listed as they come.
+// column `syear` (query::years), listed as they come.
 struct PeriodYears {
     QString monthKind;
     QString yearKind;
-
-    // Years of sales and purchases, each once, ascending.
-    static const QString PurchasesAndSales;
-    // Years of purchases (a row without a date gives an empty item).
-    static const QString Purchases;
-    // Years of sales that have a date.
-    static const QString Sales;
-    // Years of repayments.
-    static const QString Repayments;
 };
 
 // The components' names, as the owner's window gives them.
@@ -75,13 +66,13 @@ public:
     static const QString BadYear;
 
     int kind() const;
-    accounts::PeriodControls controls() const;
-    // The period of the boxes; throws accounts::PeriodError.
-    accounts::PeriodFilterSet filterSet() const;
+    query::PeriodControls controls() const;
+    // The period of the boxes; throws query::PeriodError.
+    query::PeriodFilterSet filterSet() const;
     // The message that refuses the boxes' month or year; empty when they make a period.
     QString refusal() const;
     // The period, or nullopt after showing refusal() in a "提示" box.
-    std::optional<accounts::PeriodFilterSet> checkedFilterSet() const;
+    std::optional<query::PeriodFilterSet> checkedFilterSet() const;
 
     forms::SkinRadioGroup* group;
     QLabel* label;

@@ -1,10 +1,10 @@
 // The product indexes of the two movement tables: made with a new file, added to
 // an older file by the upgrade, and used by the stock list without changing it.
-#include "accounts/stocklist.h"
+#include "query/stocklist.h"
 
 #include "stockdb_fixture.h"
 
-using namespace accounts;
+using namespace query;
 
 namespace {
 

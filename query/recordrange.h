@@ -4,9 +4,10 @@
 
 #include <QDate>
 #include <QString>
-#include <QVariantList>
 
-namespace trade {
+#include "query/sqlpart.h"
+
+namespace query {
 
 // In the order of the range menus' items.
 enum class RecordRange { All, Today, ThisMonth, ThisYear, LastMonth, LastYear };
@@ -24,12 +25,11 @@ RangeArgs rangeArgs(RecordRange range, const QDate& today);
 // blank, with their values bound; and the period that leads the totals caption:
 // "全部", "2014年", "2014年6月" or "2014年6月12日".
 struct RangeCondition {
-    QString sql;
-    QVariantList params;
+    SqlPart condition;
     QString period;
     bool wholeYear = false;
 };
 // Throws std::invalid_argument when Y, the month or the day is not a number.
 RangeCondition rangeCondition(const QString& dateColumn, const QString& Y, const QString& M);
 
-}  // namespace trade
+}  // namespace query

@@ -1,15 +1,15 @@
-// Today's date as the purchase and sales pages see it: the record ranges and
-// the entry dates. Tests fix it.
+// Today's date as every page sees it: record ranges, entry dates, period boxes.
+// Tests fix it.
 #pragma once
 
 #include <QDate>
 
 #include <functional>
 
-namespace trade {
+namespace shop {
 
 QDate today();
 // An empty function goes back to the system's date.
 void setClock(std::function<QDate()> clock);
 
-}  // namespace trade
+}  // namespace shop

@@ -1,4 +1,4 @@
-#include "trade/periodselector.h"
+#include "panels/periodselector.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -9,17 +9,7 @@
 #include "platform/forms/dialogs.h"
 #include "platform/forms/skincontrols.h"
 #include "platform/jet/jet.h"
-#include "trade/tradeclock.h"
-
-const QString PeriodYears::PurchasesAndSales = QStringLiteral(
-    "select syear from (select  year(出库日期) as syear from ypck group by year(出库日期)) union "
-    "select  year(入库日期) as syear from yprk group by year(入库日期) order by syear");
-const QString PeriodYears::Purchases =
-    QStringLiteral("select  year(入库日期) as syear from ypRk group by year(入库日期) order by syear");
-const QString PeriodYears::Sales = QStringLiteral(
-    "select  year(出库日期) as syear from ypck where year(出库日期)IS NOT NULL group by year(出库日期)  order by syear");
-const QString PeriodYears::Repayments =
-    QStringLiteral("select  year(HKRQ) as syear from hkjl group by year(HKRQ) order by syear");
+#include "shop/clock.h"
 
 const QString PeriodSelector::BadMonth = QStringLiteral("月份输入有误,应为1至12的数字！");
 const QString PeriodSelector::BadYear = QStringLiteral("年份输入有误,应为数字！");
@@ -37,7 +27,7 @@ W* named(W* w, const char* name)
 
 QDateEdit* dateBox(const char* name)
 {
-    auto* box = named(new QDateEdit(trade::today()), name);
+    auto* box = named(new QDateEdit(shop::today()), name);
     box->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     box->setCalendarPopup(true);
     return box;
@@ -111,7 +101,7 @@ int PeriodSelector::kind() const
 
 void PeriodSelector::selectorClick()
 {
-    const QDate today = trade::today();
+    const QDate today = shop::today();
     label->show();
     switch (kind()) {
     case Day:
@@ -183,14 +173,14 @@ void PeriodSelector::acceptYears(forms::SkinComboBox* combo)
     combo->lineEdit()->setValidator(yearDigits_);
 }
 
-accounts::PeriodControls PeriodSelector::controls() const
+query::PeriodControls PeriodSelector::controls() const
 {
     return {dayBox->date(), periodList->text(), yearBox->text(), fromBox->date(), toBox->date()};
 }
 
-accounts::PeriodFilterSet PeriodSelector::filterSet() const
+query::PeriodFilterSet PeriodSelector::filterSet() const
 {
-    return accounts::PeriodFilterSet(kind(), controls());
+    return query::PeriodFilterSet(kind(), controls());
 }
 
 QString PeriodSelector::refusal() const
@@ -203,14 +193,14 @@ QString PeriodSelector::refusal() const
     }
     try {
         filterSet();
-    } catch (const accounts::PeriodError& e) {
+    } catch (const query::PeriodError& e) {
         // The date boxes always hold a date: what is left is the year.
         return kind() == Month || kind() == Year ? BadYear : QString::fromUtf8(e.what());
     }
     return {};
 }
 
-std::optional<accounts::PeriodFilterSet> PeriodSelector::checkedFilterSet() const
+std::optional<query::PeriodFilterSet> PeriodSelector::checkedFilterSet() const
 {
     const QString why = refusal();
     if (!why.isEmpty()) {

@@ -1,4 +1,4 @@
-#include "accounts/productcascade.h"
+#include "panels/productcascade.h"
 
 #include <QVariantList>
 

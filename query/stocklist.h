@@ -8,9 +8,9 @@
 
 #include <array>
 
-#include "accounts/stocksql.h"
+#include "query/stocksql.h"
 
-namespace accounts {
+namespace query {
 
 // The query panel's values as the statement reads them (texts untrimmed).
 struct StockListFilters {
@@ -49,4 +49,4 @@ QString StockPersonText(const StockListFilters& f);
 // the product key.
 SqlPart StockListSql(StockListView view, const PeriodFilterSet& period, const StockListFilters& f);
 
-}  // namespace accounts
+}  // namespace query

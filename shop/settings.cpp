@@ -1,4 +1,4 @@
-#include "shell/settings.h"
+#include "shop/settings.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -117,4 +117,9 @@ QString MasterPassword()
 QString NewsPageAddress()
 {
     return ReadSysString(QStringLiteral("NewsPage"), QString());
+}
+
+bool WriteCaption(const QString& caption)
+{
+    return WriteSysString(QString::fromLatin1(sys::filename), caption, caption);
 }

@@ -1,4 +1,7 @@
-#include "shell/shopstate.h"
+#include "shop/rights.h"
+
+#include "platform/forms/dialogs.h"
+#include "platform/jet/jet.h"
 
 UserRights UserRights::superUser()
 {
@@ -33,7 +36,9 @@ UserRights UserRights::fromRow(const jet::Dataset& row)
     return r;
 }
 
-ShopState::ShopState(jet::Connection* conn)
-    : ADOQ(conn), ADOQRK(conn), ADOQfz(conn), ADOQkc(conn), ADOQMS(conn), adoqMX(conn), ADOQLR(conn)
+bool CheckRight(bool right)
 {
+    if (!right)
+        forms::showMessage(QStringLiteral("对不起，您无此权限"), QStringLiteral("提示"));
+    return right;
 }

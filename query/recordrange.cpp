@@ -1,8 +1,8 @@
-#include "trade/recordrange.h"
+#include "query/recordrange.h"
 
 #include <stdexcept>
 
-namespace trade {
+namespace query {
 
 RangeArgs rangeArgs(RecordRange range, const QDate& today)
 {
@@ -48,23 +48,21 @@ RangeCondition rangeCondition(const QString& dateColumn, const QString& Y, const
     // year()/month()/day() give integers, so the values are bound as integers.
     const int year = number(Y);
     if (M == QLatin1String("0")) {
-        r.sql = QStringLiteral("  and year(%1)=?").arg(dateColumn);
-        r.params = {year};
+        r.condition = SqlPart(QStringLiteral("  and year(%1)=?").arg(dateColumn), {year});
         r.period = Y + QStringLiteral("年");
         r.wholeYear = true;
     } else if (M.contains(QLatin1Char('-'))) {
         const qsizetype dash = M.indexOf(QLatin1Char('-'));
         const QString m = M.left(dash);
         const QString d = M.mid(dash + 1);
-        r.sql = QStringLiteral(" and  day(%1)=? and  month(%1)=?  and year(%1)=?").arg(dateColumn);
-        r.params = {number(d), number(m), year};
+        r.condition = SqlPart(QStringLiteral(" and  day(%1)=? and  month(%1)=?  and year(%1)=?").arg(dateColumn),
+                              {number(d), number(m), year});
         r.period = Y + QStringLiteral("年") + m + QStringLiteral("月") + d + QStringLiteral("日");
     } else {
-        r.sql = QStringLiteral(" and  month(%1)=?  and year(%1)=?").arg(dateColumn);
-        r.params = {number(M), year};
+        r.condition = SqlPart(QStringLiteral(" and  month(%1)=?  and year(%1)=?").arg(dateColumn), {number(M), year});
         r.period = Y + QStringLiteral("年") + M + QStringLiteral("月");
     }
     return r;
 }
 
-}  // namespace trade
+}  // namespace query

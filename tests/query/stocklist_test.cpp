@@ -1,14 +1,14 @@
 // The statement of the stock and product-profit list on a real database: which
 // products each filter combination lists, the stock-level boxes, the margin
 // texts, the columns of each view and bound panel texts.
-#include "accounts/stocklist.h"
+#include "query/stocklist.h"
 
 #include "stockdb_fixture.h"
 
 #include <map>
 #include <set>
 
-using namespace accounts;
+using namespace query;
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "trade/tradeclock.h"
+#include "shop/clock.h"
 
-namespace trade {
+namespace shop {
 
 namespace {
 std::function<QDate()>& clockFunction()
@@ -21,4 +21,4 @@ void setClock(std::function<QDate()> clock)
     clockFunction() = std::move(clock);
 }
 
-}  // namespace trade
+}  // namespace shop

@@ -1,0 +1,3 @@
+#include "shop/context.h"
+
+const QString SuperUserName = QStringLiteral("超级用户");

@@ -1,0 +1,36 @@
+// What a page may ask of the main window. The frame implements it; pages hold
+// only this interface, so a page builds, runs and is tested without the frame.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+struct ShopContext;
+struct SharedLists;
+
+class PageHost {
+public:
+    virtual ~PageHost() = default;
+
+    virtual ShopContext& context() = 0;
+    virtual SharedLists& lists() = 0;
+
+    // The page control: makes `sheet` the active page; whether it is.
+    virtual void activate(QWidget* sheet) = 0;
+    virtual bool isActive(const QWidget* sheet) const = 0;
+    // The navigation page's caption, written by each function switch.
+    virtual QString navigationHint() const = 0;
+    virtual void setNavigationHint(const QString& hint) = 0;
+    // Returns the purchase, sales and party grids to one column per field.
+    virtual void clearMainLists() = 0;
+    // The main window's caption.
+    virtual QString caption() const = 0;
+
+    // Handlers by the names the menus and buttons know them: a page adds its
+    // entries, and any page runs another's (a window or a page opener). False
+    // when no handler has the name.
+    virtual void addHandler(const QString& name, std::function<void()> handler) = 0;
+    virtual bool run(const QString& name) = 0;
+};

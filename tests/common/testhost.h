@@ -1,0 +1,50 @@
+// A PageHost without a main window: a page built on it runs and is tested on
+// its own. It records what the page asks of the frame.
+#pragma once
+
+#include <QHash>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+
+#include "shop/context.h"
+#include "shop/pagehost.h"
+
+class TestHost : public PageHost {
+public:
+    explicit TestHost(jet::Connection& conn) : shop(conn), shared(&conn) {}
+
+    ShopContext& context() override { return shop; }
+    SharedLists& lists() override { return shared; }
+    void activate(QWidget* sheet) override { active = sheet; }
+    bool isActive(const QWidget* sheet) const override { return active == sheet; }
+    QString navigationHint() const override { return hint; }
+    void setNavigationHint(const QString& text) override { hint = text; }
+    void clearMainLists() override
+    {
+        ++cleared;
+        if (onClear)
+            onClear();
+    }
+    QString caption() const override { return QStringLiteral("Brimvale"); }
+    void addHandler(const QString& name, std::function<void()> handler) override { handlers.insert(name, handler); }
+    bool run(const QString& name) override
+    {
+        ran << name;
+        const auto it = handlers.constFind(name);
+        if (it == handlers.constEnd())
+            return false;
+        (*it)();
+        return true;
+    }
+
+    ShopContext shop;
+    SharedLists shared;
+    QWidget* active = nullptr;
+    QString hint;
+    int cleared = 0;
+    std::function<void()> onClear;  // what the frame would clear
+    QStringList ran;
+    QHash<QString, std::function<void()>> handlers;
+};
