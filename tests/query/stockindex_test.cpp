@@ -2,13 +2,13 @@
 // an older file by the upgrade, and used by the stock list without changing it.
 #include "query/stocklist.h"
 
-#include "stockdb_fixture.h"
+#include "tests/common/shopdb_fixture.h"
 
 using namespace query;
 
 namespace {
 
-class StockIndexTest : public StockDbTest {
+class StockIndexTest : public ShopDbTest {
 protected:
 
     static QStringList indexes()

@@ -3,7 +3,7 @@
 // texts, the columns of each view and bound panel texts.
 #include "query/stocklist.h"
 
-#include "stockdb_fixture.h"
+#include "tests/common/shopdb_fixture.h"
 
 #include <map>
 #include <set>
@@ -12,7 +12,7 @@ using namespace query;
 
 namespace {
 
-class StockListTest : public StockDbTest {
+class StockListTest : public ShopDbTest {
 protected:
     // A product is class / name "n" / spec "s" / code; a purchase (negative: a return).
     static void buy(const QVariant& code, double qty, double total, const QString& date,

@@ -1,6 +1,6 @@
 #include "query/stocksql.h"
 
-#include "stockdb_fixture.h"
+#include "tests/common/shopdb_fixture.h"
 
 #include <map>
 #include <set>
@@ -9,7 +9,7 @@ using namespace query;
 
 namespace {
 
-class StockSqlTest : public StockDbTest {
+class StockSqlTest : public ShopDbTest {
 protected:
     // One purchase (negative: a return) of product c / code / spec / code.
     static void buy(const QVariant& code, double qty, double total, const QVariant& date,

@@ -634,3 +634,25 @@ TEST_F(Cascade, TypedCodeFillsClassNameAndSpec)
 }
 
 }  // namespace
+
+TEST_F(Query, EveryPeriodKindOfEachPanelFillsItsListsWithoutAnError)
+{
+    addBoth({.memo = QStringLiteral("a"), .date = QStringLiteral("2013-05-01")});
+    addBoth({.memo = QStringLiteral("b"), .date = QStringLiteral("2014-06-01")});
+    openFrame();
+    for (const Panel& p : panels()) {
+        enter(p);
+        for (int kind : {0, 1, 2, 3, 4}) {
+            script->clear();
+            p.period->group->setItemIndex(kind);
+            EXPECT_TRUE(script->texts().isEmpty())
+                << p.name << " kind " << kind << ": " << script->texts().join('|').toStdString();
+        }
+        // The month kind lists the years of both tables, the year kind the page's own.
+        p.period->group->setItemIndex(1);
+        EXPECT_EQ(p.period->yearBox->items().toList(), (QStringList{"2013", "2014"})) << p.name;
+        p.period->group->setItemIndex(2);
+        EXPECT_EQ(p.period->periodList->items().toList(), (QStringList{"2013", "2014"})) << p.name;
+        p.cancel();
+    }
+}

@@ -1,4 +1,4 @@
-// A fresh program folder with a new shop database, open, for the statement tests.
+// A fresh program folder with a new shop database, open, for the tests of statements and stores.
 #pragma once
 
 #include "db/dataconn.h"
@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-class StockDbTest : public ::testing::Test {
+class ShopDbTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
