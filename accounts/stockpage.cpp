@@ -21,6 +21,7 @@
 #include "platform/forms/datagrid.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/hotkeys.h"
+#include "platform/forms/named.h"
 #include "platform/forms/skincontrols.h"
 #include "panels/periodselector.h"
 #include "shop/context.h"
@@ -32,6 +33,9 @@ using query::PeriodFilterSet;
 using query::SqlPart;
 using query::StockListFilters;
 using query::StockListView;
+
+using forms::guarded;
+using forms::named;
 
 namespace {
 
@@ -107,12 +111,6 @@ const QString kCustomers = QStringLiteral(
     "select peocode as  客户  from khghs where  peotype='1' union select 客户 from ypCk group by 客户 "
     "order by 客户 collate zh");
 
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
 
 QPushButton* button(const char* name, const QString& caption, const QString& hint = {})
 {
@@ -128,16 +126,6 @@ forms::SkinComboBox* combo(const char* name)
     auto* c = named(new forms::SkinComboBox, name);
     c->setMinimumContentsLength(8);
     return c;
-}
-
-// A handler's failure goes to the standard error display.
-void guarded(const std::function<void()>& work)
-{
-    try {
-        work();
-    } catch (const std::exception& e) {
-        forms::showException(e);
-    }
 }
 
 // The grid's cell drawing with the text colour the page's draw handler gives.

@@ -7,6 +7,7 @@
 #include <QRegularExpressionValidator>
 
 #include "platform/forms/dialogs.h"
+#include "platform/forms/named.h"
 #include "platform/forms/skincontrols.h"
 #include "platform/jet/jet.h"
 #include "shop/clock.h"
@@ -14,16 +15,12 @@
 const QString PeriodSelector::BadMonth = QStringLiteral("月份输入有误,应为1至12的数字！");
 const QString PeriodSelector::BadYear = QStringLiteral("年份输入有误,应为数字！");
 
+using forms::named;
+
 namespace {
 
 enum Kind { Day = 0, Month = 1, Year = 2, Range = 3, All = 4 };
 
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
 
 QDateEdit* dateBox(const char* name)
 {

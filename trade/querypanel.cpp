@@ -9,6 +9,7 @@
 
 #include "panels/productcascade.h"
 #include "platform/forms/datagrid.h"
+#include "platform/forms/named.h"
 #include "platform/forms/skincontrols.h"
 #include "platform/jet/jet.h"
 #include "shop/context.h"
@@ -18,6 +19,8 @@
 using query::SqlPart;
 
 const QString QueryPanel::Caption = QStringLiteral("查询结果合计");
+
+using forms::named;
 
 namespace {
 
@@ -88,12 +91,6 @@ void checkStatement(jet::Connection* conn, const query::SqlPart& statement)
     probe.open();
 }
 
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
 
 }  // namespace
 

@@ -16,12 +16,15 @@
 
 #include "platform/forms/datagrid.h"
 #include "platform/forms/dialogs.h"
+#include "platform/forms/named.h"
 #include "platform/forms/skincontrols.h"
 #include "shop/navhint.h"
 #include "shop/pagehost.h"
 #include "trade/columnlayout.h"
 #include "query/recordrange.h"
 #include "shop/clock.h"
+
+using forms::named;
 
 namespace {
 
@@ -33,13 +36,6 @@ const QString kRangeCaptions[] = {
     QStringLiteral("本年记录"), QStringLiteral("上月记录"), QStringLiteral("去年记录"),
 };
 
-template <class W>
-W* named(W* w, const char* name)
-{
-    if (name)
-        w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
 
 }  // namespace
 
@@ -191,15 +187,6 @@ void TradePage::buildCommon()
     grid_->setDataset(&lists().ADOQ);
     list->addWidget(grid_);
     page->addWidget(listBox_, 1);
-}
-
-void TradePage::guarded(const std::function<void()>& work)
-{
-    try {
-        work();
-    } catch (const std::exception& e) {
-        forms::showException(e);
-    }
 }
 
 void TradePage::rangeItemTriggered(int item, bool checked)

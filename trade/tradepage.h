@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "panels/shoppage.h"
+#include "platform/forms/dialogs.h"
 #include "shop/context.h"
 #include "shop/settings.h"
 #include "trade/tradeentry.h"
@@ -155,7 +156,7 @@ protected:
     void fillHandlerCombo();
     void setModeWords(const ModeWords& w);
     // Runs a handler's work; a failure goes to the standard error display.
-    static void guarded(const std::function<void()>& work);
+    static void guarded(const std::function<void()>& work) { forms::guarded(work); }
 
     // Entry panel (tradeentry.cpp): the operations both pages share, with the
     // page's own parts as hooks below.

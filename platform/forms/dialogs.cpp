@@ -190,6 +190,15 @@ void showErrorText(const QString& text)
     message(DialogKind::ErrorBox, QMessageBox::Critical, text, QString(), nullptr);
 }
 
+void guarded(const std::function<void()>& work)
+{
+    try {
+        work();
+    } catch (const std::exception& e) {
+        showException(e);
+    }
+}
+
 DialogScript::DialogScript() : previous_(activeScript())
 {
     activeScript() = this;

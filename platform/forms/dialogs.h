@@ -2,6 +2,8 @@
 // so tests can script the answers (DialogScript) and never block on a modal window.
 #pragma once
 
+#include <functional>
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -37,6 +39,8 @@ QString getSaveFileName(const QString& caption, const QString& dir = {}, const Q
 // The application's standard error box for errors no handler caught.
 void showException(const std::exception& e);
 void showErrorText(const QString& text);
+// Runs a handler's work; a failure goes to the standard error box.
+void guarded(const std::function<void()>& work);
 
 struct ShownDialog {
     DialogKind kind;
