@@ -93,6 +93,8 @@ QStringList numberEntries(const QString& numberList)
 
 QStringList numberBatches(const QString& numberList, int batchSize)
 {
+    if (batchSize < 1)
+        batchSize = kBatchSize;
     const QStringList entries = numberEntries(numberList);
     QStringList batches;
     for (qsizetype i = 0; i < entries.size(); i += batchSize)

@@ -55,6 +55,8 @@ QByteArray reason(int status)
     switch (status) {
     case 200:
         return "OK";
+    case 307:
+        return "Temporary Redirect";
     case 404:
         return "Not Found";
     case 500:
@@ -103,6 +105,13 @@ FakeReply FakeReply::close()
 {
     FakeReply r;
     r.kind = Close;
+    return r;
+}
+
+FakeReply FakeReply::redirect(const QString& location)
+{
+    FakeReply r = rawBody(QByteArray(), "text/plain", 307);
+    r.extraHeaders = "Location: " + location.toUtf8() + "\r\n";
     return r;
 }
 
@@ -203,7 +212,7 @@ void FakeSoapServer::answer(QTcpSocket* socket, const RecordedRequest& request)
         target->write("HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reason(reply.status)
                       + "\r\nContent-Type: " + reply.contentType
                       + "\r\nContent-Length: " + QByteArray::number(body.size())
-                      + "\r\nConnection: close\r\n\r\n" + body);
+                      + "\r\nConnection: close\r\n" + reply.extraHeaders + "\r\n" + body);
         target->disconnectFromHost();
     };
     if (reply.delayMs > 0)

@@ -32,6 +32,7 @@ struct FakeReply {
     QByteArray raw;
     QByteArray contentType = "text/xml; charset=utf-8";
     int status = 200;
+    QByteArray extraHeaders;  // whole lines, each ending in CRLF
     int delayMs = 0;
 
     static FakeReply value(const QString& out);
@@ -39,6 +40,7 @@ struct FakeReply {
     static FakeReply rawBody(const QByteArray& body, const QByteArray& contentType, int status = 200);
     static FakeReply silent();
     static FakeReply close();
+    static FakeReply redirect(const QString& location);
     FakeReply after(int ms) const;
 };
 

@@ -291,6 +291,18 @@ TEST_F(GatewayTest, CallWhileAnotherWaitsIsRefused)
     EXPECT_EQ(sendOne(g), 1);
 }
 
+TEST_F(GatewayTest, RedirectIsNotFollowed)
+{
+    FakeSoapServer elsewhere;
+    FakeSoapServer server;
+    server.setDefault(FakeReply::redirect(elsewhere.url()));
+    giveKey();
+    sms::SoapSmsGateway g(config(server.url()));
+    EXPECT_EQ(sendOne(g), 126);
+    EXPECT_EQ(server.requests.size(), 1);
+    EXPECT_EQ(elsewhere.connections, 0);
+}
+
 TEST_F(GatewayTest, ScheduledSendPassesTheFourteenDigits)
 {
     FakeSoapServer server;
