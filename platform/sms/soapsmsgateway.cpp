@@ -1,0 +1,292 @@
+#include "platform/sms/soapsmsgateway.h"
+
+#include "platform/os/inifile.h"
+#include "platform/os/paths.h"
+#include "platform/sms/sdkservice.h"
+#include "platform/sms/soap.h"
+
+#include <QDate>
+#include <QEventLoop>
+#include <QHostAddress>
+#include <QLoggingCategory>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QRegularExpression>
+#include <QStringList>
+#include <QTime>
+#include <QTimer>
+#include <QUrl>
+
+#include <algorithm>
+#include <cmath>
+
+Q_LOGGING_CATEGORY(lcSms, "brim.sms")
+
+namespace sms {
+
+namespace {
+
+const QString kSection = QStringLiteral("dx");
+
+QUrl endpointUrl(const QString& endpoint)
+{
+    return QUrl(endpoint.trimmed(), QUrl::StrictMode);
+}
+
+bool isLoopback(const QUrl& url)
+{
+    const QString host = url.host();
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+
+// Secrets go out only encrypted, except to this machine itself.
+bool usable(const QUrl& url)
+{
+    if (!url.isValid() || url.host().isEmpty())
+        return false;
+    const QString scheme = url.scheme().toLower();
+    return scheme == QLatin1String("https") || (scheme == QLatin1String("http") && isLoopback(url));
+}
+
+QString shown(const QUrl& url)
+{
+    return url.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery);
+}
+
+bool isNetworkLayerError(QNetworkReply::NetworkError e)
+{
+    // Qt numbers connection and proxy errors below 200; content, protocol and
+    // server errors above come with an HTTP answer that may still be a fault.
+    return e != QNetworkReply::NoError && int(e) < 200;
+}
+
+}  // namespace
+
+SoapSmsConfig readSoapSmsConfig(const os::IniFile& settings, const QString& keyFile)
+{
+    SoapSmsConfig c;
+    c.endpoint = settings.readString(kSection, QStringLiteral("GatewayUrl")).trimmed();
+    c.targetNamespace = settings.readString(kSection, QStringLiteral("GatewayNamespace")).trimmed();
+    c.timeoutMs = settings.readInteger(kSection, QStringLiteral("GatewayTimeout"), kDefaultSmsTimeoutMs);
+    if (c.timeoutMs <= 0)
+        c.timeoutMs = kDefaultSmsTimeoutMs;
+    c.keyFile = keyFile.isEmpty() ? os::inProgramFolder(QStringLiteral("smsgateway.keys")) : keyFile;
+    return c;
+}
+
+SoapSmsGateway::SoapSmsGateway(SoapSmsConfig config) : config_(std::move(config)), keys_(config_.keyFile)
+{
+    sdkService();
+}
+
+SoapSmsGateway::~SoapSmsGateway() = default;
+
+std::optional<int> SoapSmsGateway::refuse(const QString& serial) const
+{
+    if (config_.endpoint.trimmed().isEmpty())
+        return code::NotAvailable;
+    const QUrl url = endpointUrl(config_.endpoint);
+    if (!usable(url)) {
+        qCWarning(lcSms) << "SMS gateway address refused (needs https, or http on loopback):" << shown(url);
+        return code::SocketInitFailed;
+    }
+    if (busy_)
+        return code::TooFrequent;
+    if (serial.trimmed().isEmpty())
+        return code::SerialEmpty;
+    return std::nullopt;
+}
+
+int SoapSmsGateway::call(const QString& operation, const QVariantList& args, QString* out)
+{
+    const SoapOperation* op = sdkService().operation(operation);
+    const QByteArray body = op ? soapRequest(*op, config_.targetNamespace, args) : QByteArray();
+    if (body.isEmpty()) {
+        qCWarning(lcSms) << "SMS gateway: arguments do not fit" << operation;
+        return code::InterfaceError;
+    }
+
+    const QUrl url = endpointUrl(config_.endpoint);
+    if (!net_)
+        net_ = std::make_unique<QNetworkAccessManager>();
+    // A proxy must not see loopback traffic (nor make a test talk to it).
+    net_->setProxy(isLoopback(url) ? QNetworkProxy(QNetworkProxy::NoProxy)
+                                   : QNetworkProxy(QNetworkProxy::DefaultProxy));
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("text/xml; charset=utf-8"));
+    request.setRawHeader("SOAPAction", '"' + sdkService().soapAction.toUtf8() + '"');
+    // The body carries secrets: it goes to the configured address only.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+
+    busy_ = true;
+    QNetworkReply* reply = net_->post(request, body);
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    bool timedOut = false;
+    QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
+        timedOut = true;
+        reply->abort();
+    });
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    timer.start(config_.timeoutMs);
+    if (!reply->isFinished())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    busy_ = false;
+
+    const QNetworkReply::NetworkError error = reply->error();
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QByteArray answer = reply->isOpen() ? reply->readAll() : QByteArray();
+    delete reply;
+
+    if (timedOut) {
+        qCWarning(lcSms) << "SMS gateway:" << operation << "no answer within" << config_.timeoutMs << "ms from"
+                         << shown(url);
+        return code::NetworkFault;
+    }
+    if (isNetworkLayerError(error)) {
+        qCWarning(lcSms) << "SMS gateway:" << operation << "network error" << error << "at" << shown(url);
+        return code::NetworkFault;
+    }
+
+    const SoapResponse r = readSoapResponse(answer, *op);
+    if (r.kind == SoapResponse::Fault) {
+        qCWarning(lcSms) << "SMS gateway:" << operation << "fault" << r.faultCode << r.faultString;
+        // A fault is never a success, whatever its detail says.
+        return r.faultCode == code::Success ? code::Failure : r.faultCode;
+    }
+    bool ok = r.kind == SoapResponse::Value;
+    int result = code::NoResponseValue;
+    if (ok) {
+        const QString text = r.text.trimmed();
+        switch (op->result) {
+        case SoapType::Int:
+            result = text.toInt(&ok);
+            break;
+        case SoapType::Double: {
+            const double value = text.toDouble(&ok);
+            ok = ok && std::isfinite(value);
+            result = code::Success;
+            break;
+        }
+        case SoapType::Boolean:
+            ok = text == QLatin1String("true") || text == QLatin1String("false") || text == QLatin1String("1")
+                 || text == QLatin1String("0");
+            result = (text == QLatin1String("true") || text == QLatin1String("1")) ? code::Success : code::Failure;
+            break;
+        default:
+            result = code::Success;
+            break;
+        }
+        if (ok && out)
+            *out = text;
+    }
+    if (!ok) {
+        qCWarning(lcSms) << "SMS gateway:" << operation << "unreadable answer, HTTP status" << status;
+        return code::NoResponseValue;
+    }
+    return result;
+}
+
+int SoapSmsGateway::Register(const QString& serial, const QString& password, const QString& entName,
+                             const QString& linkName, const QString& linkPhone, const QString& linkMobile,
+                             const QString& email, const QString& fax, const QString& address,
+                             const QString& postCode)
+{
+    if (const auto c = refuse(serial))
+        return *c;
+    if (password.trimmed().isEmpty())
+        return code::KeyMissing;
+    const QStringList company{entName, linkName, linkPhone, linkMobile, email, fax, address, postCode};
+    for (const QString& field : company)
+        if (field.trimmed().isEmpty())
+            return code::RegisterIncomplete;
+
+    const QString key = SmsKeyStore::newKey();
+    const int first = call(QStringLiteral("registEx"), {serial, key, password});
+    if (first != code::Success)
+        return first;
+    QVariantList detail{serial, key};
+    for (const QString& field : company)
+        detail.append(field);
+    if (call(QStringLiteral("registDetailInfo"), detail) != code::Success)
+        return code::CompanyInfoFailed;
+    if (!keys_.setKey(serial, key)) {
+        qCWarning(lcSms) << "SMS gateway: cannot write the key file" << config_.keyFile;
+        return code::InterfaceError;
+    }
+    return code::Success;
+}
+
+int SoapSmsGateway::UnRegister(const QString& serial)
+{
+    if (const auto c = refuse(serial))
+        return *c;
+    const QString key = keys_.key(serial);
+    if (key.isEmpty())
+        return code::KeyMissing;
+    const int result = call(QStringLiteral("logout"), {serial, key});
+    if (result == code::Success && !keys_.removeKey(serial))
+        qCWarning(lcSms) << "SMS gateway: cannot write the key file" << config_.keyFile;
+    return result;
+}
+
+int SoapSmsGateway::GetBalance(const QString& serial, QString& balance)
+{
+    if (const auto c = refuse(serial))
+        return *c;
+    const QString key = keys_.key(serial);
+    if (key.isEmpty())
+        return code::KeyMissing;
+    QString text;
+    const int result = call(QStringLiteral("getBalance"), {serial, key}, &text);
+    if (result == code::Success)
+        balance = QString::number(text.toDouble(), 'f', 2);
+    return result;
+}
+
+int SoapSmsGateway::send(const char* operation, const QString& serial, const QString& mobiles,
+                         const QString& content, const QVariant& last)
+{
+    const QString key = keys_.key(serial);
+    if (key.isEmpty())
+        return code::KeyMissing;
+    const QStringList numbers = mobiles.split(QLatin1Char(','));
+    if (std::all_of(numbers.begin(), numbers.end(), [](const QString& n) { return n.trimmed().isEmpty(); }))
+        return code::NoNumber;
+    if (content.isEmpty())
+        return code::TextEmpty;
+    return call(QString::fromLatin1(operation), {serial, key, numbers, content, last});
+}
+
+int SoapSmsGateway::SendSMS(const QString& serial, const QString& mobiles, const QString& content,
+                            const QString& priority)
+{
+    if (const auto c = refuse(serial))
+        return *c;
+    bool ok = false;
+    const int level = priority.trimmed().toInt(&ok);
+    if (!ok)
+        return code::InterfaceError;
+    return send("sendSMS", serial, mobiles, content, level);
+}
+
+int SoapSmsGateway::SendScheSMS(const QString& serial, const QString& mobiles, const QString& content,
+                                const QString& sendTime)
+{
+    if (const auto c = refuse(serial))
+        return *c;
+    static const QRegularExpression digits14(QStringLiteral("^[0-9]{14}$"));
+    if (!digits14.match(sendTime).hasMatch()
+        || !QDate::fromString(sendTime.left(8), QStringLiteral("yyyyMMdd")).isValid()
+        || !QTime::fromString(sendTime.mid(8), QStringLiteral("HHmmss")).isValid())
+        return code::BadSendTime;
+    return send("sendScheduledSMS", serial, mobiles, content, sendTime);
+}
+
+}  // namespace sms
