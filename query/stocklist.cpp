@@ -149,17 +149,27 @@ QString StockPersonText(const StockListFilters& f)
     return f.allProducts ? QString() : f.customer.trimmed() + f.seller.trimmed();
 }
 
+std::vector<StockSum> StockListSums()
+{
+    return {StockSum::Yprk, StockSum::Yprk3, StockSum::Yprk2, StockSum::Ypck, StockSum::Ypck2, StockSum::Yprk1,
+            StockSum::Ypck1};
+}
+
 SqlPart StockListSql(StockListView view, const PeriodFilterSet& period, const StockListFilters& f)
+{
+    return StockListSql(view, f, StockSums(StockListSums(), period, StockPersonFilter(f)));
+}
+
+SqlPart StockListSql(StockListView view, const StockListFilters& f, const StockSource& sums)
 {
     QStringList select;
     for (const ResultColumn& c : resultColumns())
         if (view == StockListView::Profit || !c.money)
             select << c.expression + QStringLiteral(" as ") + QString::fromUtf8(c.name);
-    SqlPart out(QStringLiteral("select * from ( select spxx.商品大类, spxx.商品名称, spxx.商品规格, spxx.商品编码,")
-                + select.join(QLatin1Char(',')));
-    out += StockFrom({StockSum::Yprk, StockSum::Yprk3, StockSum::Yprk2, StockSum::Ypck, StockSum::Ypck2,
-                      StockSum::Yprk1, StockSum::Ypck1},
-                     period, StockPersonFilter(f));
+    SqlPart out = sums.with;
+    out += QStringLiteral("select * from ( select spxx.商品大类, spxx.商品名称, spxx.商品规格, spxx.商品编码,")
+         + select.join(QLatin1Char(','));
+    out += sums.from;
     out += QStringLiteral(" where (1=1)");
     out += StockMovementFilter(f);
     out += StockProductFilter(f);

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <array>
+#include <vector>
 
 #include "query/stocksql.h"
 
@@ -48,5 +49,9 @@ QString StockPersonText(const StockListFilters& f);
 // "select * from ( select … from(((((( spxx left join … where (1=1) …)", ordered by
 // the product key.
 SqlPart StockListSql(StockListView view, const PeriodFilterSet& period, const StockListFilters& f);
+// The sums the list joins, in join order, and the list over a source of them
+// that the caller made (tests hold one form of the sums against another).
+std::vector<StockSum> StockListSums();
+SqlPart StockListSql(StockListView view, const StockListFilters& f, const StockSource& sums);
 
 }  // namespace query

@@ -2,15 +2,6 @@
 
 namespace query {
 
-QString ProductSetSql()
-{
-    return QStringLiteral(
-        "(Select YPrK.商品大类, YPrK.商品名称,YPrK.商品规格,YPrK.商品编码 from yprk group by   "
-        "商品大类,商品名称,商品规格,商品编码  union  Select YPCK.商品大类, YPCK.商品名称,"
-        "YPCK.商品规格,YPCK.商品编码 from ypck group by   商品大类,商品名称,商品规格,商品编码) "
-        "as spxx");
-}
-
 namespace {
 
 struct SumShape {
@@ -19,20 +10,19 @@ struct SumShape {
     const char* quantity;     // summed quantity column
     const char* quantityAs;   // its alias
     const char* amountAs;     // alias of sum(合计)
-    const char* inner;        // alias of the grouped table
-    bool filtered;            // takes the caller's filter after "where (1=1)"
+    bool filtered;            // summed under the caller's filter
 };
 
 const SumShape& shape(StockSum s)
 {
     static const SumShape shapes[] = {
-        {"yprk", "yprk", "入库数量", "累计入库数量", "累计入库金额", "a", false},
-        {"yprk1", "yprk", "入库数量", "入库数量1", "入库金额1", "aa", true},
-        {"yprk2", "yprk", "入库数量", "入库数量2", "入库金额2", "CC", true},
-        {"yprk3", "yprk", "入库数量", "入库数量3", "入库金额3", "CC", false},
-        {"ypck", "ypck", "出库数量", "累计出库数量", "累计出库金额", "b", false},
-        {"ypck1", "ypck", "出库数量", "出库数量1", "出库金额1", "bb", true},
-        {"ypck2", "ypck", "出库数量", "出库数量2", "出库金额2", "b", true},
+        {"yprk", "yprk", "入库数量", "累计入库数量", "累计入库金额", false},
+        {"yprk1", "yprk", "入库数量", "入库数量1", "入库金额1", true},
+        {"yprk2", "yprk", "入库数量", "入库数量2", "入库金额2", true},
+        {"yprk3", "yprk", "入库数量", "入库数量3", "入库金额3", false},
+        {"ypck", "ypck", "出库数量", "累计出库数量", "累计出库金额", false},
+        {"ypck1", "ypck", "出库数量", "出库数量1", "出库金额1", true},
+        {"ypck2", "ypck", "出库数量", "出库数量2", "出库金额2", true},
     };
     return shapes[static_cast<int>(s)];
 }
@@ -40,34 +30,6 @@ const SumShape& shape(StockSum s)
 QString u(const char* s) { return QString::fromUtf8(s); }
 
 }  // namespace
-
-SqlPart SumSubquery(StockSum sum, const SqlPart& filter)
-{
-    const SumShape& s = shape(sum);
-    SqlPart out(QStringLiteral(" (select * from(select 商品大类, 商品名称, 商品规格, 商品编码, sum(%1) as %2,"
-                               " sum(合计) as %3 from %4")
-                    .arg(u(s.quantity), u(s.quantityAs), u(s.amountAs), u(s.table)));
-    if (s.filtered) {
-        out += QStringLiteral(" where (1=1)   ");
-        out += filter;
-    } else if (sum == StockSum::Yprk3) {
-        out += QStringLiteral(" where (1=1) and  入库数量>0  ");
-    }
-    out += QStringLiteral(" group by 商品大类, 商品名称, 商品规格, 商品编码)as %1").arg(u(s.inner));
-    if (sum == StockSum::Yprk3)
-        out += QStringLiteral(" where 入库数量3 >0   ");
-    out += QStringLiteral(" )as %1").arg(u(s.alias));
-    return out;
-}
-
-SqlPart SumJoin(StockSum sum, const SqlPart& filter)
-{
-    const QString a = u(shape(sum).alias);
-    return SqlPart(QStringLiteral(" left join")) + SumSubquery(sum, filter)
-         + SqlPart(QStringLiteral(" on spxx.商品大类 = %1.商品大类 and spxx.商品名称 = %1.商品名称 and "
-                                  "spxx.商品规格 = %1.商品规格 and spxx.商品编码 = %1.商品编码)")
-                       .arg(a));
-}
 
 QString UnitCostCascade()
 {
@@ -117,20 +79,63 @@ SqlPart SumFilter(StockSum sum, const PeriodFilterSet& period, const SqlPart& pe
     return {};
 }
 
-SqlPart StockFrom(const std::vector<StockSum>& sums, const PeriodFilterSet& period,
-                  const SqlPart& person)
+namespace {
+
+const QString kKey = QStringLiteral("商品大类, 商品名称, 商品规格, 商品编码");
+
+bool fromPurchases(StockSum s)
 {
-    SqlPart out(QStringLiteral(" from") + QString(int(sums.size()), QLatin1Char('('))
-                + QLatin1Char(' ') + ProductSetSql());
+    return s == StockSum::Yprk || s == StockSum::Yprk1 || s == StockSum::Yprk2 || s == StockSum::Yprk3;
+}
+
+// The columns one sum adds to its table's grouped pass. A period sum counts the
+// rows its filter keeps, so a product without such rows reads NULL as it did
+// when it had no row in a sub-query of its own.
+SqlPart sumColumns(StockSum sum, const SqlPart& filter)
+{
+    const SumShape& s = shape(sum);
+    const QString q = u(s.quantity);
+    if (sum == StockSum::Yprk3) {
+        // Only the purchases of a positive quantity, and only when they add up above 0.
+        const QString positive = QStringLiteral("sum(iif(%1>0,%1,null))").arg(q);
+        return SqlPart(QStringLiteral(", iif(%1>0, %1, null) as %2, iif(%1>0, sum(iif(%3>0,合计,null)), null) as %4")
+                           .arg(positive, u(s.quantityAs), q, u(s.amountAs)));
+    }
+    if (!s.filtered)
+        return SqlPart(QStringLiteral(", sum(%1) as %2, sum(合计) as %3").arg(q, u(s.quantityAs), u(s.amountAs)));
+    const SqlPart kept = SqlPart(QStringLiteral("(1=1 ")) + filter + SqlPart(QStringLiteral(")"));
+    return SqlPart(QStringLiteral(", sum(iif(")) + kept + SqlPart(QStringLiteral(", %1, null)) as %2").arg(q, u(s.quantityAs)))
+         + SqlPart(QStringLiteral(", sum(iif(")) + kept + SqlPart(QStringLiteral(", 合计, null)) as %1").arg(u(s.amountAs)));
+}
+
+}  // namespace
+
+StockSource StockSums(const std::vector<StockSum>& sums, const PeriodFilterSet& period, const SqlPart& person)
+{
+    SqlPart rk(QStringLiteral("with rk as (select ") + kKey);
+    SqlPart ck(QStringLiteral(", ck as (select ") + kKey);
     for (StockSum s : sums)
-        out += SumJoin(s, SumFilter(s, period, person));
-    return out;
+        (fromPurchases(s) ? rk : ck) += sumColumns(s, SumFilter(s, period, person));
+    rk += QStringLiteral(" from yprk group by ") + kKey + QStringLiteral(")");
+    ck += QStringLiteral(" from ypck group by ") + kKey + QStringLiteral(") ");
+
+    SqlPart from(QStringLiteral(" from") + QString(int(sums.size()), QLatin1Char('('))
+                 + QStringLiteral(" (select %1 from rk union select %1 from ck) as spxx").arg(kKey));
+    for (StockSum s : sums) {
+        const QString a = u(shape(s).alias);
+        from += QStringLiteral(" left join %1 as %2 on spxx.商品大类 = %2.商品大类 and spxx.商品名称 = %2.商品名称 and "
+                               "spxx.商品规格 = %2.商品规格 and spxx.商品编码 = %2.商品编码)")
+                    .arg(fromPurchases(s) ? QStringLiteral("rk") : QStringLiteral("ck"), a);
+    }
+    return {rk + ck, from};
 }
 
 SqlPart StockHintSql(const QString& code, const std::optional<QString>& spec)
 {
-    SqlPart out(QStringLiteral("select") + StockOnHand() + QStringLiteral(" as 库存数"));
-    out += StockFrom({StockSum::Yprk, StockSum::Ypck});
+    const StockSource sums = StockSums({StockSum::Yprk, StockSum::Ypck});
+    SqlPart out = sums.with;
+    out += QStringLiteral("select") + StockOnHand() + QStringLiteral(" as 库存数");
+    out += sums.from;
     out += SqlPart(QStringLiteral(" where spxx.商品编码 = ?"), {code});
     if (spec)
         out += SqlPart(QStringLiteral(" and spxx.商品规格 = ?"), {*spec});

@@ -13,17 +13,15 @@
 
 namespace query {
 
-// The product set: "(select … union select …) as spxx", always first in the from list.
-QString ProductSetSql();
-
 // The seven per-product sums, by the aliases the formulas use.
 enum class StockSum { Yprk, Yprk1, Yprk2, Yprk3, Ypck, Ypck1, Ypck2 };
 
-// "(select * from(select key, sum(…) as …, sum(合计) as … from table where (1=1) <filter>
-// group by key)as <inner> )as <alias>". The all-time sums and yprk3 ignore `filter`.
-SqlPart SumSubquery(StockSum sum, const SqlPart& filter = {});
-// " left join " + the sub-query + " on" the four-column equality with spxx + ")".
-SqlPart SumJoin(StockSum sum, const SqlPart& filter = {});
+// Where a statement reads its sums from: a prefix that goes before the whole
+// statement, and its from clause.
+struct StockSource {
+    SqlPart with;
+    SqlPart from;
+};
 
 // Cost rule, steps 1 to 5, over yprk, yprk1, yprk2, yprk3 and ypck1 (not rounded).
 QString UnitCostCascade();
@@ -38,10 +36,13 @@ QString PeriodEndStock();
 // their period piece, ypck1 the sales period piece followed by `person`.
 SqlPart SumFilter(StockSum sum, const PeriodFilterSet& period, const SqlPart& person = {});
 
-// " from((( " + spxx + one left join per sum, in the order given, each with
-// SumFilter. As many "(" as joins.
-SqlPart StockFrom(const std::vector<StockSum>& sums, const PeriodFilterSet& period = {},
-                  const SqlPart& person = {});
+// The sums in one grouped pass per table: "with rk as (select key, … from yprk
+// group by key), ck as (… from ypck …) ", each period sum a conditional sum
+// under SumFilter; and " from((( spxx left join rk as yprk on …)" with one join
+// per sum in the order given, so the formulas read yprk, yprk1, … as ever. spxx
+// is every key of either table.
+StockSource StockSums(const std::vector<StockSum>& sums, const PeriodFilterSet& period = {},
+                      const SqlPart& person = {});
 
 // Stock on hand of one product for the entry panels' hint: one row per matching
 // product, column 库存数. Code and (when given) spec are compared as given.

@@ -35,12 +35,14 @@ protected:
     static std::map<QString, Figures> figures(const PeriodFilterSet& period,
                                               const SqlPart& person = {})
     {
-        SqlPart q(QStringLiteral("select spxx.商品编码, ") + UnitCostCascade() + QStringLiteral(" as 单件成本, ")
-                  + UnitCostFallback() + QStringLiteral(" as fb, ") + StockOnHand()
-                  + QStringLiteral(" as 当前库存数, ") + PeriodEndStock() + QStringLiteral(" as 库存数"));
-        q += StockFrom({StockSum::Yprk, StockSum::Yprk1, StockSum::Yprk2, StockSum::Yprk3,
-                        StockSum::Ypck, StockSum::Ypck1, StockSum::Ypck2},
-                       period, person);
+        const StockSource sums = StockSums({StockSum::Yprk, StockSum::Yprk1, StockSum::Yprk2, StockSum::Yprk3,
+                                            StockSum::Ypck, StockSum::Ypck1, StockSum::Ypck2},
+                                           period, person);
+        SqlPart q = sums.with;
+        q += SqlPart(QStringLiteral("select spxx.商品编码, ") + UnitCostCascade() + QStringLiteral(" as 单件成本, ")
+                     + UnitCostFallback() + QStringLiteral(" as fb, ") + StockOnHand()
+                     + QStringLiteral(" as 当前库存数, ") + PeriodEndStock() + QStringLiteral(" as 库存数"));
+        q += sums.from;
         q += QStringLiteral(" where (1=1)");
         jet::Dataset ds(&db());
         ds.setSql(q.sql, q.params);
