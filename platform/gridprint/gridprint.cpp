@@ -2,6 +2,7 @@
 
 #include "platform/forms/datagrid.h"
 #include "platform/forms/dialogs.h"
+#include "platform/jet/jet.h"
 
 #include <QAction>
 #include <QFontDatabase>
@@ -13,10 +14,10 @@
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QTextLayout>
 #include <QToolBar>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <unordered_map>
 
@@ -48,30 +49,80 @@ QString fontKey(const FontSpec& f)
     return f.family + u'|' + QString::number(f.pointSize) + u'|' + QString::number(int(f.bold));
 }
 
-// Advances of single characters, so the common case of a cell that plainly
-// fits on one line costs a table look-up per character.
+}  // namespace
+
+// Advances of single characters: cells are measured and wrapped with a table
+// look-up per character, which a million-row print needs. Chinese and figures
+// do not kern, so the sum is the shaped width to a hair.
 class CharWidths {
 public:
     explicit CharWidths(const QFont& f) : fm_(f, measureDevice()), w_(65536, -1.f) {}
-    // Sum of the characters' advances in device pixels; -1 when unsure.
-    double width(const QString& s)
+
+    double advance(QChar c)
     {
-        double total = 0;
-        for (QChar c : s) {
-            if (c.isSurrogate() || c == u'\n')
-                return -1;
-            float& v = w_[c.unicode()];
-            if (v < 0)
-                v = float(fm_.horizontalAdvance(c));
-            total += v;
+        float& v = w_[c.unicode()];
+        if (v < 0)
+            v = float(fm_.horizontalAdvance(c));
+        return v;
+    }
+
+    // Lines of a text wrapped to a width in device pixels: at the last blank
+    // where the line has one, anywhere else, as Chinese wraps; '\n' breaks.
+    // Counts them, and fills `out` when given.
+    int wrap(const QString& text, double width, QStringList* out)
+    {
+        int lines = 0;
+        qsizetype start = 0;
+        const qsizetype n = text.size();
+        while (true) {
+            double x = 0;
+            qsizetype i = start, blank = -1;
+            while (i < n && text[i] != u'\n') {
+                double a;
+                qsizetype step = 1;
+                if (text[i].isHighSurrogate() && i + 1 < n) {
+                    a = fm_.horizontalAdvance(text.mid(i, 2));
+                    step = 2;
+                } else {
+                    a = advance(text[i]);
+                }
+                if (x + a > width && i > start) {
+                    if (blank > start) {
+                        i = blank + 1;  // the blank goes with the line it ends
+                    }
+                    break;
+                }
+                if (text[i] == u' ')
+                    blank = i;
+                x += a;
+                i += step;
+            }
+            ++lines;
+            if (out) {
+                QString part = text.mid(start, i - start);
+                while (!part.isEmpty() && part.back().isSpace())
+                    part.chop(1);
+                *out << part;
+            }
+            if (i >= n)
+                break;
+            start = text[i] == u'\n' ? i + 1 : i;
+            if (start >= n && text[i] == u'\n') {
+                ++lines;  // a text ending in a break has an empty last line
+                if (out)
+                    *out << QString();
+                break;
+            }
         }
-        return total;
+        return lines;
     }
 
 private:
     QFontMetricsF fm_;
     std::vector<float> w_;
 };
+
+namespace {
 
 CharWidths& charWidths(const FontSpec& f)
 {
@@ -80,30 +131,6 @@ CharWidths& charWidths(const FontSpec& f)
     if (!slot)
         slot = std::make_unique<CharWidths>(printFont(f));
     return *slot;
-}
-
-// Lines of a text wrapped to a width (device pixels of the measuring device),
-// at word boundaries where there are any and anywhere else, as Chinese wraps.
-QStringList wrapLines(const QFont& font, QString text, double widthPx)
-{
-    text.replace(u'\n', QChar::LineSeparator);
-    QTextLayout tl(text, font, measureDevice());
-    QTextOption opt;
-    opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    tl.setTextOption(opt);
-    QStringList lines;
-    tl.beginLayout();
-    for (QTextLine line = tl.createLine(); line.isValid(); line = tl.createLine()) {
-        line.setLineWidth(std::max(1.0, widthPx));
-        QString part = text.mid(line.textStart(), line.textLength());
-        while (!part.isEmpty() && (part.back().isSpace() || part.back() == QChar::LineSeparator))
-            part.chop(1);
-        lines << part;
-    }
-    tl.endLayout();
-    if (lines.isEmpty())
-        lines << QString();
-    return lines;
 }
 
 int maxLines(const PageBand& b)
@@ -174,11 +201,21 @@ QStringList PageModel::cellLines(const QString& text, double width) const
 {
     if (!settings_.stretchRows || text.isEmpty())
         return {text};
-    const double avail = std::max(0.0, width - 2 * padH_) * kPxPerMm;
-    const double quick = charWidths(gridFont_).width(text);
-    if (quick >= 0 && quick <= avail * 0.98)  // shaping never widens much; keep a margin
-        return {text};
-    return wrapLines(printFont(gridFont_), text, avail);
+    QStringList lines;
+    widths_->wrap(text, std::max(0.0, width - 2 * padH_) * kPxPerMm, &lines);
+    return lines;
+}
+
+int PageModel::cellLineCount(const QString& text, double width) const
+{
+    if (!settings_.stretchRows || text.isEmpty())
+        return 1;
+    return widths_->wrap(text, std::max(0.0, width - 2 * padH_) * kPxPerMm, nullptr);
+}
+
+int PageModel::paintedLines(const PrintItem& item) const
+{
+    return item.framed ? int(cellLines(item.text, item.rect.width()).size()) : 1;
 }
 
 QString PageModel::cellText(int row, const PrintColumn& c) const
@@ -190,12 +227,34 @@ QString PageModel::cellText(int row, const PrintColumn& c) const
     return model_->cellText(row, c.pos);
 }
 
+// A formatted number's width has a bound from the value and the format alone
+// (its digits, point, separators, sign and literal text); when the bound fits,
+// the cell is one line without formatting it.
+bool PageModel::numberFits(int row, const Measure& mc) const
+{
+    const QVariant v = model_->dataset()->value(row, mc.field);
+    if (v.typeId() != QMetaType::Double && v.typeId() != QMetaType::LongLong)
+        return false;
+    const double x = v.toDouble();
+    const double a = std::fabs(x) + 1;  // room for a carry of the rounding
+    if (!std::isfinite(a) || a > 1e15)
+        return false;
+    const int digits = std::max(mc.minInt, int(std::floor(std::log10(a))) + 1);
+    const double w = mc.literal + (digits + mc.maxDec) * mc.digit + (mc.maxDec ? mc.point : 0) +
+                     (mc.grouping ? (digits - 1) / 3 * mc.comma : 0) + (x < 0 ? mc.minus : 0);
+    return w <= mc.avail;
+}
+
 double PageModel::rowHeight(int row) const
 {
     int lines = 1;
     if (settings_.stretchRows)
-        for (const PrintColumn& c : columns_)
-            lines = std::max(lines, int(cellLines(cellText(row, c), c.width).size()));
+        for (size_t i = 0; i < columns_.size(); ++i) {
+            const PrintColumn& c = columns_[i];
+            if (measures_[i].field >= 0 && numberFits(row, measures_[i]))
+                continue;
+            lines = std::max(lines, cellLineCount(cellText(row, c), c.width));
+        }
     return lines * gridLine_ + 2 * padV_;
 }
 
@@ -422,6 +481,7 @@ PageModel GridPrinter::layout(const QPageLayout& page) const
         gridPt = 9;
     m.gridFont_ = {kPrintFace, gridPt * m.scale_, false};
     m.gridLine_ = m.lineHeight(m.gridFont_);
+    m.widths_ = &charWidths(m.gridFont_);
     m.padV_ = 0.6 * m.scale_;
     m.padH_ = 1.0 * m.scale_;
     m.shade_ = grid_ ? grid_->palette().button().color() : QColor(230, 230, 230);
@@ -430,14 +490,45 @@ PageModel GridPrinter::layout(const QPageLayout& page) const
     for (const PrintColumn& c : m.columns_) {
         if (!c.band.isEmpty())
             m.hasBands_ = true;
-        titleLines = std::max(titleLines, int(m.cellLines(c.title, c.width).size()));
+        titleLines = std::max(titleLines, m.cellLineCount(c.title, c.width));
+    }
+    for (const PrintColumn& c : m.columns_) {
+        PageModel::Measure mc;
+        const QString format = grid_->datasetModel()->columns()[size_t(c.pos)].format;
+        const int field = grid_->datasetModel()->fieldOf(c.pos);
+        static const QString kPattern = QStringLiteral("#0.,");
+        qsizetype b = -1, e = -1;
+        for (qsizetype i = 0; i < format.size(); ++i)
+            if (kPattern.contains(format[i])) {
+                if (b < 0)
+                    b = i;
+                e = i;
+            }
+        if (b >= 0 && field >= 0 && !c.checkBox) {
+            const QString pat = format.mid(b, e - b + 1);
+            const qsizetype dot = pat.indexOf(u'.');
+            const QString intPat = dot < 0 ? pat : pat.left(dot);
+            mc.field = field;
+            mc.minInt = int(intPat.count(u'0'));
+            mc.maxDec = dot < 0 ? 0 : int(pat.mid(dot + 1).count(u'0') + pat.mid(dot + 1).count(u'#'));
+            mc.grouping = intPat.contains(u',');
+            for (QChar ch : format.left(b) + format.mid(e + 1))
+                mc.literal += m.widths_->advance(ch);
+            for (QChar ch : QStringLiteral("0123456789"))
+                mc.digit = std::max(mc.digit, m.widths_->advance(ch));
+            mc.point = m.widths_->advance(u'.');
+            mc.comma = m.widths_->advance(u',');
+            mc.minus = m.widths_->advance(u'-');
+            mc.avail = std::max(0.0, c.width - 2 * m.padH_) * kPxPerMm * 0.98;
+        }
+        m.measures_.push_back(mc);
     }
     m.bandHeight_ = m.hasBands_ ? m.gridLine_ + 2 * m.padV_ : 0;
     m.titlesHeight_ = m.columns_.empty() ? 0 : m.bandHeight_ + titleLines * m.gridLine_ + 2 * m.padV_;
     if (m.hasFooter_) {
         int lines = 1;
         for (const PrintColumn& c : m.columns_)
-            lines = std::max(lines, int(m.cellLines(c.footer, c.width).size()));
+            lines = std::max(lines, m.cellLineCount(c.footer, c.width));
         m.footerHeight_ = lines * m.gridLine_ + 2 * m.padV_;
     }
 

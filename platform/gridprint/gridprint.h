@@ -28,6 +28,8 @@ class DatasetModel;
 
 namespace gridprint {
 
+class CharWidths;
+
 struct FontSpec {
     QString family;
     double pointSize = 10;
@@ -130,14 +132,30 @@ public:
     // The texts of one kind on a page, in order.
     QStringList texts(int index, ItemKind kind) const;
 
+    // The lines a cell, title or footer item is painted in, and the height of a
+    // grid row of that many lines.
+    int paintedLines(const PrintItem& item) const;
+    double gridRowHeight(int lines) const { return lines * gridLine_ + 2 * padV_; }
+
     // Paints one page on a painter whose device is the page (full page, any resolution).
     void paint(QPainter& painter, int index) const;
 
 private:
     friend class GridPrinter;
+    // How a column's cells are measured without their text where that is safe.
+    struct Measure {
+        int field = -1;  // -1: measure the text
+        int minInt = 0;
+        int maxDec = 0;
+        bool grouping = false;
+        double literal = 0, digit = 0, point = 0, comma = 0, minus = 0;  // device pixels
+        double avail = 0;
+    };
+    bool numberFits(int row, const Measure& m) const;
     double rowHeight(int row) const;
     double lineHeight(const FontSpec& f) const;
     QStringList cellLines(const QString& text, double width) const;
+    int cellLineCount(const QString& text, double width) const;
     QString cellText(int row, const PrintColumn& c) const;
     double titleBlockHeight() const;
     void addLines(std::vector<PrintItem>& out, ItemKind kind, const QStringList& lines, const FontSpec& font,
@@ -145,7 +163,9 @@ private:
 
     PrintSettings settings_;
     const forms::DatasetModel* model_ = nullptr;
+    CharWidths* widths_ = nullptr;  // of the grid font
     std::vector<PrintColumn> columns_;
+    std::vector<Measure> measures_;
     std::vector<Page> pages_;
     int rows_ = 0;
     bool hasBands_ = false;

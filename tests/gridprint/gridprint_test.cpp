@@ -356,6 +356,61 @@ TEST_F(GridPrint, ChartPrintShowsTheChartTitleAndNothingOfTheLastPrint)
     EXPECT_EQ(script.last().printer, &own);
 }
 
+// Rows are as tall as the most lines one of their cells is painted in, for
+// numbers of every size in narrow formatted columns, where the layout does
+// not format a number that plainly fits.
+TEST_F(GridPrint, RowsAreAsTallAsTheirWrappedCells)
+{
+    db.execute(QStringLiteral("create table nums (a REAL, b REAL, c REAL, d TEXT)"));
+    const double values[] = {0, 1, -1, 9.995, 99.99, 999.5, 99999.99, -123456789.5, 1e12, 0.001, -0.004, 123456.789};
+    for (double v : values)
+        db.execute(QStringLiteral("insert into nums values (?, ?, ?, ?)"),
+                   {v, v, v, QStringLiteral("甲")});
+    ds.setSql(QStringLiteral("select * from nums"));
+    ds.open();
+    grid->setDataset(&ds);
+    std::vector<GridColumn> cols(4);
+    const char* formats[] = {"#0.##", "#,##0.00元", "0000.0", ""};
+    for (int i = 0; i < 4; ++i) {
+        cols[size_t(i)].field = QString(QChar(u'a' + i));
+        cols[size_t(i)].format = QString::fromUtf8(formats[i]);
+        cols[size_t(i)].width = 40 + 10 * i;
+    }
+    grid->setColumns(cols);
+    printer.resetToDesign();
+    printer.settings().fitToPageWidth = false;
+    for (int widen = 0; widen < 3; ++widen) {
+        printer.preview(*grid);
+        const PageModel& m = lastPages();
+        int most = 1, cells = 0, wrapped = 0;
+        double rowTop = -1, rowHeight = 0;
+        auto check = [&] {
+            if (rowTop >= 0) {
+                EXPECT_NEAR(rowHeight, m.gridRowHeight(most), 1e-9) << "row at " << rowTop << " mm";
+            }
+        };
+        for (const PrintItem& it : m.items(0)) {
+            if (it.kind != ItemKind::Cell)
+                continue;
+            if (it.rect.top() != rowTop) {
+                check();
+                rowTop = it.rect.top(), rowHeight = it.rect.height(), most = 1;
+            }
+            const int lines = m.paintedLines(it);
+            most = std::max(most, lines);
+            ++cells;
+            wrapped += lines > 1;
+        }
+        check();
+        EXPECT_EQ(cells, 48);
+        if (widen == 0) {
+            EXPECT_GT(wrapped, 6);  // the narrow columns do wrap
+        }
+        for (int i = 0; i < 4; ++i)
+            grid->setColumnWidth(i, grid->columnWidth(i) + 25);
+    }
+}
+
 TEST_F(GridPrint, AfterGridTextThatDoesNotFitGoesOnAPageOfItsOwn)
 {
     fill(1);
