@@ -610,8 +610,8 @@ void GridPrinter::preview(const forms::DataGrid& grid, QWidget* parent)
         return;
     }
     QPrinter printer(QPrinter::HighResolution);
-    printer.setFullPage(true);  // the margins are the layout's own
     printer.setPageLayout(pageLayout());
+    printer.setFullPage(true);  // painted from the paper's corner: the margins are the layout's own
     printer.setColorMode(settings_.colour ? QPrinter::Color : QPrinter::GrayScale);
     QPrintPreviewDialog dialog(&printer, parent);
     dialog.setWindowTitle(QStringLiteral("打印预览"));

@@ -1,10 +1,15 @@
 // The grid printer's page model over a real grid on a SQLite table.
 #include "platform/forms/datagrid.h"
+#include "platform/forms/dialogs.h"
 #include "platform/gridprint/gridprint.h"
 #include "platform/gridprint/layouts.h"
 #include "platform/jet/jet.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QFile>
+#include <QPrintPreviewDialog>
+#include <QTimer>
 #include <QHeaderView>
 #include <QImage>
 #include <QPainter>
@@ -35,7 +40,7 @@ protected:
     jet::Dataset ds{&db};
     std::unique_ptr<DataGrid> grid;
     GridPrinter printer;
-    PreviewScript script;
+    std::unique_ptr<PreviewScript> script = std::make_unique<PreviewScript>();
 
     void SetUp() override
     {
@@ -79,7 +84,7 @@ protected:
         grid->setColumns(cols);
     }
 
-    const PageModel& lastPages() const { return script.last().pages; }
+    const PageModel& lastPages() const { return script->last().pages; }
 
     // Every grid cell of the print, page by page, as "row texts joined by |".
     std::vector<QStringList> printedRows(const PageModel& m, int columns) const
@@ -351,9 +356,9 @@ TEST_F(GridPrint, ChartPrintShowsTheChartTitleAndNothingOfTheLastPrint)
     GridPrinter own(gridprint::windowPrinterDesign());
     own.settings().pageFooter.right = {QStringLiteral("&[Page]")};
     gridprint::printListWithDate(own, *grid, QStringLiteral("还供货商款记录"), 12);
-    EXPECT_TRUE(script.last().settings.pageFooter.right.isEmpty());
-    EXPECT_EQ(script.last().settings.marginsMm, QMarginsF(1, 1, 1, 1));
-    EXPECT_EQ(script.last().printer, &own);
+    EXPECT_TRUE(script->last().settings.pageFooter.right.isEmpty());
+    EXPECT_EQ(script->last().settings.marginsMm, QMarginsF(1, 1, 1, 1));
+    EXPECT_EQ(script->last().printer, &own);
 }
 
 // Rows are as tall as the most lines one of their cells is painted in, for
@@ -462,6 +467,42 @@ TEST_F(GridPrint, WritesPdfPagesWithTheirText)
             }
     EXPECT_GT(inked, 5000);
     EXPECT_EQ(outside, 0);
+}
+
+// Without a script the real preview opens; its PDF button writes the print
+// to the file the user names.
+TEST_F(GridPrint, PreviewOpensAndExportsPdf)
+{
+    fill(60);
+    printer.settings().title = {QStringLiteral("经营收支清单")};
+    const QString pdf = dir.filePath(QStringLiteral("preview"));
+    forms::DialogScript dialogs;
+    dialogs.answerFile(pdf);
+    bool seen = false, exported = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* d = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+        if (!d)
+            return;
+        poll.stop();
+        seen = true;
+        for (QAction* a : d->findChildren<QAction*>())
+            if (a->text() == QStringLiteral("PDF")) {
+                a->trigger();
+                exported = true;
+            }
+        d->reject();
+    });
+    poll.start(20);
+    script.reset();  // the real preview this time
+    printer.preview(*grid);
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(exported);
+    QFile f(pdf + QStringLiteral(".pdf"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().startsWith("%PDF"));
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_EQ(dialogs.shown()[0].kind, forms::DialogKind::SaveFile);
 }
 
 }  // namespace
