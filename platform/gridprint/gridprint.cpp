@@ -314,7 +314,7 @@ std::vector<PrintItem> PageModel::items(int index) const
         }
         double y = p.gridTop + titlesHeight_;
         for (int r = p.firstRow; r < p.endRow; ++r) {
-            const double h = rowHeight(r);
+            const double h = std::min(rowHeight(r), std::max(gridLine_, areaBottom_ - y));  // a row taller than a page is cut
             for (const PrintColumn& c : columns_) {
                 Qt::Alignment a = c.alignment;
                 if (!a)
@@ -434,6 +434,7 @@ PageModel GridPrinter::layout(const QPageLayout& page) const
     const double footerH = maxLines(fb) * m.lineHeight(fb.font);
     m.footerTop_ = m.content_.bottom() - footerH;
     const double areaBottom = m.footerTop_ - (maxLines(fb) ? kGap : 0);
+    m.areaBottom_ = areaBottom;
 
     // The columns as the grid shows them, in display order.
     double total = 0;

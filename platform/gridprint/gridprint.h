@@ -179,6 +179,7 @@ private:
     double titlesHeight_ = 0;  // column titles with the band row
     double footerHeight_ = 0;  // the grid's footer row
     double headerTop_ = 0, footerTop_ = 0;
+    double areaBottom_ = 0;  // mm: where the grid must end
     QSizeF paper_;
     QRectF content_;
     QDate date_;

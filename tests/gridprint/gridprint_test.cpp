@@ -416,6 +416,55 @@ TEST_F(GridPrint, RowsAreAsTallAsTheirWrappedCells)
     }
 }
 
+// Banded titles print over their run of columns, a bit column as a tick, and
+// a row taller than a page gets a page of its own instead of stopping the print.
+TEST_F(GridPrint, BandsTicksAndARowTallerThanAPage)
+{
+    db.execute(QStringLiteral("create table t (名称 TEXT, 数量 REAL, 金额 REAL, 已还 INTEGER)"));
+    db.execute(QStringLiteral("insert into t values ('苹果', 1, 2, -1)"));
+    db.execute(QStringLiteral("insert into t values (?, 3, 4, 0)"), {QString(3000, QChar(u'长'))});
+    db.execute(QStringLiteral("insert into t values ('梨', 5, 6, 1)"));
+    ds.setSql(QStringLiteral("select * from t"));
+    ds.open();
+    grid->setDataset(&ds);
+    std::vector<GridColumn> cols(4);
+    const char* fields[] = {"名称", "数量", "金额", "已还"};
+    for (int i = 0; i < 4; ++i) {
+        cols[size_t(i)].field = cols[size_t(i)].title = QString::fromUtf8(fields[i]);
+        cols[size_t(i)].width = 80;
+    }
+    cols[1].band = cols[2].band = QStringLiteral("本期");
+    cols[3].checkBox = true;
+    grid->setColumns(cols);
+    printer.resetToDesign();
+    printer.preview(*grid);
+    const PageModel& m = lastPages();
+
+    ASSERT_EQ(m.pageCount(), 3);
+    EXPECT_EQ(printedRows(m, 4)[0], QStringList{QStringLiteral("苹果|1|2|√")});
+    EXPECT_EQ(printedRows(m, 4)[1][0].section(u'|', 1), QStringLiteral("3|4|"));
+    EXPECT_EQ(printedRows(m, 4)[2], QStringList{QStringLiteral("梨|5|6|√")});
+    for (int p = 0; p < 3; ++p) {
+        SCOPED_TRACE(p);
+        EXPECT_EQ(m.texts(p, ItemKind::Band), QStringList{QStringLiteral("本期")});
+        QRectF band, qty, sum, name;
+        for (const PrintItem& it : m.items(p)) {
+            if (it.kind == ItemKind::Band) band = it.rect;
+            if (it.kind == ItemKind::ColumnTitle && it.text == QStringLiteral("数量")) qty = it.rect;
+            if (it.kind == ItemKind::ColumnTitle && it.text == QStringLiteral("金额")) sum = it.rect;
+            if (it.kind == ItemKind::ColumnTitle && it.text == QStringLiteral("名称")) name = it.rect;
+        }
+        EXPECT_DOUBLE_EQ(band.left(), qty.left());
+        EXPECT_DOUBLE_EQ(band.right(), sum.right());
+        EXPECT_DOUBLE_EQ(band.bottom(), qty.top());
+        EXPECT_DOUBLE_EQ(name.top(), band.top());  // a column without a band spans both rows
+        EXPECT_DOUBLE_EQ(name.bottom(), qty.bottom());
+        for (const PrintItem& it : m.items(p)) {
+            EXPECT_LE(it.rect.bottom(), m.contentRect().bottom() + 1e-9);
+        }
+    }
+}
+
 TEST_F(GridPrint, AfterGridTextThatDoesNotFitGoesOnAPageOfItsOwn)
 {
     fill(1);
