@@ -1,0 +1,557 @@
+// The grid printer's page model over a real grid on a SQLite table.
+#include "platform/forms/datagrid.h"
+#include "platform/forms/dialogs.h"
+#include "platform/gridprint/gridprint.h"
+#include "platform/gridprint/layouts.h"
+#include "platform/jet/jet.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QPrintPreviewDialog>
+#include <QTimer>
+#include <QHeaderView>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using forms::DataGrid;
+using forms::FooterKind;
+using forms::GridColumn;
+using gridprint::GridPrinter;
+using gridprint::ItemKind;
+using gridprint::PageModel;
+using gridprint::PreviewScript;
+using gridprint::PrintItem;
+
+const QDate kToday(2014, 6, 12);
+const QString kDateLine = QStringLiteral("打印日期:2014-06-12");
+
+class GridPrint : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    jet::Connection db;
+    jet::Dataset ds{&db};
+    std::unique_ptr<DataGrid> grid;
+    GridPrinter printer;
+    std::unique_ptr<PreviewScript> script = std::make_unique<PreviewScript>();
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        db.setDatabaseName(dir.filePath(QStringLiteral("print.db")));
+        db.open(true);
+        db.execute(QStringLiteral("create table zjsz (ID INTEGER PRIMARY KEY AUTOINCREMENT, 日期 TEXT, "
+                                  "活动名称 TEXT, 往来单位 TEXT, 金额 REAL, 备注 TEXT)"));
+        grid = std::make_unique<DataGrid>();
+        grid->resize(800, 400);
+        printer.setDateSource([] { return kToday; });
+    }
+
+    void fill(int rows)
+    {
+        jet::Transaction t(db);
+        for (int i = 1; i <= rows; ++i)
+            db.execute(QStringLiteral("insert into zjsz (日期, 活动名称, 往来单位, 金额, 备注) values (?, ?, ?, ?, ?)"),
+                       {QStringLiteral("2014-06-%1").arg(1 + i % 28, 2, 10, QLatin1Char('0')),
+                        QStringLiteral("员工工资(经营支出)"), QStringLiteral("客户%1").arg(i), i * 1.25,
+                        QStringLiteral("第%1行").arg(i)});
+        t.commit();
+        ds.setSql(QStringLiteral("select * from zjsz order by ID"));
+        ds.open();
+        grid->setDataset(&ds);
+        std::vector<GridColumn> cols;
+        const char* fields[] = {"ID", "日期", "活动名称", "往来单位", "金额", "备注"};
+        for (const char* f : fields) {
+            GridColumn c;
+            c.field = QString::fromUtf8(f);
+            c.title = c.field;
+            c.width = 110;
+            cols.push_back(c);
+        }
+        cols[0].title = QStringLiteral("编号");
+        cols[4].format = QStringLiteral("#0.##");
+        cols[4].footer = FooterKind::Sum;
+        cols[3].footer = FooterKind::Text;
+        cols[3].footerText = QStringLiteral("合计");
+        cols[5].visible = false;
+        grid->setColumns(cols);
+    }
+
+    const PageModel& lastPages() const { return script->last().pages; }
+
+    // Every grid cell of the print, page by page, as "row texts joined by |".
+    std::vector<QStringList> printedRows(const PageModel& m, int columns) const
+    {
+        std::vector<QStringList> pages;
+        for (int p = 0; p < m.pageCount(); ++p) {
+            const QStringList cells = m.texts(p, ItemKind::Cell);
+            QStringList rows;
+            for (int i = 0; i + columns <= cells.size(); i += columns)
+                rows << cells.mid(i, columns).join(u'|');
+            pages.push_back(rows);
+        }
+        return pages;
+    }
+};
+
+TEST(GridPrintCodes, SubstitutesPageCountAndDate)
+{
+    struct Case {
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {"&[Page]/&[Pages]", "3/7"},
+        {" 打印日期:&[Date]", " 打印日期:2014-06-12"},
+        {"第&[Page]页 共&[Pages]页 &[Page]", "第3页 共7页 3"},
+        {"&[page] &[PAGES]", "3 7"},
+        {"no codes & [Page]", "no codes & [Page]"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(gridprint::substituteCodes(QString::fromUtf8(c.text), 3, 7, kToday), QString::fromUtf8(c.expected))
+            << c.text;
+}
+
+TEST(GridPrintFonts, DesignFacesPrintInANotoCjkFaceOfTheSameSize)
+{
+    for (const auto& spec : {gridprint::mainPrinterDesign().pageHeader.font, gridprint::mainPrinterDesign().pageFooter.font,
+                             gridprint::windowPrinterDesign().pageHeader.font}) {
+        const QFont f = gridprint::printFont(spec);
+        EXPECT_EQ(f.family(), QStringLiteral("Noto Sans CJK SC")) << spec.family.toStdString();
+        EXPECT_DOUBLE_EQ(f.pointSizeF(), spec.pointSize);
+    }
+    EXPECT_EQ(gridprint::mainPrinterDesign().pageHeader.font.pointSize, 8);
+    EXPECT_EQ(gridprint::mainPrinterDesign().pageFooter.font.pointSize, 10);
+    EXPECT_EQ(gridprint::windowPrinterDesign().pageFooter.font.pointSize, 20);
+    EXPECT_EQ(gridprint::windowPrinterDesign().marginsMm, QMarginsF(1, 1, 1, 1));
+}
+
+// The list layout with header lines, whichever of the three lines are blank,
+// and the list layout with the date only.
+TEST_F(GridPrint, HeaderLinesAndAfterGridTextOfTheListLayouts)
+{
+    fill(5);
+    struct Case {
+        QString top1, top2, top3;
+    } cases[] = {
+        {QStringLiteral("绿苑商行"), QStringLiteral("电话:0571-8888"), QStringLiteral("地址:北街1号")},
+        {QStringLiteral("绿苑商行"), QString(), QStringLiteral("地址:北街1号")},
+        {QString(), QStringLiteral("电话:0571-8888"), QString()},
+        {QString(), QString(), QString()},
+    };
+    for (const Case& c : cases) {
+        gridprint::printListWithHeaderLines(printer, *grid, QStringLiteral("经营收支清单"), c.top1, c.top2, c.top3, 12);
+        const PageModel& m = lastPages();
+        ASSERT_EQ(m.pageCount(), 1);
+        EXPECT_EQ(m.texts(0, ItemKind::Title), QStringList{QStringLiteral("经营收支清单")});
+        // Both lines stay, an empty one too, so the header keeps its height.
+        EXPECT_EQ(m.texts(0, ItemKind::Header), (QStringList{c.top1, c.top2}));
+        EXPECT_EQ(m.texts(0, ItemKind::AfterGrid), (QStringList{c.top3, kDateLine}));
+        EXPECT_TRUE(m.texts(0, ItemKind::BeforeGrid).isEmpty());
+        EXPECT_TRUE(m.texts(0, ItemKind::Footer).isEmpty());
+        EXPECT_EQ(m.settings().pageHeader.font.pointSize, 12);
+        EXPECT_TRUE(m.settings().pageHeader.left.isEmpty());
+        // The header lines sit above the title, the title above the grid.
+        double headerBottom = 0, titleTop = 0, titleBottom = 0, gridTop = 1e9;
+        for (const PrintItem& it : m.items(0)) {
+            if (it.kind == ItemKind::Header) headerBottom = std::max(headerBottom, it.rect.bottom());
+            if (it.kind == ItemKind::Title) titleTop = it.rect.top(), titleBottom = it.rect.bottom();
+            if (it.kind == ItemKind::ColumnTitle) gridTop = std::min(gridTop, it.rect.top());
+        }
+        EXPECT_LE(headerBottom, titleTop);
+        EXPECT_LE(titleBottom, gridTop);
+    }
+
+    gridprint::printListWithDate(printer, *grid, QStringLiteral("最终收益清单"), 20);
+    const PageModel& m = lastPages();
+    EXPECT_EQ(m.texts(0, ItemKind::Title), QStringList{QStringLiteral("最终收益清单")});
+    EXPECT_TRUE(m.texts(0, ItemKind::Header).isEmpty());
+    EXPECT_EQ(m.texts(0, ItemKind::AfterGrid), QStringList{kDateLine});
+    EXPECT_EQ(m.settings().pageHeader.font.pointSize, 20);
+}
+
+// 120 rows in the view's sort and filter over several pages: column titles
+// and the page header on each, &[Pages] the page count on every page, every
+// row once and in order, nothing over the footer.
+TEST_F(GridPrint, RowsFlowOverPagesWithTitlesAndPageNumbersOnEach)
+{
+    fill(240);
+    ds.setFilter([](const jet::Dataset& d, int raw) { return d.rawNumber(raw, 0) <= 120; });
+    grid->refresh();
+    grid->titleClick(0);
+    grid->titleClick(0);  // descending
+    grid->horizontalHeader()->moveSection(4, 1);  // 金额 shown second
+    ASSERT_EQ(grid->model()->rowCount(), 120);
+
+    printer.resetToDesign();
+    printer.settings().title = {QStringLiteral("客户清单")};
+    printer.settings().pageHeader.left = {QStringLiteral("绿苑商行")};
+    printer.settings().pageFooter.left = {QStringLiteral(" 打印日期:&[Date]")};
+    printer.settings().pageFooter.right = {QStringLiteral("&[Page]/&[Pages]")};
+    printer.preview(*grid);
+    const PageModel& m = lastPages();
+    const int n = m.pageCount();
+    ASSERT_GE(n, 3);
+
+    const QStringList titles = {QStringLiteral("编号"), QStringLiteral("金额"), QStringLiteral("日期"),
+                                QStringLiteral("活动名称"), QStringLiteral("往来单位")};
+    std::vector<QStringList> rows = printedRows(m, 5);
+    int id = 120;
+    for (int p = 0; p < n; ++p) {
+        SCOPED_TRACE(p);
+        EXPECT_EQ(m.texts(p, ItemKind::ColumnTitle), titles);
+        EXPECT_EQ(m.texts(p, ItemKind::Header), QStringList{QStringLiteral("绿苑商行")});
+        EXPECT_EQ(m.texts(p, ItemKind::Footer),
+                  (QStringList{QStringLiteral(" 打印日期:2014-06-12"), QStringLiteral("%1/%2").arg(p + 1).arg(n)}));
+        EXPECT_EQ(m.texts(p, ItemKind::Title).size(), p == 0 ? 1 : 0);
+        EXPECT_FALSE(rows[size_t(p)].isEmpty());
+        for (const QString& r : rows[size_t(p)]) {
+            EXPECT_EQ(r.section(u'|', 0, 1), QStringLiteral("%1|%2").arg(id).arg(jet::floatText(id * 1.25)));
+            --id;
+        }
+        double footerTop = 1e9, lowest = 0;
+        for (const PrintItem& it : m.items(p)) {
+            if (it.kind == ItemKind::Footer)
+                footerTop = std::min(footerTop, it.rect.top());
+            else
+                lowest = std::max(lowest, it.rect.bottom());
+            EXPECT_TRUE(QRectF(QPointF(0, 0), m.paperSize()).contains(it.rect));
+        }
+        EXPECT_LE(lowest, footerTop);
+    }
+    EXPECT_EQ(id, 0);
+    // The grid's footer once, after the last row.
+    for (int p = 0; p < n; ++p)
+        EXPECT_EQ(m.texts(p, ItemKind::GridFooter).isEmpty(), p != n - 1);
+}
+
+TEST_F(GridPrint, FootersPrintAsTheGridShowsThemWithTheirFormats)
+{
+    fill(3);  // 1.25 + 2.5 + 3.75
+    gridprint::printListWithDate(printer, *grid, QStringLiteral("客户还款记录"), 12);
+    const PageModel& m = lastPages();
+    const QStringList footers = m.texts(0, ItemKind::GridFooter);
+    ASSERT_EQ(footers.size(), 5);
+    EXPECT_EQ(footers[3], QStringLiteral("合计"));
+    EXPECT_EQ(footers[4], QStringLiteral("7.5"));
+    EXPECT_EQ(footers[4], grid->footerText(4));
+    EXPECT_EQ(printedRows(m, 5)[0][1].section(u'|', 4), QStringLiteral("2.5"));
+    for (const PrintItem& it : m.items(0)) {
+        if (it.kind == ItemKind::GridFooter && it.text == QStringLiteral("7.5")) {
+            EXPECT_TRUE(it.alignment & Qt::AlignRight);
+        }
+    }
+
+    // Another format shows in cells and the footer alike.
+    GridColumn c = grid->column(4);
+    c.format = QStringLiteral("#,##0.00元");
+    grid->setColumn(4, c);
+    printer.preview(*grid);
+    EXPECT_EQ(lastPages().texts(0, ItemKind::GridFooter)[4], QStringLiteral("7.50元"));
+    EXPECT_EQ(printedRows(lastPages(), 5)[0][0].section(u'|', 4), QStringLiteral("1.25元"));
+}
+
+TEST_F(GridPrint, FourteenColumnsFitThePageWidth)
+{
+    QStringList fields, defs;
+    for (int i = 1; i <= 14; ++i) {
+        fields << QStringLiteral("列%1").arg(i);
+        defs << fields.last() + QStringLiteral(" TEXT");
+    }
+    db.execute(QStringLiteral("create table wide (%1)").arg(defs.join(u',')));
+    for (int r = 0; r < 3; ++r)
+        db.execute(QStringLiteral("insert into wide values (%1)").arg(QStringList(14, QStringLiteral("?")).join(u',')),
+                   QVariantList(14, QVariant(QStringLiteral("商品名称很长的一段文字%1").arg(r))));
+    ds.setSql(QStringLiteral("select * from wide"));
+    ds.open();
+    grid->setDataset(&ds);
+    for (int i = 0; i < 14; ++i)
+        grid->setColumnWidth(i, 100);  // 14 x 100 px is far wider than A4
+
+    struct Case {
+        bool fit, byWidths;
+    } cases[] = {{true, true}, {true, false}, {false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.fit) * 10 + int(c.byWidths));
+        printer.resetToDesign();
+        printer.settings().fitToPageWidth = c.fit;
+        printer.settings().fitByColumnWidths = c.byWidths;
+        printer.preview(*grid);
+        const PageModel& m = lastPages();
+        ASSERT_EQ(m.columns().size(), 14u);
+        const QRectF content = m.contentRect();
+        double total = 0;
+        for (const auto& col : m.columns())
+            total += col.width;
+        EXPECT_DOUBLE_EQ(m.columns().front().x, content.left());
+        const double expected = c.fit ? content.width() : 1400 * 25.4 / 96;
+        EXPECT_NEAR(total, expected, 1e-6);
+        if (c.fit && !c.byWidths) {
+            EXPECT_LT(m.gridScale(), 0.6);
+            EXPECT_NEAR(m.gridFont().pointSize, grid->font().pointSizeF() * m.gridScale(), 1e-9);
+        } else {
+            EXPECT_EQ(m.gridScale(), 1.0);
+        }
+        EXPECT_EQ(m.texts(0, ItemKind::ColumnTitle).size(), 14);
+    }
+
+    // Narrow columns with the stretched rows of the design: the long texts wrap,
+    // so the rows are taller than a one-line row.
+    printer.resetToDesign();
+    printer.preview(*grid);
+    double cellHeight = 0, titleHeight = 0;
+    for (const PrintItem& it : lastPages().items(0)) {
+        if (it.kind == ItemKind::Cell) cellHeight = it.rect.height();
+        if (it.kind == ItemKind::ColumnTitle) titleHeight = it.rect.height();
+    }
+    EXPECT_GT(cellHeight, 1.8 * titleHeight);
+    printer.settings().stretchRows = false;
+    printer.preview(*grid);
+    for (const PrintItem& it : lastPages().items(0))
+        if (it.kind == ItemKind::Cell) cellHeight = it.rect.height();
+    EXPECT_NEAR(cellHeight, titleHeight, 1e-9);
+}
+
+// The chart layout puts the chart's title above the grid. On its own printer
+// a print starts from the design values, so nothing of the print before it
+// (a party list's title and page footers) comes along.
+TEST_F(GridPrint, ChartPrintShowsTheChartTitleAndNothingOfTheLastPrint)
+{
+    fill(10);
+    printer.settings().title = {QStringLiteral("客户清单")};
+    printer.settings().pageFooter.left = {QStringLiteral(" 打印日期:&[Date]")};
+    printer.settings().pageFooter.right = {QStringLiteral("&[Page]/&[Pages]")};
+    gridprint::printListWithHeaderLines(printer, *grid, QStringLiteral("经营收支清单"), QStringLiteral("绿苑商行"),
+                                        QString(), QStringLiteral("地址"), 12);
+    EXPECT_TRUE(lastPages().texts(0, ItemKind::Footer).isEmpty());
+
+    gridprint::printChartGrid(printer, *grid, QStringLiteral("2014年每月销售统计"));
+    const PageModel& m = lastPages();
+    EXPECT_EQ(m.texts(0, ItemKind::BeforeGrid), QStringList{QStringLiteral("2014年每月销售统计")});
+    EXPECT_TRUE(m.texts(0, ItemKind::Title).isEmpty());
+    EXPECT_TRUE(m.texts(0, ItemKind::Header).isEmpty());
+    EXPECT_TRUE(m.texts(0, ItemKind::Footer).isEmpty());
+    EXPECT_TRUE(m.texts(0, ItemKind::AfterGrid).isEmpty());
+    EXPECT_EQ(m.settings().pageHeader.font.pointSize, 8);
+    double before = 0, gridTop = 1e9;
+    for (const PrintItem& it : m.items(0)) {
+        if (it.kind == ItemKind::BeforeGrid) before = it.rect.bottom();
+        if (it.kind == ItemKind::ColumnTitle) gridTop = std::min(gridTop, it.rect.top());
+    }
+    EXPECT_GT(before, 0);
+    EXPECT_LE(before, gridTop);
+    EXPECT_EQ(printer.settings(), [] {
+        auto s = gridprint::mainPrinterDesign();
+        s.beforeGrid = {QStringLiteral("2014年每月销售统计")};
+        return s;
+    }());
+
+    // A window's own printer resets to its own design.
+    GridPrinter own(gridprint::windowPrinterDesign());
+    own.settings().pageFooter.right = {QStringLiteral("&[Page]")};
+    gridprint::printListWithDate(own, *grid, QStringLiteral("还供货商款记录"), 12);
+    EXPECT_TRUE(script->last().settings.pageFooter.right.isEmpty());
+    EXPECT_EQ(script->last().settings.marginsMm, QMarginsF(1, 1, 1, 1));
+    EXPECT_EQ(script->last().printer, &own);
+}
+
+// Rows are as tall as the most lines one of their cells is painted in, for
+// numbers of every size in narrow formatted columns, where the layout does
+// not format a number that plainly fits.
+TEST_F(GridPrint, RowsAreAsTallAsTheirWrappedCells)
+{
+    db.execute(QStringLiteral("create table nums (a REAL, b REAL, c REAL, d TEXT)"));
+    const double values[] = {0, 1, -1, 9.995, 99.99, 999.5, 99999.99, -123456789.5, 1e12, 0.001, -0.004, 123456.789};
+    for (double v : values)
+        db.execute(QStringLiteral("insert into nums values (?, ?, ?, ?)"),
+                   {v, v, v, QStringLiteral("甲")});
+    ds.setSql(QStringLiteral("select * from nums"));
+    ds.open();
+    grid->setDataset(&ds);
+    std::vector<GridColumn> cols(4);
+    const char* formats[] = {"#0.##", "#,##0.00元", "0000.0", ""};
+    for (int i = 0; i < 4; ++i) {
+        cols[size_t(i)].field = QString(QChar(u'a' + i));
+        cols[size_t(i)].format = QString::fromUtf8(formats[i]);
+        cols[size_t(i)].width = 40 + 10 * i;
+    }
+    grid->setColumns(cols);
+    printer.resetToDesign();
+    printer.settings().fitToPageWidth = false;
+    for (int widen = 0; widen < 3; ++widen) {
+        printer.preview(*grid);
+        const PageModel& m = lastPages();
+        int most = 1, cells = 0, wrapped = 0;
+        double rowTop = -1, rowHeight = 0;
+        auto check = [&] {
+            if (rowTop >= 0) {
+                EXPECT_NEAR(rowHeight, m.gridRowHeight(most), 1e-9) << "row at " << rowTop << " mm";
+            }
+        };
+        for (const PrintItem& it : m.items(0)) {
+            if (it.kind != ItemKind::Cell)
+                continue;
+            if (it.rect.top() != rowTop) {
+                check();
+                rowTop = it.rect.top(), rowHeight = it.rect.height(), most = 1;
+            }
+            const int lines = m.paintedLines(it);
+            most = std::max(most, lines);
+            ++cells;
+            wrapped += lines > 1;
+        }
+        check();
+        EXPECT_EQ(cells, 48);
+        if (widen == 0) {
+            EXPECT_GT(wrapped, 6);  // the narrow columns do wrap
+        }
+        for (int i = 0; i < 4; ++i)
+            grid->setColumnWidth(i, grid->columnWidth(i) + 25);
+    }
+}
+
+// Banded titles print over their run of columns, a bit column as a tick, and
+// a row taller than a page gets a page of its own instead of stopping the print.
+TEST_F(GridPrint, BandsTicksAndARowTallerThanAPage)
+{
+    db.execute(QStringLiteral("create table t (名称 TEXT, 数量 REAL, 金额 REAL, 已还 INTEGER)"));
+    db.execute(QStringLiteral("insert into t values ('苹果', 1, 2, -1)"));
+    db.execute(QStringLiteral("insert into t values (?, 3, 4, 0)"), {QString(3000, QChar(u'长'))});
+    db.execute(QStringLiteral("insert into t values ('梨', 5, 6, 1)"));
+    ds.setSql(QStringLiteral("select * from t"));
+    ds.open();
+    grid->setDataset(&ds);
+    std::vector<GridColumn> cols(4);
+    const char* fields[] = {"名称", "数量", "金额", "已还"};
+    for (int i = 0; i < 4; ++i) {
+        cols[size_t(i)].field = cols[size_t(i)].title = QString::fromUtf8(fields[i]);
+        cols[size_t(i)].width = 80;
+    }
+    cols[1].band = cols[2].band = QStringLiteral("本期");
+    cols[3].checkBox = true;
+    grid->setColumns(cols);
+    printer.resetToDesign();
+    printer.preview(*grid);
+    const PageModel& m = lastPages();
+
+    ASSERT_EQ(m.pageCount(), 3);
+    EXPECT_EQ(printedRows(m, 4)[0], QStringList{QStringLiteral("苹果|1|2|√")});
+    EXPECT_EQ(printedRows(m, 4)[1][0].section(u'|', 1), QStringLiteral("3|4|"));
+    EXPECT_EQ(printedRows(m, 4)[2], QStringList{QStringLiteral("梨|5|6|√")});
+    for (int p = 0; p < 3; ++p) {
+        SCOPED_TRACE(p);
+        EXPECT_EQ(m.texts(p, ItemKind::Band), QStringList{QStringLiteral("本期")});
+        QRectF band, qty, sum, name;
+        for (const PrintItem& it : m.items(p)) {
+            if (it.kind == ItemKind::Band) band = it.rect;
+            if (it.kind == ItemKind::ColumnTitle && it.text == QStringLiteral("数量")) qty = it.rect;
+            if (it.kind == ItemKind::ColumnTitle && it.text == QStringLiteral("金额")) sum = it.rect;
+            if (it.kind == ItemKind::ColumnTitle && it.text == QStringLiteral("名称")) name = it.rect;
+        }
+        EXPECT_DOUBLE_EQ(band.left(), qty.left());
+        EXPECT_DOUBLE_EQ(band.right(), sum.right());
+        EXPECT_DOUBLE_EQ(band.bottom(), qty.top());
+        EXPECT_DOUBLE_EQ(name.top(), band.top());  // a column without a band spans both rows
+        EXPECT_DOUBLE_EQ(name.bottom(), qty.bottom());
+        for (const PrintItem& it : m.items(p)) {
+            EXPECT_LE(it.rect.bottom(), m.contentRect().bottom() + 1e-9);
+        }
+    }
+}
+
+TEST_F(GridPrint, AfterGridTextThatDoesNotFitGoesOnAPageOfItsOwn)
+{
+    fill(1);
+    printer.resetToDesign();
+    printer.settings().afterGrid = QStringList(200, QStringLiteral("备注行"));
+    printer.preview(*grid);
+    const PageModel& m = lastPages();
+    ASSERT_EQ(m.pageCount(), 2);
+    EXPECT_EQ(printedRows(m, 5)[0].size(), 1);
+    EXPECT_TRUE(m.texts(1, ItemKind::ColumnTitle).isEmpty());
+    EXPECT_EQ(m.texts(1, ItemKind::AfterGrid).size(), 200);
+}
+
+TEST_F(GridPrint, WritesPdfPagesWithTheirText)
+{
+    fill(120);
+    printer.settings().title = {QStringLiteral("经营收支清单")};
+    printer.settings().pageFooter.right = {QStringLiteral("&[Page]/&[Pages]")};
+    printer.setGrid(grid.get());
+    const PageModel m = printer.layout();
+    ASSERT_GE(m.pageCount(), 3);
+
+    const QString pdf = dir.filePath(QStringLiteral("list.pdf"));
+    ASSERT_TRUE(printer.writePdf(pdf, 2));
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF"));
+    EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "), 2);
+    EXPECT_FALSE(printer.writePdf(dir.filePath(QStringLiteral("missing/list.pdf"))));
+
+    // A painted page has ink in the grid, none outside the margins.
+    QImage page(QSize(int(m.paperSize().width() * 4), int(m.paperSize().height() * 4)), QImage::Format_RGB32);
+    page.setDotsPerMeterX(4000);
+    page.setDotsPerMeterY(4000);
+    page.fill(Qt::white);
+    {
+        QPainter p(&page);
+        m.paint(p, 0);
+    }
+    int inked = 0, outside = 0;
+    const int margin = int(m.contentRect().left() * 4) - 2;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if (page.pixel(x, y) != qRgb(255, 255, 255)) {
+                ++inked;
+                if (x < margin || y < margin)
+                    ++outside;
+            }
+    EXPECT_GT(inked, 5000);
+    EXPECT_EQ(outside, 0);
+}
+
+// Without a script the real preview opens; its PDF button writes the print
+// to the file the user names.
+TEST_F(GridPrint, PreviewOpensAndExportsPdf)
+{
+    fill(60);
+    printer.settings().title = {QStringLiteral("经营收支清单")};
+    const QString pdf = dir.filePath(QStringLiteral("preview"));
+    forms::DialogScript dialogs;
+    dialogs.answerFile(pdf);
+    bool seen = false, exported = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* d = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+        if (!d)
+            return;
+        poll.stop();
+        seen = true;
+        for (QAction* a : d->findChildren<QAction*>())
+            if (a->text() == QStringLiteral("PDF")) {
+                a->trigger();
+                exported = true;
+            }
+        d->reject();
+    });
+    poll.start(20);
+    script.reset();  // the real preview this time
+    printer.preview(*grid);
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(exported);
+    QFile f(pdf + QStringLiteral(".pdf"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().startsWith("%PDF"));
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_EQ(dialogs.shown()[0].kind, forms::DialogKind::SaveFile);
+}
+
+}  // namespace
