@@ -13,6 +13,7 @@
 #include "db/dataconn.h"
 #include "platform/forms/datagrid.h"
 #include "platform/forms/dialogs.h"
+#include "platform/gridprint/gridprint.h"
 #include "platform/os/http.h"
 #include "shell/employees.h"
 #include "shell/login.h"
@@ -82,6 +83,8 @@ TFrm_shopmanage::TFrm_shopmanage(const QString& signInText, QWidget* parent)
     pagecontrol_xz = new QStackedWidget(this);
     pagecontrol_xz->setObjectName(QStringLiteral("pagecontrol_xz"));
     setCentralWidget(pagecontrol_xz);
+    PrintDBGridEh1 = new gridprint::GridPrinter(gridprint::mainPrinterDesign(), this);
+    PrintDBGridEh1->setObjectName(QStringLiteral("PrintDBGridEh1"));
     // The frame's windows and tabs that pages open by name.
     const std::pair<const char*, void (TFrm_shopmanage::*)()> own[] = {
         {"cgmrfwClick", &TFrm_shopmanage::cgmrfwClick},     {"xsmrfwClick", &TFrm_shopmanage::xsmrfwClick},

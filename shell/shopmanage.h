@@ -16,6 +16,9 @@
 #include "shop/pagehost.h"
 
 class QAction;
+namespace gridprint {
+class GridPrinter;
+}
 class QLabel;
 class QMenu;
 class QMenuBar;
@@ -41,6 +44,7 @@ public:
     void setNavigationHint(const QString& hint) override { SetNavigationHint(hint); }
     void clearMainLists() override { clearcolumns(); }
     QString caption() const override { return windowTitle(); }
+    gridprint::GridPrinter& gridPrinter() override { return *PrintDBGridEh1; }
     void addHandler(const QString& name, std::function<void()> handler) override;
     bool run(const QString& name) override;
 
@@ -65,6 +69,7 @@ public:
     QWidget* TabSheetKHLR = nullptr;
     QWidget* TabSheetYGLR = nullptr;
     TNavigationPage* TabJMDH = nullptr;
+    gridprint::GridPrinter* PrintDBGridEh1 = nullptr;
     QStatusBar* StatusBar = nullptr;
     QTimer* Timer1 = nullptr;
 

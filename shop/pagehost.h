@@ -10,6 +10,10 @@ class QWidget;
 struct ShopContext;
 struct SharedLists;
 
+namespace gridprint {
+class GridPrinter;
+}
+
 class PageHost {
 public:
     virtual ~PageHost() = default;
@@ -27,6 +31,8 @@ public:
     virtual void clearMainLists() = 0;
     // The main window's caption.
     virtual QString caption() const = 0;
+    // The grid printer the tabs share (PrintDBGridEh1).
+    virtual gridprint::GridPrinter& gridPrinter() = 0;
 
     // Handlers by the names the menus and buttons know them: a page adds its
     // entries, and any page runs another's (a window or a page opener). False

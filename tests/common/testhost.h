@@ -8,6 +8,7 @@
 
 #include <functional>
 
+#include "platform/gridprint/gridprint.h"
 #include "shop/context.h"
 #include "shop/pagehost.h"
 
@@ -28,6 +29,7 @@ public:
             onClear();
     }
     QString caption() const override { return QStringLiteral("Brimvale"); }
+    gridprint::GridPrinter& gridPrinter() override { return printer; }
     void addHandler(const QString& name, std::function<void()> handler) override { handlers.insert(name, handler); }
     bool run(const QString& name) override
     {
@@ -41,6 +43,7 @@ public:
 
     ShopContext shop;
     SharedLists shared;
+    gridprint::GridPrinter printer;
     QWidget* active = nullptr;
     QString hint;
     int cleared = 0;
