@@ -3,6 +3,8 @@
 #include "platform/jet/jet.h"
 
 #include <QFile>
+#include <QEvent>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QMap>
 #include <QPainter>
@@ -14,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace forms {
 
@@ -336,6 +339,16 @@ class GridFooter : public QWidget {
 public:
     explicit GridFooter(DataGrid* grid) : QWidget(grid), grid_(grid) {}
 
+    // Where a cell's text goes: a margin each side and the separator line.
+    static QRect textRect(const QRect& cell) { return cell.adjusted(kMargin, 0, -kMargin - 1, 0); }
+    static Qt::Alignment footerAlignment(const GridColumn& c)
+    {
+        return c.alignment ? c.alignment
+               : c.footer == FooterKind::Sum ? Qt::AlignRight | Qt::AlignVCenter
+                                             : Qt::AlignLeft | Qt::AlignVCenter;
+    }
+    static constexpr int kMargin = 3;
+
 protected:
     void paintEvent(QPaintEvent*) override
     {
@@ -344,21 +357,21 @@ protected:
         p.setPen(palette().mid().color());
         p.drawLine(0, 0, width(), 0);
         const QHeaderView* h = grid_->horizontalHeader();
-        const auto& cols = grid_->datasetModel()->columns();
-        for (int pos = 0; pos < h->count() && pos < int(cols.size()); ++pos) {
-            if (h->isSectionHidden(pos))
+        const int n = std::min(h->count(), int(grid_->datasetModel()->columns().size()));
+        int covered = std::numeric_limits<int>::min();  // right edge of a caption running on
+        for (int v = 0; v < h->count(); ++v) {
+            const int pos = h->logicalIndex(v);
+            if (pos >= n || h->isSectionHidden(pos) || h->sectionViewportPosition(pos) < covered)
                 continue;
-            const QRect r(h->sectionViewportPosition(pos), 0, h->sectionSize(pos), height());
+            const QRect r = grid_->footerCell(pos);
+            covered = r.right();
             if (r.right() < 0 || r.left() > width())
                 continue;
             p.setPen(palette().mid().color());
             p.drawLine(r.topRight(), r.bottomRight());
-            const GridColumn& c = cols[size_t(pos)];
-            Qt::Alignment a = c.alignment ? c.alignment
-                              : c.footer == FooterKind::Sum ? Qt::AlignRight | Qt::AlignVCenter
-                                                            : Qt::AlignLeft | Qt::AlignVCenter;
             p.setPen(palette().buttonText().color());
-            p.drawText(r.adjusted(3, 0, -3, 0), int(a), grid_->footerText(pos));
+            p.drawText(textRect(r), int(footerAlignment(grid_->datasetModel()->columns()[size_t(pos)])),
+                       grid_->footerDisplayText(pos));
         }
     }
 
@@ -388,7 +401,7 @@ DataGrid::DataGrid(QWidget* parent)
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &DataGrid::titleClick);
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int pos, int, int size) {
         if (size > 0 && pos < int(model_->cols_.size()))
-            model_->cols_[size_t(pos)].width = size;  // kept while the column is hidden
+            model_->cols_[size_t(pos)].width = designUnits(size);  // kept while the column is hidden
         footer_->update();
     });
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, footer_, qOverload<>(&QWidget::update));
@@ -442,15 +455,63 @@ int DataGrid::defaultWidth(const GridColumn& c) const
     return std::max(64, fontMetrics().horizontalAdvance(title) + 24);
 }
 
+// The lists' widths were set for a 9-point song-style font at 96 dpi: 6 pixels
+// a digit, 12 a Chinese character.
+namespace {
+constexpr double kDesignDigit = 6.0;
+constexpr double kDesignHan = 12.0;
+}  // namespace
+
+double DataGrid::widthScale() const
+{
+    if (scale_ <= 0) {
+        const QFontMetricsF fm(font());
+        const double digit = fm.horizontalAdvance(QStringLiteral("0123456789")) / 10 / kDesignDigit;
+        const double han = fm.horizontalAdvance(QStringLiteral("商品名称")) / 4 / kDesignHan;
+        scale_ = std::max({1.0, digit, han});
+    }
+    return scale_;
+}
+
+int DataGrid::pixels(int designWidth) const
+{
+    return int(std::lround(designWidth * widthScale()));
+}
+
+int DataGrid::designUnits(int pixels) const
+{
+    return int(std::lround(pixels / widthScale()));
+}
+
+void DataGrid::setColumnWidth(int pos, int designWidth)
+{
+    QTableView::setColumnWidth(pos, std::max(pixels(designWidth), footerWidth(pos)));
+}
+
+int DataGrid::columnWidth(int pos) const
+{
+    return designUnits(QTableView::columnWidth(pos));
+}
+
 void DataGrid::applyColumnGeometry()
 {
     const auto& cols = model_->columns();
     for (int pos = 0; pos < int(cols.size()); ++pos) {
         const GridColumn& c = cols[size_t(pos)];
-        setColumnWidth(pos, c.width > 0 ? c.width : defaultWidth(c));
+        QTableView::setColumnWidth(pos, c.width > 0 ? pixels(c.width) : defaultWidth(c));
         setColumnHidden(pos, !c.visible);
     }
     updateFooters();
+}
+
+void DataGrid::changeEvent(QEvent* event)
+{
+    QTableView::changeEvent(event);
+    if (event->type() != QEvent::FontChange)
+        return;
+    scale_ = 0;
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    applyColumnGeometry();
 }
 
 std::vector<GridColumn> DataGrid::columns() const
@@ -470,7 +531,7 @@ GridColumn DataGrid::column(int pos) const
     if (c.visible)
         c.width = columnWidth(pos);
     else if (c.width <= 0)
-        c.width = defaultWidth(c);
+        c.width = designUnits(defaultWidth(c));
     return c;
 }
 
@@ -491,7 +552,7 @@ void DataGrid::setColumn(int pos, const GridColumn& column)
     if (pos < 0 || pos >= model_->columnCount())
         return;
     model_->setColumn(pos, column);
-    setColumnWidth(pos, column.width > 0 ? column.width : defaultWidth(column));
+    QTableView::setColumnWidth(pos, column.width > 0 ? pixels(column.width) : defaultWidth(column));
     setColumnHidden(pos, !column.visible);
     updateFooters();
 }
@@ -507,6 +568,58 @@ void DataGrid::setFooter(int pos, FooterKind kind, const QString& text)
 QString DataGrid::footerText(int pos) const
 {
     return pos >= 0 && pos < int(footerTexts_.size()) ? footerTexts_[size_t(pos)] : QString();
+}
+
+int DataGrid::textWidth(const QString& text) const
+{
+    // Whole pixels rounded up: the eliding works on the unrounded width.
+    return int(std::ceil(QFontMetricsF(font()).horizontalAdvance(text)));
+}
+
+int DataGrid::footerWidth(int pos) const
+{
+    const auto& cols = model_->columns();
+    if (pos < 0 || pos >= int(cols.size()) || cols[size_t(pos)].footer != FooterKind::Sum)
+        return 0;
+    const QRect inner = GridFooter::textRect(QRect(0, 0, 1000, 1));
+    return textWidth(footerText(pos)) + 1000 - inner.width();
+}
+
+void DataGrid::fitFooters()
+{
+    for (int pos = 0; pos < int(footerTexts_.size()); ++pos)
+        if (!isColumnHidden(pos) && horizontalHeader()->sectionSize(pos) < footerWidth(pos))
+            QTableView::setColumnWidth(pos, footerWidth(pos));
+}
+
+QRect DataGrid::footerCell(int pos) const
+{
+    const QHeaderView* h = horizontalHeader();
+    QRect r(h->sectionViewportPosition(pos), 0, h->sectionSize(pos), footer_->height());
+    const auto& cols = model_->columns();
+    if (pos < 0 || pos >= int(cols.size()))
+        return r;
+    const GridColumn& c = cols[size_t(pos)];
+    if (c.footer != FooterKind::Text || !(GridFooter::footerAlignment(c) & Qt::AlignLeft))
+        return r;
+    // A caption runs on into the following columns without footer text, as far as it needs.
+    const int need = textWidth(footerText(pos));
+    for (int v = h->visualIndex(pos) + 1; v < h->count() && GridFooter::textRect(r).width() < need; ++v) {
+        const int next = h->logicalIndex(v);
+        if (h->isSectionHidden(next))
+            continue;
+        if (!footerText(next).isEmpty())
+            break;
+        r.setRight(h->sectionViewportPosition(next) + h->sectionSize(next) - 1);
+    }
+    return r;
+}
+
+QString DataGrid::footerDisplayText(int pos) const
+{
+    if (pos < 0 || pos >= int(footerTexts_.size()) || isColumnHidden(pos))
+        return {};
+    return fontMetrics().elidedText(footerText(pos), Qt::ElideRight, GridFooter::textRect(footerCell(pos)).width());
 }
 
 bool DataGrid::footerShown() const
@@ -529,6 +642,7 @@ void DataGrid::updateFooters()
             footerTexts_[i] = formatFloat(c.format, known ? ds->sum(c.field) : 0.0);  // NULL counts as 0
         }
     }
+    fitFooters();
     if (footerShown() == footer_->isHidden())
         updateGeometries();
     footer_->update();
