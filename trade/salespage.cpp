@@ -87,7 +87,7 @@ SalesPage::SalesPage(TFrm_shopmanage& frame) : TradePage(kSalesSide, frame)
     QPalette red = Labkhqkje->palette();
     red.setColor(QPalette::WindowText, Qt::red);
     Labkhqkje->setPalette(red);
-    forms::holdTextArea(Labkhqkje, QStringLiteral("其中销售出货欠款:-0000000.00;"), 3);
+    forms::holdTextArea(Labkhqkje, QStringLiteral("其中销售出货欠款:0000000.0000;"), 3);
     entryGrid_->addWidget(Labkhqkje, 3, 6, 1, 2);
     focusAfterLoad_ = Edit_productNumber;
 

@@ -125,7 +125,7 @@ void TradePage::buildCommon()
     debtCaption_ = named(new QLabel(QStringLiteral("欠款金额")), n.debtCaption);
     debtLabel_ = named(new QLabel, n.debtLabel);
     debtLabel_->setToolTip(totalEdit_->toolTip());
-    forms::holdTextArea(debtLabel_, QStringLiteral("0000000000.0000"));
+    forms::holdTextArea(debtLabel_, QStringLiteral("00000000.0000"));
     debt->addWidget(paidCaption_);
     debt->addWidget(paidEdit_);
     debt->addWidget(debtCaption_);

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QHeaderView>
 #include <QMap>
@@ -239,8 +240,9 @@ Qt::ItemFlags DatasetModel::flags(const QModelIndex& index) const
 
 namespace {
 
-// Titles with a band row: a column with a band shows it in the upper half,
-// drawn across the run of neighbouring columns that share it.
+// Titles with a band row: a column with a band shows it in the upper row,
+// drawn across the run of neighbouring columns that share it. A title wider
+// than its column wraps, and the title row grows to its lines.
 class GridHeader : public QHeaderView {
 public:
     explicit GridHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent)
@@ -255,8 +257,7 @@ public:
     QSize sizeHint() const override
     {
         QSize s = QHeaderView::sizeHint();
-        if (hasBands())
-            s.setHeight(2 * s.height());
+        s.setHeight(titleHeight() + (hasBands() ? lineRow() : 0));
         return s;
     }
 
@@ -268,7 +269,7 @@ protected:
         const QString b = band(logical);
         QRect title = rect;
         if (!b.isEmpty()) {
-            const int half = rect.height() / 2;
+            const int half = lineRow();
             title.setTop(rect.top() + half);
             int first = visualIndex(logical), last = first;
             while (first > 0 && band(logicalIndex(first - 1)) == b)
@@ -279,14 +280,54 @@ protected:
             const int x1 = sectionViewportPosition(logicalIndex(last)) + sectionSize(logicalIndex(last));
             p->save();
             p->setClipRect(QRect(rect.left(), rect.top(), rect.width(), half));
-            drawCell(p, QRect(x0, rect.top(), x1 - x0, half), logical, b, SortMarker::None);
+            drawCell(p, QRect(x0, rect.top(), x1 - x0, half), logical, b, SortMarker::None, Qt::AlignCenter);
             p->restore();
         }
-        const auto marker = SortMarker(model()->headerData(logical, Qt::Horizontal, DatasetModel::MarkerRole).toInt());
-        drawCell(p, title, logical, model()->headerData(logical, Qt::Horizontal).toString(), marker);
+        drawCell(p, title, logical, titleText(logical), marker(logical), kTitleFlags);
     }
 
 private:
+    static constexpr int kTitleFlags = Qt::AlignCenter | Qt::TextWordWrap;
+    static constexpr int kMarkerRoom = 8 + 4 + 2;  // the marker, its gap to the edge and to the text
+
+    // One line of text with the style's margins.
+    int lineRow() const { return QHeaderView::sizeHint().height(); }
+    QString titleText(int logical) const { return model()->headerData(logical, Qt::Horizontal).toString(); }
+    SortMarker marker(int logical) const
+    {
+        return SortMarker(model()->headerData(logical, Qt::Horizontal, DatasetModel::MarkerRole).toInt());
+    }
+    QRect labelRect(const QRect& cell, int logical, SortMarker m) const
+    {
+        QStyleOptionHeader opt;
+        initStyleOptionForIndex(&opt, logical);
+        opt.rect = cell;
+        opt.sortIndicator = QStyleOptionHeader::None;
+        QRect r = style()->subElementRect(QStyle::SE_HeaderLabel, &opt, this);
+        if (m != SortMarker::None)
+            r.setRight(std::min(r.right(), cell.right() - kMarkerRoom));
+        return r;
+    }
+    // The height of the title row: every shown title whole, wrapped where it must.
+    int titleHeight() const
+    {
+        const int row = lineRow();
+        if (!model())
+            return row;
+        const QFontMetrics fm = fontMetrics();
+        int h = row;
+        for (int i = 0; i < count(); ++i) {
+            if (isSectionHidden(i))
+                continue;
+            // The lines a wrap adds; one line is in the style's row already.
+            const QString text = titleText(i);
+            const QRect label = labelRect(QRect(0, 0, sectionSize(i), 10000), i, marker(i));
+            const int wrapped = fm.boundingRect(label, kTitleFlags, text).height();
+            const int single = fm.boundingRect(QRect(0, 0, 100000, 10000), Qt::AlignCenter, text).height();
+            h = std::max(h, row + wrapped - single);
+        }
+        return h;
+    }
     QString band(int logical) const
     {
         return model() ? model()->headerData(logical, Qt::Horizontal, DatasetModel::BandRole).toString()
@@ -299,22 +340,19 @@ private:
                 return true;
         return false;
     }
-    void drawCell(QPainter* p, const QRect& r, int logical, const QString& text, SortMarker m) const
+    void drawCell(QPainter* p, const QRect& r, int logical, const QString& text, SortMarker m, int flags) const
     {
         QStyleOptionHeader opt;
         initStyleOptionForIndex(&opt, logical);
         opt.rect = r;
-        opt.text = text;
-        opt.textAlignment = Qt::AlignCenter;
         opt.sortIndicator = QStyleOptionHeader::None;
         // The marker sits at the title's right end, whatever the style does with
         // its own (single) sort indicator.
         const int w = 8, h = 5, x = r.right() - w - 4, y = r.center().y() - h / 2;
         p->save();
         style()->drawControl(QStyle::CE_HeaderSection, &opt, p, this);
-        if (m != SortMarker::None)
-            opt.rect.setRight(x - 2);
-        style()->drawControl(QStyle::CE_HeaderLabel, &opt, p, this);
+        p->setPen(opt.palette.buttonText().color());
+        p->drawText(labelRect(r, logical, m), flags, text);
         p->restore();
         if (m == SortMarker::None)
             return;
@@ -502,6 +540,7 @@ void DataGrid::applyColumnGeometry()
         setColumnHidden(pos, !c.visible);
     }
     updateFooters();
+    updateGeometries();
 }
 
 void DataGrid::changeEvent(QEvent* event)
@@ -555,6 +594,7 @@ void DataGrid::setColumn(int pos, const GridColumn& column)
     QTableView::setColumnWidth(pos, column.width > 0 ? pixels(column.width) : defaultWidth(column));
     setColumnHidden(pos, !column.visible);
     updateFooters();
+    updateGeometries();
 }
 
 void DataGrid::setFooter(int pos, FooterKind kind, const QString& text)
@@ -659,6 +699,7 @@ void DataGrid::setSortMarker(int pos, SortMarker marker)
         return;
     model_->cols_[size_t(pos)].marker = marker;
     emit model_->headerDataChanged(Qt::Horizontal, pos, pos);
+    updateGeometries();  // the marker takes room from the title
 }
 
 void DataGrid::titleClick(int pos)

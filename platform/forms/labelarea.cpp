@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace forms {
 
 void holdTextArea(QLabel* label, const QString& widest, int lines)
@@ -13,9 +15,7 @@ void holdTextArea(QLabel* label, const QString& widest, int lines)
     const QMargins m = label->contentsMargins();
     const int extra = 2 * label->margin();
     const QSize text = fm.boundingRect(QRect(0, 0, 4000, 4000), Qt::AlignLeft | Qt::AlignTop, sample).size();
-    label->setMinimumWidth(text.width() + m.left() + m.right() + extra);
-    label->setFixedHeight(text.height() + m.top() + m.bottom() + extra);
-    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    label->setFixedSize(text.width() + m.left() + m.right() + extra, text.height() + m.top() + m.bottom() + extra);
 }
 
 }  // namespace forms

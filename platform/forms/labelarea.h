@@ -7,8 +7,8 @@ class QString;
 
 namespace forms {
 
-// Room for `lines` lines as wide as `widest`, whatever the label shows. The
-// label takes more width when its layout has some to spare, never asks for it.
+// A fixed size: room for `lines` lines as wide as `widest`, whatever the label
+// shows; its layout sizes around that, never around the present text.
 void holdTextArea(QLabel* label, const QString& widest, int lines = 1);
 
 }  // namespace forms

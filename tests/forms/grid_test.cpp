@@ -400,6 +400,30 @@ TEST_F(Widths, ALargerFontScalesEveryColumnAndLayoutsKeepDesignUnits)
     EXPECT_EQ(grid->horizontalHeader()->sectionSize(Discount), std::lround(80 * grid->widthScale()));
 }
 
+TEST_F(Widths, TitlesWiderThanTheirColumnWrapAndTheTitleRowGrows)
+{
+    QHeaderView* h = grid->horizontalHeader();
+    const int oneLine = h->sizeHint().height();
+    EXPECT_EQ(h->height(), oneLine);
+    GridColumn paid = grid->column(Paid);
+    paid.title = QStringLiteral("累计进货金额");  // six characters over a width of 45
+    paid.width = 45;
+    grid->setColumn(Paid, paid);
+    QApplication::processEvents();
+    const int twoLines = h->sizeHint().height();
+    EXPECT_GE(twoLines, oneLine + grid->fontMetrics().height());
+    EXPECT_EQ(h->height(), twoLines);
+    EXPECT_EQ(grid->columnWidth(Paid), 45);  // the width stays as given
+
+    // With a band above, the band keeps one line and the title its two.
+    std::vector<GridColumn> cols = grid->columns();
+    cols[Paid].band = cols[Discount].band = QStringLiteral("进货统计");
+    grid->setColumns(cols);
+    QApplication::processEvents();
+    EXPECT_EQ(h->height(), twoLines + oneLine);
+    EXPECT_FALSE(h->grab().isNull());
+}
+
 TEST_F(Widths, AColumnTooNarrowForItsFooterWidensOrShowsTheCut)
 {
     // A width set by program still leaves room for the total.

@@ -314,6 +314,13 @@ TEST_F(Entry, DebtLabelWorksInTenThousandthsAndWaitsForNumbers)
     }
 }
 
+// Whether the label's whole text fits in it.
+bool fitsIn(const QLabel* label)
+{
+    const QRect need = label->fontMetrics().boundingRect(QRect(0, 0, 4000, 4000), Qt::AlignLeft, label->text());
+    return label->contentsRect().width() >= need.width() && label->contentsRect().height() >= need.height();
+}
+
 TEST_F(Entry, LongDebtTextsMoveNothingOnThePage)
 {
     insertRow(false, QStringLiteral("老客"), 1, 1234567.89, 0, 1234567.89);
@@ -345,14 +352,16 @@ TEST_F(Entry, LongDebtTextsMoveNothingOnThePage)
         };
         side.total->setText(QStringLiteral("1"));
         const auto before = places();
-        side.total->setText(QStringLiteral("98765432.1"));
+        side.total->setText(QStringLiteral("98765432.1"));  // the widest debt the label has room for
         side.paid->setText(QStringLiteral("0.0001"));
         ASSERT_EQ(side.debt->text(), QStringLiteral("98765432.0999")) << side.name;
         EXPECT_EQ(places(), before) << side.name;
+        EXPECT_TRUE(fitsIn(side.debt)) << side.name;
         if (!side.purchase) {
             sales()->Com_Kh->setText(QStringLiteral("老客"));
             ASSERT_EQ(sales()->Labkhqkje->text().count(u'\n'), 2);
             EXPECT_EQ(places(), before) << side.name;
+            EXPECT_TRUE(fitsIn(sales()->Labkhqkje));
         }
     }
 }
