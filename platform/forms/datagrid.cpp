@@ -2,8 +2,8 @@
 
 #include "platform/jet/jet.h"
 
-#include <QFile>
 #include <QEvent>
+#include <QFile>
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QHeaderView>
@@ -379,13 +379,14 @@ public:
 
     // Where a cell's text goes: a margin each side and the separator line.
     static QRect textRect(const QRect& cell) { return cell.adjusted(kMargin, 0, -kMargin - 1, 0); }
+    static constexpr int kMargin = 3;
+    static constexpr int kPadding = 2 * kMargin + 1;  // a cell's width beyond its text
     static Qt::Alignment footerAlignment(const GridColumn& c)
     {
         return c.alignment ? c.alignment
                : c.footer == FooterKind::Sum ? Qt::AlignRight | Qt::AlignVCenter
                                              : Qt::AlignLeft | Qt::AlignVCenter;
     }
-    static constexpr int kMargin = 3;
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -621,8 +622,7 @@ int DataGrid::footerWidth(int pos) const
     const auto& cols = model_->columns();
     if (pos < 0 || pos >= int(cols.size()) || cols[size_t(pos)].footer != FooterKind::Sum)
         return 0;
-    const QRect inner = GridFooter::textRect(QRect(0, 0, 1000, 1));
-    return textWidth(footerText(pos)) + 1000 - inner.width();
+    return textWidth(footerText(pos)) + GridFooter::kPadding;
 }
 
 void DataGrid::fitFooters()
@@ -635,10 +635,10 @@ void DataGrid::fitFooters()
 QRect DataGrid::footerCell(int pos) const
 {
     const QHeaderView* h = horizontalHeader();
-    QRect r(h->sectionViewportPosition(pos), 0, h->sectionSize(pos), footer_->height());
     const auto& cols = model_->columns();
     if (pos < 0 || pos >= int(cols.size()))
-        return r;
+        return {};
+    QRect r(h->sectionViewportPosition(pos), 0, h->sectionSize(pos), footer_->height());
     const GridColumn& c = cols[size_t(pos)];
     if (c.footer != FooterKind::Text || !(GridFooter::footerAlignment(c) & Qt::AlignLeft))
         return r;
