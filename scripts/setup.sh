@@ -8,6 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6opengl6-dev
   libgl-dev
   libsqlite3-dev
+  libicu-dev
   libxlsxwriter-dev
   libzip-dev
   libfreexl-dev

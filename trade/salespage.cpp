@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include "platform/forms/labelarea.h"
 #include "platform/forms/skincontrols.h"
 #include "shop/navhint.h"
 #include "shop/pagehost.h"
@@ -88,6 +89,7 @@ SalesPage::SalesPage(PageHost& host, QWidget* sheet) : TradePage(kSalesSide, hos
     QPalette red = Labkhqkje->palette();
     red.setColor(QPalette::WindowText, Qt::red);
     Labkhqkje->setPalette(red);
+    forms::holdTextArea(Labkhqkje, QStringLiteral("其中销售出货欠款:0000000.0000;"), 3);
     entryGrid_->addWidget(Labkhqkje, 3, 6, 1, 2);
     focusAfterLoad_ = Edit_productNumber;
 

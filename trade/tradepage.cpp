@@ -16,6 +16,7 @@
 
 #include "platform/forms/datagrid.h"
 #include "platform/forms/dialogs.h"
+#include "platform/forms/labelarea.h"
 #include "platform/forms/named.h"
 #include "platform/forms/skincontrols.h"
 #include "shop/navhint.h"
@@ -94,7 +95,7 @@ void TradePage::buildCommon()
     debtCaption_ = named(new QLabel(QStringLiteral("欠款金额")), n.debtCaption);
     debtLabel_ = named(new QLabel, n.debtLabel);
     debtLabel_->setToolTip(totalEdit_->toolTip());
-    debtLabel_->setMinimumWidth(60);
+    forms::holdTextArea(debtLabel_, QStringLiteral("00000000.0000"));
     debt->addWidget(paidCaption_);
     debt->addWidget(paidEdit_);
     debt->addWidget(debtCaption_);

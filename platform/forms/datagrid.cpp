@@ -2,7 +2,10 @@
 
 #include "platform/jet/jet.h"
 
+#include <QEvent>
 #include <QFile>
+#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QMap>
 #include <QPainter>
@@ -14,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace forms {
 
@@ -236,8 +240,9 @@ Qt::ItemFlags DatasetModel::flags(const QModelIndex& index) const
 
 namespace {
 
-// Titles with a band row: a column with a band shows it in the upper half,
-// drawn across the run of neighbouring columns that share it.
+// Titles with a band row: a column with a band shows it in the upper row,
+// drawn across the run of neighbouring columns that share it. A title wider
+// than its column wraps, and the title row grows to its lines.
 class GridHeader : public QHeaderView {
 public:
     explicit GridHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent)
@@ -252,8 +257,7 @@ public:
     QSize sizeHint() const override
     {
         QSize s = QHeaderView::sizeHint();
-        if (hasBands())
-            s.setHeight(2 * s.height());
+        s.setHeight(titleHeight() + (hasBands() ? lineRow() : 0));
         return s;
     }
 
@@ -265,7 +269,7 @@ protected:
         const QString b = band(logical);
         QRect title = rect;
         if (!b.isEmpty()) {
-            const int half = rect.height() / 2;
+            const int half = lineRow();
             title.setTop(rect.top() + half);
             int first = visualIndex(logical), last = first;
             while (first > 0 && band(logicalIndex(first - 1)) == b)
@@ -276,14 +280,54 @@ protected:
             const int x1 = sectionViewportPosition(logicalIndex(last)) + sectionSize(logicalIndex(last));
             p->save();
             p->setClipRect(QRect(rect.left(), rect.top(), rect.width(), half));
-            drawCell(p, QRect(x0, rect.top(), x1 - x0, half), logical, b, SortMarker::None);
+            drawCell(p, QRect(x0, rect.top(), x1 - x0, half), logical, b, SortMarker::None, Qt::AlignCenter);
             p->restore();
         }
-        const auto marker = SortMarker(model()->headerData(logical, Qt::Horizontal, DatasetModel::MarkerRole).toInt());
-        drawCell(p, title, logical, model()->headerData(logical, Qt::Horizontal).toString(), marker);
+        drawCell(p, title, logical, titleText(logical), marker(logical), kTitleFlags);
     }
 
 private:
+    static constexpr int kTitleFlags = Qt::AlignCenter | Qt::TextWordWrap;
+    static constexpr int kMarkerRoom = 8 + 4 + 2;  // the marker, its gap to the edge and to the text
+
+    // One line of text with the style's margins.
+    int lineRow() const { return QHeaderView::sizeHint().height(); }
+    QString titleText(int logical) const { return model()->headerData(logical, Qt::Horizontal).toString(); }
+    SortMarker marker(int logical) const
+    {
+        return SortMarker(model()->headerData(logical, Qt::Horizontal, DatasetModel::MarkerRole).toInt());
+    }
+    QRect labelRect(const QRect& cell, int logical, SortMarker m) const
+    {
+        QStyleOptionHeader opt;
+        initStyleOptionForIndex(&opt, logical);
+        opt.rect = cell;
+        opt.sortIndicator = QStyleOptionHeader::None;
+        QRect r = style()->subElementRect(QStyle::SE_HeaderLabel, &opt, this);
+        if (m != SortMarker::None)
+            r.setRight(std::min(r.right(), cell.right() - kMarkerRoom));
+        return r;
+    }
+    // The height of the title row: every shown title whole, wrapped where it must.
+    int titleHeight() const
+    {
+        const int row = lineRow();
+        if (!model())
+            return row;
+        const QFontMetrics fm = fontMetrics();
+        int h = row;
+        for (int i = 0; i < count(); ++i) {
+            if (isSectionHidden(i))
+                continue;
+            // The lines a wrap adds; one line is in the style's row already.
+            const QString text = titleText(i);
+            const QRect label = labelRect(QRect(0, 0, sectionSize(i), 10000), i, marker(i));
+            const int wrapped = fm.boundingRect(label, kTitleFlags, text).height();
+            const int single = fm.boundingRect(QRect(0, 0, 100000, 10000), Qt::AlignCenter, text).height();
+            h = std::max(h, row + wrapped - single);
+        }
+        return h;
+    }
     QString band(int logical) const
     {
         return model() ? model()->headerData(logical, Qt::Horizontal, DatasetModel::BandRole).toString()
@@ -296,22 +340,19 @@ private:
                 return true;
         return false;
     }
-    void drawCell(QPainter* p, const QRect& r, int logical, const QString& text, SortMarker m) const
+    void drawCell(QPainter* p, const QRect& r, int logical, const QString& text, SortMarker m, int flags) const
     {
         QStyleOptionHeader opt;
         initStyleOptionForIndex(&opt, logical);
         opt.rect = r;
-        opt.text = text;
-        opt.textAlignment = Qt::AlignCenter;
         opt.sortIndicator = QStyleOptionHeader::None;
         // The marker sits at the title's right end, whatever the style does with
         // its own (single) sort indicator.
         const int w = 8, h = 5, x = r.right() - w - 4, y = r.center().y() - h / 2;
         p->save();
         style()->drawControl(QStyle::CE_HeaderSection, &opt, p, this);
-        if (m != SortMarker::None)
-            opt.rect.setRight(x - 2);
-        style()->drawControl(QStyle::CE_HeaderLabel, &opt, p, this);
+        p->setPen(opt.palette.buttonText().color());
+        p->drawText(labelRect(r, logical, m), flags, text);
         p->restore();
         if (m == SortMarker::None)
             return;
@@ -336,6 +377,17 @@ class GridFooter : public QWidget {
 public:
     explicit GridFooter(DataGrid* grid) : QWidget(grid), grid_(grid) {}
 
+    // Where a cell's text goes: a margin each side and the separator line.
+    static QRect textRect(const QRect& cell) { return cell.adjusted(kMargin, 0, -kMargin - 1, 0); }
+    static constexpr int kMargin = 3;
+    static constexpr int kPadding = 2 * kMargin + 1;  // a cell's width beyond its text
+    static Qt::Alignment footerAlignment(const GridColumn& c)
+    {
+        return c.alignment ? c.alignment
+               : c.footer == FooterKind::Sum ? Qt::AlignRight | Qt::AlignVCenter
+                                             : Qt::AlignLeft | Qt::AlignVCenter;
+    }
+
 protected:
     void paintEvent(QPaintEvent*) override
     {
@@ -344,21 +396,21 @@ protected:
         p.setPen(palette().mid().color());
         p.drawLine(0, 0, width(), 0);
         const QHeaderView* h = grid_->horizontalHeader();
-        const auto& cols = grid_->datasetModel()->columns();
-        for (int pos = 0; pos < h->count() && pos < int(cols.size()); ++pos) {
-            if (h->isSectionHidden(pos))
+        const int n = std::min(h->count(), int(grid_->datasetModel()->columns().size()));
+        int covered = std::numeric_limits<int>::min();  // right edge of a caption running on
+        for (int v = 0; v < h->count(); ++v) {
+            const int pos = h->logicalIndex(v);
+            if (pos >= n || h->isSectionHidden(pos) || h->sectionViewportPosition(pos) < covered)
                 continue;
-            const QRect r(h->sectionViewportPosition(pos), 0, h->sectionSize(pos), height());
+            const QRect r = grid_->footerCell(pos);
+            covered = r.right();
             if (r.right() < 0 || r.left() > width())
                 continue;
             p.setPen(palette().mid().color());
             p.drawLine(r.topRight(), r.bottomRight());
-            const GridColumn& c = cols[size_t(pos)];
-            Qt::Alignment a = c.alignment ? c.alignment
-                              : c.footer == FooterKind::Sum ? Qt::AlignRight | Qt::AlignVCenter
-                                                            : Qt::AlignLeft | Qt::AlignVCenter;
             p.setPen(palette().buttonText().color());
-            p.drawText(r.adjusted(3, 0, -3, 0), int(a), grid_->footerText(pos));
+            p.drawText(textRect(r), int(footerAlignment(grid_->datasetModel()->columns()[size_t(pos)])),
+                       grid_->footerDisplayText(pos));
         }
     }
 
@@ -388,7 +440,7 @@ DataGrid::DataGrid(QWidget* parent)
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &DataGrid::titleClick);
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int pos, int, int size) {
         if (size > 0 && pos < int(model_->cols_.size()))
-            model_->cols_[size_t(pos)].width = size;  // kept while the column is hidden
+            model_->cols_[size_t(pos)].width = designUnits(size);  // kept while the column is hidden
         footer_->update();
     });
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, footer_, qOverload<>(&QWidget::update));
@@ -442,15 +494,64 @@ int DataGrid::defaultWidth(const GridColumn& c) const
     return std::max(64, fontMetrics().horizontalAdvance(title) + 24);
 }
 
+// The lists' widths were set for a 9-point song-style font at 96 dpi: 6 pixels
+// a digit, 12 a Chinese character.
+namespace {
+constexpr double kDesignDigit = 6.0;
+constexpr double kDesignHan = 12.0;
+}  // namespace
+
+double DataGrid::widthScale() const
+{
+    if (scale_ <= 0) {
+        const QFontMetricsF fm(font());
+        const double digit = fm.horizontalAdvance(QStringLiteral("0123456789")) / 10 / kDesignDigit;
+        const double han = fm.horizontalAdvance(QStringLiteral("商品名称")) / 4 / kDesignHan;
+        scale_ = std::max({1.0, digit, han});
+    }
+    return scale_;
+}
+
+int DataGrid::pixels(int designWidth) const
+{
+    return int(std::lround(designWidth * widthScale()));
+}
+
+int DataGrid::designUnits(int pixels) const
+{
+    return int(std::lround(pixels / widthScale()));
+}
+
+void DataGrid::setColumnWidth(int pos, int designWidth)
+{
+    QTableView::setColumnWidth(pos, std::max(pixels(designWidth), footerWidth(pos)));
+}
+
+int DataGrid::columnWidth(int pos) const
+{
+    return designUnits(QTableView::columnWidth(pos));
+}
+
 void DataGrid::applyColumnGeometry()
 {
     const auto& cols = model_->columns();
     for (int pos = 0; pos < int(cols.size()); ++pos) {
         const GridColumn& c = cols[size_t(pos)];
-        setColumnWidth(pos, c.width > 0 ? c.width : defaultWidth(c));
+        QTableView::setColumnWidth(pos, c.width > 0 ? pixels(c.width) : defaultWidth(c));
         setColumnHidden(pos, !c.visible);
     }
     updateFooters();
+    updateGeometries();
+}
+
+void DataGrid::changeEvent(QEvent* event)
+{
+    QTableView::changeEvent(event);
+    if (event->type() != QEvent::FontChange)
+        return;
+    scale_ = 0;
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    applyColumnGeometry();
 }
 
 std::vector<GridColumn> DataGrid::columns() const
@@ -470,7 +571,7 @@ GridColumn DataGrid::column(int pos) const
     if (c.visible)
         c.width = columnWidth(pos);
     else if (c.width <= 0)
-        c.width = defaultWidth(c);
+        c.width = designUnits(defaultWidth(c));
     return c;
 }
 
@@ -491,9 +592,10 @@ void DataGrid::setColumn(int pos, const GridColumn& column)
     if (pos < 0 || pos >= model_->columnCount())
         return;
     model_->setColumn(pos, column);
-    setColumnWidth(pos, column.width > 0 ? column.width : defaultWidth(column));
+    QTableView::setColumnWidth(pos, column.width > 0 ? pixels(column.width) : defaultWidth(column));
     setColumnHidden(pos, !column.visible);
     updateFooters();
+    updateGeometries();
 }
 
 void DataGrid::setFooter(int pos, FooterKind kind, const QString& text)
@@ -507,6 +609,57 @@ void DataGrid::setFooter(int pos, FooterKind kind, const QString& text)
 QString DataGrid::footerText(int pos) const
 {
     return pos >= 0 && pos < int(footerTexts_.size()) ? footerTexts_[size_t(pos)] : QString();
+}
+
+int DataGrid::textWidth(const QString& text) const
+{
+    // Whole pixels rounded up: the eliding works on the unrounded width.
+    return int(std::ceil(QFontMetricsF(font()).horizontalAdvance(text)));
+}
+
+int DataGrid::footerWidth(int pos) const
+{
+    const auto& cols = model_->columns();
+    if (pos < 0 || pos >= int(cols.size()) || cols[size_t(pos)].footer != FooterKind::Sum)
+        return 0;
+    return textWidth(footerText(pos)) + GridFooter::kPadding;
+}
+
+void DataGrid::fitFooters()
+{
+    for (int pos = 0; pos < int(footerTexts_.size()); ++pos)
+        if (!isColumnHidden(pos) && horizontalHeader()->sectionSize(pos) < footerWidth(pos))
+            QTableView::setColumnWidth(pos, footerWidth(pos));
+}
+
+QRect DataGrid::footerCell(int pos) const
+{
+    const QHeaderView* h = horizontalHeader();
+    const auto& cols = model_->columns();
+    if (pos < 0 || pos >= int(cols.size()))
+        return {};
+    QRect r(h->sectionViewportPosition(pos), 0, h->sectionSize(pos), footer_->height());
+    const GridColumn& c = cols[size_t(pos)];
+    if (c.footer != FooterKind::Text || !(GridFooter::footerAlignment(c) & Qt::AlignLeft))
+        return r;
+    // A caption runs on into the following columns without footer text, as far as it needs.
+    const int need = textWidth(footerText(pos));
+    for (int v = h->visualIndex(pos) + 1; v < h->count() && GridFooter::textRect(r).width() < need; ++v) {
+        const int next = h->logicalIndex(v);
+        if (h->isSectionHidden(next))
+            continue;
+        if (!footerText(next).isEmpty())
+            break;
+        r.setRight(h->sectionViewportPosition(next) + h->sectionSize(next) - 1);
+    }
+    return r;
+}
+
+QString DataGrid::footerDisplayText(int pos) const
+{
+    if (pos < 0 || pos >= int(footerTexts_.size()) || isColumnHidden(pos))
+        return {};
+    return fontMetrics().elidedText(footerText(pos), Qt::ElideRight, GridFooter::textRect(footerCell(pos)).width());
 }
 
 bool DataGrid::footerShown() const
@@ -529,6 +682,7 @@ void DataGrid::updateFooters()
             footerTexts_[i] = formatFloat(c.format, known ? ds->sum(c.field) : 0.0);  // NULL counts as 0
         }
     }
+    fitFooters();
     if (footerShown() == footer_->isHidden())
         updateGeometries();
     footer_->update();
@@ -545,6 +699,7 @@ void DataGrid::setSortMarker(int pos, SortMarker marker)
         return;
     model_->cols_[size_t(pos)].marker = marker;
     emit model_->headerDataChanged(Qt::Horizontal, pos, pos);
+    updateGeometries();  // the marker takes room from the title
 }
 
 void DataGrid::titleClick(int pos)

@@ -22,7 +22,7 @@ struct GridColumn {
     QString field;
     QString title;               // empty: the field name
     QString band;                // upper title shared by neighbouring columns with the same band
-    int width = 0;               // 0: wide enough for the title
+    int width = 0;               // in design units (see DataGrid); 0: wide enough for the title
     bool visible = true;
     Qt::Alignment alignment{};   // empty: numbers right, everything else left
     QString format;              // "0.00", "#0.##", "#,##0.00"; empty: as jet::floatText
@@ -86,6 +86,12 @@ class GridFooter;
 // Columns are addressed by position; widths and visibility are the view's
 // own (setColumnWidth, setColumnHidden). After the dataset is opened, closed,
 // sorted or filtered by other code, call refresh().
+//
+// Widths given to the grid (GridColumn::width, setColumnWidth, layouts) are in
+// design units: pixels of the small font the lists were laid out for. The grid
+// multiplies them by widthScale(), so every column keeps its proportion and
+// still fits its text in the grid's own font; horizontalHeader()->sectionSize()
+// gives the pixels. A footer total is never cut: its column widens to fit it.
 class DataGrid : public QTableView {
     Q_OBJECT
 public:
@@ -105,8 +111,17 @@ public:
     void clearColumns();
 
     void setFooter(int pos, FooterKind kind, const QString& text = {});
-    QString footerText(int pos) const;  // as shown
+    QString footerText(int pos) const;  // the whole text
+    // The text as drawn in the footer cell: whole, or elided with "…" where the
+    // column was dragged too narrow. A text footer runs on into the following
+    // columns that have no footer text.
+    QString footerDisplayText(int pos) const;
     bool footerShown() const;
+
+    // Pixels per design unit for the grid's font; never below 1.
+    double widthScale() const;
+    void setColumnWidth(int pos, int designWidth);
+    int columnWidth(int pos) const;  // in design units
 
     SortMarker sortMarker(int pos) const;
     void setSortMarker(int pos, SortMarker marker);
@@ -132,10 +147,18 @@ signals:
 
 protected:
     void updateGeometries() override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    friend class GridFooter;
     void applyColumnGeometry();
     void updateFooters();
+    void fitFooters();
+    int footerWidth(int pos) const;
+    int textWidth(const QString& text) const;  // pixels a sum footer needs; 0 for other columns
+    QRect footerCell(int pos) const;  // in footer coordinates, with any run-on
+    int pixels(int designWidth) const;
+    int designUnits(int pixels) const;
     void syncCurrentRow();
     int defaultWidth(const GridColumn& c) const;
 
@@ -143,6 +166,7 @@ private:
     GridFooter* footer_;
     std::vector<QString> footerTexts_;
     bool syncing_ = false;
+    mutable double scale_ = 0;  // widthScale(); 0: not worked out for the present font
 };
 
 }  // namespace forms

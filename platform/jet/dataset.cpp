@@ -808,7 +808,7 @@ void Dataset::sort(const QString& spec)
         store_->order.clear();
         store_->order.shrink_to_fit();
     } else {
-        QCollator& coll = detail::zhCollator();
+        const detail::ZhCollator& coll = detail::zhCollator();
         for (SortKey& k : keys) {
             k.cls.resize(size_t(n));
             k.num.resize(size_t(n));
@@ -834,7 +834,7 @@ void Dataset::sort(const QString& spec)
             }
             if (!texts.empty()) {
                 std::vector<QString> strs;
-                std::vector<QCollatorSortKey> skeys;
+                std::vector<QByteArray> skeys;
                 strs.reserve(texts.size());
                 skeys.reserve(texts.size());
                 for (const auto& sv : texts) {

@@ -216,7 +216,8 @@ private:
     RowPredicate filter_;
 };
 
-// The pinyin-order compare used by the zh collation and by client-side sorts.
+// The compare of the zh collation and of client-side sorts: digits and Latin
+// letters before Chinese, Chinese in pinyin order.
 int compareZh(const QString& a, const QString& b);
 
 // Jet's round: half to even at n decimals (negative n rounds to tens, hundreds...).

@@ -11,8 +11,10 @@
 #include "platform/jet/jet.h"
 #include "platform/jet/jet_internal.h"
 
-#include <QCollator>
 #include <QLocale>
+
+#include <unicode/ucol.h>
+#include <unicode/uscript.h>
 
 #include <charconv>
 #include <cmath>
@@ -508,16 +510,67 @@ QString jetFormat(const QVariant& value, const QString& format)
 
 // ---------------------------------------------------------------- collation
 
-QCollator& detail::zhCollator()
+detail::ZhCollator::ZhCollator()
 {
-    thread_local QCollator collator(QLocale(QLocale::Chinese, QLocale::China));
+    UErrorCode err = U_ZERO_ERROR;
+    coll_ = ucol_open("zh", &err);
+    if (U_FAILURE(err)) {
+        ucol_close(coll_);
+        coll_ = nullptr;
+        return;
+    }
+    // ICU's Chinese tailoring puts Han first; the code page had ASCII first.
+    const int32_t order[] = {USCRIPT_LATIN, UCOL_REORDER_CODE_OTHERS, USCRIPT_HAN};
+    ucol_setReorderCodes(coll_, order, 3, &err);
+}
+
+detail::ZhCollator::~ZhCollator()
+{
+    ucol_close(coll_);
+}
+
+int detail::ZhCollator::compare(const QString& a, const QString& b) const
+{
+    if (!coll_) return a < b ? -1 : (b < a ? 1 : 0);
+    const UCollationResult r = ucol_strcoll(coll_, reinterpret_cast<const UChar*>(a.utf16()), int32_t(a.size()),
+                                            reinterpret_cast<const UChar*>(b.utf16()), int32_t(b.size()));
+    return r == UCOL_LESS ? -1 : (r == UCOL_GREATER ? 1 : 0);
+}
+
+QByteArray detail::ZhCollator::sortKey(const QString& s) const
+{
+    if (!coll_) {
+        // UTF-16 code units big-endian: byte order is code-unit order.
+        QByteArray key;
+        key.reserve(2 * s.size());
+        for (QChar c : s) {
+            key.append(char(c.unicode() >> 8));
+            key.append(char(c.unicode() & 0xff));
+        }
+        return key;
+    }
+    const auto* text = reinterpret_cast<const UChar*>(s.utf16());
+    QByteArray key(64 + 4 * s.size(), Qt::Uninitialized);
+    int32_t n = ucol_getSortKey(coll_, text, int32_t(s.size()), reinterpret_cast<uint8_t*>(key.data()),
+                                int32_t(key.size()));
+    if (n > key.size()) {
+        key.resize(n);
+        n = ucol_getSortKey(coll_, text, int32_t(s.size()), reinterpret_cast<uint8_t*>(key.data()), n);
+    }
+    key.resize(n > 0 ? n - 1 : 0);  // without the closing zero byte
+    return key;
+}
+
+detail::ZhCollator& detail::zhCollator()
+{
+    thread_local ZhCollator collator;
     return collator;
 }
 
 int compareZh(const QString& a, const QString& b)
 {
     const int r = detail::zhCollator().compare(a, b);
-    if (r != 0) return r < 0 ? -1 : 1;
+    if (r != 0) return r;
     // Equal for the collator (e.g. ignorable characters): fall back to code points
     // so the order is total.
     const int c = QString::compare(a, b, Qt::CaseSensitive);

@@ -7,10 +7,13 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -305,6 +308,140 @@ TEST_F(Grid, BandedTitlesTakeASecondTitleRow)
     EXPECT_EQ(grid->model()->headerData(Paid, Qt::Horizontal, forms::DatasetModel::BandRole).toString(),
               QStringLiteral("员工享有权限"));
     EXPECT_FALSE(grid->horizontalHeader()->grab().isNull());
+}
+
+// ---- widths ----
+
+// Columns at the widths a list gives them, with the data that did not fit:
+// a four-character name in a narrow column, a date, a seven-digit total.
+class Widths : public Grid {
+protected:
+    const QString caption = QStringLiteral("全部采购进货记录合计");
+
+    void SetUp() override
+    {
+        Grid::SetUp();
+        db.execute(QStringLiteral("update ypck set 商品名称 = '超级用户', 出库日期 = '2026-12-31' where id = 1"));
+        db.execute(QStringLiteral("update ypck set 合计 = 1283599.07 where id = 4"));
+        db.execute(QStringLiteral("update ypck set 出库日期 = substr(出库日期, 1, 10)"));  // as the lists show them
+        ds.open();
+        grid->refresh();
+        std::vector<GridColumn> cols = grid->columns();
+        const int widths[] = {40, 50, 75, 50, 68, 50, 50};
+        for (int pos = 0; pos < int(cols.size()); ++pos)
+            cols[size_t(pos)].width = widths[pos];
+        cols[Id].visible = false;
+        cols[Name].footer = FooterKind::Text;
+        cols[Name].footerText = caption;
+        cols[Qty].footer = cols[Total].footer = FooterKind::Sum;
+        grid->setColumns(cols);
+        grid->resize(900, 300);
+        grid->show();
+    }
+
+    // Whether the cell's text fits between the margins the item delegate keeps.
+    ::testing::AssertionResult cellFits(int row, int pos) const
+    {
+        const int margin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid.get()) + 1;
+        const QString text = grid->datasetModel()->cellText(row, pos);
+        const int need = grid->fontMetrics().horizontalAdvance(text) + 2 * margin;
+        const int have = grid->horizontalHeader()->sectionSize(pos);
+        if (have >= need)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << text.toStdString() << " needs " << need << " px, has " << have;
+    }
+
+    void expectWholeTexts()
+    {
+        for (int row = 0; row < grid->model()->rowCount(); ++row)
+            for (int pos : {Name, Date})
+                EXPECT_TRUE(cellFits(row, pos)) << "row " << row << " column " << pos;
+        EXPECT_EQ(grid->footerText(Total), QStringLiteral("1283659.07"));
+        EXPECT_EQ(grid->footerDisplayText(Total), grid->footerText(Total));
+        EXPECT_GE(grid->horizontalHeader()->sectionSize(Total),
+                  grid->fontMetrics().horizontalAdvance(grid->footerText(Total)) + 6);
+        EXPECT_EQ(grid->footerDisplayText(Qty), QStringLiteral("13.5"));
+        EXPECT_EQ(grid->footerDisplayText(Name), caption);  // runs on over the date's empty footer
+    }
+};
+
+TEST_F(Widths, DatesNamesAndFooterTotalsShowWholeAtTheGivenWidths)
+{
+    expectWholeTexts();
+    // The given widths are kept, as design units, with their proportions.
+    const double scale = grid->widthScale();
+    EXPECT_GE(scale, 1.0);
+    EXPECT_EQ(grid->column(Date).width, 75);
+    EXPECT_EQ(grid->columnWidth(Name), 50);
+    EXPECT_EQ(grid->horizontalHeader()->sectionSize(Date), std::lround(75 * scale));
+    EXPECT_EQ(grid->horizontalHeader()->sectionSize(Name), std::lround(50 * scale));
+    EXPECT_FALSE(grid->grab().isNull());
+}
+
+TEST_F(Widths, ALargerFontScalesEveryColumnAndLayoutsKeepDesignUnits)
+{
+    const double before = grid->widthScale();
+    QFont big = grid->font();
+    big.setPointSizeF(big.pointSizeF() * 1.6);
+    grid->setFont(big);
+    EXPECT_GT(grid->widthScale(), before * 1.4);
+    expectWholeTexts();
+    EXPECT_EQ(grid->column(Date).width, 75);
+
+    ASSERT_TRUE(grid->saveLayout(dir.filePath(QStringLiteral("layout.ini"))));
+    QFile f(dir.filePath(QStringLiteral("layout.ini")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("[column2]\nfield=出库日期\ntitle=出库日期\nband=\nwidth=75\n")))
+        << text.toStdString();
+
+    grid->setColumnWidth(Discount, 80);
+    EXPECT_EQ(grid->columnWidth(Discount), 80);
+    EXPECT_EQ(grid->horizontalHeader()->sectionSize(Discount), std::lround(80 * grid->widthScale()));
+}
+
+TEST_F(Widths, TitlesWiderThanTheirColumnWrapAndTheTitleRowGrows)
+{
+    QHeaderView* h = grid->horizontalHeader();
+    const int oneLine = h->sizeHint().height();
+    EXPECT_EQ(h->height(), oneLine);
+    GridColumn paid = grid->column(Paid);
+    paid.title = QStringLiteral("累计进货金额");  // six characters over a width of 45
+    paid.width = 45;
+    grid->setColumn(Paid, paid);
+    QApplication::processEvents();
+    const int twoLines = h->sizeHint().height();
+    EXPECT_GE(twoLines, oneLine + grid->fontMetrics().height());
+    EXPECT_EQ(h->height(), twoLines);
+    EXPECT_EQ(grid->columnWidth(Paid), 45);  // the width stays as given
+
+    // With a band above, the band keeps one line and the title its two.
+    std::vector<GridColumn> cols = grid->columns();
+    cols[Paid].band = cols[Discount].band = QStringLiteral("进货统计");
+    grid->setColumns(cols);
+    QApplication::processEvents();
+    EXPECT_EQ(h->height(), twoLines + oneLine);
+    EXPECT_FALSE(h->grab().isNull());
+}
+
+TEST_F(Widths, AColumnTooNarrowForItsFooterWidensOrShowsTheCut)
+{
+    // A width set by program still leaves room for the total.
+    grid->setColumnWidth(Total, 20);
+    EXPECT_EQ(grid->footerDisplayText(Total), QStringLiteral("1283659.07"));
+    // So does a larger total after a refresh.
+    db.execute(QStringLiteral("update ypck set 合计 = 912345678.5 where id = 2"));
+    ds.open();
+    grid->refresh();
+    EXPECT_EQ(grid->footerDisplayText(Total), grid->footerText(Total));
+    // A column dragged narrow shows that the figure is cut, never a shorter number.
+    grid->horizontalHeader()->resizeSection(Total, 40);
+    const QString shown = grid->footerDisplayText(Total);
+    EXPECT_NE(shown, grid->footerText(Total));
+    EXPECT_TRUE(shown.isEmpty() || shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    // A caption with text in the next footer cell is cut visibly too.
+    grid->setFooter(Date, FooterKind::Text, QStringLiteral("日期"));
+    EXPECT_TRUE(grid->footerDisplayText(Name).endsWith(QChar(0x2026))) << grid->footerDisplayText(Name).toStdString();
 }
 
 // ---- layouts ----

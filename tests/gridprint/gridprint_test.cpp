@@ -271,8 +271,11 @@ TEST_F(GridPrint, FourteenColumnsFitThePageWidth)
     ds.setSql(QStringLiteral("select * from wide"));
     ds.open();
     grid->setDataset(&ds);
-    for (int i = 0; i < 14; ++i)
-        grid->setColumnWidth(i, 100);  // 14 x 100 px is far wider than A4
+    double shownPx = 0;
+    for (int i = 0; i < 14; ++i) {
+        grid->setColumnWidth(i, 100);  // 14 x 100 design px is far wider than A4
+        shownPx += grid->horizontalHeader()->sectionSize(i);
+    }
 
     struct Case {
         bool fit, byWidths;
@@ -290,7 +293,8 @@ TEST_F(GridPrint, FourteenColumnsFitThePageWidth)
         for (const auto& col : m.columns())
             total += col.width;
         EXPECT_DOUBLE_EQ(m.columns().front().x, content.left());
-        const double expected = c.fit ? content.width() : 1400 * 25.4 / 96;
+        // Unfitted, the columns print as wide as the grid shows them.
+        const double expected = c.fit ? content.width() : shownPx * 25.4 / 96;
         EXPECT_NEAR(total, expected, 1e-6);
         if (c.fit && !c.byWidths) {
             EXPECT_LT(m.gridScale(), 0.6);

@@ -8,7 +8,9 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -115,6 +117,52 @@ TEST(JetHelpers, PinyinCompare)
     EXPECT_LT(jet::compareZh("北", "中"), 0);
     EXPECT_GT(jet::compareZh("中", "阿"), 0);
     EXPECT_EQ(jet::compareZh("中", "中"), 0);
+}
+
+// Names in the order the shop's lists show them: digits, then Latin letters, then
+// Chinese in pinyin order.
+const char* const kZhOrder[] = {
+    "",        "0.5kg装", "12",   "9号电池", "Apple", "iPhone", "iPhone X", "iPhone 苹果", "Nokia 3310",
+    "阿胶",    "北京烤鸭", "茶叶", "梨",      "苹果",  "苹果汁", "香蕉",     "中华",
+};
+
+TEST(JetHelpers, ZhOrderPutsDigitsAndLatinBeforeChineseInPinyin)
+{
+    const int n = int(std::size(kZhOrder));
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            const int want = i < j ? -1 : (i > j ? 1 : 0);
+            EXPECT_EQ(jet::compareZh(QString::fromUtf8(kZhOrder[i]), QString::fromUtf8(kZhOrder[j])), want)
+                << kZhOrder[i] << " / " << kZhOrder[j];
+        }
+}
+
+TEST_F(JetTest, ZhCollationAndDatasetSortFollowTheSameOrder)
+{
+    db.execute("CREATE TABLE t (ID INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT COLLATE NOCASE)");
+    QStringList want;
+    for (const char* name : kZhOrder)
+        want << QString::fromUtf8(name);
+    // Inserted backwards, so neither order can come from the insertion.
+    for (qsizetype i = want.size() - 1; i >= 0; --i)
+        db.execute("insert into t (name) values (?)", {want[i]});
+    auto names = [](jet::Dataset& ds) {
+        QStringList out;
+        for (ds.first(); !ds.eof(); ds.next())
+            out << ds.fieldByName("name").asString();
+        return out;
+    };
+    jet::Dataset ds(&db);
+    ds.setSql("select name from t order by name collate zh");
+    ds.open();
+    EXPECT_EQ(names(ds), want);
+    ds.setSql("select name from t order by ID");
+    ds.open();
+    ds.sort("name");
+    EXPECT_EQ(names(ds), want);
+    ds.sort("name desc");
+    std::reverse(want.begin(), want.end());
+    EXPECT_EQ(names(ds), want);
 }
 
 // ------------------------------------------------------------------ dialect
@@ -387,8 +435,8 @@ TEST_F(DatasetTest, SortCycle)
     EXPECT_EQ(column("ID"), QStringList({"1", "3", "5", "2", "4"}));
     EXPECT_EQ(ds.sortSpec(), "AMOUNT desc");
     ds.sort("name");
-    // The zh collation (ICU's pinyin order) puts Han before Latin.
-    EXPECT_EQ(column("name"), QStringList({"", "阿", "北", "中", "Bob"}));
+    // Latin before Chinese, Chinese in pinyin order.
+    EXPECT_EQ(column("name"), QStringList({"", "Bob", "阿", "北", "中"}));
     ds.sort("qty DESC");
     EXPECT_EQ(column("ID"), QStringList({"1", "5", "3", "4", "2"}));
     ds.sort("note");  // NULL and empty first, stable

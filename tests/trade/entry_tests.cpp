@@ -1,6 +1,7 @@
 // What the purchase and the sales panel do alike, checked on both: one
 // transaction per save, the clicked row is the edited one, a stored row comes
 // back unchanged, deletes, the debt label and the handler of a restricted user.
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -310,6 +311,58 @@ TEST_F(Entry, DebtLabelWorksInTenThousandthsAndWaitsForNumbers)
             EXPECT_EQ(side.debt->text(), QString::fromUtf8(c.label)) << side.name << " " << c.total << " " << c.paid;
         }
         EXPECT_TRUE(shownTexts().isEmpty()) << side.name;
+    }
+}
+
+// Whether the label's whole text fits in it.
+bool fitsIn(const QLabel* label)
+{
+    const QRect need = label->fontMetrics().boundingRect(QRect(0, 0, 4000, 4000), Qt::AlignLeft, label->text());
+    return label->contentsRect().width() >= need.width() && label->contentsRect().height() >= need.height();
+}
+
+TEST_F(Entry, LongDebtTextsMoveNothingOnThePage)
+{
+    insertRow(false, QStringLiteral("老客"), 1, 1234567.89, 0, 1234567.89);
+    insertRow(false, QStringLiteral("老客"), -1, 30.5, 0, -30.5);
+    open();
+    Frm_shopmanage->resize(1366, 768);
+    Frm_shopmanage->show();
+    for (const Side& side : sides()) {
+        Frm_shopmanage->ActivatePage(side.purchase ? Frm_shopmanage->spSkinTabSheet1 : Frm_shopmanage->spSkinTabSheet2);
+        side.show();
+        QWidget* page = side.listBox->parentWidget();
+        ASSERT_TRUE(page->isVisible()) << side.name;
+        // Every shown widget of the page, where it is on the page.
+        auto places = [page] {
+            QApplication::processEvents();
+            std::vector<std::string> out;
+            for (const QWidget* w : page->findChildren<QWidget*>())
+                if (w->isVisible()) {
+                    const QRect r(w->mapTo(page, QPoint()), w->size());
+                    out.push_back(QStringLiteral("%1 %2,%3 %4x%5")
+                                      .arg(w->objectName())
+                                      .arg(r.x())
+                                      .arg(r.y())
+                                      .arg(r.width())
+                                      .arg(r.height())
+                                      .toStdString());
+                }
+            return out;
+        };
+        side.total->setText(QStringLiteral("1"));
+        const auto before = places();
+        side.total->setText(QStringLiteral("98765432.1"));  // the widest debt the label has room for
+        side.paid->setText(QStringLiteral("0.0001"));
+        ASSERT_EQ(side.debt->text(), QStringLiteral("98765432.0999")) << side.name;
+        EXPECT_EQ(places(), before) << side.name;
+        EXPECT_TRUE(fitsIn(side.debt)) << side.name;
+        if (!side.purchase) {
+            sales()->Com_Kh->setText(QStringLiteral("老客"));
+            ASSERT_EQ(sales()->Labkhqkje->text().count(u'\n'), 2);
+            EXPECT_EQ(places(), before) << side.name;
+            EXPECT_TRUE(fitsIn(sales()->Labkhqkje));
+        }
     }
 }
 
