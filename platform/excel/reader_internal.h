@@ -9,6 +9,7 @@ namespace excel::detail {
 enum class Refusal { None, Damaged, Encrypted, Binary, OldFormat, NotWorkbook, NoSheet, Unreadable };
 
 Refusal readXlsx(const QString& path, SheetData* out);
-Refusal readXls(const QString& path, SheetData* out);
+// An OLE compound file: .xls (BIFF8), or an encrypted .xlsx, or something else.
+Refusal readCompound(const QString& path, SheetData* out);
 
 }  // namespace excel::detail

@@ -3,8 +3,6 @@
 #include "platform/excel/reader_internal.h"
 #include "platform/jet/jet.h"
 
-#include <freexl.h>
-
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
@@ -152,151 +150,7 @@ namespace {
 
 constexpr unsigned char kCfbMagic[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
 
-quint32 le32(const char* p)
-{
-    quint32 v;
-    std::memcpy(&v, p, 4);
-    return qFromLittleEndian(v);
-}
-
-quint16 le16(const char* p)
-{
-    quint16 v;
-    std::memcpy(&v, p, 2);
-    return qFromLittleEndian(v);
-}
-
-// The names in a compound file's directory; false when it is not one we can walk.
-bool compoundEntryNames(QFile& f, QStringList* names)
-{
-    f.seek(0);
-    const QByteArray head = f.read(512);
-    if (head.size() < 512 || std::memcmp(head.constData(), kCfbMagic, 8) != 0)
-        return false;
-    const int shift = le16(head.constData() + 0x1E);
-    if (shift != 9 && shift != 12)
-        return false;
-    const qint64 sectorSize = qint64(1) << shift;
-    const auto sectorOffset = [&](quint32 s) { return (qint64(s) + 1) * sectorSize; };
-    const quint32 perSector = quint32(sectorSize / 4);
-    const qint64 maxSectors = f.size() / sectorSize + 1;
-
-    // The FAT's own sectors: 109 in the header, the rest in the DIFAT chain.
-    std::vector<quint32> fatSectors;
-    const quint32 fatCount = le32(head.constData() + 0x2C);
-    for (int i = 0; i < 109 && fatSectors.size() < fatCount; ++i)
-        fatSectors.push_back(le32(head.constData() + 0x4C + 4 * i));
-    quint32 difat = le32(head.constData() + 0x44);
-    for (qint64 guard = 0; difat < 0xFFFFFFFA && fatSectors.size() < fatCount && guard < maxSectors; ++guard) {
-        if (!f.seek(sectorOffset(difat)))
-            return false;
-        const QByteArray s = f.read(sectorSize);
-        if (s.size() != sectorSize)
-            return false;
-        for (quint32 i = 0; i + 1 < perSector && fatSectors.size() < fatCount; ++i)
-            fatSectors.push_back(le32(s.constData() + 4 * i));
-        difat = le32(s.constData() + 4 * (perSector - 1));
-    }
-    const auto nextSector = [&](quint32 s, quint32* next) {
-        const quint32 which = s / perSector;
-        if (which >= fatSectors.size() || !f.seek(sectorOffset(fatSectors[which]) + 4 * (s % perSector)))
-            return false;
-        const QByteArray b = f.read(4);
-        if (b.size() != 4)
-            return false;
-        *next = le32(b.constData());
-        return true;
-    };
-
-    quint32 dir = le32(head.constData() + 0x30);
-    for (qint64 guard = 0; dir < 0xFFFFFFFA; ++guard) {
-        if (guard > maxSectors || !f.seek(sectorOffset(dir)))
-            return false;
-        const QByteArray s = f.read(sectorSize);
-        if (s.size() != sectorSize)
-            return false;
-        for (qint64 e = 0; e + 128 <= sectorSize; e += 128) {
-            const char* entry = s.constData() + e;
-            const int bytes = le16(entry + 0x40);
-            const int type = quint8(entry[0x42]);
-            if (type == 0 || bytes < 2 || bytes > 64)
-                continue;
-            QString name;
-            for (int i = 0; i < bytes - 2; i += 2)  // the length counts the closing zero
-                name += QChar(le16(entry + i));
-            names->append(name);
-        }
-        if (!nextSector(dir, &dir))
-            return false;
-    }
-    return true;
-}
-
-// FreeXL gives dates as "YYYY-MM-DD HH:MM:SS"; a midnight shows as the day.
-QString freexlDateText(const char* t, unsigned char type)
-{
-    QString s = QString::fromUtf8(t);
-    if (type == FREEXL_CELL_DATETIME && s.endsWith(QLatin1String(" 00:00:00")))
-        s.chop(9);
-    return s;
-}
-
 }  // namespace
-
-Refusal readXls(const QString& path, SheetData* out)
-{
-    const void* h = nullptr;
-    const int rc = freexl_open(QFile::encodeName(path).constData(), &h);
-    if (rc != FREEXL_OK) {
-        if (h)
-            freexl_close(h);
-        return rc == FREEXL_FILE_NOT_FOUND ? Refusal::Unreadable : Refusal::Damaged;
-    }
-    struct Closer {
-        const void* h;
-        ~Closer() { freexl_close(h); }
-    } closer{h};
-    unsigned int info = 0;
-    if (freexl_get_info(h, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK && info == FREEXL_BIFF_OBFUSCATED)
-        return Refusal::Encrypted;
-    if (freexl_get_info(h, FREEXL_BIFF_VERSION, &info) == FREEXL_OK && info < FREEXL_BIFF_VER_8)
-        return Refusal::OldFormat;
-    unsigned int sheets = 0;
-    if (freexl_get_info(h, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK || sheets == 0)
-        return Refusal::NoSheet;
-    const char* name = nullptr;
-    if (freexl_get_worksheet_name(h, 0, &name) == FREEXL_OK && name)
-        out->setName(QString::fromUtf8(name));
-    if (freexl_select_active_worksheet(h, 0) != FREEXL_OK)
-        return Refusal::Damaged;
-    unsigned int rows = 0;
-    unsigned short cols = 0;
-    if (freexl_worksheet_dimensions(h, &rows, &cols) != FREEXL_OK)
-        return Refusal::Damaged;
-    if (rows > 1048576u)
-        return Refusal::Damaged;
-    for (unsigned int r = 0; r < rows; ++r) {
-        for (unsigned short c = 0; c < cols; ++c) {
-            FreeXL_CellValue v;
-            if (freexl_get_cell_value(h, r, c, &v) != FREEXL_OK)
-                return Refusal::Damaged;
-            QString text;
-            switch (v.type) {
-            case FREEXL_CELL_INT: text = QString::number(v.value.int_value); break;
-            case FREEXL_CELL_DOUBLE: text = jet::floatText(v.value.double_value); break;
-            case FREEXL_CELL_TEXT:
-            case FREEXL_CELL_SST_TEXT: text = QString::fromUtf8(v.value.text_value); break;
-            case FREEXL_CELL_DATE:
-            case FREEXL_CELL_DATETIME:
-            case FREEXL_CELL_TIME: text = freexlDateText(v.value.text_value, v.type); break;
-            default: continue;
-            }
-            if (!text.isEmpty())
-                out->set(int(r) + 1, int(c) + 1, text);
-        }
-    }
-    return Refusal::None;
-}
 
 }  // namespace detail
 
@@ -311,22 +165,12 @@ bool readFirstSheet(const QString& path, SheetData* out, QString* error)
         refusal = Refusal::Unreadable;
     } else {
         const QByteArray head = f.read(8);
-        QStringList names;
         if (head.startsWith("PK\x03\x04")) {
             f.close();
             refusal = detail::readXlsx(path, out);
         } else if (head.size() == 8 && std::memcmp(head.constData(), detail::kCfbMagic, 8) == 0) {
-            if (!detail::compoundEntryNames(f, &names))
-                refusal = Refusal::Damaged;
-            else if (names.contains(QStringLiteral("EncryptedPackage")) || names.contains(QStringLiteral("EncryptionInfo")))
-                refusal = Refusal::Encrypted;
-            else if (names.contains(QStringLiteral("Workbook"), Qt::CaseInsensitive)) {
-                f.close();
-                refusal = detail::readXls(path, out);
-            } else if (names.contains(QStringLiteral("Book"), Qt::CaseInsensitive))
-                refusal = Refusal::OldFormat;
-            else
-                refusal = Refusal::NotWorkbook;
+            f.close();
+            refusal = detail::readCompound(path, out);
         } else if (head.size() >= 4 && quint8(head[0]) == 0x09 && (quint8(head[1]) & 0xF1) == 0x00 &&
                    quint8(head[1]) <= 0x08) {
             // A bare BIFF2-4 stream: a BOF record (0x0009, 0x0209, 0x0409) with no container.

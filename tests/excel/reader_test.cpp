@@ -191,7 +191,7 @@ TEST_F(Reader, XlsFixtureThroughFreeXL)
         {4, 1, "6901234567890"}, {4, 2, " 香蕉 "}, {4, 3, "2024-05-01 08:30:00"}, {4, 4, "12.5"}, {4, 5, "False"},
         {4, 6, "2024/5/1"},
         {5, 1, ""},
-        {6, 1, "A-7"},      {6, 3, "2024-5-1"}, {6, 4, "0.3"},
+        {6, 1, "A-7"},      {6, 3, "2024-5-1"}, {6, 4, "0.3"}, {6, 5, "#N/A"}, {6, 6, "2"},  // an error; a formula's stored result
         {8, 1, ""},
     };
     for (const auto& c : cases)
@@ -203,6 +203,7 @@ TEST_F(Reader, XlsIn1904DateSystem)
     const SheetData s = read(QStringLiteral(EXCEL_FIXTURES "/dates1904.xls"));
     EXPECT_EQ(s.text(1, 1), QStringLiteral("2024-05-01"));
     EXPECT_EQ(s.text(1, 2), QStringLiteral("43951"));
+    EXPECT_EQ(s.text(1, 3), QStringLiteral("True"));  // a formula's stored Boolean
 }
 
 QByteArray biffRecord(quint16 id, const QByteArray& body)
