@@ -6,7 +6,6 @@
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
-#include <QtEndian>
 
 #include <algorithm>
 #include <cmath>
@@ -112,7 +111,6 @@ bool isDateFormatCode(const QString& code)
         if (c == QLatin1Char('y') || c == QLatin1Char('m') || c == QLatin1Char('d') || c == QLatin1Char('h') ||
             c == QLatin1Char('s'))
             return true;
-    // 年 月 日 时 分 秒 as date parts in the Chinese built-in codes
     return false;
 }
 
