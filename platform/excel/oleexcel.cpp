@@ -202,6 +202,8 @@ TOLEExcel::Columns TOLEExcel::gridColumns(const forms::DataGrid& grid) const
         c.header = gc.title.isEmpty() ? gc.field : gc.title;
         if (c.field >= 0 && size_t(c.field) < kinds.size())
             c.kind = kinds[size_t(c.field)];
+        if (gc.checkBox)  // the grid shows it as a bit, whatever the statement made of it
+            c.kind = FieldKind::Boolean;
         c.codeCell = gc.field == QStringLiteral("商品编码");
         cols.list.push_back(c);
     }

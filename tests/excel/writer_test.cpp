@@ -381,6 +381,26 @@ TEST_F(Export, WriteFailureMidwayLeavesTheOldFileAndSaysWhy)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".tmp")), QStringList());
 }
 
+TEST_F(Export, RowsPastTheSheetsLastRowAreLeftOutAndCounted)
+{
+    jet::Dataset many(&db);
+    many.setSql(QStringLiteral(
+        "with recursive n(i) as (select 1 union all select i + 1 from n where i < 1048576) select i as 数量 from n"));
+    many.open();
+    forms::DialogScript script;
+    script.answerFile(path(QStringLiteral("many.xlsx")));
+    TOLEExcel x = connected(QStringLiteral("t"));
+    ASSERT_TRUE(x.ExportDataSource(many));
+    // Title, blank row and header take three rows: 1,048,573 records fit.
+    EXPECT_EQ(x.rowsLeftOut(), 3);
+    ASSERT_EQ(script.shown().size(), 2);
+    EXPECT_EQ(script.shown()[1].kind, forms::DialogKind::Warning);
+    EXPECT_TRUE(script.shown()[1].text.contains(QStringLiteral("有3行没有导出"))) << script.shown()[1].text.toStdString();
+    const excel::SheetData sheet = readBack(path(QStringLiteral("many.xlsx")));
+    EXPECT_EQ(sheet.lastRow(), 1048576);
+    EXPECT_EQ(sheet.text(1048576, 1), QStringLiteral("1048573"));
+}
+
 TEST(ExportFileName, TitleAndDayWithoutPathCharacters)
 {
     const QDate day(2026, 3, 5);
