@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <cmath>
@@ -46,30 +47,33 @@ int daysInMonth(int y, int m)
     return m == 2 && leapYear(y) ? 29 : days[m - 1];
 }
 
-// Characters XML cannot carry at all; anything else goes through as it is.
-bool xmlForbidden(char16_t c)
-{
-    return (c < 0x20 && c != 0x09 && c != 0x0A && c != 0x0D) || c == 0xFFFE || c == 0xFFFF;
-}
-
-// Cut at Excel's limit without splitting a surrogate pair, and drop what XML
-// cannot hold (a stray control character would make the whole file unreadable).
+// Cut at Excel's limit without splitting a surrogate pair. Control characters
+// are escaped by libxlsxwriter as _xHHHH_; a text that already reads like such an
+// escape gets its underscore escaped (_x005F_), or Excel would show another
+// character. U+FFFE and U+FFFF cannot be carried at all.
 QByteArray cellBytes(const QString& text)
 {
     QString t = text;
-    if (t.size() > kMaxCellChars) {
-        qsizetype n = kMaxCellChars;
-        if (t[n - 1].isHighSurrogate())
-            --n;
-        t.truncate(n);
-    }
-    for (qsizetype i = 0; i < t.size(); ++i) {
-        if (xmlForbidden(t[i].unicode())) {
-            t.remove(i, 1);
-            --i;
+    t.remove(QChar(0xFFFE));
+    t.remove(QChar(0xFFFF));
+    qsizetype limit = kMaxCellChars;
+    for (;;) {
+        QString cut = t;
+        if (cut.size() > limit) {
+            qsizetype n = limit;
+            if (cut[n - 1].isHighSurrogate())
+                --n;
+            cut.truncate(n);
         }
+        if (cut.contains(QLatin1String("_x"))) {
+            static const QRegularExpression escape(QStringLiteral("_(x[0-9A-Fa-f]{4}_)"));
+            cut.replace(escape, QStringLiteral("_x005F_\\1"));
+        }
+        // libxlsxwriter counts the escapes too
+        if (cut.size() <= kMaxCellChars || limit <= 0)
+            return cut.toUtf8();
+        limit -= cut.size() - kMaxCellChars;
     }
-    return t.toUtf8();
 }
 
 }  // namespace

@@ -270,6 +270,23 @@ TEST_F(Export, LongTextsAreCutAtExcelsLimit)
     }
 }
 
+TEST_F(Export, TextsComeBackAsWritten)
+{
+    const QString texts[] = {
+        QStringLiteral(" 前后有空格 "), QStringLiteral("x_x0041_y"), QStringLiteral("a\tb\nc"),
+        QStringLiteral("控制") + QChar(0x01) + QStringLiteral("字符"), QStringLiteral("<&>\"'"),
+    };
+    for (const QString& t : texts) {
+        jet::Dataset one(&db);
+        one.setSql(QStringLiteral("select ? as 备注"), {t});
+        one.open();
+        TOLEExcel x = connected(QStringLiteral("t"));
+        const QString file = path(QStringLiteral("text.xlsx"));
+        ASSERT_TRUE(x.exportDataSourceTo(file, one)) << x.lastError().toStdString();
+        EXPECT_EQ(readBack(file).text(4, 1), t);
+    }
+}
+
 // Takes the file URLs the desktop would have opened.
 class UrlCatcher : public QObject {
     Q_OBJECT
