@@ -11,6 +11,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -205,6 +206,18 @@ TEST_F(Export, GridFollowsTheViewsSortAndVisibleColumns)
         EXPECT_EQ(sheet.text(QString::fromLatin1(c.ref + 1).toInt(), c.ref[0] - 'A' + 1), QString::fromUtf8(c.text));
     }
     EXPECT_EQ(testxl::columnFormat(file, 3), QString());
+
+    // A column dragged to the front is exported first.
+    grid.horizontalHeader()->moveSection(4, 0);
+    const QString moved = path(QStringLiteral("moved.xlsx"));
+    ASSERT_TRUE(x.exportGridTo(moved, grid));
+    const excel::SheetData again = readBack(moved);
+    QStringList header;
+    for (int c = 1; c <= again.lastColumn(); ++c)
+        header << again.text(3, c);
+    EXPECT_EQ(header, (QStringList{"已还", "名称", "商品编码", "进货日期"}));
+    EXPECT_EQ(again.text(4, 1), QStringLiteral("True"));
+    EXPECT_EQ(again.text(4, 2), QStringLiteral("梨"));
 }
 
 TEST_F(Export, PageBlocksPlaceTheHeaderRow)
