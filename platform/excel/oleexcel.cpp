@@ -249,7 +249,9 @@ bool TOLEExcel::writeTo(const QString& path, const jet::Dataset& ds, const Colum
                 else
                     w.writeText(row, col, valueText(v, c.kind));
             } else if (isNumber(v)) {
-                w.writeNumber(row, col, v.toDouble());
+                // The dataset export writes what the list shows (15 significant
+                // digits); the grid export the value itself.
+                w.writeNumber(row, col, cols.typed ? v.toDouble() : jet::floatText(v.toDouble()).toDouble());
             } else {
                 const QString t = v.toString();
                 DateTimeParts d;

@@ -300,6 +300,23 @@ TEST_F(Export, TextsComeBackAsWritten)
     }
 }
 
+TEST_F(Export, DatasetNumbersAreTheListsFifteenDigitsGridNumbersTheValue)
+{
+    jet::Dataset sums(&db);
+    sums.setSql(QStringLiteral("select 1.0 / 3 as 合计"));
+    sums.open();
+    TOLEExcel x = connected(QStringLiteral("t"));
+    const QString shown = path(QStringLiteral("shown.xlsx"));
+    ASSERT_TRUE(x.exportDataSourceTo(shown, sums));
+    EXPECT_EQ(testxl::rawCells(shown)[QStringLiteral("A4")].value, QStringLiteral("0.333333333333333"));
+
+    forms::DataGrid grid;
+    grid.setDataset(&sums);
+    const QString typed = path(QStringLiteral("typed.xlsx"));
+    ASSERT_TRUE(x.exportGridTo(typed, grid));
+    EXPECT_EQ(testxl::rawCells(typed)[QStringLiteral("A4")].value, QStringLiteral("0.3333333333333333"));
+}
+
 // Takes the file URLs the desktop would have opened.
 class UrlCatcher : public QObject {
     Q_OBJECT
