@@ -1,0 +1,138 @@
+// bench_export <folder> [--out FILE]
+// Loads the all-time sales list of a signed-in main window over <folder>/dbOffice.db
+// (made by gen_shop), as 全部记录(F6) does, and exports its grid to an .xlsx file
+// as the list windows' Excel export does, once. Beside it, the same statement
+// through a bare SQLite loop. Prints both times, their ratio and the memory the
+// export takes on top of the loaded list. --out keeps the workbook.
+#include "bench/barequery.h"
+#include "bench/benchcommon.h"
+#include "db/dataconn.h"
+#include "platform/excel/oleexcel.h"
+#include "platform/forms/datagrid.h"
+#include "platform/os/paths.h"
+#include "shell/shopmanage.h"
+#include "trade/salespage.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+
+using bench::Clock;
+using bench::msSince;
+
+namespace {
+
+// A line of /proc/self/status in MB ("VmRSS", "VmHWM").
+double statusMb(const char* key)
+{
+    std::ifstream f("/proc/self/status");
+    std::string line;
+    const size_t n = std::strlen(key);
+    while (std::getline(f, line))
+        if (line.compare(0, n, key) == 0 && line.size() > n && line[n] == ':')
+            return std::stod(line.substr(n + 1)) / 1024.0;
+    return 0;
+}
+
+// Starts the peak resident size again from the current one.
+void resetPeak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QString folder, out;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc)
+            out = QString::fromLocal8Bit(argv[++i]);
+        else if (argv[i][0] != '-' && folder.isEmpty())
+            folder = QString::fromLocal8Bit(argv[i]);
+        else {
+            folder.clear();
+            break;
+        }
+    }
+    if (folder.isEmpty()) {
+        std::fprintf(stderr, "usage: bench_export <folder> [--out FILE]\n");
+        return 2;
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+
+    int status = 0;
+    try {
+        os::setProgramFolder(QFileInfo(folder).absoluteFilePath());
+        CreateDataModule();
+        OpenDatabase();
+        auto* frame = new TFrm_shopmanage(QStringLiteral("超级用户"));
+        frame->resize(1280, 800);
+        frame->show();
+        app.processEvents();
+        SalesPage* page = frame->page<SalesPage>();
+        frame->ActivatePage(frame->spSkinTabSheet2);
+        app.processEvents();
+        page->But_findallClick();  // the all-time list, as F6 loads it
+        app.processEvents();
+        const query::SqlPart statement = frame->lists().xslistsql;
+        std::printf("%s\nstatement: %s\n", qPrintable(DatabaseFilePath()), qPrintable(statement.sql));
+
+        auto t0 = Clock::now();
+        const long long bareRows = bench::bareLoop(Frmdataconn->adoConn.handle(), statement);
+        const double bare = msSince(t0);
+
+        QTemporaryDir scratch(QFileInfo(folder).absoluteFilePath() + QStringLiteral("/bench_export-XXXXXX"));
+        const QString file = out.isEmpty() ? scratch.filePath(QStringLiteral("销售清单.xlsx")) : out;
+        excel::TOLEExcel excel;
+        excel.Connect();
+        excel.Title = QStringList{QStringLiteral("销售清单")};
+        const forms::DataGrid& grid = *page->DBGridEh2;
+        int visible = 0;
+        for (const forms::GridColumn& c : grid.columns())
+            visible += c.visible ? 1 : 0;
+
+        const double rssBefore = statusMb("VmRSS");
+        resetPeak();
+        t0 = Clock::now();
+        const bool written = excel.exportGridTo(file, grid);
+        const double exportMs = msSince(t0);
+        const double peak = statusMb("VmHWM");
+        if (!written)
+            throw std::runtime_error("export failed: " + excel.lastError().toStdString());
+
+        const int listed = frame->lists().ADOQ.recordCount();
+        if (listed != bareRows)
+            throw std::runtime_error("the list and the bare loop disagree on the row count");
+        std::printf("rows: %d, columns: %d, file: %s (%.1f MB)\n", listed, visible, qPrintable(file),
+                    QFileInfo(file).size() / 1048576.0);
+        std::printf("bare query:    %9.1f ms\n", bare);
+        std::printf("grid export:   %9.1f ms  (%.2f us per cell)\n", exportMs,
+                    exportMs * 1000.0 / (double(listed) * std::max(1, visible)));
+        std::printf("ratio export/bare: %.2f (target <= 4)\n", exportMs / bare);
+        std::printf("memory: %.1f MB resident with the list loaded, peak %.1f MB during the export (+%.1f MB)\n",
+                    rssBefore, peak, peak - rssBefore);
+        delete frame;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_export: %s\n", e.what());
+        status = 1;
+    }
+    try {
+        CloseDatabase();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_export: %s\n", e.what());
+        status = 1;
+    }
+    FreeDataModule();
+    return status;
+}

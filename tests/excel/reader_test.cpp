@@ -1,0 +1,281 @@
+// The workbook reader on hand-made .xlsx parts, our own .xls fixtures and files
+// it must refuse.
+#include "platform/excel/sheetreader.h"
+#include "tests/excel/workbookfiles.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using excel::SheetData;
+
+const QByteArray kMain = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
+
+QByteArray sheetXml(const QByteArray& rows, const QByteArray& before = {})
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet " + kMain + ">" + before + "<sheetData>" + rows +
+           "</sheetData></worksheet>";
+}
+
+class Reader : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString path(const QString& name) const { return dir.filePath(name); }
+
+    SheetData read(const QString& file)
+    {
+        SheetData sheet;
+        QString error;
+        EXPECT_TRUE(excel::readFirstSheet(file, &sheet, &error)) << error.toStdString();
+        return sheet;
+    }
+
+    SheetData readHand(const testxl::HandWorkbook& wb)
+    {
+        const QString file = path(QStringLiteral("hand%1.xlsx").arg(count_++));
+        EXPECT_TRUE(testxl::writeHandWorkbook(file, wb));
+        return read(file);
+    }
+
+    void writeFile(const QString& file, const QByteArray& bytes)
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
+private:
+    int count_ = 0;
+};
+
+TEST_F(Reader, UsedRangeComesFromTheCellsAndStringsFromEverySource)
+{
+    testxl::HandWorkbook wb;
+    wb.sharedStrings = "<sst " + kMain + ">"
+                       "<si><t>商品编码</t></si>"
+                       "<si><r><t>苹</t></r><r><rPr><b/></rPr><t>果</t></r><rPh sb=\"0\" eb=\"1\"><t>ping</t></rPh></si>"
+                       "<si><t>a_x000D_b_x005F_x0041_</t></si>"
+                       "</sst>";
+    wb.sheets.push_back(sheetXml(
+        // The dimension lies; the cells tell. Row 5 is blank, row 8 holds only
+        // formatted empty cells, row 7 has cells without references.
+        "<row r=\"3\"><c r=\"B3\" t=\"s\"><v>0</v></c><c r=\"C3\" t=\"inlineStr\"><is><t xml:space=\"preserve\"> 名称 </t></is></c></row>"
+        "<row r=\"4\"><c r=\"B4\" t=\"s\"><v>1</v></c><c r=\"C4\"><v>6901234567890</v></c>"
+        "<c r=\"D4\"><v>0.30000000000000004</v></c><c r=\"E4\" t=\"b\"><v>1</v></c><c r=\"F4\" t=\"e\"><v>#N/A</v></c>"
+        "<c r=\"G4\" t=\"str\"><f>A1&amp;\"x\"</f><v>结果</v></c><c r=\"H4\"><f>1+1</f></c><c r=\"I4\" t=\"b\"><v>0</v></c></row>"
+        "<row r=\"6\"><c r=\"B6\" t=\"inlineStr\"><is><r><t>红</t></r><r><t>苹果</t></r><rPh><t>hong</t></rPh></is></c>"
+        "<c r=\"C6\" t=\"s\"><v>2</v></c><c r=\"D6\"><v>5</v></c><c r=\"E6\"><v>-12.5</v></c></row>"
+        "<row r=\"7\"><c><v>1</v></c><c><v>1.23456789012345678E+17</v></c></row>"
+        "<row r=\"8\" customFormat=\"1\"><c r=\"B8\" s=\"0\"/><c r=\"J8\" s=\"0\"/></row>",
+        "<dimension ref=\"A1\"/>"));
+    const SheetData s = readHand(wb);
+    EXPECT_EQ(s.firstRow(), 3);
+    EXPECT_EQ(s.lastRow(), 8);
+    EXPECT_EQ(s.firstColumn(), 1);
+    EXPECT_EQ(s.lastColumn(), 10);
+
+    const struct {
+        int row, col;
+        const char* text;
+    } cases[] = {
+        {3, 2, "商品编码"},        {3, 3, " 名称 "},       {4, 2, "苹果"},  // no phonetic guide
+        {4, 3, "6901234567890"},   {4, 4, "0.3"},           {4, 5, "True"},  {4, 6, "#N/A"},
+        {4, 7, "结果"},            {4, 8, ""},              // a formula: its stored result only
+        {4, 9, "False"},           {5, 2, ""},              {6, 2, "红苹果"}, {6, 3, "a\rb_x0041_"},
+        {6, 4, "5"},               {6, 5, "-12.5"},         {7, 1, "1"},     {7, 2, "123456789012345680"},
+        {8, 2, ""},                {1, 1, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(s.text(c.row, c.col), QString::fromUtf8(c.text)) << c.row << "," << c.col;
+}
+
+TEST_F(Reader, DatesByNumberFormatInBothDateSystems)
+{
+    const QByteArray styles =
+        "<styleSheet " + kMain + "><numFmts>"
+        "<numFmt numFmtId=\"164\" formatCode=\"yyyy&quot;年&quot;m&quot;月&quot;d&quot;日&quot;\"/>"
+        "<numFmt numFmtId=\"165\" formatCode=\"[$¥-804]#,##0.00\"/>"
+        "<numFmt numFmtId=\"166\" formatCode=\"0.00_);[Red]\\(0.00\\)\"/>"
+        "<numFmt numFmtId=\"167\" formatCode=\"[h]:mm:ss\"/>"
+        "<numFmt numFmtId=\"168\" formatCode=\"&quot;d&quot;0\"/>"
+        "</numFmts>"
+        "<cellStyleXfs><xf numFmtId=\"14\"/></cellStyleXfs>"
+        "<cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/><xf numFmtId=\"164\"/><xf numFmtId=\"165\"/>"
+        "<xf numFmtId=\"166\"/><xf numFmtId=\"22\"/><xf numFmtId=\"7\"/><xf numFmtId=\"58\"/><xf numFmtId=\"167\"/>"
+        "<xf numFmtId=\"168\"/></cellXfs></styleSheet>";
+    struct Case {
+        const char* value;
+        int style;
+        bool date1904;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"45413", 1, false, "2024-05-01"},
+        {"45413", 2, false, "2024-05-01"},            // custom 年月日
+        {"45413", 7, false, "2024-05-01"},            // CJK built-in
+        {"45413.5", 5, false, "2024-05-01 12:00:00"},
+        {"45413.000011574", 1, false, "2024-05-01 00:00:01"},
+        {"45413", 0, false, "45413"},                 // General: a number
+        {"45413", 4, false, "45413"},                 // [Red] and escapes are no date
+        {"45413", 9, false, "45413"},                 // a quoted d is no date
+        {"1", 1, false, "1900-01-01"},
+        {"59", 1, false, "1900-02-28"},
+        {"61", 1, false, "1900-03-01"},               // after the day that never was
+        {"0.75", 1, false, "18:00:00"},
+        {"1.5", 8, false, "1900-01-01 12:00:00"},
+        {"43951", 1, true, "2024-05-01"},
+        {"0", 1, true, "1904-01-01"},
+        {"12.345678", 3, false, "12.3457"},           // currency: 4 decimals
+        {"12.345678", 6, false, "12.3457"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.value) + " style " + std::to_string(c.style));
+        testxl::HandWorkbook wb;
+        wb.styles = styles;
+        wb.date1904 = c.date1904;
+        wb.sheets.push_back(sheetXml("<row r=\"1\"><c r=\"A1\" s=\"" + QByteArray::number(c.style) + "\"><v>" +
+                                     c.value + "</v></c><c r=\"B1\" t=\"inlineStr\"><is><t>2024/5/1</t></is></c></row>"));
+        const SheetData s = readHand(wb);
+        EXPECT_EQ(s.text(1, 1), QString::fromUtf8(c.text));
+        EXPECT_EQ(s.text(1, 2), QStringLiteral("2024/5/1"));  // a date typed as text stays text
+    }
+}
+
+TEST_F(Reader, FirstWorksheetInTheWorkbooksOwnOrder)
+{
+    // The workbook lists a chart sheet, then sheet2.xml, then sheet1.xml.
+    const QByteArray rels =
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
+        "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" Target=\"/xl/worksheets/sheet2.xml\"/>"
+        "<Relationship Id=\"rId3\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/chartsheet\" Target=\"chartsheets/sheet1.xml\"/>"
+        "</Relationships>";
+    const QByteArray book =
+        "<workbook " + kMain + " xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>"
+        "<sheet name=\"图表\" sheetId=\"3\" r:id=\"rId3\"/>"
+        "<sheet name=\"进货\" sheetId=\"2\" state=\"hidden\" r:id=\"rId2\"/>"
+        "<sheet name=\"其他\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>";
+    const QString file = path(QStringLiteral("order.xlsx"));
+    ASSERT_TRUE(testxl::writeZip(
+        file, {{"_rels/.rels",
+                "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" Target=\"xl/workbook.xml\"/>"
+                "</Relationships>"},
+               {"xl/workbook.xml", book},
+               {"xl/_rels/workbook.xml.rels", rels},
+               {"xl/chartsheets/sheet1.xml", "<chartsheet/>"},
+               {"xl/worksheets/sheet1.xml", sheetXml("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>其他</t></is></c></row>")},
+               {"xl/worksheets/sheet2.xml", sheetXml("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>进货</t></is></c></row>")}}));
+    const SheetData s = read(file);
+    EXPECT_EQ(s.name(), QStringLiteral("进货"));
+    EXPECT_EQ(s.text(1, 1), QStringLiteral("进货"));
+}
+
+TEST_F(Reader, XlsFixtureThroughFreeXL)
+{
+    const SheetData s = read(QStringLiteral(EXCEL_FIXTURES "/goods.xls"));
+    EXPECT_EQ(s.name(), QStringLiteral("进货"));
+    EXPECT_EQ(s.firstRow(), 2);
+    EXPECT_EQ(s.lastRow(), 8);  // the formatted blanks of row 8 count
+    EXPECT_EQ(s.lastColumn(), 6);
+    const struct {
+        int row, col;
+        const char* text;
+    } cases[] = {
+        {2, 1, "商品编码"}, {2, 6, "备注"},
+        {3, 1, "00123"},    {3, 2, "苹果"},  {3, 3, "2024-05-01"}, {3, 4, "5"},   {3, 5, "True"}, {3, 6, "=1+1"},
+        {4, 1, "6901234567890"}, {4, 2, " 香蕉 "}, {4, 3, "2024-05-01 08:30:00"}, {4, 4, "12.5"}, {4, 5, "False"},
+        {4, 6, "2024/5/1"},
+        {5, 1, ""},
+        {6, 1, "A-7"},      {6, 3, "2024-5-1"}, {6, 4, "0.3"}, {6, 5, "#N/A"}, {6, 6, "2"},  // an error; a formula's stored result
+        {8, 1, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(s.text(c.row, c.col), QString::fromUtf8(c.text)) << c.row << "," << c.col;
+}
+
+TEST_F(Reader, XlsIn1904DateSystem)
+{
+    const SheetData s = read(QStringLiteral(EXCEL_FIXTURES "/dates1904.xls"));
+    EXPECT_EQ(s.text(1, 1), QStringLiteral("2024-05-01"));
+    EXPECT_EQ(s.text(1, 2), QStringLiteral("43951"));
+    EXPECT_EQ(s.text(1, 3), QStringLiteral("True"));  // a formula's stored Boolean
+}
+
+QByteArray biffRecord(quint16 id, const QByteArray& body)
+{
+    QByteArray r(4, '\0');
+    qToLittleEndian<quint16>(id, r.data());
+    qToLittleEndian<quint16>(quint16(body.size()), r.data() + 2);
+    return r + body;
+}
+
+QByteArray bof(quint16 version)
+{
+    QByteArray body(version == 0x0600 ? 16 : 8, '\0');
+    qToLittleEndian<quint16>(version, body.data());
+    qToLittleEndian<quint16>(0x0005, body.data() + 2);  // workbook globals
+    return biffRecord(0x0809, body);
+}
+
+TEST_F(Reader, RefusesWhatItCannotReadWithAClearMessage)
+{
+    QByteArray filepass(6, '\0');  // XOR obfuscation
+    const QByteArray encryptedXls =
+        testxl::compoundFile({{"Workbook", bof(0x0600) + biffRecord(0x002F, filepass) + biffRecord(0x000A, {})}});
+    QByteArray biff4(4, '\0');
+    biff4[0] = 0x09;
+    biff4[1] = 0x04;
+    biff4[2] = 0x06;
+    biff4 += QByteArray(6, '\0');
+
+    struct Case {
+        const char* name;
+        QByteArray bytes;  // empty with zip set: written as that zip
+        testxl::Entries zip;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"加密.xlsx", testxl::compoundFile({{"EncryptionInfo", "x"}, {"EncryptedPackage", "y"}}), {}, "加密"},
+        {"加密.xls", encryptedXls, {}, "加密"},
+        {"二进制.xlsb", {}, {{"_rels/.rels",
+                              "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                              "<Relationship Id=\"r\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" Target=\"xl/workbook.bin\"/>"
+                              "</Relationships>"},
+                             {"xl/workbook.bin", "\x83\x01"}}, ".xlsb"},
+        {"旧版.xls", testxl::compoundFile({{"Book", bof(0x0500) + biffRecord(0x000A, {})}}), {}, "Excel 95"},
+        {"更旧.xls", biff4, {}, "Excel 95"},
+        {"网页.xls", "<html><body><table><tr><td>1</td></tr></table></body></html>", {}, "不是Excel工作簿"},
+        {"文本.xls", "商品编码,商品名称\n001,苹果\n", {}, "不是Excel工作簿"},
+        {"空.xls", "", {}, "不是Excel工作簿"},
+        {"文档.xls", testxl::compoundFile({{"WordDocument", "w"}}), {}, "不是Excel工作簿"},
+        {"表格.xlsx", {}, {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"}, {"content.xml", "<x/>"}},
+         "不是Excel工作簿"},
+        {"坏.xlsx", "PK\x03\x04 this is not a zip at all", {}, "已损坏"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = path(QString::fromUtf8(c.name));
+        if (!c.zip.empty())
+            ASSERT_TRUE(testxl::writeZip(file, c.zip));
+        else
+            writeFile(file, c.bytes);
+        SheetData s;
+        s.set(1, 1, QStringLiteral("stale"));
+        QString error;
+        EXPECT_FALSE(excel::readFirstSheet(file, &s, &error));
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.says))) << error.toStdString();
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.name))) << error.toStdString();
+        EXPECT_TRUE(s.isEmpty());
+    }
+    QString error;
+    SheetData s;
+    EXPECT_FALSE(excel::readFirstSheet(path(QStringLiteral("没有.xlsx")), &s, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("无法打开文件“没有.xlsx”"))) << error.toStdString();
+}
+
+}  // namespace
