@@ -191,6 +191,15 @@ TEST_F(PartiesTab, ModifyAfterMovingTheCursorWritesTheClickedRow)
     p->SBKHGLEditClick();
     EXPECT_EQ(messages(), QStringList{QStringLiteral("该客户简称已被使用,请重新输入另外一个客户简称")});
     EXPECT_EQ(stored(ann, QStringLiteral("Peocode")), QStringLiteral("Anna"));
+
+    // After a reload no row is chosen: F4 writes nothing.
+    p->SBKHGLAllClick();
+    script->clear();
+    p->EdPeoName->setText(QStringLiteral("Zed"));
+    QTest::keyClick(p->EdPeoName, Qt::Key_F4);
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("请选择您要修改的记录。")});
+    EXPECT_EQ(stored(ann, QStringLiteral("Peocode")), QStringLiteral("Anna"));
+    EXPECT_EQ(stored(bob, QStringLiteral("Peocode")), QStringLiteral("Bob"));
 }
 
 TEST_F(PartiesTab, DeleteActsOnChosenRowsOnly)
