@@ -398,19 +398,20 @@ void TFrm_shopmanage::GHSQKTJClick()
     SwitchTab(NavHint::GHSQKTJ, context_->rights.statright, nullptr);
 }
 
+// The party switches belong to their page (accounts/parties/).
 void TFrm_shopmanage::SBKhglClick()
 {
-    SwitchTab(NavHint::SBKhgl, context_->rights.khglright, spSkinTabSheet7);
+    run(QStringLiteral("SBKhglClick"));
 }
 
 void TFrm_shopmanage::MenuItem6Click()
 {
-    SwitchTab(NavHint::MenuItem6, context_->rights.khglright, spSkinTabSheet7);
+    run(QStringLiteral("MenuItem6Click"));
 }
 
 void TFrm_shopmanage::MenuwldwClick()
 {
-    SwitchTab(NavHint::Menuwldw, context_->rights.khglright, spSkinTabSheet7);
+    run(QStringLiteral("MenuwldwClick"));
 }
 
 void TFrm_shopmanage::SBSZClick()

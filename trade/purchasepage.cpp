@@ -92,6 +92,8 @@ PurchasePage::PurchasePage(PageHost& host, QWidget* sheet) : TradePage(kPurchase
     spSkinLabel3 = dateLabel_;
     Edit_Date = dateEdit_;
     Com_Ghs = partyCombo_;
+    spSkinButton15 = addQuickAddButton("spSkinButton15", QStringLiteral("新添供货商(F12)"));
+    connect(spSkinButton15, &QPushButton::clicked, this, &PurchasePage::spSkinButton15Click);
     spSkinLabel50 = handlerLabel_;
     Com_jhr = handlerCombo_;
     memo_rk = memo_;
@@ -242,4 +244,9 @@ void PurchasePage::sycgjlClick()
 void PurchasePage::qncgjlClick()
 {
     guarded([this] { loadRange(5); });
+}
+
+void PurchasePage::spSkinButton15Click()
+{
+    quickAddParty(QStringLiteral("新添供货商"));
 }

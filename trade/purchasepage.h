@@ -77,6 +77,7 @@ public:
     QLabel* spSkinLabel3;
     QDateEdit* Edit_Date;
     forms::SkinComboBox* Com_Ghs;
+    QPushButton* spSkinButton15;  // 新添供货商(F12)
     QLabel* spSkinLabel50;
     forms::SkinComboBox* Com_jhr;
     QPlainTextEdit* memo_rk;
@@ -117,6 +118,9 @@ public:
     // The list.
     QGroupBox* GPCG;
     forms::DataGrid* DBGridEh1;
+
+    // Quick-add of a party from the entry panel.
+    void spSkinButton15Click();
 
 protected:
     void shown() override { spSkinTabSheet1Show(); }

@@ -102,6 +102,8 @@ SalesPage::SalesPage(PageHost& host, QWidget* sheet) : TradePage(kSalesSide, hos
     spSkinLabel10 = dateLabel_;
     cEdit_Date = dateEdit_;
     Com_Kh = partyCombo_;
+    spSkinButton13 = addQuickAddButton("spSkinButton13", QStringLiteral("新添客户(F12)"));
+    connect(spSkinButton13, &QPushButton::clicked, this, &SalesPage::spSkinButton13Click);
     spSkinLabel49 = handlerLabel_;
     Com_chr = handlerCombo_;
     memo_ck = memo_;
@@ -240,4 +242,9 @@ void SalesPage::syxsjlClick()
 void SalesPage::qnxsjlClick()
 {
     guarded([this] { loadRange(5); });
+}
+
+void SalesPage::spSkinButton13Click()
+{
+    quickAddParty(QStringLiteral("新添客户"));
 }

@@ -68,6 +68,7 @@ public:
     QLabel* spSkinLabel10;
     QDateEdit* cEdit_Date;
     forms::SkinComboBox* Com_Kh;
+    QPushButton* spSkinButton13;  // 新添客户(F12)
     QLabel* spSkinLabel49;
     forms::SkinComboBox* Com_chr;
     QPlainTextEdit* memo_ck;
@@ -109,6 +110,9 @@ public:
     // The list.
     QGroupBox* GPXS;
     forms::DataGrid* DBGridEh2;
+
+    // Quick-add of a party from the entry panel.
+    void spSkinButton13Click();
 
 protected:
     void shown() override { spSkinTabSheet2Show(); }

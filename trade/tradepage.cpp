@@ -1,6 +1,8 @@
 #include "trade/tradepage.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -270,6 +272,44 @@ void TradePage::fillPartyCombo()
     q.open();
     for (q.first(); !q.eof(); q.next())
         partyCombo_->items().add(q.fieldByName(side_.partyField).asString());
+}
+
+QPushButton* TradePage::addQuickAddButton(const char* name, const QString& caption)
+{
+    auto* b = named(new QPushButton(caption), name);
+    b->setAutoDefault(false);
+    b->setFocusPolicy(Qt::NoFocus);
+    auto* cell = new QWidget;
+    auto* row = new QHBoxLayout(cell);
+    row->setContentsMargins(0, 0, 0, 0);
+    entryGrid_->removeWidget(partyCombo_);
+    row->addWidget(partyCombo_, 1);
+    row->addWidget(b);
+    entryGrid_->addWidget(cell, 2, 1);
+    return b;
+}
+
+void TradePage::quickAddParty(const QString& caption)
+{
+    // The window belongs to the parties book; it is found by its name and its
+    // public fields are set by name.
+    QDialog* window = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("FrmWLDW"))
+            window = qobject_cast<QDialog*>(w);
+    if (!window)
+        return;
+    window->setWindowTitle(caption);
+    window->setProperty("PartyKind", entrySide().partyType);
+    window->setProperty("PartyWord", side_.partyWord);
+    window->setProperty("curusername", context().curusername);
+    if (window->exec() != QDialog::Accepted)
+        return;
+    const auto* name = window->findChild<QLineEdit*>(QStringLiteral("EdPeoName"));
+    if (!name)
+        return;
+    partyCombo_->setText(name->text().trimmed());
+    guarded([this] { fillPartyCombo(); });
 }
 
 void TradePage::fillHandlerCombo()

@@ -155,6 +155,12 @@ protected:
     void fillPartyCombo();
     void fillHandlerCombo();
     void setModeWords(const ModeWords& w);
+    // The quick-add party button beside the party combo, and its click
+    // (spSkinButton15Click / spSkinButton13Click): the quick-add window for the
+    // page's kind of party; after a save the combo holds the new short name and
+    // lists it.
+    QPushButton* addQuickAddButton(const char* name, const QString& caption);
+    void quickAddParty(const QString& caption);
     // Runs a handler's work; a failure goes to the standard error display.
     static void guarded(const std::function<void()>& work) { forms::guarded(work); }
 

@@ -1,0 +1,369 @@
+// The parties tab and the quick-add window in the signed-in main window.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "accounts/parties/frmwldw.h"
+#include "accounts/parties/partiespage.h"
+#include "platform/forms/datagrid.h"
+#include "platform/forms/skincontrols.h"
+#include "platform/jet/jet.h"
+#include "tests/shell/nav_fixture.h"
+#include "trade/purchasepage.h"
+#include "trade/salespage.h"
+
+namespace {
+
+class PartiesTab : public NavTest {
+protected:
+    void SetUp() override
+    {
+        NavTest::SetUp();
+        ASSERT_TRUE(login()->databaseReady());
+    }
+
+    PartiesPage* page() const { return Frm_shopmanage->page<PartiesPage>(); }
+    jet::Dataset& list() const { return Frm_shopmanage->lists().ADOQ; }
+    static jet::Connection& db() { return Frmdataconn->adoConn; }
+
+    static qint64 party(int type, const QString& name, const QString& salesman = {})
+    {
+        db().execute(QStringLiteral("insert into KhGHS (Peocode, Peotype, Peoywy, PeoTel) values (?,?,?,'0571')"),
+                     {name, QString::number(type), salesman});
+        return db().lastInsertId();
+    }
+
+    static QString stored(qint64 id, const QString& column)
+    {
+        jet::Dataset q(&db());
+        q.setSql(QStringLiteral("select * from KhGHS where PeoId=?"), {id});
+        q.open();
+        return q.isEmpty() ? QStringLiteral("<gone>") : q.fieldByName(column).asString();
+    }
+
+    static int stored(const QString& name, int type)
+    {
+        jet::Dataset q(&db());
+        q.setSql(QStringLiteral("select PeoId from KhGHS where Peocode=? and Peotype=?"), {name, QString::number(type)});
+        q.open();
+        return q.recordCount();
+    }
+
+    // Short names in list order.
+    QStringList listed() const
+    {
+        QStringList out;
+        for (int r = 0; r < list().recordCount(); ++r)
+            out << list().text(r, 1);
+        return out;
+    }
+
+    int rowOf(const QString& name) const { return int(listed().indexOf(name)); }
+
+    // A click on the row, as the grid gives it.
+    void click(int row)
+    {
+        page()->DBGridEh5->selectRow(row);
+        page()->DBGridEh5CellClick(row);
+    }
+
+    QString layoutFile(const QString& file) const { return dir.filePath(QStringLiteral("newcolumn/") + file); }
+};
+
+TEST_F(PartiesTab, EachKindShowsItsWordsListAndLayout)
+{
+    party(1, QStringLiteral("顾客甲"));
+    party(2, QStringLiteral("供货商乙"));
+    party(3, QStringLiteral("单位丙"));
+    signIn(QStringLiteral("超级用户"));
+    struct Kind {
+        void (TFrm_shopmanage::*entry)();
+        const char* word;
+        const char* file;
+        const char* only;
+    };
+    const Kind kinds[] = {{&TFrm_shopmanage::MenuItem6Click, "供货商", "ghscolumn.ini", "供货商乙"},
+                          {&TFrm_shopmanage::MenuwldwClick, "往来单位", "wldwcolumn.ini", "单位丙"},
+                          {&TFrm_shopmanage::SBKhglClick, "客户", "khcolumn.ini", "顾客甲"}};
+    for (const Kind& k : kinds) {
+        const QString word = QString::fromUtf8(k.word);
+        SCOPED_TRACE(k.word);
+        (Frm_shopmanage->*k.entry)();
+        EXPECT_EQ(currentPage(), QStringLiteral("spSkinTabSheet7"));
+        EXPECT_EQ(page()->curpeokind, word);
+        EXPECT_EQ(Frm_shopmanage->spSkinTabSheet7->windowTitle(), word + QStringLiteral("清单"));
+        EXPECT_EQ(page()->spSkinGroupBox1->title(), word + QStringLiteral("管理"));
+        EXPECT_EQ(page()->spSkinLabel41->text(), word + QStringLiteral("名称(必填)"));
+        EXPECT_EQ(page()->spSkinLabel46->text(), word + QStringLiteral("姓名"));
+        EXPECT_EQ(page()->spSkinLabel47->text(), word + QStringLiteral("公司名"));
+        EXPECT_EQ(listed(), QStringList{QString::fromUtf8(k.only)});
+        EXPECT_EQ(list().fieldNames().at(1), word + QStringLiteral("简称"));
+        EXPECT_TRUE(QFile::exists(layoutFile(QString::fromUtf8(k.file))));
+        const auto cols = page()->DBGridEh5->columns();
+        ASSERT_EQ(cols.size(), 17u);
+        EXPECT_FALSE(cols[0].visible);
+        EXPECT_FALSE(cols[16].visible);
+        EXPECT_EQ(cols[1].width, 80);
+        EXPECT_EQ(cols[15].width, 90);
+    }
+    EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+}
+
+TEST_F(PartiesTab, WithoutTheRightNothingOpens)
+{
+    signInWith({QStringLiteral("rkright")});
+    Frm_shopmanage->MenuItem6Click();
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("对不起，您无此权限")});
+    EXPECT_NE(currentPage(), QStringLiteral("spSkinTabSheet7"));
+    EXPECT_TRUE(page()->curpeokind.isEmpty());
+}
+
+TEST_F(PartiesTab, AddSavesThePanelAndReloads)
+{
+    signIn(QStringLiteral("超级用户"));
+    Frm_shopmanage->MenuItem6Click();
+    PartiesPage* p = page();
+    p->EdPeoName->setText(QStringLiteral(" O'Neil "));
+    p->MemoPeoAddr->setText(QStringLiteral("King's Road"));
+    p->edpeosex->setText(QStringLiteral("男"));
+    p->SBKHGLAddClick();
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("供货商增加成功")});
+    EXPECT_EQ(listed(), QStringList{QStringLiteral("O'Neil")});
+    EXPECT_EQ(stored(QStringLiteral("O'Neil"), 2), 1);
+    // The list load empties the text fields; the combos keep theirs.
+    EXPECT_TRUE(p->EdPeoName->text().isEmpty());
+    EXPECT_TRUE(p->MemoPeoAddr->text().isEmpty());
+    EXPECT_EQ(p->edpeosex->text(), QStringLiteral("男"));
+
+    script->clear();
+    p->EdPeoName->setText(QStringLiteral("o'neil"));
+    p->SBKHGLAddClick();
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("该供货商简称已被使用,请重新输入另外一个供货商简称")});
+    script->clear();
+    p->EdPeoName->clear();
+    // F2 from a field of the panel.
+    QTest::keyClick(p->EdPeoTel, Qt::Key_F2);
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("供货商名称不能为空！")});
+    EXPECT_EQ(listed().size(), 1);
+
+    // The row back in the panel, found by search, edited.
+    click(0);
+    EXPECT_EQ(p->MemoPeoAddr->text(), QStringLiteral("King's Road"));
+    p->SBKHGLQueryClick();
+    EXPECT_TRUE(p->PalKhgl->isVisibleTo(p));
+    p->EdfindKh->setText(QStringLiteral("king's"));
+    p->SBFindKHClick();
+    EXPECT_FALSE(p->PalKhgl->isVisibleTo(p));
+    EXPECT_EQ(listed(), QStringList{QStringLiteral("O'Neil")});
+}
+
+TEST_F(PartiesTab, ModifyAfterMovingTheCursorWritesTheClickedRow)
+{
+    const qint64 ann = party(1, QStringLiteral("Ann"));
+    const qint64 bob = party(1, QStringLiteral("Bob"));
+    signIn(QStringLiteral("超级用户"));
+    Frm_shopmanage->SBKhglClick();
+    PartiesPage* p = page();
+    click(rowOf(QStringLiteral("Ann")));
+    EXPECT_TRUE(p->SBKHGLEdit->isEnabled());
+    // The cursor goes on to Bob's row; the panel still holds Ann.
+    QTest::keyClick(p->DBGridEh5, rowOf(QStringLiteral("Bob")) > rowOf(QStringLiteral("Ann")) ? Qt::Key_Down : Qt::Key_Up);
+    ASSERT_EQ(list().recNo(), rowOf(QStringLiteral("Bob")));
+    p->EdPeoName->setText(QStringLiteral("Anna"));
+    p->EdPeoTel->setText(QStringLiteral("88"));
+    p->SBKHGLEditClick();
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("客户修改成功！")});
+    EXPECT_EQ(stored(ann, QStringLiteral("Peocode")), QStringLiteral("Anna"));
+    EXPECT_EQ(stored(ann, QStringLiteral("PeoTel")), QStringLiteral("88"));
+    EXPECT_EQ(stored(bob, QStringLiteral("Peocode")), QStringLiteral("Bob"));
+    EXPECT_EQ(stored(bob, QStringLiteral("PeoTel")), QStringLiteral("0571"));
+    // The list shows the new text; the panel keeps its own.
+    EXPECT_TRUE(listed().contains(QStringLiteral("Anna")));
+    EXPECT_EQ(p->EdPeoName->text(), QStringLiteral("Anna"));
+
+    script->clear();
+    p->EdPeoName->setText(QStringLiteral("BOB"));
+    p->SBKHGLEditClick();
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("该客户简称已被使用,请重新输入另外一个客户简称")});
+    EXPECT_EQ(stored(ann, QStringLiteral("Peocode")), QStringLiteral("Anna"));
+
+    // After a reload no row is chosen: F4 writes nothing.
+    p->SBKHGLAllClick();
+    script->clear();
+    p->EdPeoName->setText(QStringLiteral("Zed"));
+    QTest::keyClick(p->EdPeoName, Qt::Key_F4);
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("请选择您要修改的记录。")});
+    EXPECT_EQ(stored(ann, QStringLiteral("Peocode")), QStringLiteral("Anna"));
+    EXPECT_EQ(stored(bob, QStringLiteral("Peocode")), QStringLiteral("Bob"));
+}
+
+TEST_F(PartiesTab, DeleteActsOnChosenRowsOnly)
+{
+    for (const char* n : {"A", "B", "C", "D"})
+        party(1, QString::fromLatin1(n));
+    signIn(QStringLiteral("超级用户"));
+    Frm_shopmanage->SBKhglClick();
+    PartiesPage* p = page();
+
+    // A reload forgets the row clicked before it: F3 deletes nothing.
+    click(0);
+    p->SBKHGLAllClick();
+    EXPECT_FALSE(p->SBKHGLDel->isEnabled());
+    QTest::keyClick(p->DBGridEh5, Qt::Key_F3);
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("当前表记录为空。")});
+    EXPECT_EQ(listed().size(), 4);
+
+    // Three rows chosen: the question counts them.
+    script->clear();
+    click(0);
+    for (int r = 1; r < 3; ++r)
+        p->DBGridEh5->selectionModel()->select(p->DBGridEh5->model()->index(r, 1),
+                                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    const QStringList chosen = listed().mid(0, 3);
+    script->answer(forms::Reply::Yes);
+    p->SBKHGLDelClick();
+    EXPECT_EQ(messages(), (QStringList{QStringLiteral("您确定要删除选中的这3条记录吗？！"), QStringLiteral("删除记录成功！")}));
+    for (const QString& n : chosen)
+        EXPECT_EQ(stored(n, 1), 0) << n.toStdString();
+    EXPECT_EQ(listed().size(), 1);
+    EXPECT_TRUE(p->selid.isEmpty());
+
+    // One row, answered No: it stays.
+    script->clear();
+    click(0);
+    script->answer(forms::Reply::No);
+    p->SBKHGLDelClick();
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("您确定要删除这条记录吗？！")});
+    EXPECT_EQ(stored(listed().at(0), 1), 1);
+}
+
+TEST_F(PartiesTab, NoEditRightRefusesModifyAndDelete)
+{
+    const qint64 id = party(1, QStringLiteral("A"));
+    signInWith({QStringLiteral("khglright"), QStringLiteral("Noeditright")});
+    Frm_shopmanage->SBKhglClick();
+    PartiesPage* p = page();
+    click(0);
+    p->EdPeoName->setText(QStringLiteral("Z"));
+    p->SBKHGLEditClick();
+    p->SBKHGLDelClick();
+    EXPECT_EQ(messages(), (QStringList{QStringLiteral("您无此权限。"), QStringLiteral("您无此权限。")}));
+    EXPECT_FALSE(p->SBKHGLEdit->isEnabled());
+    EXPECT_FALSE(p->SBKHGLDel->isEnabled());
+    EXPECT_EQ(stored(id, QStringLiteral("Peocode")), QStringLiteral("A"));
+}
+
+TEST_F(PartiesTab, UserHeldToOwnPartiesSeesAndAddsOnlyThose)
+{
+    party(1, QStringLiteral("别人的"), QStringLiteral("员工9"));
+    signInWith({QStringLiteral("khglright"), QStringLiteral("Nockqtyhright"), QStringLiteral("ggyhright")});
+    party(1, QStringLiteral("我的"), QStringLiteral("员工1"));
+    Frm_shopmanage->SBKhglClick();
+    PartiesPage* p = page();
+    EXPECT_EQ(listed(), QStringList{QStringLiteral("我的")});
+    EXPECT_FALSE(p->edPeoywy->isEnabled());
+    EXPECT_EQ(p->edPeoywy->text(), QStringLiteral("员工1"));
+    p->EdPeoName->setText(QStringLiteral("新的"));
+    p->SBKHGLAddClick();
+    EXPECT_EQ(listed(), (QStringList{QStringLiteral("新的"), QStringLiteral("我的")}));
+    p->EdfindKh->setText(QStringLiteral("') or ('1'='1"));
+    p->SBFindKHClick();
+    EXPECT_TRUE(listed().isEmpty());
+}
+
+TEST_F(PartiesTab, SearchFallsBackToDefaultLayoutWhenTheFileIsGone)
+{
+    party(1, QStringLiteral("A"));
+    signIn(QStringLiteral("超级用户"));
+    Frm_shopmanage->SBKhglClick();
+    ASSERT_TRUE(QFile::remove(layoutFile(QStringLiteral("khcolumn.ini"))));
+    page()->EdfindKh->setText(QStringLiteral("A"));
+    page()->SBFindKHClick();
+    EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+    EXPECT_EQ(listed(), QStringList{QStringLiteral("A")});
+    EXPECT_TRUE(QFile::exists(layoutFile(QStringLiteral("khcolumn.ini"))));
+    EXPECT_FALSE(page()->DBGridEh5->columns()[0].visible);
+}
+
+// ------------------------------------------------------------------ quick-add
+
+TEST_F(PartiesTab, QuickAddFromThePurchasePanelPutsTheSupplierIntoItsCombo)
+{
+    party(1, QStringLiteral("老王"));  // a customer: free as a supplier's name
+    signIn(QStringLiteral("超级用户"));
+    Frm_shopmanage->SBCgjhClick();
+    PurchasePage* purchase = Frm_shopmanage->page<PurchasePage>();
+    ASSERT_TRUE(FrmWLDW);
+    QString caption, label;
+    bool ywyEnabled = false;
+    WhenModal save([&](QWidget* w) {
+        caption = w->windowTitle();
+        label = FrmWLDW->spSkinLabel41->text();
+        ywyEnabled = FrmWLDW->edPeoywy->isEnabled();
+        FrmWLDW->EdPeoName->setText(QStringLiteral(" 老王 "));
+        FrmWLDW->EdPeoTel->setText(QStringLiteral("0571"));
+        // Enter in the note saves.
+        QTest::keyClick(FrmWLDW->MemoPeoMemo, Qt::Key_Return);
+    });
+    purchase->spSkinButton15->click();
+    ASSERT_TRUE(save.ran());
+    EXPECT_EQ(caption, QStringLiteral("新添供货商"));
+    EXPECT_EQ(label, QStringLiteral("供货商简称（必填）"));
+    EXPECT_TRUE(ywyEnabled);
+    EXPECT_EQ(purchase->Com_Ghs->text(), QStringLiteral("老王"));
+    EXPECT_TRUE(purchase->Com_Ghs->items().toList().contains(QStringLiteral("老王")));
+    EXPECT_EQ(stored(QStringLiteral("老王"), 2), 1);
+    EXPECT_EQ(stored(QStringLiteral("老王"), 1), 1);
+}
+
+TEST_F(PartiesTab, QuickAddKeepsTheWindowOpenOnADuplicateAndEscLeavesThePanel)
+{
+    party(1, QStringLiteral("Ann"));
+    signIn(QStringLiteral("超级用户"));
+    Frm_shopmanage->SBXschClick();
+    SalesPage* sales = Frm_shopmanage->page<SalesPage>();
+    sales->Com_Kh->setText(QStringLiteral("before"));
+    bool stayedOpen = false;
+    QString shownName;
+    WhenModal dup([&](QWidget*) {
+        shownName = FrmWLDW->EdPeoName->text();  // every show starts empty
+        FrmWLDW->EdPeoName->setText(QStringLiteral("ANN"));
+        FrmWLDW->spSkinButton7Click();
+        stayedOpen = FrmWLDW->isVisible();
+        QTest::keyClick(FrmWLDW->EdPeoName, Qt::Key_Escape);
+    });
+    FrmWLDW->EdPeoName->setText(QStringLiteral("left over"));
+    sales->spSkinButton13->click();
+    ASSERT_TRUE(dup.ran());
+    EXPECT_TRUE(shownName.isEmpty());
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("该客户简称已被使用,请重新输入另外一个客户简称")});
+    EXPECT_EQ(sales->Com_Kh->text(), QStringLiteral("before"));
+    EXPECT_EQ(stored(QStringLiteral("Ann"), 1), 1);
+}
+
+TEST_F(PartiesTab, QuickAddForAnEmployeeFixesTheSalesman)
+{
+    signInWith({QStringLiteral("rkright")});
+    Frm_shopmanage->SBCgjhClick();
+    bool ywyEnabled = true;
+    WhenModal save([&](QWidget*) {
+        ywyEnabled = FrmWLDW->edPeoywy->isEnabled();
+        FrmWLDW->EdPeoName->setText(QStringLiteral("新供"));
+        FrmWLDW->spSkinButton7->click();
+    });
+    Frm_shopmanage->page<PurchasePage>()->spSkinButton15Click();
+    ASSERT_TRUE(save.ran());
+    EXPECT_FALSE(ywyEnabled);
+    jet::Dataset q(&db());
+    q.setSql(QStringLiteral("select Peoywy from KhGHS where Peocode='新供' and Peotype='2'"));
+    q.open();
+    EXPECT_EQ(q.fieldByName(QStringLiteral("Peoywy")).asString(), QStringLiteral("员工1"));
+}
+
+}  // namespace
