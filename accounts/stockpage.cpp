@@ -23,6 +23,7 @@
 #include "platform/forms/hotkeys.h"
 #include "platform/forms/named.h"
 #include "platform/forms/skincontrols.h"
+#include "panels/gridexport.h"
 #include "panels/periodselector.h"
 #include "shop/context.h"
 #include "shop/navhint.h"
@@ -446,7 +447,7 @@ void StockPage::BtnFindXSTJClick()
 
 void StockPage::spSkinButton10Click()
 {
-    // The export goes through the Excel export component, which does not exist yet.
+    ExportGridToExcel(*DBGridEh3, lists().tjperiodtext + spSkinGroupBox19->title(), this);
 }
 
 void StockPage::spSkinButton9Click()

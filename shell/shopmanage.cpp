@@ -20,6 +20,7 @@
 #include "shell/login.h"
 #include "shell/navigation.h"
 #include "shell/settingswindows.h"
+#include "shop/clock.h"
 #include "shop/settings.h"
 #include "trade/purchasepage.h"
 #include "trade/salespage.h"
@@ -86,11 +87,12 @@ TFrm_shopmanage::TFrm_shopmanage(const QString& signInText, QWidget* parent)
     setCentralWidget(pagecontrol_xz);
     PrintDBGridEh1 = new gridprint::GridPrinter(gridprint::mainPrinterDesign(), this);
     PrintDBGridEh1->setObjectName(QStringLiteral("PrintDBGridEh1"));
+    PrintDBGridEh1->setDateSource([] { return shop::today(); });
     // The frame's windows and tabs that pages open by name.
     const std::pair<const char*, void (TFrm_shopmanage::*)()> own[] = {
         {"cgmrfwClick", &TFrm_shopmanage::cgmrfwClick},     {"xsmrfwClick", &TFrm_shopmanage::xsmrfwClick},
         {"MenuKHLRClick", &TFrm_shopmanage::MenuKHLRClick}, {"MenuYGLRClick", &TFrm_shopmanage::MenuYGLRClick},
-        {"BTYGTCClick", &TFrm_shopmanage::BTYGTCClick},
+        {"BTYGTCClick", &TFrm_shopmanage::BTYGTCClick},     {"NQFDXClick", &TFrm_shopmanage::NQFDXClick},
     };
     for (const auto& [name, h] : own)
         addHandler(QString::fromLatin1(name), [this, h = h] { (this->*h)(); });

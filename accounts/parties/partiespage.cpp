@@ -22,12 +22,14 @@
 
 #include "accounts/parties/frmwldw.h"
 #include "accounts/parties/partystore.h"
+#include "panels/gridexport.h"
 #include "platform/forms/datagrid.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/enterchain.h"
 #include "platform/forms/hotkeys.h"
 #include "platform/forms/named.h"
 #include "platform/forms/skincontrols.h"
+#include "platform/gridprint/gridprint.h"
 #include "platform/os/paths.h"
 #include "shop/context.h"
 #include "shop/navhint.h"
@@ -668,7 +670,14 @@ void PartiesPage::SBCANCELFINDClick()
 
 void PartiesPage::SBKHGLPrintClick()
 {
-    // Waits for the grid printer: title curpeokind + "清单", date and page footers.
+    gridprint::GridPrinter& p = host().gridPrinter();
+    // From the design values: no other list's title or texts come along.
+    p.resetToDesign();
+    gridprint::PrintSettings& s = p.settings();
+    s.title = {curpeokind + QStringLiteral("清单")};
+    s.pageFooter.left = {QStringLiteral(" 打印日期:&[Date]")};
+    s.pageFooter.right = {QStringLiteral("&[Page]/&[Pages]")};
+    p.preview(*DBGridEh5, this);
 }
 
 void PartiesPage::SBKHGLExcelClick()
@@ -678,7 +687,7 @@ void PartiesPage::SBKHGLExcelClick()
 
 void PartiesPage::MdcexcelClick()
 {
-    // Waits for the Excel export component: the list as shown.
+    ExportGridToExcel(*DBGridEh5, curpeokind + QStringLiteral("清单"), this);
 }
 
 void PartiesPage::MenuDREXECELClick()
@@ -688,5 +697,5 @@ void PartiesPage::MenuDREXECELClick()
 
 void PartiesPage::NQFDXClick()
 {
-    // Waits for the SMS group-sending window.
+    host().run(QStringLiteral("NQFDXClick"));
 }

@@ -11,8 +11,11 @@
 #include "accounts/parties/frmwldw.h"
 #include "accounts/parties/partiespage.h"
 #include "platform/forms/datagrid.h"
+#include "platform/excel/sheetreader.h"
 #include "platform/forms/skincontrols.h"
+#include "platform/gridprint/gridprint.h"
 #include "platform/jet/jet.h"
+#include "tests/common/urlcatcher.h"
 #include "tests/shell/nav_fixture.h"
 #include "trade/purchasepage.h"
 #include "trade/salespage.h"
@@ -364,6 +367,54 @@ TEST_F(PartiesTab, QuickAddForAnEmployeeFixesTheSalesman)
     q.setSql(QStringLiteral("select Peoywy from KhGHS where Peocode='新供' and Peotype='2'"));
     q.open();
     EXPECT_EQ(q.fieldByName(QStringLiteral("Peoywy")).asString(), QStringLiteral("员工1"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PartiesTab, PrintAndExportTheListUnderTheKindsTitle)
+{
+    party(2, QStringLiteral("O'Neil"));
+    party(2, QStringLiteral("华强"));
+    signIn(QStringLiteral("超级用户"));
+    Frm_shopmanage->MenuItem6Click();
+    ASSERT_EQ(listed().size(), 2);
+
+    // A print before it left other texts on the shared printer.
+    gridprint::GridPrinter& printer = Frm_shopmanage->gridPrinter();
+    printer.settings().afterGrid = {QStringLiteral("月销售统计")};
+    gridprint::PreviewScript prints;
+    page()->SBKHGLPrintClick();
+    ASSERT_EQ(prints.shown().size(), 1u);
+    const gridprint::PrintSettings& s = prints.last().settings;
+    EXPECT_EQ(s.title, QStringList{QStringLiteral("供货商清单")});
+    EXPECT_EQ(s.pageFooter.left, QStringList{QStringLiteral(" 打印日期:&[Date]")});
+    EXPECT_EQ(s.pageFooter.right, QStringList{QStringLiteral("&[Page]/&[Pages]")});
+    EXPECT_TRUE(s.afterGrid.isEmpty());
+    QStringList cells;
+    for (const gridprint::PrintItem& it : prints.last().pages.items(0))
+        if (it.kind == gridprint::ItemKind::Cell)
+            cells << it.text;
+    EXPECT_TRUE(cells.contains(QStringLiteral("O'Neil")));
+    EXPECT_TRUE(cells.contains(QStringLiteral("华强")));
+
+    const QString file = dir.filePath(QStringLiteral("parties.xlsx"));
+    script->answerFile(file);
+    UrlCatcher opened;
+    page()->MdcexcelClick();
+    excel::SheetData sheet;
+    QString error;
+    ASSERT_TRUE(excel::readFirstSheet(file, &sheet, &error)) << error.toStdString();
+    EXPECT_EQ(sheet.text(1, 2), QStringLiteral("供货商清单"));
+    QStringList written;
+    for (int r = sheet.firstRow(); r <= sheet.lastRow(); ++r)
+        for (int c = sheet.firstColumn(); c <= sheet.lastColumn(); ++c)
+            written << sheet.text(r, c);
+    EXPECT_TRUE(written.contains(QStringLiteral("O'Neil")));
+    EXPECT_TRUE(written.contains(QStringLiteral("华强")));
+    ASSERT_EQ(opened.urls.size(), 1);
+    EXPECT_EQ(opened.urls[0].toLocalFile(), file);
 }
 
 }  // namespace

@@ -21,6 +21,8 @@
 #include "shop/settings.h"
 #include "stockpage_fixture.h"
 #include "panels/periodselector.h"
+#include "platform/excel/sheetreader.h"
+#include "tests/common/urlcatcher.h"
 #include "shop/navhint.h"
 
 namespace {
@@ -514,6 +516,44 @@ TEST_F(StockPage_, FirstPageOfAStockUserIsTheStockView)
     // No movement this month: an empty list without footers.
     EXPECT_EQ(lists().ADOQkc.recordCount(), 0);
     EXPECT_FALSE(grid()->footerShown());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StockPage_, ExportWritesTheListAsShownUnderItsTitle)
+{
+    handFixture();
+    openFrame()->SBKCLRClick();
+    StockPage* p = page();
+    ASSERT_EQ(listedCodes().size(), 4);
+    // The view's order: by code, descending.
+    lists().ADOQkc.sort(QStringLiteral("商品编码 DESC"));
+    p->DBGridEh3->refresh();
+    const QStringList expected = listedCodes();
+    ASSERT_GT(expected.first(), expected.last());
+    const QString file = dir.filePath(QStringLiteral("stock.xlsx"));
+    script->answerFile(file);
+    UrlCatcher opened;
+    p->spSkinButton10Click();
+    excel::SheetData sheet;
+    QString error;
+    ASSERT_TRUE(excel::readFirstSheet(file, &sheet, &error)) << error.toStdString();
+    EXPECT_EQ(sheet.text(1, 2), QStringLiteral("6月商品利润"));
+    // Header row, then the products in the grid's order.
+    QStringList header, codes;
+    int codeAt = -1;
+    for (int c = sheet.firstColumn(); c <= sheet.lastColumn(); ++c) {
+        header << sheet.text(3, c);
+        if (sheet.text(3, c) == QStringLiteral("商品编码"))
+            codeAt = c;
+    }
+    ASSERT_GE(codeAt, 0) << header.join('|').toStdString();
+    for (int r = 4; r <= sheet.lastRow(); ++r)
+        codes << sheet.text(r, codeAt);
+    EXPECT_EQ(codes.mid(0, expected.size()), expected);
+    EXPECT_EQ(opened.urls.size(), 1);
 }
 
 }  // namespace

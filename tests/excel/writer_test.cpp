@@ -5,10 +5,10 @@
 #include "platform/forms/datagrid.h"
 #include "platform/forms/dialogs.h"
 #include "platform/jet/jet.h"
+#include "tests/common/urlcatcher.h"
 #include "tests/excel/workbookfiles.h"
 
 #include <QDate>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -317,27 +317,16 @@ TEST_F(Export, DatasetNumbersAreTheListsFifteenDigitsGridNumbersTheValue)
     EXPECT_EQ(testxl::rawCells(typed)[QStringLiteral("A4")].value, QStringLiteral("0.3333333333333333"));
 }
 
-// Takes the file URLs the desktop would have opened.
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl& url) { urls.append(url); }
-};
-
 TEST_F(Export, SaveDialogProposesTitleAndDateThenOpensTheFile)
 {
     forms::DialogScript script;
     script.answerFile(path(QStringLiteral("清单")));  // typed without an ending
     UrlCatcher catcher;
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
     TOLEExcel x;
     x.Connect();
     x.SetVisible(true);
     x.Title = QStringList{QStringLiteral("销售出货应收（欠款）报表")};
     const bool written = x.ExportDataSource(ds);
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     ASSERT_TRUE(written);
 
     ASSERT_EQ(script.shown().size(), 1);
@@ -458,4 +447,3 @@ TEST(ExportFileName, TitleAndDayWithoutPathCharacters)
 
 }  // namespace
 
-#include "writer_test.moc"
