@@ -23,7 +23,7 @@
 #include "platform/forms/skincontrols.h"
 #include "shop/navhint.h"
 #include "shop/pagehost.h"
-#include "trade/columnlayout.h"
+#include "panels/columnlayout.h"
 #include "query/recordrange.h"
 #include "shop/clock.h"
 
@@ -416,7 +416,7 @@ void TradePage::applyLayout()
         hideColumn(15);
     }
     hideColumn(0);
-    trade::applyColumnLayout(grid_, returns ? side_.returnLayoutFile : side_.layoutFile, kDefaultWidths);
+    applyColumnLayout(grid_, returns ? side_.returnLayoutFile : side_.layoutFile, kDefaultWidths);
 }
 
 void TradePage::reloadList()

@@ -1,10 +1,8 @@
 #include "accounts/parties/partiespage.h"
 
 #include <QAction>
-#include <QDir>
 #include <QEvent>
 #include <QFrame>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -22,6 +20,7 @@
 
 #include "accounts/parties/frmwldw.h"
 #include "accounts/parties/partystore.h"
+#include "panels/columnlayout.h"
 #include "panels/gridexport.h"
 #include "platform/forms/datagrid.h"
 #include "platform/forms/dialogs.h"
@@ -30,7 +29,6 @@
 #include "platform/forms/named.h"
 #include "platform/forms/skincontrols.h"
 #include "platform/gridprint/gridprint.h"
-#include "platform/os/paths.h"
 #include "shop/context.h"
 #include "shop/navhint.h"
 #include "shop/pagehost.h"
@@ -386,33 +384,17 @@ void PartiesPage::openList(const QString& searchText)
 
 void PartiesPage::applyLayout()
 {
-    const QString folder = os::inProgramFolder(QStringLiteral("newcolumn"));
-    QDir().mkpath(folder);
-    const QString path = QDir(folder).filePath(parties::layoutFileOfWord(curpeokind));
-    const QStringList fields = lists().ADOQ.fieldNames();
-    auto fits = [this, &fields] {
-        const std::vector<forms::GridColumn> cols = DBGridEh5->columns();
-        if (int(cols.size()) != fields.size())
-            return false;
-        for (size_t i = 0; i < cols.size(); ++i)
-            if (cols[i].field.compare(fields[int(i)], Qt::CaseInsensitive) != 0)
-                return false;
-        return true;
-    };
     // A missing, damaged or other kind's file gives the defaults, which are
     // saved for the next load.
-    if (QFileInfo::exists(path) && DBGridEh5->loadLayout(path) && fits())
-        return;
     DBGridEh5->clearColumns();
     std::vector<forms::GridColumn> cols = DBGridEh5->columns();
-    for (size_t i = 0; i < cols.size(); ++i) {
-        if (int(i) == kIdColumn || int(i) == kTypeColumn)
-            cols[i].visible = false;
-        else if (i - 1 < std::size(kDefaultWidths))
-            cols[i].width = kDefaultWidths[i - 1];
-    }
+    for (int hidden : {kIdColumn, kTypeColumn})
+        if (hidden < int(cols.size()))
+            cols[size_t(hidden)].visible = false;
     DBGridEh5->setColumns(cols);
-    DBGridEh5->saveLayout(path);
+    std::vector<int> widths{0};
+    widths.insert(widths.end(), std::begin(kDefaultWidths), std::end(kDefaultWidths));
+    applyColumnLayout(DBGridEh5, parties::layoutFileOfWord(curpeokind), widths);
 }
 
 void PartiesPage::afterLoad()

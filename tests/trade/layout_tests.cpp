@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QStackedWidget>
 
-#include "trade/columnlayout.h"
+#include "panels/columnlayout.h"
 #include "trade_fixture.h"
 
 namespace {
@@ -56,7 +56,7 @@ protected:
 
 TEST_F(Layouts, FirstLoadWritesEachListsFileWithTheDefaults)
 {
-    ASSERT_FALSE(QFileInfo::exists(trade::layoutFolder()));
+    ASSERT_FALSE(QFileInfo::exists(layoutFolder()));
     openFrame();
     for (const PageView& v : views()) {
         for (bool returns : {false, true}) {
@@ -88,7 +88,7 @@ TEST_F(Layouts, WidthsComeFromTheFileAtEveryLoad)
     openFrame();
     for (const PageView& v : views()) {
         showList(v, false);
-        const QString path = trade::layoutFilePath(v.layoutFile);
+        const QString path = layoutFilePath(v.layoutFile);
         QByteArray bytes = read(path);
         const int at = bytes.indexOf("[column2]");
         ASSERT_GE(at, 0);
@@ -128,7 +128,7 @@ TEST_F(Layouts, MissingOrDamagedFileFallsBackToTheDefaults)
     for (const Damage& d : damages) {
         for (const PageView& v : views()) {
             showList(v, false);
-            const QString path = trade::layoutFilePath(v.layoutFile);
+            const QString path = layoutFilePath(v.layoutFile);
             d.apply(path);
             script->clear();
             // The reload an add or a query runs, then a range load.
@@ -152,9 +152,9 @@ TEST_F(Layouts, DeletedFolderComesBack)
 {
     openFrame();
     Frm_shopmanage->ActivatePage(Frm_shopmanage->spSkinTabSheet2);
-    ASSERT_TRUE(QDir(trade::layoutFolder()).removeRecursively());
+    ASSERT_TRUE(QDir(layoutFolder()).removeRecursively());
     sales()->But_findallClick();
-    EXPECT_TRUE(QFileInfo::exists(trade::layoutFilePath(QStringLiteral("xschcolumn.ini"))));
+    EXPECT_TRUE(QFileInfo::exists(layoutFilePath(QStringLiteral("xschcolumn.ini"))));
     expectDefaults(sales()->DBGridEh2, "sales");
 }
 

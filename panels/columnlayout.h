@@ -10,8 +10,6 @@ namespace forms {
 class DataGrid;
 }
 
-namespace trade {
-
 // Full path of newcolumn in the program folder, and of a file in it.
 QString layoutFolder();
 QString layoutFilePath(const QString& file);
@@ -22,5 +20,3 @@ QString layoutFilePath(const QString& file);
 // next load. Creates the folder when missing. A layout never decides whether a
 // list loads: nothing here throws, a file that cannot be written is left.
 void applyColumnLayout(forms::DataGrid* grid, const QString& file, const std::vector<int>& defaultWidths);
-
-}  // namespace trade

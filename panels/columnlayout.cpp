@@ -1,4 +1,4 @@
-#include "trade/columnlayout.h"
+#include "panels/columnlayout.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -6,8 +6,6 @@
 #include "platform/forms/datagrid.h"
 #include "platform/jet/jet.h"
 #include "platform/os/paths.h"
-
-namespace trade {
 
 QString layoutFolder()
 {
@@ -56,5 +54,3 @@ void applyColumnLayout(forms::DataGrid* grid, const QString& file, const std::ve
     grid->setColumns(cols);
     grid->saveLayout(path);
 }
-
-}  // namespace trade
