@@ -1,5 +1,7 @@
 #include "platform/forms/desktop.h"
-#include "testapp.h"
+#include <QApplication>
+
+#include "tests/common/testapp.h"
 
 #include <QDesktopServices>
 #include <QFile>
@@ -21,7 +23,7 @@ public slots:
 
 TEST(OpenDocument, OpensAnExistingFileOnlyByItsFullPath)
 {
-    ensureTestApp();
+    ensureTestApp<QApplication>();
     QTemporaryDir dir;
     const QString help = dir.filePath(QStringLiteral("帮助 手册.html"));
     QFile f(help);

@@ -1,5 +1,7 @@
 #include "platform/forms/dialogs.h"
-#include "testapp.h"
+#include <QApplication>
+
+#include "tests/common/testapp.h"
 
 #include <QAbstractButton>
 #include <QDeadlineTimer>
@@ -23,7 +25,7 @@ class DialogsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ensureTestApp();
+        ensureTestApp<QApplication>();
         QGuiApplication::setApplicationDisplayName(QStringLiteral("Corrandel"));
     }
 };

@@ -1,7 +1,9 @@
 // The data grid over a real SQLite database through jet.
 #include "platform/forms/datagrid.h"
 #include "platform/jet/jet.h"
-#include "tests/forms/grid_app.h"
+#include <QApplication>
+
+#include "tests/common/testapp.h"
 
 #include <QFile>
 #include <QHeaderView>
@@ -34,7 +36,7 @@ protected:
 
     void SetUp() override
     {
-        ensureGridTestApp();
+        ensureTestApp<QApplication>();
         ASSERT_TRUE(dir.isValid());
         db.setDatabaseName(dir.filePath(QStringLiteral("grid.db")));
         db.open(true);
@@ -553,7 +555,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DamagedLayout,
 
 TEST(GridSize, TwoHundredThousandRowsBuildNothingPerRow)
 {
-    ensureGridTestApp();
+    ensureTestApp<QApplication>();
     QTemporaryDir dir;
     jet::Connection db;
     db.setDatabaseName(dir.filePath(QStringLiteral("big.db")));

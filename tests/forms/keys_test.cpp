@@ -2,7 +2,9 @@
 #include "platform/forms/amountfilter.h"
 #include "platform/forms/enterchain.h"
 #include "platform/forms/hotkeys.h"
-#include "tests/forms/grid_app.h"
+#include <QApplication>
+
+#include "tests/common/testapp.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -34,7 +36,7 @@ protected:
 
 class Keys : public ::testing::Test {
 protected:
-    void SetUp() override { ensureGridTestApp(); }
+    void SetUp() override { ensureTestApp<QApplication>(); }
 
     // Shows the window and gives it the focus, so hasFocus() means something.
     static void showActive(QWidget* w)

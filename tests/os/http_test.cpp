@@ -1,5 +1,5 @@
 #include "platform/os/http.h"
-#include "testapp.h"
+#include "tests/common/testapp.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>

@@ -1,5 +1,5 @@
 #include "platform/os/programs.h"
-#include "testapp.h"
+#include "tests/common/testapp.h"
 #include "waituntil.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
 #include "platform/os/singleinstance.h"
-#include "testapp.h"
+#include "tests/common/testapp.h"
 
 #include <QFile>
 #include <QLocalServer>

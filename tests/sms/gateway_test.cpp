@@ -1,6 +1,6 @@
 #include "fakesoapserver.h"
 #include "testcert.h"
-#include "tests/os/testapp.h"
+#include "tests/common/testapp.h"
 
 #include "platform/os/inifile.h"
 #include "platform/sms/keystore.h"
