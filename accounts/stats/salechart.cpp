@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "platform/jet/jet.h"
 
@@ -189,11 +190,22 @@ void SaleChart::rebuild()
             double total = 0;
             for (double v : d.values)
                 total += std::fabs(v);
+            // Distinct hues, one per slice; with many slices the marks of the
+            // thinnest would only pile up on each other.
+            static const QColor palette[] = {
+                QColor(0, 0, 255),    QColor(255, 0, 0),     QColor(255, 255, 0), QColor(0, 128, 0),
+                QColor(255, 128, 0),  QColor(128, 0, 128),   QColor(0, 255, 255), QColor(128, 128, 0),
+                QColor(255, 0, 255),  QColor(0, 128, 128),   QColor(128, 0, 0),   QColor(0, 0, 128),
+                QColor(192, 192, 192), QColor(0, 255, 0),    QColor(128, 128, 128), QColor(255, 192, 203)};
+            const bool crowded = d.values.size() > 12;
             for (size_t p = 0; p < d.values.size(); ++p) {
                 const double v = std::fabs(d.values[p]);
-                const QString percent = jet::jetFormat(total == 0 ? 0.0 : v / total, QStringLiteral("##0.##%"));
+                const double share = total == 0 ? 0.0 : v / total;
+                const QString percent = jet::jetFormat(share, QStringLiteral("##0.##%"));
                 auto* slice = pie->append(d.labels[qsizetype(p)] + QLatin1Char(' ') + percent, v);
-                slice->setLabelVisible(true);
+                slice->setColor(palette[p % std::size(palette)]);
+                slice->setBorderColor(Qt::white);
+                slice->setLabelVisible(!crowded || share >= 0.015);
             }
             pie->setPieSize(0.6);
             c->addSeries(pie);
@@ -212,6 +224,15 @@ void SaleChart::rebuild()
     if (axes) {
         auto* x = new QBarCategoryAxis;
         x->append(categories);
+        // A month of days leaves little room: smaller names, upright marks.
+        const bool dense = categories.size() > 16;
+        if (dense) {
+            QFont small = x->labelsFont();
+            small.setPointSizeF(small.pointSizeF() * 0.62);
+            x->setLabelsFont(small);
+            if (bars)
+                bars->setLabelsAngle(-90);
+        }
         auto* y = new QValueAxis;
         // Room above and below for the value marks.
         const double pad = (hi - lo) * 0.12;
@@ -229,6 +250,8 @@ void SaleChart::rebuild()
             for (const QPointF& p : points) {
                 auto* item = new QGraphicsSimpleTextItem(jet::floatText(p.y()), c);
                 item->setBrush(Qt::black);
+                if (dense)
+                    item->setRotation(-90);
                 lineMarks_.push_back({item, l, p});
             }
         }
@@ -250,6 +273,9 @@ void SaleChart::placeLineMarks()
     for (const LineMark& m : lineMarks_) {
         const QPointF at = chart()->mapToPosition(m.point, m.series);
         const QRectF r = m.item->boundingRect();
-        m.item->setPos(at.x() - r.width() / 2, at.y() - r.height() - 4);
+        if (m.item->rotation() != 0)  // upright: the text runs up from above the point
+            m.item->setPos(at.x() - r.height() / 2, at.y() - 6);
+        else
+            m.item->setPos(at.x() - r.width() / 2, at.y() - r.height() - 4);
     }
 }

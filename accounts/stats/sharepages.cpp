@@ -178,7 +178,8 @@ CustomerSalesPage::CustomerSalesPage(PageHost& host, QWidget* sheet)
     Chart3 = chart;
     spSkinButton16 = printButton;
     btkhtjEXcel = excelButton;
-    Chart3->setLegendAtBottom(true);
+    // A legend of up to 30 customers: Qt's legend does not wrap into rows at
+    // the bottom, so it stands in a column at the right.
     Chart3->setLegendRows(30);
 
     SBKhxstjxsfs = named(new forms::SkinRadioGroup(QStringLiteral("显示方式")), "SBKhxstjxsfs");

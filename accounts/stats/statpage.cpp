@@ -94,7 +94,7 @@ StatPage::StatPage(PageHost& host, QWidget* sheet, const Names& names, std::vect
     split->addWidget(chart);
     split->setStretchFactor(0, 0);
     split->setStretchFactor(1, 1);
-    split->setSizes({360, 900});
+    split->setSizes({330, 930});
 
     controls_ = new QHBoxLayout;
     auto* right = new QVBoxLayout;
