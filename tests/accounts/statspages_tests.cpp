@@ -2,7 +2,9 @@
 // rights, the period lists, the grid's columns and footers, the charts and
 // their display modes, the settings, refused periods, failed statistics, the
 // left bar and the title sort.
+#include <QApplication>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QPushButton>
@@ -22,6 +24,7 @@
 #include "shop/navhint.h"
 #include "tests/common/shopdb_fixture.h"
 #include "tests/common/testhost.h"
+#include "tests/os/waituntil.h"
 
 namespace {
 
@@ -297,6 +300,27 @@ TEST_F(StatsPages, DisplaySettingsAreReadAtShowAndWrittenWhenThePageIsLeft)
     EXPECT_EQ(sysValue("DAYXSNR2"), QStringLiteral("0"));
     EXPECT_EQ(sysValue("DAYXSNR3"), QStringLiteral("0"));
     EXPECT_EQ(sysValue("XSFS"), QStringLiteral("<none>"));
+}
+
+TEST_F(StatsPages, TheFocusLeavingTheDailyPageStoresItsSettings)
+{
+    shopFixture();
+    auto* outside = new QLineEdit(stack.get());
+    outside->setObjectName(QStringLiteral("outside"));
+    stack->show();
+    stack->activateWindow();
+    ASSERT_TRUE(waitUntil([this] { return QApplication::activeWindow() == stack.get(); }));
+    host->run(QStringLiteral("NRXSTJClick"));
+    outside->show();
+    outside->raise();
+    day->RBDAYXSFS->button(1)->click();
+    day->RBDAYXSFS->button(1)->setFocus();
+    ASSERT_TRUE(waitUntil([this] { return day->isAncestorOf(QApplication::focusWidget()); }));
+    EXPECT_EQ(sysValue("DAYXSFS"), QStringLiteral("<none>"));
+    outside->setFocus();
+    ASSERT_TRUE(waitUntil([outside] { return QApplication::focusWidget() == outside; }));
+    EXPECT_EQ(sysValue("DAYXSFS"), QStringLiteral("1"));
+    EXPECT_EQ(stack->currentWidget(), sheet("spSkinTabSheet10"));
 }
 
 TEST_F(StatsPages, ABadYearIsRefusedBeforeAnyQueryAndAnEmptyOneWaits)
