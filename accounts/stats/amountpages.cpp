@@ -31,9 +31,9 @@ std::vector<SaleChart::SeriesSpec> amountSeries()
     const QColor colours[3] = {QColor(0, 0, 255), QColor(255, 255, 0), QColor(255, 0, 0)};
     std::vector<SaleChart::SeriesSpec> s;
     for (int i = 0; i < 3; ++i)
-        s.push_back({SaleChart::Kind::Bar, kAmounts[i], colours[i], SaleChart::Marks::Value});
+        s.push_back({SaleChart::Kind::Bar, kAmounts[i], colours[i]});
     for (int i = 0; i < 3; ++i)
-        s.push_back({SaleChart::Kind::Line, kAmounts[i], colours[i], SaleChart::Marks::Value});
+        s.push_back({SaleChart::Kind::Line, kAmounts[i], colours[i]});
     return s;
 }
 

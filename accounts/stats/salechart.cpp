@@ -17,6 +17,7 @@
 #include <cmath>
 #include <iterator>
 
+#include "platform/forms/datagrid.h"
 #include "platform/jet/jet.h"
 
 SaleChart::SaleChart(std::vector<SeriesSpec> series, QWidget* parent) : QChartView(parent)
@@ -201,7 +202,7 @@ void SaleChart::rebuild()
             for (size_t p = 0; p < d.values.size(); ++p) {
                 const double v = std::fabs(d.values[p]);
                 const double share = total == 0 ? 0.0 : v / total;
-                const QString percent = jet::jetFormat(share, QStringLiteral("##0.##%"));
+                const QString percent = forms::formatFloat(QStringLiteral("##0.##"), share * 100) + QLatin1Char('%');
                 auto* slice = pie->append(d.labels[qsizetype(p)] + QLatin1Char(' ') + percent, v);
                 slice->setColor(palette[p % std::size(palette)]);
                 slice->setBorderColor(Qt::white);
@@ -238,7 +239,7 @@ void SaleChart::rebuild()
         const double pad = (hi - lo) * 0.12;
         y->setRange(lo < 0 ? lo - pad : 0, hi > 0 ? hi + pad : (lo < 0 ? 0 : 1));
         y->applyNiceNumbers();
-        y->setLabelFormat(QStringLiteral("%.0f"));
+        y->setLabelFormat(y->max() - y->min() >= 10 ? QStringLiteral("%.0f") : QStringLiteral("%.2f"));
         c->addAxis(x, Qt::AlignBottom);
         c->addAxis(y, Qt::AlignLeft);
         for (QAbstractSeries* s : c->series()) {

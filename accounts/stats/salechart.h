@@ -1,6 +1,8 @@
 // The statistics' chart: numbered series of (value, label) points, each bar,
 // line or pie, that are switched on and off. Points take their series' colour
-// (bars, lines) or one colour each (pie slices); values are marked on the chart.
+// (bars, lines) or one colour each (pie slices). Bars and lines carry their
+// values as marks, the axis below them the points' labels; pie slices carry
+// label and percent.
 #pragma once
 
 #include <QColor>
@@ -16,12 +18,10 @@ class SaleChart : public QChartView {
     Q_OBJECT
 public:
     enum class Kind { Bar, Line, Pie };
-    enum class Marks { Value, LabelAndValue, LabelAndPercent };
     struct SeriesSpec {
         Kind kind;
         QString title;
         QColor color;  // invalid: one colour per point
-        Marks marks;
     };
 
     explicit SaleChart(std::vector<SeriesSpec> series, QWidget* parent = nullptr);

@@ -115,7 +115,7 @@ bool SharePage::runShares(bool customers, const QString& tail)
 
 StaffSalesPage::StaffSalesPage(PageHost& host, QWidget* sheet)
     : SharePage(host, sheet, {"DBGridEh8", "Chart2", "spSkinButton6", "btygtlexcel"}, "Com_peryear", "Com_permonth",
-                {{SaleChart::Kind::Pie, QString(), QColor(), SaleChart::Marks::LabelAndPercent}})
+                {{SaleChart::Kind::Pie, QString(), QColor()}})
 {
     setObjectName(QStringLiteral("StaffSalesPage"));
     host.addHandler(QStringLiteral("N2Click"), [this] { N2Click(); });
@@ -167,8 +167,8 @@ void StaffSalesPage::btygtlexcelClick()
 
 CustomerSalesPage::CustomerSalesPage(PageHost& host, QWidget* sheet)
     : SharePage(host, sheet, {"DBGridEh10", "Chart3", "spSkinButton16", "btkhtjEXcel"}, "comkhtjyear", "comkhtjmonth",
-                {{SaleChart::Kind::Pie, QString(), QColor(), SaleChart::Marks::LabelAndPercent},
-                 {SaleChart::Kind::Bar, QString(), QColor(0, 128, 0), SaleChart::Marks::LabelAndValue}})
+                {{SaleChart::Kind::Pie, QString(), QColor()},
+                 {SaleChart::Kind::Bar, QString(), QColor(0, 128, 0)}})
 {
     setObjectName(QStringLiteral("CustomerSalesPage"));
     host.addHandler(QStringLiteral("NKHXSTJClick"), [this] { NKHXSTJClick(); });

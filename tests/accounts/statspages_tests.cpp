@@ -10,6 +10,13 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
+#include <QtCharts/QBarSeries>
+#include <QtCharts/QBarSet>
+#include <QtCharts/QChart>
+#include <QtCharts/QLegend>
+#include <QtCharts/QLineSeries>
+#include <QtCharts/QPieSeries>
+#include <QtCharts/QPieSlice>
 
 #include <memory>
 
@@ -458,6 +465,58 @@ TEST_F(StatsPages, CustomerChartNamesTheUnknownCustomerAndSwitchesBarsAndPie)
     EXPECT_EQ(customer->Chart3->title(), QStringLiteral("所有年年所有月份客户销售统计"));
     EXPECT_EQ(customer->Chart3->pointCount(0), 4);
     EXPECT_EQ(active(customer->Chart3), std::vector<int>{0});  // the statistic keeps the chosen mode
+}
+
+TEST_F(StatsPages, ChartsDrawTheShownSeriesInTheirColours)
+{
+    shopFixture();
+    host->run(QStringLiteral("N1Click"));
+    for (QCheckBox* b : month->contentChecks)
+        b->setChecked(true);
+    month->RBXSFSClick();
+    month->Chart1->sync();
+    QChart* c = month->Chart1->chart();
+    EXPECT_EQ(c->legend()->alignment(), Qt::AlignBottom);
+    ASSERT_EQ(c->series().size(), 1);
+    auto* bars = qobject_cast<QBarSeries*>(c->series()[0]);
+    ASSERT_TRUE(bars);
+    EXPECT_TRUE(bars->isLabelsVisible());
+    const QList<QBarSet*> sets = bars->barSets();
+    ASSERT_EQ(sets.size(), 3);
+    const QColor colours[] = {Qt::blue, Qt::yellow, Qt::red};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(sets[i]->label(), month->contentChecks[i]->text());
+        EXPECT_EQ(sets[i]->color(), colours[i]);
+        EXPECT_EQ(sets[i]->count(), 12);
+    }
+    EXPECT_EQ(sets[2]->at(5), -15);
+
+    month->RBXSFS->setItemIndex(1);
+    month->Chart1->sync();
+    ASSERT_EQ(c->series().size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        auto* line = qobject_cast<QLineSeries*>(c->series()[i]);
+        ASSERT_TRUE(line);
+        EXPECT_EQ(line->color(), colours[i]);
+        EXPECT_EQ(line->count(), 12);
+    }
+
+    host->run(QStringLiteral("NKHXSTJClick"));
+    customer->Chart3->sync();
+    c = customer->Chart3->chart();
+    ASSERT_EQ(c->series().size(), 1);
+    auto* green = qobject_cast<QBarSeries*>(c->series()[0]);
+    ASSERT_TRUE(green);
+    EXPECT_EQ(green->barSets().value(0)->color(), QColor(0, 128, 0));
+    customer->SBKhxstjxsfs->setItemIndex(1);
+    customer->Chart3->sync();
+    auto* pie = qobject_cast<QPieSeries*>(c->series().value(0));
+    ASSERT_TRUE(pie);
+    ASSERT_EQ(pie->count(), 3);
+    // 25 of the 50 turned over, returns counted at their size.
+    EXPECT_EQ(pie->slices()[0]->label(), QStringLiteral("未知客户 50%"));
+    EXPECT_TRUE(pie->slices()[0]->isLabelVisible());
+    EXPECT_NE(pie->slices()[0]->color(), pie->slices()[1]->color());
 }
 
 TEST_F(StatsPages, TitleClicksSortTheListUpThenDown)
