@@ -26,10 +26,10 @@ namespace {
 const QString kAmounts[3] = {QStringLiteral("实际销售金额"), QStringLiteral("销售出货金额"),
                              QStringLiteral("销售退货金额")};
 
-std::vector<SaleChart::SeriesSpec> amountSeries()
+std::vector<SaleChart::SeriesStyle> amountSeries()
 {
     const QColor colours[3] = {QColor(0, 0, 255), QColor(255, 255, 0), QColor(255, 0, 0)};
-    std::vector<SaleChart::SeriesSpec> s;
+    std::vector<SaleChart::SeriesStyle> s;
     for (int i = 0; i < 3; ++i)
         s.push_back({SaleChart::Kind::Bar, kAmounts[i], colours[i]});
     for (int i = 0; i < 3; ++i)

@@ -20,9 +20,9 @@
 #include "platform/forms/datagrid.h"
 #include "platform/jet/jet.h"
 
-SaleChart::SaleChart(std::vector<SeriesSpec> series, QWidget* parent) : QChartView(parent)
+SaleChart::SaleChart(std::vector<SeriesStyle> series, QWidget* parent) : QChartView(parent)
 {
-    for (SeriesSpec& s : series)
+    for (SeriesStyle& s : series)
         series_.push_back(Data{std::move(s), true, {}, {}});
     setRenderHint(QPainter::Antialiasing);
     chart()->legend()->setAlignment(Qt::AlignRight);
@@ -150,8 +150,8 @@ void SaleChart::rebuild()
         const Data& d = series_[size_t(i)];
         if (d.labels.size() > categories.size())
             categories = d.labels;
-        namedSeries = namedSeries || !d.spec.title.isEmpty();
-        switch (d.spec.kind) {
+        namedSeries = namedSeries || !d.style.title.isEmpty();
+        switch (d.style.kind) {
         case Kind::Bar: {
             if (!bars) {
                 bars = new QBarSeries;
@@ -160,9 +160,9 @@ void SaleChart::rebuild()
                 bars->setLabelsFormat(QStringLiteral("@value"));
                 bars->setLabelsPrecision(15);
             }
-            auto* set = new QBarSet(d.spec.title);
-            set->setColor(d.spec.color);
-            set->setBorderColor(d.spec.color.darker(130));
+            auto* set = new QBarSet(d.style.title);
+            set->setColor(d.style.color);
+            set->setBorderColor(d.style.color.darker(130));
             set->setLabelColor(Qt::black);
             for (double v : d.values)
                 *set << v;
@@ -172,11 +172,11 @@ void SaleChart::rebuild()
         }
         case Kind::Line: {
             auto* line = new QLineSeries;
-            line->setName(d.spec.title);
-            line->setColor(d.spec.color);
+            line->setName(d.style.title);
+            line->setColor(d.style.color);
             QPen pen = line->pen();
             pen.setWidth(2);
-            pen.setColor(d.spec.color);
+            pen.setColor(d.style.color);
             line->setPen(pen);
             line->setPointsVisible(true);
             for (size_t p = 0; p < d.values.size(); ++p)
@@ -187,7 +187,7 @@ void SaleChart::rebuild()
         }
         case Kind::Pie: {
             auto* pie = new QPieSeries;
-            pie->setName(d.spec.title);
+            pie->setName(d.style.title);
             double total = 0;
             for (double v : d.values)
                 total += std::fabs(v);
@@ -213,7 +213,7 @@ void SaleChart::rebuild()
             break;
         }
         }
-        if (d.spec.kind != Kind::Pie)
+        if (d.style.kind != Kind::Pie)
             for (double v : d.values)
                 lo = std::min(lo, v), hi = std::max(hi, v);
     }

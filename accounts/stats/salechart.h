@@ -18,13 +18,13 @@ class SaleChart : public QChartView {
     Q_OBJECT
 public:
     enum class Kind { Bar, Line, Pie };
-    struct SeriesSpec {
+    struct SeriesStyle {
         Kind kind;
         QString title;
         QColor color;  // invalid: one colour per point
     };
 
-    explicit SaleChart(std::vector<SeriesSpec> series, QWidget* parent = nullptr);
+    explicit SaleChart(std::vector<SeriesStyle> series, QWidget* parent = nullptr);
 
     void setTitle(const QString& title);
     QString title() const { return title_; }
@@ -52,7 +52,7 @@ protected:
 
 private:
     struct Data {
-        SeriesSpec spec;
+        SeriesStyle style;
         bool active = true;
         std::vector<double> values;
         QStringList labels;

@@ -27,7 +27,7 @@ const QString kAllMonths = QStringLiteral("所有月份");
 // ------------------------------------------------------------------ shared
 
 SharePage::SharePage(PageHost& host, QWidget* sheet, const Names& names, const char* year, const char* month,
-                     std::vector<SaleChart::SeriesSpec> series)
+                     std::vector<SaleChart::SeriesStyle> series)
     : StatPage(host, sheet, names, std::move(series))
 {
     yearCombo = statCombo(year, 6);

@@ -18,7 +18,7 @@ public:
 
 protected:
     SharePage(PageHost& host, QWidget* sheet, const Names& names, const char* year, const char* month,
-              std::vector<SaleChart::SeriesSpec> series);
+              std::vector<SaleChart::SeriesStyle> series);
 
     // Years of the sales and "所有年"; months 1 to 12 and "所有月份"; this year
     // and this month chosen, without running the statistic.

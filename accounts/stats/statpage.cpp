@@ -46,7 +46,7 @@ forms::SkinComboBox* statCombo(const char* name, int chars)
     return c;
 }
 
-StatPage::StatPage(PageHost& host, QWidget* sheet, const Names& names, std::vector<SaleChart::SeriesSpec> series)
+StatPage::StatPage(PageHost& host, QWidget* sheet, const Names& names, std::vector<SaleChart::SeriesStyle> series)
     : ShopPage(host, sheet)
 {
     const QString sheetName = sheet->objectName();

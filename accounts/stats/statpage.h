@@ -31,7 +31,7 @@ public:
         const char* excel;
     };
 
-    StatPage(PageHost& host, QWidget* sheet, const Names& names, std::vector<SaleChart::SeriesSpec> series);
+    StatPage(PageHost& host, QWidget* sheet, const Names& names, std::vector<SaleChart::SeriesStyle> series);
 
     // The title sort of the four grids.
     void DBGridEh2TitleClick(int column);
