@@ -368,24 +368,25 @@ void TFrm_shopmanage::BTYGTCClick()
     SwitchTab(NavHint::BTYGTC, context_->rights.splrright, nullptr);
 }
 
+// The four sales statistics switches belong to their pages (accounts/stats/).
 void TFrm_shopmanage::N1Click()
 {
-    SwitchTab(NavHint::N1, context_->rights.statright, spSkinTabSheet6);
+    run(QStringLiteral("N1Click"));
 }
 
 void TFrm_shopmanage::NRXSTJClick()
 {
-    SwitchTab(NavHint::NRXSTJ, context_->rights.statright, spSkinTabSheet10);
+    run(QStringLiteral("NRXSTJClick"));
 }
 
 void TFrm_shopmanage::N2Click()
 {
-    SwitchTab(NavHint::N2, context_->rights.statright, spSkinTabSheet5);
+    run(QStringLiteral("N2Click"));
 }
 
 void TFrm_shopmanage::NKHXSTJClick()
 {
-    SwitchTab(NavHint::NKHXSTJ, context_->rights.statright, spSkinTabSheet9);
+    run(QStringLiteral("NKHXSTJClick"));
 }
 
 void TFrm_shopmanage::KHQKTJClick()

@@ -10,6 +10,8 @@
 #include <QVBoxLayout>
 
 #include "accounts/parties/partiespage.h"
+#include "accounts/stats/amountpages.h"
+#include "accounts/stats/sharepages.h"
 #include "accounts/stockpage.h"
 #include "db/dataconn.h"
 #include "platform/forms/datagrid.h"
@@ -61,12 +63,12 @@ const Sheet kSheets[] = {
     {&TFrm_shopmanage::spSkinTabSheet2, "spSkinTabSheet2", "销售出货", fillWith<SalesPage>},
     {&TFrm_shopmanage::spSkinTabSheet3, "spSkinTabSheet3", "库存利润", fillWith<StockPage>},
     {&TFrm_shopmanage::spSkinTabSheet4, "spSkinTabSheet4", "员工管理", fillWith<EmployeePage>},
-    {&TFrm_shopmanage::spSkinTabSheet5, "spSkinTabSheet5", "员工销售统计", nullptr},
-    {&TFrm_shopmanage::spSkinTabSheet6, "spSkinTabSheet6", "月销售统计", nullptr},
+    {&TFrm_shopmanage::spSkinTabSheet5, "spSkinTabSheet5", "员工销售统计", fillWith<StaffSalesPage>},
+    {&TFrm_shopmanage::spSkinTabSheet6, "spSkinTabSheet6", "月销售统计", fillWith<MonthSalesPage>},
     {&TFrm_shopmanage::spSkinTabSheet7, "spSkinTabSheet7", "客户管理", fillWith<PartiesPage>},
     {&TFrm_shopmanage::spSkinTabSheet8, "spSkinTabSheet8", "收入支出", nullptr},
-    {&TFrm_shopmanage::spSkinTabSheet9, "spSkinTabSheet9", "客户销售统计", nullptr},
-    {&TFrm_shopmanage::spSkinTabSheet10, "spSkinTabSheet10", "日销售统计", nullptr},
+    {&TFrm_shopmanage::spSkinTabSheet9, "spSkinTabSheet9", "客户销售统计", fillWith<CustomerSalesPage>},
+    {&TFrm_shopmanage::spSkinTabSheet10, "spSkinTabSheet10", "日销售统计", fillWith<DaySalesPage>},
     {&TFrm_shopmanage::TabSheetKHLR, "TabSheetKHLR", "客户利润", nullptr},
     {&TFrm_shopmanage::TabSheetYGLR, "TabSheetYGLR", "员工销售业绩", nullptr},
 };

@@ -1,0 +1,75 @@
+// The statistics' chart: numbered series of (value, label) points, each bar,
+// line or pie, that are switched on and off. Points take their series' colour
+// (bars, lines) or one colour each (pie slices). Bars and lines carry their
+// values as marks, the axis below them the points' labels; pie slices carry
+// label and percent.
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QStringList>
+#include <QtCharts/QChartView>
+
+#include <vector>
+
+class QGraphicsSimpleTextItem;
+
+class SaleChart : public QChartView {
+    Q_OBJECT
+public:
+    enum class Kind { Bar, Line, Pie };
+    struct SeriesStyle {
+        Kind kind;
+        QString title;
+        QColor color;  // invalid: one colour per point
+    };
+
+    explicit SaleChart(std::vector<SeriesStyle> series, QWidget* parent = nullptr);
+
+    void setTitle(const QString& title);
+    QString title() const { return title_; }
+    // The legend below the plot, or at its right; at most `rows` entries shown.
+    void setLegendAtBottom(bool bottom);
+    void setLegendRows(int rows) { legendRows_ = rows; }
+
+    int seriesCount() const { return int(series_.size()); }
+    void clearSeries(int series);
+    void clearAll();
+    void add(int series, double value, const QString& label);
+    void setActive(int series, bool active);
+    bool isActive(int series) const;
+    int pointCount(int series) const;
+    double value(int series, int point) const;
+    QString label(int series, int point) const;
+    // The series drawn: active ones with their points.
+    std::vector<int> shownSeries() const;
+
+    // Builds the drawing now rather than when the event loop next runs.
+    void sync();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    struct Data {
+        SeriesStyle style;
+        bool active = true;
+        std::vector<double> values;
+        QStringList labels;
+    };
+    void changed();
+    void rebuild();
+    void placeLineMarks();
+
+    std::vector<Data> series_;
+    QString title_;
+    int legendRows_ = 0;  // 0: no limit
+    bool dirty_ = false;
+    bool queued_ = false;
+    struct LineMark {
+        QGraphicsSimpleTextItem* item;
+        QAbstractSeries* series;
+        QPointF point;
+    };
+    std::vector<LineMark> lineMarks_;
+};
