@@ -95,6 +95,7 @@ TFrm_shopmanage::TFrm_shopmanage(const QString& signInText, QWidget* parent)
         {"cgmrfwClick", &TFrm_shopmanage::cgmrfwClick},     {"xsmrfwClick", &TFrm_shopmanage::xsmrfwClick},
         {"MenuKHLRClick", &TFrm_shopmanage::MenuKHLRClick}, {"MenuYGLRClick", &TFrm_shopmanage::MenuYGLRClick},
         {"BTYGTCClick", &TFrm_shopmanage::BTYGTCClick},     {"NQFDXClick", &TFrm_shopmanage::NQFDXClick},
+        {"KHQKTJClick", &TFrm_shopmanage::KHQKTJClick},     {"GHSQKTJClick", &TFrm_shopmanage::GHSQKTJClick},
     };
     for (const auto& [name, h] : own)
         addHandler(QString::fromLatin1(name), [this, h = h] { (this->*h)(); });

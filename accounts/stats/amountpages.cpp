@@ -226,12 +226,12 @@ void MonthSalesPage::spSkinTabSheet6Exit()
 
 void MonthSalesPage::spSkinButton12Click()
 {
-    // Prints DBGridEh9 under Chart1's title through the grid printer, which does not exist yet.
+    printUnderChart();
 }
 
 void MonthSalesPage::btxstjexcelClick()
 {
-    // Exports DBGridEh9 through the Excel export component, which does not exist yet.
+    exportList();
 }
 
 // ------------------------------------------------------------------ daily
@@ -312,10 +312,10 @@ void DaySalesPage::spSkinTabSheet10Exit()
 
 void DaySalesPage::BTDAYTJPRINTClick()
 {
-    // Prints DBGridEh11 under Chart4's title through the grid printer, which does not exist yet.
+    printUnderChart();
 }
 
 void DaySalesPage::btRTJExcelClick()
 {
-    // Exports DBGridEh11 through the Excel export component, which does not exist yet.
+    exportList();
 }

@@ -155,12 +155,12 @@ void StaffSalesPage::Com_peryearChange()
 
 void StaffSalesPage::spSkinButton6Click()
 {
-    // Prints DBGridEh8 under Chart2's title through the grid printer, which does not exist yet.
+    printUnderChart();
 }
 
 void StaffSalesPage::btygtlexcelClick()
 {
-    // Exports DBGridEh8 through the Excel export component, which does not exist yet.
+    exportList();
 }
 
 // ------------------------------------------------------------------ customers
@@ -228,10 +228,10 @@ void CustomerSalesPage::SBKhxstjxsfsClick()
 
 void CustomerSalesPage::spSkinButton16Click()
 {
-    // Prints DBGridEh10 under Chart3's title through the grid printer, which does not exist yet.
+    printUnderChart();
 }
 
 void CustomerSalesPage::btkhtjEXcelClick()
 {
-    // Exports DBGridEh10 through the Excel export component, which does not exist yet.
+    exportList();
 }

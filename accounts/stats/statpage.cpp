@@ -6,7 +6,9 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include "panels/gridexport.h"
 #include "platform/forms/datagrid.h"
+#include "platform/gridprint/layouts.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/named.h"
 #include "platform/forms/skincontrols.h"
@@ -182,4 +184,14 @@ void StatPage::DBGridEh2TitleClick(int column)
 void StatPage::refuse(const QString& why)
 {
     forms::showMessage(why, QStringLiteral("提示"));
+}
+
+void StatPage::printUnderChart()
+{
+    gridprint::printChartGrid(host().gridPrinter(), *grid, chart->title(), this);
+}
+
+void StatPage::exportList()
+{
+    ExportGridToExcel(*grid, chart->title(), this);
 }

@@ -63,6 +63,10 @@ protected:
     // sums under the others that ask for one, while the list has rows.
     void decorate(std::initializer_list<Column> columns);
     bool hasRows() const;
+    // The tab's print: the grid under its chart's title through the shared
+    // grid printer; and its export of the list as shown, under the chart's title.
+    void printUnderChart();
+    void exportList();
     // A bad year or month: the message, and nothing runs.
     static void refuse(const QString& why);
 

@@ -30,6 +30,7 @@
 #include "shop/clock.h"
 #include "shop/navhint.h"
 #include "tests/common/shopdb_fixture.h"
+#include "platform/gridprint/gridprint.h"
 #include "tests/common/testhost.h"
 #include "tests/os/waituntil.h"
 
@@ -545,6 +546,31 @@ TEST_F(StatsPages, LeftBarsOpenTheOtherStatisticsAndTheDebtWindows)
     month->leftButtons[1]->click();
     EXPECT_EQ(stack->currentWidget(), sheet("spSkinTabSheet10"));
     EXPECT_EQ(list().fieldNames().value(0), QStringLiteral("日"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StatsPages, EachTabPrintsItsGridUnderItsChartsTitleAndNothingOfTheLastPrint)
+{
+    shopFixture();
+    host->run(QStringLiteral("N1Click"));
+    // A parties print left its title and footers on the shared printer.
+    gridprint::PrintSettings& carried = host->printer.settings();
+    carried.title = {QStringLiteral("客户清单")};
+    carried.pageFooter.right = {QStringLiteral("&[Page]/&[Pages]")};
+    gridprint::PreviewScript prints;
+    month->spSkinButton12Click();
+    ASSERT_EQ(prints.shown().size(), 1u);
+    const gridprint::PrintSettings& s = prints.last().settings;
+    EXPECT_EQ(s.beforeGrid, QStringList{QStringLiteral("2014年各月销售额统计")});
+    EXPECT_TRUE(s.title.isEmpty());
+    EXPECT_TRUE(s.pageFooter.right.isEmpty());
+    int cells = 0;
+    for (const gridprint::PrintItem& it : prints.last().pages.items(0))
+        cells += it.kind == gridprint::ItemKind::Cell ? 1 : 0;
+    EXPECT_EQ(cells, 12 * 4);
 }
 
 }  // namespace
