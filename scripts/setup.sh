@@ -9,6 +9,7 @@ PACKAGES=(
   libgl-dev
   libsqlite3-dev
   libxlsxwriter-dev
+  libzint-dev
   libzip-dev
   libfreexl-dev
   libgtest-dev libgmock-dev
