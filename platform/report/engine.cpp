@@ -727,7 +727,7 @@ void Engine::layoutBand(int band, double y, double height, Page& page)
     }
 }
 
-void Engine::memoItem(const ReportObject& o, const QRectF& r, const QString& text, Page& page)
+PageItem textItem(const ReportObject& o, const QRectF& r, const QString& text)
 {
     PageItem it;
     it.kind = PageItem::Text;
@@ -763,7 +763,12 @@ void Engine::memoItem(const ReportObject& o, const QRectF& r, const QString& tex
             x = inner.right() - w;
         it.runs.push_back({QPointF(x, top + double(j) * lh + asc), w, lines[j].first});
     }
-    page.items.push_back(std::move(it));
+    return it;
+}
+
+void Engine::memoItem(const ReportObject& o, const QRectF& r, const QString& text, Page& page)
+{
+    page.items.push_back(textItem(o, r, text));
 }
 
 }  // namespace report

@@ -20,6 +20,9 @@ namespace report {
 // becomes a text in the box.
 void barcodeItems(const ReportObject& o, const QRectF& rect, const QString& data, std::vector<PageItem>& out);
 
+// A memo's box with its text broken into lines and placed by its alignment.
+PageItem textItem(const ReportObject& o, const QRectF& rect, const QString& text);
+
 class Engine : public ExprContext {
 public:
     struct Slot {
