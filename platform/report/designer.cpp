@@ -243,14 +243,8 @@ void DesignCanvas::mousePressEvent(QMouseEvent* e)
     pressAt_ = at;
     drag_ = Drag::None;
     DesignSelection hit;
+    // Objects first (they may reach past their band), then band edges, then bands.
     for (int i = int(t_.bands.size()) - 1; i >= 0 && hit.band < 0; --i) {
-        const QRectF area = bandArea(i);
-        if (std::abs(at.y() - area.bottom()) <= 3 && at.x() <= area.right()) {
-            hit = {i, -1};
-            drag_ = Drag::BandHeight;
-            startHeight_ = t_.bands[size_t(i)].height;
-            break;
-        }
         const auto& objs = t_.bands[size_t(i)].objects;
         for (int k = int(objs.size()) - 1; k >= 0; --k) {
             const QRectF r = objectRect(i, k);
@@ -262,8 +256,16 @@ void DesignCanvas::mousePressEvent(QMouseEvent* e)
                 break;
             }
         }
-        if (hit.band < 0 && area.adjusted(0, -kCaption, 0, 0).contains(at))
+    }
+    for (int i = 0; i < int(t_.bands.size()) && hit.band < 0; ++i) {
+        const QRectF area = bandArea(i);
+        if (std::abs(at.y() - area.bottom()) <= 3 && at.x() <= area.right()) {
             hit = {i, -1};
+            drag_ = Drag::BandHeight;
+            startHeight_ = t_.bands[size_t(i)].height;
+        } else if (area.adjusted(0, -kCaption, 0, 0).contains(at)) {
+            hit = {i, -1};
+        }
     }
     sel_ = hit;
     update();

@@ -8,10 +8,13 @@
 #include "platform/report/xlsxexport.h"
 
 #include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -29,37 +32,19 @@ namespace {
 constexpr int kGap = 12;  // pixels around pages
 
 struct Paper {
-    QPageSize::PageSizeId id;
     const char* name;
+    double width, height;  // portrait, mm
 };
-const Paper kPapers[] = {{QPageSize::A4, "A4"}, {QPageSize::A5, "A5"}, {QPageSize::A3, "A3"},
-                         {QPageSize::B5, "B5"}, {QPageSize::Letter, "Letter"}};
+const Paper kPapers[] = {{"A4", 210, 297}, {"A5", 148, 210}, {"A3", 297, 420}, {"B5", 176, 250}, {"Letter", 215.9, 279.4}};
 
-QPageLayout layoutOf(const PageSettings& ps)
+QDoubleSpinBox* mm(const char* name, QWidget* parent, double max)
 {
-    QPageSize size(QSizeF(ps.width, ps.height), QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch);
-    for (const Paper& p : kPapers)
-        if (ps.paper == QLatin1String(p.name))
-            size = QPageSize(p.id);
-    return QPageLayout(size, ps.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                       QMarginsF(ps.marginLeft, ps.marginTop, ps.marginRight, ps.marginBottom), QPageLayout::Millimeter);
-}
-
-void applyLayout(const QPageLayout& l, PageSettings& ps)
-{
-    const QSizeF size = l.pageSize().size(QPageSize::Millimeter);
-    ps.paper = QStringLiteral("Custom");
-    for (const Paper& p : kPapers)
-        if (l.pageSize().id() == p.id)
-            ps.paper = QString::fromLatin1(p.name);
-    ps.width = std::min(size.width(), size.height());
-    ps.height = std::max(size.width(), size.height());
-    ps.landscape = l.orientation() == QPageLayout::Landscape;
-    const QMarginsF m = l.margins(QPageLayout::Millimeter);
-    ps.marginLeft = m.left();
-    ps.marginTop = m.top();
-    ps.marginRight = m.right();
-    ps.marginBottom = m.bottom();
+    auto* b = new QDoubleSpinBox(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setRange(0, max);
+    b->setDecimals(1);
+    b->setSuffix(QStringLiteral(" mm"));
+    return b;
 }
 
 QToolButton* button(const char* name, const QString& text, QWidget* parent)
@@ -198,6 +183,111 @@ void PageView::paintEvent(QPaintEvent*)
     }
 }
 
+// ---------------------------------------------------------------- PageSetupDialog
+
+PageSetupDialog::PageSetupDialog(const PageSettings& ps, QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("PageSetupDialog"));
+    setWindowTitle(QStringLiteral("页面设置"));
+    cbPaper = new QComboBox(this);
+    cbPaper->setObjectName(QStringLiteral("cbPaper"));
+    for (const Paper& p : kPapers)
+        cbPaper->addItem(QString::fromLatin1(p.name), QSizeF(p.width, p.height));
+    cbPaper->addItem(QStringLiteral("自定义"), QSizeF());
+    edWidth = mm("edWidth", this, 2000);
+    edHeight = mm("edHeight", this, 2000);
+    rbPortrait = new QRadioButton(QStringLiteral("纵向"), this);
+    rbPortrait->setObjectName(QStringLiteral("rbPortrait"));
+    rbLandscape = new QRadioButton(QStringLiteral("横向"), this);
+    rbLandscape->setObjectName(QStringLiteral("rbLandscape"));
+    edLeft = mm("edLeft", this, 500);
+    edTop = mm("edTop", this, 500);
+    edRight = mm("edRight", this, 500);
+    edBottom = mm("edBottom", this, 500);
+    btnOk = new QPushButton(QStringLiteral("确定"), this);
+    btnOk->setObjectName(QStringLiteral("btnOk"));
+    btnOk->setDefault(true);
+    btnCancel = new QPushButton(QStringLiteral("取消"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+
+    int paper = cbPaper->count() - 1;
+    for (int i = 0; i < int(std::size(kPapers)); ++i)
+        if (ps.paper == QLatin1String(kPapers[i].name))
+            paper = i;
+    cbPaper->setCurrentIndex(paper);
+    edWidth->setValue(ps.width);
+    edHeight->setValue(ps.height);
+    (ps.landscape ? rbLandscape : rbPortrait)->setChecked(true);
+    edLeft->setValue(ps.marginLeft);
+    edTop->setValue(ps.marginTop);
+    edRight->setValue(ps.marginRight);
+    edBottom->setValue(ps.marginBottom);
+
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("纸张"), cbPaper);
+    auto pair = [this](QWidget* a, QWidget* b) {
+        auto* l = new QHBoxLayout;
+        l->addWidget(a);
+        l->addWidget(b);
+        return l;
+    };
+    form->addRow(QStringLiteral("宽 × 高"), pair(edWidth, edHeight));
+    form->addRow(QStringLiteral("方向"), pair(rbPortrait, rbLandscape));
+    form->addRow(QStringLiteral("左、右边距"), pair(edLeft, edRight));
+    form->addRow(QStringLiteral("上、下边距"), pair(edTop, edBottom));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnOk);
+    buttons->addWidget(btnCancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+
+    connect(cbPaper, &QComboBox::activated, this, [this](int i) {
+        const QSizeF size = cbPaper->itemData(i).toSizeF();
+        if (size.isValid()) {
+            const QSignalBlocker a(edWidth), b(edHeight);
+            edWidth->setValue(size.width());
+            edHeight->setValue(size.height());
+        }
+    });
+    auto custom = [this] {
+        const QSizeF size = cbPaper->currentData().toSizeF();
+        if (size.isValid() && (std::abs(size.width() - edWidth->value()) > 0.05 || std::abs(size.height() - edHeight->value()) > 0.05))
+            cbPaper->setCurrentIndex(cbPaper->count() - 1);
+    };
+    connect(edWidth, &QDoubleSpinBox::valueChanged, this, custom);
+    connect(edHeight, &QDoubleSpinBox::valueChanged, this, custom);
+    connect(btnOk, &QPushButton::clicked, this, &PageSetupDialog::okClick);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+PageSettings PageSetupDialog::settings() const
+{
+    PageSettings ps;
+    const QSizeF size = cbPaper->currentData().toSizeF();
+    ps.paper = size.isValid() ? cbPaper->currentText() : QStringLiteral("Custom");
+    ps.width = std::min(edWidth->value(), edHeight->value());
+    ps.height = std::max(edWidth->value(), edHeight->value());
+    ps.landscape = rbLandscape->isChecked();
+    ps.marginLeft = edLeft->value();
+    ps.marginTop = edTop->value();
+    ps.marginRight = edRight->value();
+    ps.marginBottom = edBottom->value();
+    return ps;
+}
+
+void PageSetupDialog::okClick()
+{
+    const PageSettings ps = settings();
+    if (ps.width < 20 || ps.marginLeft + ps.marginRight >= ps.pageWidth() - 10 ||
+        ps.marginTop + ps.marginBottom >= ps.pageHeight() - 10) {
+        forms::showWarning(QStringLiteral("纸张太小或边距太大"), QStringLiteral("提示"), this);
+        return;
+    }
+    accept();
+}
+
 // ---------------------------------------------------------------- ReportPreview
 
 ReportPreview::ReportPreview(Report& r, std::unique_ptr<PreparedReport> prepared, const PreviewOptions& options,
@@ -308,7 +398,10 @@ void ReportPreview::zoomChanged(int index)
 void ReportPreview::printClick()
 {
     QPrinter printer(QPrinter::HighResolution);
-    printer.setPageLayout(layoutOf(prepared_->pageSettings()));
+    const PageSettings& ps = prepared_->pageSettings();
+    printer.setPageLayout(QPageLayout(QPageSize(QSizeF(ps.width, ps.height), QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch),
+                                      ps.landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(),
+                                      QPageLayout::Millimeter));
     printer.setDocName(windowTitle());
     QPrintDialog dlg(&printer, this);
     dlg.setObjectName(QStringLiteral("PrintDialog"));
@@ -324,15 +417,11 @@ void ReportPreview::printClick()
 
 void ReportPreview::pageSetupClick()
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageLayout(layoutOf(report_.templ().page));
-    QPageSetupDialog dlg(&printer, this);
-    dlg.setObjectName(QStringLiteral("PageSetupDialog"));
-    dlg.setWindowTitle(QStringLiteral("页面设置"));
+    PageSetupDialog dlg(report_.templ().page, this);
     if (runModal(&dlg) != QDialog::Accepted)
         return;
     const PageSettings before = report_.templ().page;
-    applyLayout(printer.pageLayout(), report_.templ().page);
+    report_.templ().page = dlg.settings();
     if (!reprepare())
         report_.templ().page = before;
 }

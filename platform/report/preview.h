@@ -10,7 +10,10 @@
 #include <memory>
 
 class QComboBox;
+class QDoubleSpinBox;
 class QLabel;
+class QPushButton;
+class QRadioButton;
 class QSpinBox;
 class QToolButton;
 
@@ -55,6 +58,27 @@ private:
     PreparedReport* report_ = nullptr;
     double zoom_ = 1.0;
     int lastPage_ = -1;
+};
+
+// Paper, orientation and margins of a report.
+class PageSetupDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit PageSetupDialog(const PageSettings& ps, QWidget* parent = nullptr);
+    PageSettings settings() const;
+    void okClick();  // checks that the margins leave room, then accepts
+
+    QComboBox* cbPaper;
+    QDoubleSpinBox* edWidth;
+    QDoubleSpinBox* edHeight;
+    QRadioButton* rbPortrait;
+    QRadioButton* rbLandscape;
+    QDoubleSpinBox* edLeft;
+    QDoubleSpinBox* edTop;
+    QDoubleSpinBox* edRight;
+    QDoubleSpinBox* edBottom;
+    QPushButton* btnOk;
+    QPushButton* btnCancel;
 };
 
 class ReportPreview : public QDialog {
