@@ -8,11 +8,16 @@
 #include <QPdfWriter>
 #include <QPrinter>
 
+#include <cmath>
+
 namespace report {
 
 namespace {
 
-constexpr double kUnits = 100.0;  // painting units per mm, as the text metrics
+// Device units per mm while a page paints. Text is drawn with fonts sized in
+// device pixels rather than through a scaled painter: scaled glyphs are drawn as
+// paths, which is slow on screen.
+thread_local double kUnits = 1.0;
 
 QRectF units(const QRectF& r)
 {
@@ -22,6 +27,13 @@ QRectF units(const QRectF& r)
 QPointF units(const QPointF& p)
 {
     return p * kUnits;
+}
+
+QFont deviceFont(const FontSpec& f)
+{
+    QFont font = TextMetrics::font(f);
+    font.setPixelSize(std::max(1, int(std::lround(f.size * 25.4 / 72.0 * kUnits))));
+    return font;
 }
 
 void drawFrame(QPainter& p, const QRectF& r, const FrameSpec& f, const QColor& color)
@@ -53,7 +65,7 @@ void paintPage(QPainter& p, const Page& page, QPointF origin, double pxPerMm)
 {
     p.save();
     p.translate(origin);
-    p.scale(pxPerMm / kUnits, pxPerMm / kUnits);
+    kUnits = pxPerMm;
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
     for (const PageItem& it : page.items) {
@@ -65,7 +77,7 @@ void paintPage(QPainter& p, const Page& page, QPointF origin, double pxPerMm)
                     p.save();
                     p.setClipRect(units(it.rect), Qt::IntersectClip);
                 }
-                p.setFont(TextMetrics::font(it.font));
+                p.setFont(deviceFont(it.font));
                 p.setPen(it.color);
                 for (const TextRun& r : it.runs)
                     p.drawText(units(r.baseline), r.text);

@@ -40,6 +40,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         db.setDatabaseName(dir.filePath(QStringLiteral("shop.db")));
         db.open(true);
+        db.execute(QStringLiteral("PRAGMA synchronous=OFF"));  // rows by the hundred, one statement each
         db.execute(QStringLiteral("create table ypck (ID INTEGER PRIMARY KEY AUTOINCREMENT, 客户 TEXT, 商品名称 TEXT, "
                                   "出货单价 REAL, 出货数量 REAL, 合计 REAL)"));
         db.execute(QStringLiteral("create table KhGHS (ID INTEGER PRIMARY KEY AUTOINCREMENT, Peocode TEXT, PeoTel TEXT, "
