@@ -515,6 +515,69 @@ TEST_F(Prepare, StretchingMemoGrowsItsBandAndWrapsWithinItsWidth)
     EXPECT_EQ(joined, names[0]->text);
 }
 
+TEST_F(Prepare, BarcodesPicturesLinesAndTheDateArePlaced)
+{
+    sale(QStringLiteral("甲"), QStringLiteral("6901234567892"), 1, 1);
+    sale(QStringLiteral("乙"), QStringLiteral("abc"), 1, 1);
+    jet::Dataset ds;
+    open(ds, QStringLiteral("select * from ypck order by ID"));
+    Template t;
+    ReportObject code;
+    code.kind = ObjectKind::Barcode;
+    code.name = QStringLiteral("Barcode1");
+    code.symbology = QStringLiteral("EAN13");
+    code.text = QStringLiteral("[RMDBDataSet1.\"商品名称\"]");
+    code.rect = QRectF(0, 0, 40, 15);
+    ReportObject line;
+    line.kind = ObjectKind::Line;
+    line.name = QStringLiteral("Line1");
+    line.rect = QRectF(0, 16, 100, 0);
+    t.bands.push_back(band(BandType::MasterData, QStringLiteral("MasterData1"), 18, {code, line}, QStringLiteral("RMDBDataSet1")));
+    ReportObject pic;
+    pic.kind = ObjectKind::Picture;
+    pic.name = QStringLiteral("Logo");
+    pic.rect = QRectF(50, 0, 20, 10);
+    pic.picture = QImage(8, 4, QImage::Format_RGB32);
+    pic.picture.fill(Qt::blue);
+    t.bands.push_back(band(BandType::Summary, QStringLiteral("Summary1"), 12,
+                           {pic, memo(QStringLiteral("mDate"), QStringLiteral("打印日期：[Date]"))}));
+    Report r;
+    r.templ() = t;
+    r.bind(QStringLiteral("RMDBDataSet1"), &ds);
+    ASSERT_TRUE(r.templ().save(path("codes.chm"), nullptr));
+    ASSERT_TRUE(r.load(path("codes.chm")));  // the binding outlives the load
+    auto p = r.prepare();
+    ASSERT_NE(p, nullptr) << r.errorString().toStdString();
+    const Page& page = p->page(0);
+    int bars = 0;
+    QStringList codeTexts;
+    for (const PageItem& it : page.items) {
+        if (it.object != QLatin1String("Barcode1"))
+            continue;
+        if (it.kind == PageItem::Bar) {
+            ++bars;
+            EXPECT_GE(it.rect.left(), 10 - 1e-6);
+            EXPECT_LE(it.rect.right(), 50 + 1e-6);
+            EXPECT_LE(it.rect.bottom(), 10 + 15 + 1e-6);
+        } else {
+            codeTexts << it.text;
+        }
+    }
+    EXPECT_GT(bars, 20);  // EAN-13 has 30 bars
+    ASSERT_EQ(codeTexts.size(), 2);
+    EXPECT_EQ(codeTexts[0], QStringLiteral("6901234567892"));
+    EXPECT_TRUE(codeTexts[1].startsWith(QStringLiteral("条码错误"))) << codeTexts[1].toStdString();
+    const auto lines = page.findAll(QStringLiteral("Line1"));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1]->p1, QPointF(10, 10 + 18 + 16));
+    EXPECT_EQ(lines[1]->p2, QPointF(110, 10 + 18 + 16));
+    const PageItem* logo = page.find(QStringLiteral("Logo"));
+    ASSERT_NE(logo, nullptr);
+    EXPECT_EQ(logo->kind, PageItem::Image);
+    EXPECT_EQ(logo->image.size(), QSize(8, 4));
+    EXPECT_EQ(page.find(QStringLiteral("mDate"))->text, QStringLiteral("打印日期：") + jet::dateText(QDate::currentDate()));
+}
+
 TEST_F(Prepare, PdfHoldsTheRequestedPages)
 {
     for (int i = 1; i <= 100; ++i)
