@@ -20,6 +20,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QSplitter>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -486,6 +487,9 @@ ReportDesigner::ReportDesigner(Report& r, const QStringList& protectedNames, QWi
     connect(btnAddPicture, &QToolButton::clicked, this, [this] { addObject(ObjectKind::Picture); });
     connect(btnAddBarcode, &QToolButton::clicked, this, [this] { addObject(ObjectKind::Barcode); });
     connect(btnDelete, &QToolButton::clicked, this, &ReportDesigner::deleteClick);
+    auto* del = new QShortcut(QKeySequence::Delete, canvas);
+    del->setContext(Qt::WidgetShortcut);
+    connect(del, &QShortcut::activated, this, &ReportDesigner::deleteClick);
     connect(btnPreview, &QToolButton::clicked, this, &ReportDesigner::previewClick);
     connect(btnSave, &QToolButton::clicked, this, &ReportDesigner::saveClick);
     connect(btnClose, &QToolButton::clicked, this, &ReportDesigner::closeClick);

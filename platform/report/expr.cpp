@@ -3,7 +3,6 @@
 #include "platform/jet/jet.h"
 
 #include <QDate>
-#include <QTime>
 
 #include <cmath>
 #include <limits>
@@ -16,7 +15,6 @@ bool Node::isText() const
     case Text:
     case BigNum:
     case Date:
-    case Time:
         return true;
     case Add:
         return a->isText() || b->isText();
@@ -206,7 +204,6 @@ private:
         if (key == QLatin1String("page#")) return make(Node::PageNo);
         if (key == QLatin1String("totalpages")) return make(Node::TotalPages);
         if (key == QLatin1String("date")) return make(Node::Date);
-        if (key == QLatin1String("time")) return make(Node::Time);
         return fail(QStringLiteral("未知的名称“%1”").arg(name));
     }
 
@@ -274,8 +271,7 @@ double evalNumber(const Node& n, ExprContext& ctx)
     case Node::TotalPages: return ctx.totalPages();
     case Node::Text:
     case Node::BigNum:
-    case Node::Date:
-    case Node::Time: return toNumber(evalText(n, ctx));
+    case Node::Date: return toNumber(evalText(n, ctx));
     }
     return 0;
 }
@@ -287,7 +283,6 @@ QString evalText(const Node& n, ExprContext& ctx)
     case Node::Field: return ctx.fieldText(n.source, n.column);
     case Node::BigNum: return currToBigNum(evalNumber(*n.a, ctx));
     case Node::Date: return jet::dateText(QDate::currentDate());
-    case Node::Time: return QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));
     case Node::Add:
         if (n.isText())
             return evalText(*n.a, ctx) + evalText(*n.b, ctx);

@@ -1,6 +1,6 @@
 // Memo expressions: the [...] parts of a memo's text. Data only: field references,
 // numbers, 'text', + - * / and brackets, Sum(expr[, band]), CurrToBigNum(expr) and
-// the variables Page#, TotalPages, Date and Time. Nothing in here reaches files,
+// the variables Page#, TotalPages and Date. Nothing in here reaches files,
 // processes or the program.
 #pragma once
 
@@ -12,7 +12,7 @@
 namespace report {
 
 struct Node {
-    enum Kind { Number, Text, Field, Neg, Add, Sub, Mul, Div, Sum, BigNum, PageNo, TotalPages, Date, Time };
+    enum Kind { Number, Text, Field, Neg, Add, Sub, Mul, Div, Sum, BigNum, PageNo, TotalPages, Date };
     Kind kind = Number;
     double number = 0;
     QString text;       // Text: the literal; Field: "alias.field" for messages

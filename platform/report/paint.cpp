@@ -17,22 +17,22 @@ namespace {
 // Device units per mm while a page paints. Text is drawn with fonts sized in
 // device pixels rather than through a scaled painter: scaled glyphs are drawn as
 // paths, which is slow on screen.
-thread_local double kUnits = 1.0;
+thread_local double unitsPerMm = 1.0;
 
 QRectF units(const QRectF& r)
 {
-    return QRectF(r.x() * kUnits, r.y() * kUnits, r.width() * kUnits, r.height() * kUnits);
+    return QRectF(r.x() * unitsPerMm, r.y() * unitsPerMm, r.width() * unitsPerMm, r.height() * unitsPerMm);
 }
 
 QPointF units(const QPointF& p)
 {
-    return p * kUnits;
+    return p * unitsPerMm;
 }
 
 QFont deviceFont(const FontSpec& f)
 {
     QFont font = TextMetrics::font(f);
-    font.setPixelSize(std::max(1, int(std::lround(f.size * 25.4 / 72.0 * kUnits))));
+    font.setPixelSize(std::max(1, int(std::lround(f.size * 25.4 / 72.0 * unitsPerMm))));
     return font;
 }
 
@@ -40,7 +40,7 @@ void drawFrame(QPainter& p, const QRectF& r, const FrameSpec& f, const QColor& c
 {
     if (!f.any())
         return;
-    p.setPen(QPen(color, std::max(1.0, f.width * kUnits), Qt::SolidLine, Qt::SquareCap));
+    p.setPen(QPen(color, std::max(1.0, f.width * unitsPerMm), Qt::SolidLine, Qt::SquareCap));
     const QRectF u = units(r);
     if (f.left) p.drawLine(u.topLeft(), u.bottomLeft());
     if (f.top) p.drawLine(u.topLeft(), u.topRight());
@@ -65,7 +65,7 @@ void paintPage(QPainter& p, const Page& page, QPointF origin, double pxPerMm)
 {
     p.save();
     p.translate(origin);
-    kUnits = pxPerMm;
+    unitsPerMm = pxPerMm;
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
     for (const PageItem& it : page.items) {
@@ -88,7 +88,7 @@ void paintPage(QPainter& p, const Page& page, QPointF origin, double pxPerMm)
             break;
         }
         case PageItem::Line:
-            p.setPen(QPen(it.color, std::max(1.0, it.lineWidth * kUnits), Qt::SolidLine, Qt::SquareCap));
+            p.setPen(QPen(it.color, std::max(1.0, it.lineWidth * unitsPerMm), Qt::SolidLine, Qt::SquareCap));
             p.drawLine(units(it.p1), units(it.p2));
             break;
         case PageItem::Rect:

@@ -6,7 +6,9 @@
 //   r.bind("RMDBDataSet1", &ADOQ);
 //   r.setMemoText("mcaption", title);            // false when the template lacks it
 //   r.onBeginPage = [&](int page) { ... };       // optional
-//   report::showPreview(r, parent, {.protectedNames = {...}});
+//   report::showPreview(r, parent, {.protectedNames = {...}});   // preview.h
+//   report::showDesigner(r, parent, protectedNames);             // designer.h
+//   r.exportPdf(file);                                            // or prepare() for the pages
 #pragma once
 
 #include "platform/report/datasource.h"

@@ -94,10 +94,11 @@ bool writeXlsx(PreparedReport& r, const QString& path, int pagesPerSheet, QStrin
     const int pages = r.pageCount();
     const double pageHeight = r.pageSize().height();
     pagesPerSheet = std::max(1, pagesPerSheet);
-    for (int first = 0, sheetNo = 1; first < pages; first += pagesPerSheet, ++sheetNo) {
-        const QByteArray name = QStringLiteral("第%1页").arg(sheetNo).toUtf8();
-        lxw_worksheet* ws = workbook_add_worksheet(wb, name.constData());
+    for (int first = 0; first < pages; first += pagesPerSheet) {
         const int last = std::min(pages, first + pagesPerSheet);
+        const QByteArray name = (last - first == 1 ? QStringLiteral("第%1页").arg(last)
+                                                   : QStringLiteral("第%1-%2页").arg(first + 1).arg(last)).toUtf8();
+        lxw_worksheet* ws = workbook_add_worksheet(wb, name.constData());
         // The pages stacked one below the other; every memo starts a cell.
         std::vector<std::pair<QPointF, const PageItem*>> items;
         std::vector<double> xs, ys;

@@ -283,6 +283,15 @@ TEST_F(Windows, DesignerEditsMovesAndSavesBackToTheFile)
         EXPECT_EQ(des->edX->value(), 10);
         EXPECT_EQ(des->edW->value(), 65);
 
+        // Dropped on the rows' band, the memo moves there.
+        const QRectF kdr = c->objectRect(0, 1);
+        const QPointF target(kdr.center().x(), c->bandArea(1).top() + 3 * px);
+        QTest::mousePress(c, Qt::LeftButton, {}, kdr.center().toPoint());
+        QTest::mouseMove(c, target.toPoint());
+        QTest::mouseRelease(c, Qt::LeftButton, {}, target.toPoint());
+        EXPECT_EQ(des->work().bandOf(des->work().findObject(QStringLiteral("mkdr")))->name, QStringLiteral("MasterData1"));
+        EXPECT_EQ(des->cbBand->currentText(), QStringLiteral("MasterData1"));
+
         // The band's data alias.
         des->select(QStringLiteral("MasterData1"));
         EXPECT_TRUE(des->cbDataset->isEnabled());
@@ -306,6 +315,7 @@ TEST_F(Windows, DesignerEditsMovesAndSavesBackToTheFile)
     EXPECT_TRUE(cap->frame.bottom);
     EXPECT_EQ(back.findObject(QStringLiteral("vParty"))->rect, QRectF(10, 2, 65, 6));
     EXPECT_EQ(back.findBand(QStringLiteral("MasterData1"))->height, 7);
+    EXPECT_EQ(back.bandOf(back.findObject(QStringLiteral("mkdr")))->name, QStringLiteral("MasterData1"));
     EXPECT_EQ(r.templ().findObject(QStringLiteral("mcaption"))->text, QStringLiteral("采购进货报表"));
 }
 
