@@ -144,10 +144,22 @@ void PageView::scrollToPage(int index)
     verticalScrollBar()->setValue(int(index * pageStride()));
 }
 
+void PageView::setFit(int fit)
+{
+    fit_ = fit;
+    if (fit_ == 1)
+        setZoom(fitWidthZoom());
+    else if (fit_ == 2)
+        setZoom(fitPageZoom());
+}
+
 void PageView::resizeEvent(QResizeEvent* e)
 {
     QAbstractScrollArea::resizeEvent(e);
-    updateBars();
+    if (fit_)
+        setFit(fit_);
+    else
+        updateBars();
 }
 
 void PageView::scrollContentsBy(int, int)
@@ -392,7 +404,12 @@ void ReportPreview::gotoPage(int page)
 void ReportPreview::zoomChanged(int index)
 {
     const double z = zoomBox->itemData(index).toDouble();
-    view->setZoom(z == -1.0 ? view->fitWidthZoom() : z == -2.0 ? view->fitPageZoom() : z);
+    if (z < 0) {
+        view->setFit(z == -1.0 ? 1 : 2);
+    } else {
+        view->setFit(0);
+        view->setZoom(z);
+    }
 }
 
 void ReportPreview::printClick()

@@ -37,6 +37,8 @@ public:
     explicit PageView(QWidget* parent = nullptr);
     void setReport(PreparedReport* r);
     void setZoom(double zoom);  // 1.0: real size
+    // Follows the window's size: 1 fits the page's width, 2 the whole page, 0 none.
+    void setFit(int fit);
     double zoom() const { return zoom_; }
     double fitWidthZoom() const;
     double fitPageZoom() const;
@@ -57,6 +59,7 @@ private:
     double pageStride() const;
     PreparedReport* report_ = nullptr;
     double zoom_ = 1.0;
+    int fit_ = 0;
     int lastPage_ = -1;
 };
 

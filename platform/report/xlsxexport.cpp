@@ -5,6 +5,7 @@
 #include <xlsxwriter.h>
 
 #include <QDir>
+#include <QFile>
 #include <QMap>
 #include <QRegularExpression>
 
@@ -99,6 +100,15 @@ bool writeXlsx(PreparedReport& r, const QString& path, int pagesPerSheet, QStrin
         const QByteArray name = (last - first == 1 ? QStringLiteral("第%1页").arg(last)
                                                    : QStringLiteral("第%1-%2页").arg(first + 1).arg(last)).toUtf8();
         lxw_worksheet* ws = workbook_add_worksheet(wb, name.constData());
+        if (!ws) {
+            // Each sheet is written through a scratch file of its own; a very long
+            // report can run out of them.
+            workbook_close(wb);
+            QFile::remove(path);
+            if (error)
+                *error = QStringLiteral("报表有 %1 页，无法全部导出到一个 Excel 文件").arg(pages);
+            return false;
+        }
         // The pages stacked one below the other; every memo starts a cell.
         std::vector<std::pair<QPointF, const PageItem*>> items;
         std::vector<double> xs, ys;
