@@ -1,5 +1,22 @@
 // A report template: page settings, bands and the objects on them. Plain data;
-// kept in a readable JSON file of our own (see templatefile.cpp). Lengths are mm.
+// kept in a readable JSON file of our own. Lengths are mm, font sizes points.
+//
+//   {"format": "brimvale-report", "version": 1,
+//    "page": {"paper": "A4", "width": 210, "height": 297, "orientation": "portrait",
+//             "margins": [left, top, right, bottom]},
+//    "bands": [{"type": "MasterData", "name": "MasterData1", "height": 6,
+//               "dataset": "RMDBDataSet1",
+//               "objects": [{"type": "Memo", "name": "Memo1", "rect": [x, y, w, h],
+//                            "text": "[RMDBDataSet1.\"合计\"]", "format": "0.00",
+//                            "font": {"family": "Noto Sans CJK SC", "size": 10, "bold": true},
+//                            "align": "right", "valign": "center", "wordWrap": true,
+//                            "stretch": true, "frame": {"sides": ["left", "bottom"], "width": 0.2}}]}]}
+//
+// Band types are the names of BandType; a DetailData band has "masterLink"
+// ("detailField=masterField;..."), a GroupHeader "condition", a GroupFooter
+// "group" (its header's name), MasterData and GroupHeader "startNewPage". Object
+// types: Memo, Line, Frame, Picture ("png": base64), Barcode ("symbology",
+// "showText", its data in "text").
 #pragma once
 
 #include <QColor>
