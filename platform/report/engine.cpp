@@ -749,10 +749,11 @@ PageItem textItem(const ReportObject& o, const QRectF& r, const QString& text)
     const double lh = TextMetrics::lineHeight(o.font);
     const double asc = TextMetrics::ascent(o.font);
     const double total = double(lines.size()) * lh;
+    // Text taller than its box starts at the top, so its first lines show.
     double top = inner.top();
-    if (o.vAlign == VAlign::Center)
+    if (total <= inner.height() && o.vAlign == VAlign::Center)
         top += (inner.height() - total) / 2;
-    else if (o.vAlign == VAlign::Bottom)
+    else if (total <= inner.height() && o.vAlign == VAlign::Bottom)
         top = inner.bottom() - total;
     for (size_t j = 0; j < lines.size(); ++j) {
         const double w = lines[j].second;

@@ -493,7 +493,9 @@ TEST_F(Prepare, StretchingMemoGrowsItsBandAndWrapsWithinItsWidth)
     name.frame.left = name.frame.right = name.frame.top = name.frame.bottom = true;
     ReportObject next = memo(QStringLiteral("vParty"), QStringLiteral("[RMDBDataSet1.\"客户\"]"), QRectF(30, 0, 20, 6));
     next.stretch = true;
-    t.bands.push_back(band(BandType::MasterData, QStringLiteral("MasterData1"), 6, {name, next}, QStringLiteral("RMDBDataSet1")));
+    // Two lines in a box of one: the first line shows rather than two halves.
+    ReportObject tight = memo(QStringLiteral("vTight"), QStringLiteral("第一行\n第二行"), QRectF(60, 0, 20, 5));
+    t.bands.push_back(band(BandType::MasterData, QStringLiteral("MasterData1"), 6, {name, next, tight}, QStringLiteral("RMDBDataSet1")));
     Report r;
     r.templ() = t;
     r.bind(QStringLiteral("RMDBDataSet1"), &ds);
@@ -513,6 +515,10 @@ TEST_F(Prepare, StretchingMemoGrowsItsBandAndWrapsWithinItsWidth)
         joined += run.text;
     }
     EXPECT_EQ(joined, names[0]->text);
+    const PageItem* t2 = p->page(0).find(QStringLiteral("vTight"));
+    ASSERT_EQ(t2->runs.size(), 2u);
+    EXPECT_GE(t2->runs[0].baseline.y() - TextMetrics::ascent(t2->font), t2->rect.top());
+    EXPECT_LE(t2->runs[0].baseline.y(), t2->rect.bottom());
 }
 
 TEST_F(Prepare, BarcodesPicturesLinesAndTheDateArePlaced)
