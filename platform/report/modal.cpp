@@ -1,5 +1,7 @@
 #include "platform/report/modal.h"
 
+#include "platform/forms/dialogs.h"
+
 #include <QDialog>
 
 namespace report {
@@ -44,6 +46,9 @@ int runModal(QDialog* d)
 {
     if (ModalScript* s = ModalScript::active())
         return s->run(d);
+    // A test that scripts only the message boxes must not hang on a report window.
+    if (forms::DialogScript::active())
+        return QDialog::Rejected;
     return d->exec();
 }
 

@@ -36,7 +36,8 @@ private:
     QStringList shown_;
 };
 
-// exec() unless a script is active.
+// exec() unless a script is active; while only a forms::DialogScript is active the
+// window is not shown and the result is QDialog::Rejected.
 int runModal(QDialog* d);
 
 }  // namespace report

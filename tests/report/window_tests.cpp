@@ -243,6 +243,14 @@ TEST_F(Windows, AReportThatCannotBePreparedIsReportedNotShown)
     EXPECT_TRUE(dialogs.shown()[0].text.contains(QStringLiteral("vSum")));
 }
 
+TEST_F(Windows, ScriptedMessageBoxesAloneNeverLeaveAReportWindowOpen)
+{
+    forms::DialogScript dialogs;
+    EXPECT_TRUE(showPreview(r));  // returns at once
+    EXPECT_FALSE(showDesigner(r, nullptr, {}));
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+}
+
 // ------------------------------------------------------------------ designer
 
 TEST_F(Windows, DesignerEditsMovesAndSavesBackToTheFile)
