@@ -34,6 +34,8 @@ class Parser {
 public:
     Parser(const QString& s, ExprContext& ctx) : s_(s), ctx_(ctx) {}
 
+    bool unknownName() const { return unknownName_; }
+
     NodePtr parse(QString* error)
     {
         NodePtr n = additive();
@@ -204,6 +206,8 @@ private:
         if (key == QLatin1String("page#")) return make(Node::PageNo);
         if (key == QLatin1String("totalpages")) return make(Node::TotalPages);
         if (key == QLatin1String("date")) return make(Node::Date);
+        if (error_.isEmpty())
+            unknownName_ = true;
         return fail(QStringLiteral("未知的名称“%1”").arg(name));
     }
 
@@ -237,6 +241,7 @@ private:
     ExprContext& ctx_;
     int pos_ = 0;
     QString error_;
+    bool unknownName_ = false;
 };
 
 double toNumber(const QString& s)
@@ -248,9 +253,13 @@ double toNumber(const QString& s)
 
 }  // namespace
 
-NodePtr parseExpression(const QString& text, ExprContext& ctx, QString* error)
+NodePtr parseExpression(const QString& text, ExprContext& ctx, QString* error, bool* unknownName)
 {
-    return Parser(text, ctx).parse(error);
+    Parser p(text, ctx);
+    NodePtr n = p.parse(error);
+    if (unknownName)
+        *unknownName = !n && p.unknownName();
+    return n;
 }
 
 double evalNumber(const Node& n, ExprContext& ctx)
@@ -320,13 +329,20 @@ bool compileMemo(const QString& text, ExprContext& ctx, MemoScript* out, QString
             literal += text.mid(i);
             break;
         }
+        bool unknown = false;
+        NodePtr e = parseExpression(text.mid(i + 1, j - i - 1), ctx, error, &unknown);
+        if (!e && unknown) {
+            // "[甲]公司": a bracket around a word that names nothing is text.
+            literal += text.mid(i, j - i + 1);
+            i = j + 1;
+            continue;
+        }
+        if (!e)
+            return false;
         if (!literal.isEmpty()) {
             out->parts.push_back({literal, nullptr});
             literal.clear();
         }
-        NodePtr e = parseExpression(text.mid(i + 1, j - i - 1), ctx, error);
-        if (!e)
-            return false;
         out->parts.push_back({QString(), std::move(e)});
         i = j + 1;
     }

@@ -41,8 +41,9 @@ public:
 
 using NodePtr = std::unique_ptr<Node>;
 
-// One expression (without the outer brackets). Throws nothing; null and *error on failure.
-NodePtr parseExpression(const QString& text, ExprContext& ctx, QString* error);
+// One expression (without the outer brackets). Throws nothing; null and *error on
+// failure, *unknownName when it failed on a bare word that names nothing.
+NodePtr parseExpression(const QString& text, ExprContext& ctx, QString* error, bool* unknownName = nullptr);
 
 double evalNumber(const Node& n, ExprContext& ctx);
 QString evalText(const Node& n, ExprContext& ctx);
@@ -58,7 +59,8 @@ struct MemoScript {
 };
 
 // "[" starts an expression up to its matching "]" (brackets nest, quotes hide
-// them); an unmatched "[" is plain text.
+// them); an unmatched "[" is plain text, and so is a bracketed word that names
+// nothing, as in "[甲]公司".
 bool compileMemo(const QString& text, ExprContext& ctx, MemoScript* out, QString* error);
 
 // Runs a compiled memo. displayFormat (Format() syntax, e.g. "0.00") applies to

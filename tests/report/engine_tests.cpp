@@ -321,9 +321,12 @@ TEST_F(Prepare, FieldValuesPrintLiterally)
     Report r;
     r.templ() = listTemplate();
     r.templ().findObject(QStringLiteral("vAmount"))->text = QStringLiteral("[RMDBDataSet1.\"商品名称\"]");
+    // A company name with brackets, as the program sets it.
+    ASSERT_TRUE(r.setMemoText(QStringLiteral("mcaption"), QStringLiteral("[甲]公司 [RMDBDataSet1.\"客户\"]")));
     r.bind(QStringLiteral("RMDBDataSet1"), &ds);
     auto p = r.prepare();
-    ASSERT_NE(p, nullptr);
+    ASSERT_NE(p, nullptr) << r.errorString().toStdString();
+    EXPECT_EQ(p->page(0).find(QStringLiteral("mcaption"))->text, QStringLiteral("[甲]公司 O'Neil"));
     EXPECT_EQ(p->page(0).find(QStringLiteral("vParty"))->text, QStringLiteral("O'Neil"));
     EXPECT_EQ(p->page(0).find(QStringLiteral("vAmount"))->text, QStringLiteral("[RMDBDataSet1.\"ID\"] \"引号\""));
 }
