@@ -163,11 +163,16 @@ bool printPages(PreparedReport& r, QPrinter* printer, QString* error)
         return false;
     }
     const double pxPerMm = printer->resolution() / 25.4;
-    for (int i = first; i <= last; ++i) {
-        if (i > first)
-            printer->newPage();
-        paintPage(painter, r.page(i - 1), QPointF(0, 0), pxPerMm);
-    }
+    // Copies the printer cannot make itself (a PDF file, some drivers) are painted.
+    const int copies = printer->supportsMultipleCopies() ? 1 : std::max(1, printer->copyCount());
+    bool firstSheet = true;
+    for (int c = 0; c < copies; ++c)
+        for (int i = first; i <= last; ++i) {
+            if (!firstSheet)
+                printer->newPage();
+            firstSheet = false;
+            paintPage(painter, r.page(i - 1), QPointF(0, 0), pxPerMm);
+        }
     painter.end();
     return true;
 }

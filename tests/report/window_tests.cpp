@@ -142,6 +142,9 @@ TEST_F(Windows, PreviewShowsPagesZoomsAndPrintsToPdf)
             return 0;
         dlg->printer()->setOutputFormat(QPrinter::PdfFormat);
         dlg->printer()->setOutputFileName(path("printed.pdf"));
+        dlg->printer()->setPrintRange(QPrinter::PageRange);
+        dlg->printer()->setFromTo(2, 3);
+        dlg->printer()->setCopyCount(2);
         return int(QDialog::Accepted);
     });
     EXPECT_TRUE(showPreview(r));
@@ -149,7 +152,7 @@ TEST_F(Windows, PreviewShowsPagesZoomsAndPrintsToPdf)
     EXPECT_EQ(pages, 3);
     EXPECT_EQ(lastShown, 3);
     EXPECT_TRUE(painted);
-    EXPECT_EQ(pdfPages(path("printed.pdf")), 3);
+    EXPECT_EQ(pdfPages(path("printed.pdf")), 4);  // pages 2-3, twice
 }
 
 TEST_F(Windows, PageSetupLaysThePagesOutAgain)
