@@ -10,6 +10,7 @@ PACKAGES=(
   libsqlite3-dev
   libicu-dev
   libxlsxwriter-dev
+  libzint-dev
   libzip-dev
   libfreexl-dev
   libgtest-dev libgmock-dev

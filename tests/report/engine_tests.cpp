@@ -1,0 +1,614 @@
+// The report engine: templates and their files, expressions, preparation into pages.
+#include "report_fixture.h"
+
+#include "platform/report/expr.h"
+#include "platform/report/paint.h"
+
+#include <QFile>
+#include <QImage>
+
+using namespace report;
+using rt::band;
+using rt::memo;
+
+namespace {
+
+// ------------------------------------------------------------------ money in capitals
+
+TEST(CurrToBigNum, ChineseCapitalMoney)
+{
+    const std::pair<double, const char*> cases[] = {
+        {0, "零元整"},
+        {0.05, "伍分"},
+        {0.5, "伍角"},
+        {1, "壹元整"},
+        {10.5, "壹拾元伍角"},
+        {12.34, "壹拾贰元叁角肆分"},
+        {100000.01, "壹拾万元零壹分"},
+        {1001, "壹仟零壹元整"},
+        {1680.32, "壹仟陆佰捌拾元叁角贰分"},
+        {16409.02, "壹万陆仟肆佰零玖元零贰分"},
+        {107000.53, "壹拾万柒仟元伍角叁分"},
+        {10000001, "壹仟万零壹元整"},
+        {100010000, "壹亿零壹万元整"},
+        {1000000000000.0, "壹万亿元整"},
+        {-12.34, "负壹拾贰元叁角肆分"},
+        {-0.001, "零元整"},
+        {2.675, "贰元陆角捌分"},  // typed as a half: rounds up although binary holds 2.67499...
+    };
+    for (const auto& [amount, want] : cases)
+        EXPECT_EQ(currToBigNum(amount), QString::fromUtf8(want)) << amount;
+}
+
+// ------------------------------------------------------------------ template files
+
+class Templates : public rt::ReportTest {};
+
+Template voucherTemplate()
+{
+    Template t;
+    t.page.paper = QStringLiteral("A5");
+    t.page.width = 148;
+    t.page.height = 210;
+    t.page.landscape = true;
+    t.page.marginLeft = 12.5;
+    ReportObject title = memo(QStringLiteral("mcaption"), QStringLiteral("商品销售单"), QRectF(0, 0, 180, 10));
+    title.font.size = 16;
+    title.font.bold = true;
+    title.hAlign = HAlign::Center;
+    ReportObject line;
+    line.kind = ObjectKind::Line;
+    line.name = QStringLiteral("Line1");
+    line.rect = QRectF(0, 11, 180, 0);
+    ReportObject code;
+    code.kind = ObjectKind::Barcode;
+    code.name = QStringLiteral("Barcode1");
+    code.symbology = QStringLiteral("QRCode");
+    code.text = QStringLiteral("[RMDBDataSet1.\"ID\"]");
+    code.rect = QRectF(150, 0, 20, 20);
+    ReportObject pic;
+    pic.kind = ObjectKind::Picture;
+    pic.name = QStringLiteral("Picture1");
+    pic.rect = QRectF(0, 0, 10, 10);
+    pic.picture = QImage(4, 3, QImage::Format_ARGB32);
+    pic.picture.fill(Qt::red);
+    ReportObject cell = memo(QStringLiteral("Memo19"), QStringLiteral("[RMDBDataSet1.\"出货单价\"*RMDBDataSet1.\"出货数量\"]"));
+    cell.frame.left = cell.frame.bottom = true;
+    cell.displayFormat = QStringLiteral("0.00");
+    cell.hAlign = HAlign::Right;
+    cell.wordWrap = true;
+    cell.stretch = true;
+    t.bands.push_back(band(BandType::ReportTitle, QStringLiteral("ReportTitle1"), 22, {title, line, code, pic}));
+    t.bands.push_back(band(BandType::MasterData, QStringLiteral("MasterData1"), 6, {cell}, QStringLiteral("RMDBDataSet1")));
+    Band group = band(BandType::GroupHeader, QStringLiteral("GroupHeader1"), 6,
+                      {memo(QStringLiteral("mkdr"), QStringLiteral("开单人：\n张三"))});
+    group.condition = QStringLiteral("[RMDBDataSet1.\"客户\"]");
+    group.startNewPage = true;
+    t.bands.push_back(group);
+    Band footer = band(BandType::GroupFooter, QStringLiteral("GroupFooter1"), 6,
+                       {memo(QStringLiteral("Memo32"), QStringLiteral("[CurrToBigNum(Sum(RMDBDataSet1.\"合计\"))]"))});
+    footer.group = QStringLiteral("GroupHeader1");
+    t.bands.push_back(footer);
+    Band detail = band(BandType::DetailData, QStringLiteral("DetailData1"), 5, {}, QStringLiteral("RMDBDataSet2"));
+    detail.masterLink = QStringLiteral("Peocode=客户");
+    t.bands.push_back(detail);
+    return t;
+}
+
+TEST_F(Templates, SaveAndLoadKeepEveryNameAndText)
+{
+    const Template t = voucherTemplate();
+    QString error;
+    ASSERT_TRUE(t.save(path("XSDJ.chm"), &error)) << error.toStdString();
+
+    Template back;
+    ASSERT_TRUE(back.load(path("XSDJ.chm"), &error)) << error.toStdString();
+    EXPECT_EQ(back.page, t.page);
+    ASSERT_EQ(back.bands.size(), t.bands.size());
+    for (size_t i = 0; i < t.bands.size(); ++i) {
+        const Band& a = t.bands[i];
+        const Band& b = back.bands[i];
+        EXPECT_EQ(b.name, a.name);
+        EXPECT_EQ(b.type, a.type);
+        EXPECT_EQ(b.height, a.height);
+        EXPECT_EQ(b.dataset, a.dataset);
+        EXPECT_EQ(b.condition, a.condition);
+        EXPECT_EQ(b.group, a.group);
+        EXPECT_EQ(b.masterLink, a.masterLink);
+        EXPECT_EQ(b.startNewPage, a.startNewPage);
+        ASSERT_EQ(b.objects.size(), a.objects.size());
+        for (size_t k = 0; k < a.objects.size(); ++k) {
+            const ReportObject& x = a.objects[k];
+            const ReportObject& y = b.objects[k];
+            EXPECT_EQ(y.name, x.name);
+            EXPECT_EQ(y.kind, x.kind);
+            EXPECT_EQ(y.text, x.text) << x.name.toStdString();
+            EXPECT_EQ(y.rect, x.rect);
+            EXPECT_EQ(y.font, x.font);
+            EXPECT_EQ(y.frame, x.frame);
+            EXPECT_EQ(y.hAlign, x.hAlign);
+            EXPECT_EQ(y.wordWrap, x.wordWrap);
+            EXPECT_EQ(y.stretch, x.stretch);
+            EXPECT_EQ(y.displayFormat, x.displayFormat);
+            EXPECT_EQ(y.symbology, x.symbology);
+            EXPECT_EQ(y.picture.size(), x.picture.size());
+        }
+    }
+    // A second save of what was read gives the same file.
+    ASSERT_TRUE(back.save(path("again.chm"), &error));
+    QFile a(path("XSDJ.chm")), b(path("again.chm"));
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    EXPECT_EQ(a.readAll(), b.readAll());
+}
+
+TEST_F(Templates, MemoTextSetByNameIsSavedWithItsLines)
+{
+    Report r;
+    ASSERT_TRUE(voucherTemplate().save(path("XSDJ.chm"), nullptr));
+    ASSERT_TRUE(r.load(path("XSDJ.chm")));
+    EXPECT_TRUE(r.setMemoText(QStringLiteral("MCAPTION"), QStringLiteral("甲公司商品销售单")));  // names ignore case
+    EXPECT_TRUE(r.setMemoText(QStringLiteral("mkdr"), QStringLiteral("第一行\r\n第二行\r第三行")));
+    EXPECT_FALSE(r.setMemoText(QStringLiteral("mwqqk"), QStringLiteral("1")));  // absent: nothing happens
+    EXPECT_FALSE(r.setMemoText(QStringLiteral("Line1"), QStringLiteral("1")));  // not a memo
+    ASSERT_TRUE(r.save());
+
+    Report again;
+    ASSERT_TRUE(again.load(path("XSDJ.chm")));
+    EXPECT_EQ(again.findObject(QStringLiteral("mcaption"))->text, QStringLiteral("甲公司商品销售单"));
+    EXPECT_EQ(again.findObject(QStringLiteral("mkdr"))->text, QStringLiteral("第一行\n第二行\n第三行"));
+    EXPECT_EQ(again.findObject(QStringLiteral("mwqqk")), nullptr);
+}
+
+TEST_F(Templates, MissingOrBrokenFileIsReportedAndNothingOfTheOldOneIsKept)
+{
+    Report r;
+    ASSERT_TRUE(voucherTemplate().save(path("XSDJ.chm"), nullptr));
+    ASSERT_TRUE(r.load(path("XSDJ.chm")));
+
+    EXPECT_FALSE(r.load(path("xsbb.chm")));
+    EXPECT_TRUE(r.errorString().contains(QStringLiteral("xsbb.chm"))) << r.errorString().toStdString();
+    EXPECT_TRUE(r.errorString().contains(QStringLiteral("不存在")));
+    EXPECT_EQ(r.findObject(QStringLiteral("mcaption")), nullptr);
+    EXPECT_EQ(r.prepare(), nullptr);  // never the voucher's layout
+    EXPECT_TRUE(r.errorString().contains(QStringLiteral("xsbb.chm")));
+    EXPECT_FALSE(r.exportPdf(path("out.pdf")));
+
+    struct Case {
+        const char* file;
+        QByteArray content;
+        const char* why;
+    };
+    const Case broken[] = {
+        {"junk.chm", "\x01\x02not json", "不是报表模板文件"},
+        {"other.chm", R"({"format":"something","bands":[]})", "不是报表模板文件"},
+        {"future.chm", R"({"format":"brimvale-report","version":99,"bands":[]})", "版本"},
+        {"twice.chm", R"({"format":"brimvale-report","version":1,"bands":[
+            {"type":"MasterData","name":"B","objects":[{"type":"Memo","name":"M","rect":[0,0,1,1]},
+                                                      {"type":"Memo","name":"m","rect":[0,0,1,1]}]}]})", "重复"},
+        {"kind.chm", R"({"format":"brimvale-report","version":1,"bands":[{"type":"Script","name":"B"}]})", "类型"},
+    };
+    for (const Case& c : broken) {
+        QFile f(path(QString::fromLatin1(c.file)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.content);
+        f.close();
+        ASSERT_TRUE(r.load(path(QStringLiteral("XSDJ.chm"))));
+        EXPECT_FALSE(r.load(f.fileName())) << c.file;
+        EXPECT_TRUE(r.errorString().contains(QString::fromLatin1(c.file))) << r.errorString().toStdString();
+        EXPECT_TRUE(r.errorString().contains(QString::fromUtf8(c.why))) << r.errorString().toStdString();
+        EXPECT_TRUE(r.templ().isEmpty()) << c.file;
+    }
+}
+
+// ------------------------------------------------------------------ preparation
+
+class Prepare : public rt::ReportTest {
+protected:
+    // Title, a page header with the column titles, rows, a summary with the total,
+    // a page footer with "n/N".
+    Template listTemplate(double rowHeight = 6)
+    {
+        Template t;
+        t.bands.push_back(band(BandType::ReportTitle, QStringLiteral("ReportTitle1"), 12,
+                               {memo(QStringLiteral("mcaption"), QStringLiteral("销售出货报表"))}));
+        t.bands.push_back(band(BandType::PageHeader, QStringLiteral("PageHeader1"), 8,
+                               {memo(QStringLiteral("hName"), QStringLiteral("商品名称"))}));
+        t.bands.push_back(band(BandType::MasterData, QStringLiteral("MasterData1"), rowHeight,
+                               {memo(QStringLiteral("vParty"), QStringLiteral("[RMDBDataSet1.\"客户\"]")),
+                                memo(QStringLiteral("vAmount"), QStringLiteral("[RMDBDataSet1.\"出货单价\"*RMDBDataSet1.\"出货数量\"]"),
+                                     QRectF(70, 0, 30, 6))},
+                               QStringLiteral("RMDBDataSet1")));
+        t.bands.push_back(band(BandType::Summary, QStringLiteral("Summary1"), 8,
+                               {memo(QStringLiteral("hj"), QStringLiteral("合计：[Sum(RMDBDataSet1.\"合计\",MasterData1)]")),
+                                memo(QStringLiteral("dx"), QStringLiteral("[CurrToBigNum(Sum([RMDBDataSet1.\"合计\"]))]"),
+                                     QRectF(70, 0, 100, 6))}));
+        t.bands.push_back(band(BandType::PageFooter, QStringLiteral("PageFooter1"), 8,
+                               {memo(QStringLiteral("mPage"), QStringLiteral("第[Page#]/[TotalPages]页")),
+                                memo(QStringLiteral("mPageSum"), QStringLiteral("本页[Sum(RMDBDataSet1.\"合计\")]"),
+                                     QRectF(70, 0, 60, 6))}));
+        return t;
+    }
+    // Texts of one object's items on every page.
+    QStringList textsOf(PreparedReport& p, const QString& object)
+    {
+        QStringList out;
+        for (int i = 0; i < p.pageCount(); ++i)
+            for (const PageItem* it : p.page(i).findAll(object))
+                out << it->text;
+        return out;
+    }
+};
+
+TEST_F(Prepare, RowsFlowOverPagesWithNumbersTotalsAndPageSums)
+{
+    for (int i = 1; i <= 100; ++i)
+        sale(QStringLiteral("客户%1").arg(i), QStringLiteral("商品"), i, 2);
+    jet::Dataset ds;
+    open(ds, QStringLiteral("select * from ypck order by ID"));
+    Report r;
+    r.templ() = listTemplate();
+    r.bind(QStringLiteral("RMDBDataSet1"), &ds);
+    auto p = r.prepare();
+    ASSERT_NE(p, nullptr) << r.errorString().toStdString();
+
+    // A4, 10 mm margins: 277 mm; page 1 holds 277-12-8-8 = 249 mm of rows (41),
+    // the others 261 mm (43); the last also the summary.
+    ASSERT_EQ(p->pageCount(), 3);
+    const int n = p->pageCount();
+    for (int i = 0; i < n; ++i) {
+        const Page& page = p->page(i);
+        EXPECT_EQ(page.find(QStringLiteral("mPage"))->text, QStringLiteral("第%1/%2页").arg(i + 1).arg(n));
+        EXPECT_EQ(page.find(QStringLiteral("hName"))->text, QStringLiteral("商品名称"));
+        EXPECT_EQ(page.find(QStringLiteral("mcaption")) != nullptr, i == 0);
+        // Nothing runs into the page footer.
+        for (const PageItem& it : page.items) {
+            if (it.object == QLatin1String("vParty")) {
+                EXPECT_LE(it.rect.bottom(), 297 - 10 - 8 + 1e-6);
+            }
+        }
+    }
+    const QStringList parties = textsOf(*p, QStringLiteral("vParty"));
+    ASSERT_EQ(parties.size(), 100);
+    EXPECT_EQ(parties.first(), QStringLiteral("客户1"));
+    EXPECT_EQ(parties.last(), QStringLiteral("客户100"));
+    EXPECT_EQ(p->page(0).findAll(QStringLiteral("vParty")).size(), 41u);
+    EXPECT_EQ(textsOf(*p, QStringLiteral("vAmount"))[6], QStringLiteral("14"));  // 7 * 2
+
+    // Page sums add up to the total; the summary is on the last page.
+    double pageSums = 0;
+    for (const QString& s : textsOf(*p, QStringLiteral("mPageSum")))
+        pageSums += s.mid(2).toDouble();
+    EXPECT_EQ(pageSums, 10100);
+    EXPECT_EQ(p->page(n - 1).find(QStringLiteral("hj"))->text, QStringLiteral("合计：10100"));
+    EXPECT_EQ(p->page(n - 1).find(QStringLiteral("dx"))->text, QStringLiteral("壹万零壹佰元整"));
+    EXPECT_EQ(p->page(0).find(QStringLiteral("mPageSum"))->text, QStringLiteral("本页%1").arg(41 * 42));
+}
+
+TEST_F(Prepare, DatasetFilterIsHonouredAndLeftAsItWas)
+{
+    for (int i = 1; i <= 6; ++i)
+        sale(i % 2 ? QStringLiteral("甲") : QStringLiteral("乙"), QStringLiteral("商品%1").arg(i), 10, i);
+    jet::Dataset ds;
+    open(ds, QStringLiteral("select * from ypck order by ID"));
+    const int party = ds.fieldIndex(QStringLiteral("客户"));
+    ds.setFilter([party](const jet::Dataset& d, int raw) { return d.rawText(raw, party) == QStringLiteral("乙"); });
+    ds.sort(QStringLiteral("ID DESC"));
+    ds.setRecNo(1);
+    int scrolled = 0;
+    ds.afterScroll = [&scrolled] { ++scrolled; };
+
+    Report r;
+    r.templ() = listTemplate();
+    r.bind(QStringLiteral("RMDBDataSet1"), &ds);
+    r.onBeginPage = [](int) {};  // the cursor moves for the callback
+    auto p = r.prepare();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(textsOf(*p, QStringLiteral("vAmount")), (QStringList{"60", "40", "20"}));
+    EXPECT_EQ(p->page(0).find(QStringLiteral("hj"))->text, QStringLiteral("合计：120"));
+
+    EXPECT_EQ(ds.recordCount(), 3);  // still filtered
+    EXPECT_EQ(ds.sortSpec(), QStringLiteral("ID DESC"));
+    EXPECT_EQ(ds.recNo(), 1);
+    EXPECT_EQ(scrolled, 0);
+    EXPECT_TRUE(static_cast<bool>(ds.afterScroll));
+}
+
+TEST_F(Prepare, FieldValuesPrintLiterally)
+{
+    sale(QStringLiteral("O'Neil"), QStringLiteral("[RMDBDataSet1.\"ID\"] \"引号\""), 1.5, 2);
+    jet::Dataset ds;
+    open(ds, QStringLiteral("select * from ypck"));
+    Report r;
+    r.templ() = listTemplate();
+    r.templ().findObject(QStringLiteral("vAmount"))->text = QStringLiteral("[RMDBDataSet1.\"商品名称\"]");
+    // A company name with brackets, as the program sets it.
+    ASSERT_TRUE(r.setMemoText(QStringLiteral("mcaption"), QStringLiteral("[甲]公司 [RMDBDataSet1.\"客户\"]")));
+    r.bind(QStringLiteral("RMDBDataSet1"), &ds);
+    auto p = r.prepare();
+    ASSERT_NE(p, nullptr) << r.errorString().toStdString();
+    EXPECT_EQ(p->page(0).find(QStringLiteral("mcaption"))->text, QStringLiteral("[甲]公司 O'Neil"));
+    EXPECT_EQ(p->page(0).find(QStringLiteral("vParty"))->text, QStringLiteral("O'Neil"));
+    EXPECT_EQ(p->page(0).find(QStringLiteral("vAmount"))->text, QStringLiteral("[RMDBDataSet1.\"ID\"] \"引号\""));
+}
+
+TEST_F(Prepare, BadTemplatesAreReportedWithTheObjectAndReason)
+{
+    jet::Dataset ds;
+    open(ds, QStringLiteral("select * from ypck"));
+    struct Case {
+        const char* text;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"[RMDBDataSet1.\"不存在\"]", "没有字段"},
+        {"[RMDBDataSet2.\"客户\"]", "RMDBDataSet2 未绑定"},
+        {"[Sum(RMDBDataSet1.\"合计\"]", "缺少"},
+        {"[Shell('rm -rf /')]", "未知的函数"},
+        {"[Sum(RMDBDataSet1.\"合计\", NoBand)]", "NoBand"},
+        {"['a' ++ ]", "不完整"},
+    };
+    for (const Case& c : cases) {
+        Report r;
+        r.templ() = listTemplate();
+        r.templ().findObject(QStringLiteral("vAmount"))->text = QString::fromUtf8(c.text);
+        r.bind(QStringLiteral("RMDBDataSet1"), &ds);
+        EXPECT_EQ(r.prepare(), nullptr) << c.text;
+        EXPECT_TRUE(r.errorString().contains(QStringLiteral("vAmount"))) << r.errorString().toStdString();
+        EXPECT_TRUE(r.errorString().contains(QString::fromUtf8(c.why))) << r.errorString().toStdString();
+    }
+    // Brackets that do not close are text.
+    Report r;
+    r.templ() = listTemplate();
+    r.templ().findObject(QStringLiteral("vAmount"))->text = QStringLiteral("[未完");
+    r.bind(QStringLiteral("RMDBDataSet1"), &ds);
+    auto p = r.prepare();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->pageCount(), 1);
+    EXPECT_EQ(p->page(0).find(QStringLiteral("hj"))->text, QStringLiteral("合计：0"));
+}
+
+TEST_F(Prepare, MastersWithTheirDetailsEachOnTheirOwnPage)
+{
+    party(QStringLiteral("张三"), QStringLiteral("13800000001"), QStringLiteral("东街1号"));
+    party(QStringLiteral("李四"), QStringLiteral("13800000002"), QStringLiteral("西街2号"));
+    sale(QStringLiteral("张三"), QStringLiteral("苹果"), 3, 2);
+    sale(QStringLiteral("李四"), QStringLiteral("香蕉"), 2, 5);
+    sale(QStringLiteral("张三"), QStringLiteral("梨"), 4, 1);
+    jet::Dataset parties, sales;
+    open(parties, QStringLiteral("select * from KhGHS order by ID"));
+    open(sales, QStringLiteral("select * from ypck order by ID"));
+    // The master side as an in-memory table, as the profit windows build it.
+    MemoryTable masters({QStringLiteral("Peocode"), QStringLiteral("PeoTel")});
+    for (parties.first(); !parties.eof(); parties.next())
+        masters.append({parties.fieldByName(QStringLiteral("Peocode")).value(), parties.fieldByName(QStringLiteral("PeoTel")).value()});
+
+    Template t;
+    Band m = band(BandType::MasterData, QStringLiteral("MasterData1"), 10,
+                  {memo(QStringLiteral("mParty"), QStringLiteral("客户：[RMDBDataSet1.\"Peocode\"] 电话：[RMDBDataSet1.\"PeoTel\"]"),
+                        QRectF(0, 0, 120, 8))},
+                  QStringLiteral("RMDBDataSet1"));
+    m.startNewPage = true;
+    t.bands.push_back(m);
+    Band d = band(BandType::DetailData, QStringLiteral("DetailData1"), 6,
+                  {memo(QStringLiteral("dName"), QStringLiteral("[RMDBDataSet2.\"商品名称\"]")),
+                   memo(QStringLiteral("dSum"), QStringLiteral("[RMDBDataSet2.\"合计\"]"), QRectF(70, 0, 30, 6))},
+                  QStringLiteral("RMDBDataSet2"));
+    d.masterLink = QStringLiteral("客户=Peocode");
+    t.bands.push_back(d);
+    t.bands.push_back(band(BandType::DetailFooter, QStringLiteral("DetailFooter1"), 6,
+                           {memo(QStringLiteral("dTotal"), QStringLiteral("小计 [Sum(RMDBDataSet2.\"合计\")]"))}));
+    t.bands.push_back(band(BandType::Summary, QStringLiteral("Summary1"), 6,
+                           {memo(QStringLiteral("all"), QStringLiteral("总计 [Sum(RMDBDataSet2.\"合计\")]"))}));
+
+    Report r;
+    r.templ() = t;
+    r.bind(QStringLiteral("RMDBDataSet1"), &masters);
+    r.bind(QStringLiteral("RMDBDataSet2"), &sales);
+    auto p = r.prepare();
+    ASSERT_NE(p, nullptr) << r.errorString().toStdString();
+    ASSERT_EQ(p->pageCount(), 2);
+    const Page& first = p->page(0);
+    EXPECT_EQ(first.find(QStringLiteral("mParty"))->text, QStringLiteral("客户：张三 电话：13800000001"));
+    EXPECT_EQ(textsOf(*p, QStringLiteral("dName")), (QStringList{"苹果", "梨", "香蕉"}));
+    EXPECT_EQ(first.findAll(QStringLiteral("dName")).size(), 2u);
+    EXPECT_EQ(first.find(QStringLiteral("dTotal"))->text, QStringLiteral("小计 10"));
+    const Page& second = p->page(1);
+    EXPECT_EQ(second.find(QStringLiteral("mParty"))->text, QStringLiteral("客户：李四 电话：13800000002"));
+    EXPECT_EQ(second.find(QStringLiteral("dTotal"))->text, QStringLiteral("小计 10"));
+    EXPECT_EQ(second.find(QStringLiteral("all"))->text, QStringLiteral("总计 20"));
+    EXPECT_EQ(first.find(QStringLiteral("all")), nullptr);
+
+    // Without the page break both masters share one page.
+    r.templ().findBand(QStringLiteral("MasterData1"))->startNewPage = false;
+    p = r.prepare();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->pageCount(), 1);
+    EXPECT_EQ(p->page(0).findAll(QStringLiteral("mParty")).size(), 2u);
+}
+
+// The voucher: rows of two customers, a page per customer through the group
+// header, and each page's party row picked by the page-start callback.
+TEST_F(Prepare, PageStartCallbackPicksEachPagesParty)
+{
+    party(QStringLiteral("O'Neil"), QStringLiteral("555-1"), QStringLiteral("北路3号"));
+    party(QStringLiteral("王五"), QStringLiteral("555-2"), QStringLiteral("南路4号"));
+    for (int i = 0; i < 3; ++i)
+        sale(QStringLiteral("O'Neil"), QStringLiteral("商品%1").arg(i), 10, 1);
+    sale(QStringLiteral("王五"), QStringLiteral("商品9"), 7, 3);
+    jet::Dataset sales, parties;
+    open(sales, QStringLiteral("select * from ypck order by ID"));
+    open(parties, QStringLiteral("select * from KhGHS order by ID"));
+
+    Template t;
+    t.bands.push_back(band(BandType::PageHeader, QStringLiteral("PageHeader1"), 8,
+                           {memo(QStringLiteral("mParty"), QStringLiteral("[RMDBDataSet2.\"Peocode\"]  [RMDBDataSet2.\"PeoAddr\"]"))}));
+    Band g = band(BandType::GroupHeader, QStringLiteral("GroupHeader1"), 0);
+    g.condition = QStringLiteral("RMDBDataSet1.\"客户\"");
+    g.startNewPage = true;
+    t.bands.push_back(g);
+    t.bands.push_back(band(BandType::MasterData, QStringLiteral("MasterData1"), 6,
+                           {memo(QStringLiteral("vName"), QStringLiteral("[RMDBDataSet1.\"商品名称\"]"))},
+                           QStringLiteral("RMDBDataSet1")));
+    Band f = band(BandType::GroupFooter, QStringLiteral("GroupFooter1"), 6,
+                  {memo(QStringLiteral("hj"), QStringLiteral("[Sum(RMDBDataSet1.\"合计\")]")),
+                   memo(QStringLiteral("Memo32"), QStringLiteral("[CurrToBigNum(Sum(RMDBDataSet1.\"合计\"))]"), QRectF(70, 0, 80, 6))});
+    f.group = QStringLiteral("GroupHeader1");
+    t.bands.push_back(f);
+
+    Report r;
+    r.templ() = t;
+    r.bind(QStringLiteral("RMDBDataSet1"), &sales);
+    r.bind(QStringLiteral("RMDBDataSet2"), &parties);
+    QList<int> pagesSeen;
+    const int code = parties.fieldIndex(QStringLiteral("Peocode"));
+    r.onBeginPage = [&](int page) {
+        pagesSeen << page;
+        const QString who = sales.fieldByName(QStringLiteral("客户")).asString();
+        parties.setFilter([code, who](const jet::Dataset& d, int raw) { return d.rawText(raw, code) == who; });
+    };
+    auto p = r.prepare();
+    ASSERT_NE(p, nullptr) << r.errorString().toStdString();
+    ASSERT_EQ(p->pageCount(), 2);
+    EXPECT_EQ(pagesSeen, (QList<int>{1, 2}));
+    // Laid out in any order, each page shows its own party.
+    const Page& second = p->page(1);
+    EXPECT_EQ(second.find(QStringLiteral("mParty"))->text, QStringLiteral("王五  南路4号"));
+    EXPECT_EQ(second.find(QStringLiteral("hj"))->text, QStringLiteral("21"));
+    EXPECT_EQ(second.find(QStringLiteral("Memo32"))->text, QStringLiteral("贰拾壹元整"));
+    const Page& first = p->page(0);
+    EXPECT_EQ(first.find(QStringLiteral("mParty"))->text, QStringLiteral("O'Neil  北路3号"));
+    EXPECT_EQ(first.findAll(QStringLiteral("vName")).size(), 3u);
+    EXPECT_EQ(first.find(QStringLiteral("hj"))->text, QStringLiteral("30"));
+    EXPECT_EQ(first.find(QStringLiteral("Memo32"))->text, QStringLiteral("叁拾元整"));
+    EXPECT_EQ(sales.recNo(), 0);  // put back
+}
+
+TEST_F(Prepare, StretchingMemoGrowsItsBandAndWrapsWithinItsWidth)
+{
+    sale(QStringLiteral("甲"), QStringLiteral("很长的商品名称很长的商品名称很长的商品名称很长的商品名称"), 1, 1);
+    sale(QStringLiteral("乙"), QStringLiteral("短"), 1, 1);
+    jet::Dataset ds;
+    open(ds, QStringLiteral("select * from ypck order by ID"));
+    Template t;
+    ReportObject name = memo(QStringLiteral("vName"), QStringLiteral("[RMDBDataSet1.\"商品名称\"]"), QRectF(0, 0, 30, 6));
+    name.wordWrap = true;
+    name.stretch = true;
+    name.frame.left = name.frame.right = name.frame.top = name.frame.bottom = true;
+    ReportObject next = memo(QStringLiteral("vParty"), QStringLiteral("[RMDBDataSet1.\"客户\"]"), QRectF(30, 0, 20, 6));
+    next.stretch = true;
+    // Two lines in a box of one: the first line shows rather than two halves.
+    ReportObject tight = memo(QStringLiteral("vTight"), QStringLiteral("第一行\n第二行"), QRectF(60, 0, 20, 5));
+    t.bands.push_back(band(BandType::MasterData, QStringLiteral("MasterData1"), 6, {name, next, tight}, QStringLiteral("RMDBDataSet1")));
+    Report r;
+    r.templ() = t;
+    r.bind(QStringLiteral("RMDBDataSet1"), &ds);
+    auto p = r.prepare();
+    ASSERT_NE(p, nullptr);
+    const auto names = p->page(0).findAll(QStringLiteral("vName"));
+    const auto parties = p->page(0).findAll(QStringLiteral("vParty"));
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_GT(names[0]->runs.size(), 1u);
+    EXPECT_GT(names[0]->rect.height(), 6);
+    EXPECT_EQ(parties[0]->rect.height(), names[0]->rect.height());  // the row's cells stay one height
+    EXPECT_DOUBLE_EQ(names[1]->rect.top(), names[0]->rect.bottom());
+    QString joined;
+    for (const TextRun& run : names[0]->runs) {
+        EXPECT_LE(run.width, 30 - 1.0 + 1e-6) << run.text.toStdString();
+        EXPECT_GE(run.baseline.x(), names[0]->rect.left());
+        joined += run.text;
+    }
+    EXPECT_EQ(joined, names[0]->text);
+    const PageItem* t2 = p->page(0).find(QStringLiteral("vTight"));
+    ASSERT_EQ(t2->runs.size(), 2u);
+    EXPECT_GE(t2->runs[0].baseline.y() - TextMetrics::ascent(t2->font), t2->rect.top());
+    EXPECT_LE(t2->runs[0].baseline.y(), t2->rect.bottom());
+}
+
+TEST_F(Prepare, BarcodesPicturesLinesAndTheDateArePlaced)
+{
+    sale(QStringLiteral("甲"), QStringLiteral("6901234567892"), 1, 1);
+    sale(QStringLiteral("乙"), QStringLiteral("abc"), 1, 1);
+    jet::Dataset ds;
+    open(ds, QStringLiteral("select * from ypck order by ID"));
+    Template t;
+    ReportObject code;
+    code.kind = ObjectKind::Barcode;
+    code.name = QStringLiteral("Barcode1");
+    code.symbology = QStringLiteral("EAN13");
+    code.text = QStringLiteral("[RMDBDataSet1.\"商品名称\"]");
+    code.rect = QRectF(0, 0, 40, 15);
+    ReportObject line;
+    line.kind = ObjectKind::Line;
+    line.name = QStringLiteral("Line1");
+    line.rect = QRectF(0, 16, 100, 0);
+    t.bands.push_back(band(BandType::MasterData, QStringLiteral("MasterData1"), 18, {code, line}, QStringLiteral("RMDBDataSet1")));
+    ReportObject pic;
+    pic.kind = ObjectKind::Picture;
+    pic.name = QStringLiteral("Logo");
+    pic.rect = QRectF(50, 0, 20, 10);
+    pic.picture = QImage(8, 4, QImage::Format_RGB32);
+    pic.picture.fill(Qt::blue);
+    t.bands.push_back(band(BandType::Summary, QStringLiteral("Summary1"), 12,
+                           {pic, memo(QStringLiteral("mDate"), QStringLiteral("打印日期：[Date]"))}));
+    Report r;
+    r.templ() = t;
+    r.bind(QStringLiteral("RMDBDataSet1"), &ds);
+    ASSERT_TRUE(r.templ().save(path("codes.chm"), nullptr));
+    ASSERT_TRUE(r.load(path("codes.chm")));  // the binding outlives the load
+    auto p = r.prepare();
+    ASSERT_NE(p, nullptr) << r.errorString().toStdString();
+    const Page& page = p->page(0);
+    int bars = 0;
+    QStringList codeTexts;
+    for (const PageItem& it : page.items) {
+        if (it.object != QLatin1String("Barcode1"))
+            continue;
+        if (it.kind == PageItem::Bar) {
+            ++bars;
+            EXPECT_GE(it.rect.left(), 10 - 1e-6);
+            EXPECT_LE(it.rect.right(), 50 + 1e-6);
+            EXPECT_LE(it.rect.bottom(), 10 + 15 + 1e-6);
+        } else {
+            codeTexts << it.text;
+        }
+    }
+    EXPECT_GT(bars, 20);  // EAN-13 has 30 bars
+    ASSERT_EQ(codeTexts.size(), 2);
+    EXPECT_EQ(codeTexts[0], QStringLiteral("6901234567892"));
+    EXPECT_TRUE(codeTexts[1].startsWith(QStringLiteral("条码错误"))) << codeTexts[1].toStdString();
+    const auto lines = page.findAll(QStringLiteral("Line1"));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1]->p1, QPointF(10, 10 + 18 + 16));
+    EXPECT_EQ(lines[1]->p2, QPointF(110, 10 + 18 + 16));
+    const PageItem* logo = page.find(QStringLiteral("Logo"));
+    ASSERT_NE(logo, nullptr);
+    EXPECT_EQ(logo->kind, PageItem::Image);
+    EXPECT_EQ(logo->image.size(), QSize(8, 4));
+    EXPECT_EQ(page.find(QStringLiteral("mDate"))->text, QStringLiteral("打印日期：") + jet::dateText(QDate::currentDate()));
+}
+
+TEST_F(Prepare, PdfHoldsTheRequestedPages)
+{
+    for (int i = 1; i <= 100; ++i)
+        sale(QStringLiteral("客户%1").arg(i), QStringLiteral("商品"), i, 2);
+    jet::Dataset ds;
+    open(ds, QStringLiteral("select * from ypck order by ID"));
+    Report r;
+    r.templ() = listTemplate();
+    r.bind(QStringLiteral("RMDBDataSet1"), &ds);
+    ASSERT_TRUE(r.exportPdf(path("all.pdf"))) << r.errorString().toStdString();
+    ASSERT_TRUE(r.exportPdf(path("two.pdf"), 2, 3));
+    auto pages = [](const QString& file) {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly))
+            return -1;
+        const QByteArray pdf = f.readAll();
+        return int(pdf.count("/Type /Page\n") + pdf.count("/Type /Page ") + pdf.count("/Type /Page/"));
+    };
+    EXPECT_EQ(pages(path("all.pdf")), 3);
+    EXPECT_EQ(pages(path("two.pdf")), 2);
+    EXPECT_FALSE(r.exportPdf(path("no/such/folder/x.pdf")));
+    EXPECT_TRUE(r.errorString().contains(QStringLiteral("x.pdf")));
+}
+
+}  // namespace

@@ -1,0 +1,439 @@
+// The preview and the designer, worked through scripted modal windows.
+#include "report_fixture.h"
+
+#include "platform/forms/dialogs.h"
+#include "platform/report/designer.h"
+#include "platform/report/modal.h"
+#include "platform/report/preview.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QSpinBox>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QUrl>
+
+#include <zip.h>
+
+using namespace report;
+using rt::band;
+using rt::memo;
+
+namespace {
+
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls.append(url); }
+};
+
+int pdfPages(const QString& file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray pdf = f.readAll();
+    return int(pdf.count("/Type /Page\n") + pdf.count("/Type /Page ") + pdf.count("/Type /Page/"));
+}
+
+// Entries of a zip file and the text of one of them.
+QStringList zipEntries(const QString& file, const QString& wanted = {}, QByteArray* content = nullptr)
+{
+    QStringList out;
+    int err = 0;
+    zip_t* z = zip_open(file.toLocal8Bit().constData(), ZIP_RDONLY, &err);
+    if (!z)
+        return out;
+    const zip_int64_t n = zip_get_num_entries(z, 0);
+    for (zip_int64_t i = 0; i < n; ++i) {
+        const QString name = QString::fromUtf8(zip_get_name(z, zip_uint64_t(i), 0));
+        out << name;
+        if (content && name == wanted) {
+            zip_stat_t st;
+            zip_stat_index(z, zip_uint64_t(i), 0, &st);
+            zip_file_t* f = zip_fopen_index(z, zip_uint64_t(i), 0);
+            content->resize(qsizetype(st.size));
+            zip_fread(f, content->data(), st.size);
+            zip_fclose(f);
+        }
+    }
+    zip_close(z);
+    return out;
+}
+
+class Windows : public rt::ReportTest {
+protected:
+    void SetUp() override
+    {
+        rt::ReportTest::SetUp();
+        for (int i = 1; i <= 100; ++i)
+            sale(QStringLiteral("客户%1").arg(i), QStringLiteral("商品"), i, 2);
+        open(ds, QStringLiteral("select * from ypck order by ID"));
+        Template t;
+        t.bands.push_back(band(BandType::ReportTitle, QStringLiteral("ReportTitle1"), 12,
+                               {memo(QStringLiteral("mcaption"), QStringLiteral("销售出货报表")),
+                                memo(QStringLiteral("mkdr"), QStringLiteral("开单人："), QRectF(80, 0, 60, 6))}));
+        t.bands.push_back(band(BandType::MasterData, QStringLiteral("MasterData1"), 6,
+                               {memo(QStringLiteral("vParty"), QStringLiteral("[RMDBDataSet1.\"客户\"]")),
+                                memo(QStringLiteral("vSum"), QStringLiteral("[RMDBDataSet1.\"合计\"]"), QRectF(70, 0, 30, 6))},
+                               QStringLiteral("RMDBDataSet1")));
+        t.bands.push_back(band(BandType::PageFooter, QStringLiteral("PageFooter1"), 8,
+                               {memo(QStringLiteral("mPage"), QStringLiteral("[Page#]/[TotalPages]"))}));
+        ASSERT_TRUE(t.save(path("xsbb.chm"), nullptr));
+        ASSERT_TRUE(r.load(path("xsbb.chm")));
+        r.bind(QStringLiteral("RMDBDataSet1"), &ds);
+    }
+    jet::Dataset ds;
+    Report r;
+};
+
+TEST_F(Windows, PreviewShowsPagesZoomsAndPrintsToPdf)
+{
+    ModalScript script;
+    int pages = 0, lastShown = 0;
+    bool painted = false;
+    script.then([&](QDialog* d) {
+        auto* p = qobject_cast<ReportPreview*>(d);
+        EXPECT_NE(p, nullptr);
+        if (!p)
+            return 0;
+        EXPECT_EQ(p->windowTitle(), QStringLiteral("打印预览"));
+        pages = p->prepared()->pageCount();
+        EXPECT_EQ(p->pageCount->text(), QStringLiteral("/ %1").arg(pages));
+        p->btnLast->click();
+        lastShown = p->currentPage();
+        p->btnFirst->click();
+        EXPECT_EQ(p->currentPage(), 1);
+        p->btnNext->click();
+        EXPECT_EQ(p->pageBox->value(), 2);
+        p->zoomBox->setCurrentIndex(p->zoomBox->findText(QStringLiteral("页宽")));
+        p->zoomChanged(p->zoomBox->currentIndex());
+        EXPECT_NEAR(p->view->zoom(), p->view->fitWidthZoom(), 1e-9);
+        const QImage shot = p->view->viewport()->grab().toImage();
+        // Some page (white) and some text (dark) in sight.
+        int white = 0, dark = 0;
+        for (int y = 0; y < shot.height(); y += 3)
+            for (int x = 0; x < shot.width(); x += 3) {
+                const int g = qGray(shot.pixel(x, y));
+                white += g > 250;
+                dark += g < 100;
+            }
+        painted = white > 100 && dark > 10;
+        p->btnPrint->click();  // the next action prints to a file
+        p->btnExit->click();
+        return int(QDialog::Accepted);
+    });
+    script.then([&](QDialog* d) {
+        auto* dlg = qobject_cast<QPrintDialog*>(d);
+        EXPECT_NE(dlg, nullptr);
+        if (!dlg)
+            return 0;
+        dlg->printer()->setOutputFormat(QPrinter::PdfFormat);
+        dlg->printer()->setOutputFileName(path("printed.pdf"));
+        dlg->printer()->setPrintRange(QPrinter::PageRange);
+        dlg->printer()->setFromTo(2, 3);
+        dlg->printer()->setCopyCount(2);
+        return int(QDialog::Accepted);
+    });
+    EXPECT_TRUE(showPreview(r));
+    EXPECT_EQ(script.shown(), (QStringList{"ReportPreview", "PrintDialog"}));
+    EXPECT_EQ(pages, 3);
+    EXPECT_EQ(lastShown, 3);
+    EXPECT_TRUE(painted);
+    EXPECT_EQ(pdfPages(path("printed.pdf")), 4);  // pages 2-3, twice
+}
+
+TEST_F(Windows, PageSetupLaysThePagesOutAgain)
+{
+    forms::DialogScript dialogs;
+    ModalScript script;
+    int before = 0, after = 0;
+    QSizeF size;
+    script.then([&](QDialog* d) {
+        auto* p = static_cast<ReportPreview*>(d);
+        before = p->prepared()->pageCount();
+        p->btnPageSetup->click();
+        after = p->prepared()->pageCount();
+        size = p->prepared()->pageSize();
+        EXPECT_EQ(p->pageCount->text(), QStringLiteral("/ %1").arg(after));
+        return int(QDialog::Accepted);
+    });
+    script.then([](QDialog* d) {
+        auto* dlg = qobject_cast<PageSetupDialog*>(d);
+        EXPECT_NE(dlg, nullptr);
+        if (!dlg)
+            return 0;
+        dlg->cbPaper->setCurrentIndex(dlg->cbPaper->findText(QStringLiteral("A5")));
+        emit dlg->cbPaper->activated(dlg->cbPaper->currentIndex());
+        dlg->rbLandscape->setChecked(true);
+        dlg->edLeft->setValue(100);
+        dlg->edRight->setValue(100);
+        dlg->okClick();  // 200 mm of margins on a 210 mm page: refused
+        EXPECT_EQ(dlg->result(), 0);
+        dlg->edLeft->setValue(8);
+        dlg->edRight->setValue(8);
+        dlg->okClick();
+        return dlg->result();
+    });
+    EXPECT_TRUE(showPreview(r));
+    EXPECT_EQ(before, 3);
+    EXPECT_GT(after, before);  // 148 mm high pages hold fewer rows
+    EXPECT_NEAR(size.width(), 210, 0.5);
+    EXPECT_NEAR(size.height(), 148, 0.5);
+    EXPECT_EQ(r.templ().page.paper, QStringLiteral("A5"));
+    EXPECT_TRUE(r.templ().page.landscape);
+    EXPECT_NEAR(r.templ().page.marginLeft, 8, 1e-6);
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_EQ(dialogs.shown()[0].text, QStringLiteral("纸张太小或边距太大"));
+}
+
+TEST_F(Windows, ExportWritesTenPagesASheetAndOpensTheWorkbook)
+{
+    for (int i = 101; i <= 450; ++i)
+        sale(QStringLiteral("客户%1").arg(i), QStringLiteral("商品"), 1, 1);
+    open(ds, QStringLiteral("select * from ypck order by ID"));
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+    forms::DialogScript dialogs;
+    dialogs.answerFile(path("导出"));
+    ModalScript script;
+    int pages = 0;
+    script.then([&](QDialog* d) {
+        auto* p = static_cast<ReportPreview*>(d);
+        pages = p->prepared()->pageCount();
+        p->btnExport->click();
+        return int(QDialog::Accepted);
+    });
+    EXPECT_TRUE(showPreview(r));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    ASSERT_EQ(pages, 11);
+    const QString xlsx = path("导出.xlsx");
+    ASSERT_EQ(catcher.urls.size(), 1);
+    EXPECT_EQ(catcher.urls[0].toLocalFile(), xlsx);
+    QByteArray sheet2;
+    const QStringList entries = zipEntries(xlsx, QStringLiteral("xl/worksheets/sheet2.xml"), &sheet2);
+    EXPECT_TRUE(entries.contains(QStringLiteral("xl/worksheets/sheet1.xml")));
+    EXPECT_TRUE(entries.contains(QStringLiteral("xl/worksheets/sheet2.xml")));
+    EXPECT_FALSE(entries.contains(QStringLiteral("xl/worksheets/sheet3.xml")));
+    // Page 11 alone on the second sheet: its rows, its page number, numbers as numbers.
+    EXPECT_TRUE(sheet2.contains(QStringLiteral("客户450").toUtf8()));
+    EXPECT_TRUE(sheet2.contains("11/11"));
+    EXPECT_FALSE(sheet2.contains(QStringLiteral("客户1<").toUtf8()));
+    EXPECT_TRUE(sheet2.contains("<v>1</v>"));
+}
+
+TEST_F(Windows, AReportThatCannotBePreparedIsReportedNotShown)
+{
+    r.setMemoText(QStringLiteral("vSum"), QStringLiteral("[RMDBDataSet1.\"没有\"]"));
+    forms::DialogScript dialogs;
+    ModalScript script;
+    EXPECT_FALSE(showPreview(r));
+    EXPECT_TRUE(script.shown().isEmpty());
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_TRUE(dialogs.shown()[0].text.contains(QStringLiteral("没有字段")));
+    EXPECT_TRUE(dialogs.shown()[0].text.contains(QStringLiteral("vSum")));
+}
+
+TEST_F(Windows, ScriptedMessageBoxesAloneNeverLeaveAReportWindowOpen)
+{
+    forms::DialogScript dialogs;
+    EXPECT_TRUE(showPreview(r));  // returns at once
+    EXPECT_FALSE(showDesigner(r, nullptr, {}));
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+}
+
+// ------------------------------------------------------------------ designer
+
+TEST_F(Windows, DesignerEditsMovesAndSavesBackToTheFile)
+{
+    ModalScript script;
+    bool ok = false;
+    script.then([&](QDialog* d) {
+        auto* des = qobject_cast<ReportDesigner*>(d);
+        EXPECT_NE(des, nullptr);
+        if (!des)
+            return 0;
+        // The tree lists bands with their objects.
+        EXPECT_EQ(des->objectTree->topLevelItemCount(), 3);
+        EXPECT_EQ(des->objectTree->topLevelItem(1)->child(1)->text(0), QStringLiteral("vSum"));
+
+        des->select(QStringLiteral("mcaption"));
+        EXPECT_EQ(des->edText->toPlainText(), QStringLiteral("销售出货报表"));
+        des->edText->setPlainText(QStringLiteral("采购进货报表"));
+        des->edFontSize->setValue(18);
+        des->cbBold->setChecked(true);
+        des->cbHAlign->setCurrentIndex(1);
+        des->cbFrameBottom->setChecked(true);
+
+        // Drag vParty 10 mm right and 2 mm down; drag its corner 5 mm wider.
+        des->select(QStringLiteral("vParty"));
+        DesignCanvas* c = des->canvas;
+        const double px = c->pxPerMm();
+        const QRectF box = c->objectRect(1, 0);
+        const QPoint from = box.center().toPoint();
+        QTest::mousePress(c, Qt::LeftButton, {}, from);
+        QTest::mouseMove(c, from + QPoint(int(std::lround(10 * px)), int(std::lround(2 * px))));
+        QTest::mouseRelease(c, Qt::LeftButton, {}, from + QPoint(int(std::lround(10 * px)), int(std::lround(2 * px))));
+        const QRectF moved = c->objectRect(1, 0);
+        const QPoint corner = QPointF(moved.right() - 1, moved.bottom() - 1).toPoint();
+        QTest::mousePress(c, Qt::LeftButton, {}, corner);
+        QTest::mouseMove(c, corner + QPoint(int(std::lround(5 * px)), 0));
+        QTest::mouseRelease(c, Qt::LeftButton, {}, corner + QPoint(int(std::lround(5 * px)), 0));
+        EXPECT_EQ(des->edX->value(), 10);
+        EXPECT_EQ(des->edW->value(), 65);
+
+        // Dropped on the rows' band, the memo moves there.
+        const QRectF kdr = c->objectRect(0, 1);
+        const QPointF target(kdr.center().x(), c->bandArea(1).top() + 3 * px);
+        QTest::mousePress(c, Qt::LeftButton, {}, kdr.center().toPoint());
+        QTest::mouseMove(c, target.toPoint());
+        QTest::mouseRelease(c, Qt::LeftButton, {}, target.toPoint());
+        EXPECT_EQ(des->work().bandOf(des->work().findObject(QStringLiteral("mkdr")))->name, QStringLiteral("MasterData1"));
+        EXPECT_EQ(des->cbBand->currentText(), QStringLiteral("MasterData1"));
+
+        // The band's data alias.
+        des->select(QStringLiteral("MasterData1"));
+        EXPECT_TRUE(des->cbDataset->isEnabled());
+        EXPECT_EQ(des->cbDataset->currentText(), QStringLiteral("RMDBDataSet1"));
+        des->edBandHeight->setValue(7);
+
+        ok = des->saveClick();
+        des->closeClick();
+        return des->result();
+    });
+    EXPECT_TRUE(showDesigner(r, nullptr, {}));
+    EXPECT_TRUE(ok);
+
+    Template back;
+    ASSERT_TRUE(back.load(path("xsbb.chm"), nullptr));
+    const ReportObject* cap = back.findObject(QStringLiteral("mcaption"));
+    EXPECT_EQ(cap->text, QStringLiteral("采购进货报表"));
+    EXPECT_EQ(cap->font.size, 18);
+    EXPECT_TRUE(cap->font.bold);
+    EXPECT_EQ(cap->hAlign, HAlign::Center);
+    EXPECT_TRUE(cap->frame.bottom);
+    EXPECT_EQ(back.findObject(QStringLiteral("vParty"))->rect, QRectF(10, 2, 65, 6));
+    EXPECT_EQ(back.findBand(QStringLiteral("MasterData1"))->height, 7);
+    EXPECT_EQ(back.bandOf(back.findObject(QStringLiteral("mkdr")))->name, QStringLiteral("MasterData1"));
+    EXPECT_EQ(r.templ().findObject(QStringLiteral("mcaption"))->text, QStringLiteral("采购进货报表"));
+}
+
+TEST_F(Windows, ProtectedMemosAskBeforeTheyAreRenamedOrDeleted)
+{
+    const QStringList protectedNames = {QStringLiteral("mcaption"), QStringLiteral("mkdr")};
+    forms::DialogScript dialogs;
+    dialogs.answer(forms::Reply::No);   // rename mcaption: no
+    dialogs.answer(forms::Reply::Yes);  // rename mcaption: yes
+    dialogs.answer(forms::Reply::No);   // delete mkdr: no
+    dialogs.answer(forms::Reply::No);   // close without saving
+    ModalScript script;
+    script.then([&](QDialog* d) {
+        auto* des = static_cast<ReportDesigner*>(d);
+        auto rename = [des](const QString& from, const QString& to) {
+            des->select(from);
+            des->edName->setText(to);
+            des->renameFromBox();
+        };
+        rename(QStringLiteral("mcaption"), QStringLiteral("Memo1"));
+        EXPECT_NE(des->work().findObject(QStringLiteral("mcaption")), nullptr);
+        EXPECT_EQ(des->edName->text(), QStringLiteral("mcaption"));
+        rename(QStringLiteral("mcaption"), QStringLiteral("Memo1"));
+        EXPECT_EQ(des->work().findObject(QStringLiteral("mcaption")), nullptr);
+        EXPECT_NE(des->work().findObject(QStringLiteral("Memo1")), nullptr);
+        // Taken names and empty names are refused without a question.
+        rename(QStringLiteral("vSum"), QStringLiteral("VPARTY"));
+        rename(QStringLiteral("vSum"), QStringLiteral("  "));
+        EXPECT_NE(des->work().findObject(QStringLiteral("vSum")), nullptr);
+
+        des->select(QStringLiteral("mkdr"));
+        des->deleteClick();
+        EXPECT_NE(des->work().findObject(QStringLiteral("mkdr")), nullptr);
+        des->select(QStringLiteral("vSum"));  // not protected: no question
+        des->deleteClick();
+        EXPECT_EQ(des->work().findObject(QStringLiteral("vSum")), nullptr);
+
+        des->closeClick();  // modified: asks to save; No
+        return des->result();
+    });
+    EXPECT_FALSE(showDesigner(r, nullptr, protectedNames));
+    EXPECT_EQ(dialogs.pendingReplies(), 0);
+    QStringList texts = dialogs.texts();
+    ASSERT_EQ(texts.size(), 6);
+    EXPECT_TRUE(texts[0].contains(QStringLiteral("mcaption")) && texts[0].contains(QStringLiteral("改名")));
+    EXPECT_TRUE(texts[2].contains(QStringLiteral("已被使用")));
+    EXPECT_TRUE(texts[3].contains(QStringLiteral("不能为空")));
+    EXPECT_TRUE(texts[4].contains(QStringLiteral("mkdr")) && texts[4].contains(QStringLiteral("删除")));
+    EXPECT_TRUE(texts[5].contains(QStringLiteral("是否保存")));
+    // Not saved: the report and its file are as before.
+    EXPECT_NE(r.templ().findObject(QStringLiteral("mcaption")), nullptr);
+    Template back;
+    ASSERT_TRUE(back.load(path("xsbb.chm"), nullptr));
+    EXPECT_NE(back.findObject(QStringLiteral("vSum")), nullptr);
+}
+
+TEST_F(Windows, DesignerBuildsANewBandAndPreviewsIt)
+{
+    ModalScript script;
+    QStringList previewTexts;
+    script.then([&](QDialog* d) {
+        auto* des = static_cast<ReportDesigner*>(d);
+        des->addBand(BandType::Summary);
+        EXPECT_EQ(des->selectedBand()->name, QStringLiteral("Summary1"));
+        des->addObject(ObjectKind::Memo);
+        EXPECT_EQ(des->selectedObject()->name, QStringLiteral("Memo1"));
+        des->edText->setPlainText(QStringLiteral("合计：[Sum(RMDBDataSet1.\"合计\")]"));
+        des->btnPreview->click();
+        return int(QDialog::Rejected);
+    });
+    script.then([&](QDialog* d) {
+        auto* p = static_cast<ReportPreview*>(d);
+        EXPECT_FALSE(p->btnDesign->isVisible());
+        const Page& last = p->prepared()->page(p->prepared()->pageCount() - 1);
+        if (const PageItem* it = last.find(QStringLiteral("Memo1")))
+            previewTexts << it->text;
+        return int(QDialog::Accepted);
+    });
+    EXPECT_FALSE(showDesigner(r, nullptr, {}));
+    EXPECT_EQ(previewTexts, QStringList{QStringLiteral("合计：10100")});
+    EXPECT_EQ(r.templ().findBand(QStringLiteral("Summary1")), nullptr);  // never saved
+}
+
+TEST_F(Windows, PreviewsDesignButtonReopensTheChangedReport)
+{
+    ModalScript script;
+    QString before, after;
+    script.then([&](QDialog* d) {
+        auto* p = static_cast<ReportPreview*>(d);
+        before = p->prepared()->page(0).find(QStringLiteral("mcaption"))->text;
+        p->btnDesign->click();
+        after = p->prepared()->page(0).find(QStringLiteral("mcaption"))->text;
+        return int(QDialog::Accepted);
+    });
+    script.then([&](QDialog* d) {
+        auto* des = static_cast<ReportDesigner*>(d);
+        des->select(QStringLiteral("mcaption"));
+        des->edText->setPlainText(QStringLiteral("新标题"));
+        des->saveClick();
+        des->closeClick();
+        return des->result();
+    });
+    EXPECT_TRUE(showPreview(r));
+    EXPECT_EQ(before, QStringLiteral("销售出货报表"));
+    EXPECT_EQ(after, QStringLiteral("新标题"));
+}
+
+}  // namespace
+
+#include "window_tests.moc"
