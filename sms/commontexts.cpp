@@ -1,6 +1,7 @@
 #include "sms/commontexts.h"
 
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QShowEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -36,6 +37,7 @@ TFrmCYDX::TFrmCYDX(jet::Connection& conn, QWidget* parent) : QDialog(parent), AD
     DBGridEh1 = forms::named(new forms::DataGrid(this), "DBGridEh1");
     DBGridEh1->setToolTip(QStringLiteral("按 CTRL 或 SHIFT 键实现隔行选取多条记录"));
     DBGridEh1->setDataset(&ADOQ);
+    DBGridEh1->horizontalHeader()->setStretchLastSection(true);
     edDX = forms::named(new QPlainTextEdit(this), "edDX");
     edDX->setFixedHeight(90);
     limitText(edDX, kEditTextMax);

@@ -119,8 +119,9 @@ TFrmQFDXPT::TFrmQFDXPT(jet::Connection& conn, std::unique_ptr<sms::SmsGateway> g
     setWindowTitle(QStringLiteral("群发短信"));
 
     auto* top = new QHBoxLayout;
-    top->addWidget(buildRecipients(), 1);
-    top->addWidget(buildMessage(), 1);
+    // The party list takes the room its columns need.
+    top->addWidget(buildRecipients(), 3);
+    top->addWidget(buildMessage(), 2);
 
     auto* tips = new QGroupBox(QStringLiteral("温馨提示"), this);
     auto* tipsLayout = new QVBoxLayout(tips);
@@ -138,7 +139,7 @@ TFrmQFDXPT::TFrmQFDXPT(jet::Connection& conn, std::unique_ptr<sms::SmsGateway> g
     layout->addLayout(top, 1);
     layout->addWidget(buildBottom());
     layout->addWidget(tips);
-    resize(1000, 760);
+    resize(1100, 760);
 }
 
 TFrmQFDXPT::~TFrmQFDXPT()

@@ -69,6 +69,13 @@ void fillMessage(TFrmQFDXPT& w, const QString& text = QStringLiteral("周末全�
 
 class GroupSmsSoap : public SmsWindowTest {
 protected:
+    void addCustomers(int n)
+    {
+        jet::Transaction t(db());
+        for (int i = 0; i < n; ++i)
+            addParty(1, QStringLiteral("客户%1").arg(i), mobile(i));
+        t.commit();
+    }
     std::unique_ptr<sms::SmsGateway> soapGateway(const QString& url)
     {
         const QString keys = dir.filePath(QStringLiteral("smsgateway.keys"));
@@ -85,8 +92,7 @@ protected:
 TEST_F(GroupSmsSoap, SendsTickedCustomersInBatchesOfTwoHundred)
 {
     QStringList expected;
-    for (int i = 0; i < 450; ++i)
-        addParty(1, QStringLiteral("客户%1").arg(i), mobile(i));
+    addCustomers(450);
     addParty(1, QStringLiteral("短号"), QStringLiteral("1380000"));
     addParty(2, QStringLiteral("供货商"), QStringLiteral("13999999999"));
     // Shown newest first, and collected in the grid's order.
@@ -123,8 +129,7 @@ TEST_F(GroupSmsSoap, SendsTickedCustomersInBatchesOfTwoHundred)
 // the batches after it are still sent.
 TEST_F(GroupSmsSoap, ShowsTheFirstFailingBatchsCode)
 {
-    for (int i = 0; i < 450; ++i)
-        addParty(1, QStringLiteral("客户%1").arg(i), mobile(i));
+    addCustomers(450);
     FakeSoapServer server;
     server.script(QStringLiteral("sendSMS"), FakeReply::value(QStringLiteral("1")));
     server.script(QStringLiteral("sendSMS"), FakeReply::value(QStringLiteral("17")));
@@ -434,4 +439,23 @@ TEST_F(SmsWindowTest, NumberListCannotBeCopied)
     w.Edt_Sms_Phone->copy();
     EXPECT_FALSE(QGuiApplication::clipboard()->text().contains(QStringLiteral("13800000001")));
     EXPECT_EQ(w.Edt_Sms_Phone->contextMenuPolicy(), Qt::NoContextMenu);
+}
+
+// One account row: the first signature makes it, the account fills it in,
+// and a later row never takes its place.
+TEST_F(SmsWindowTest, AccountIsTheFirstRowAndKeepsItsSignature)
+{
+    EXPECT_FALSE(sms::readAccount(db()).exists);
+    sms::saveSignature(db(), QStringLiteral("宏达'商行"));
+    sms::saveAccount(db(), QStringLiteral("SN-1"), QStringLiteral("pw"));
+    db().execute(QStringLiteral("insert into dxzc (序列号, 密码, 签名) values ('SN-2', 'x', 'y')"));
+    sms::saveAccount(db(), QStringLiteral("SN-3"), QStringLiteral("pw3"));
+    const sms::SmsAccount a = sms::readAccount(db());
+    EXPECT_EQ(a.serial, QStringLiteral("SN-3"));
+    EXPECT_EQ(a.password, QStringLiteral("pw3"));
+    EXPECT_EQ(a.signature, QStringLiteral("宏达'商行"));
+    jet::Dataset q(&db());
+    q.setSql(QStringLiteral("select count(*) from dxzc where 序列号='SN-2'"));
+    q.open();
+    EXPECT_EQ(q.field(0).asInteger(), 1);
 }
