@@ -21,6 +21,7 @@
 #include "shell/shopmanage.h"
 #include "shop/navhint.h"
 #include "shop/settings.h"
+#include "sms/groupsms.h"
 
 
 namespace {
@@ -422,7 +423,10 @@ void TFrm_shopmanage::SBSZClick()
 
 void TFrm_shopmanage::NQFDXClick()
 {
-    // The SMS window tests no right and writes no hint; it comes with its own work.
+    // The window reads the party book and spends the shop's SMS credit.
+    if (!CheckRight(context_->rights.khglright))
+        return;
+    ShowGroupSms(context_->conn, this);
 }
 
 void TFrm_shopmanage::SBYGGLClick()

@@ -1,0 +1,187 @@
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include "platform/forms/datagrid.h"
+#include "sms/commontexts.h"
+#include "sms/smsstore.h"
+#include "smswindow_fixture.h"
+
+namespace {
+
+QStringList storedTexts(jet::Connection& c)
+{
+    jet::Dataset q(&c);
+    q.setSql(QStringLiteral("select 短信内容 from cydx order by ID"));
+    q.open();
+    QStringList out;
+    for (q.first(); !q.eof(); q.next())
+        out << q.field(0).asString();
+    return out;
+}
+
+class CommonTexts : public SmsWindowTest {
+protected:
+    void SetUp() override
+    {
+        SmsWindowTest::SetUp();
+        sms::addCommonText(db(), QStringLiteral("春季上新"));
+        sms::addCommonText(db(), QStringLiteral("店庆'八折'"));
+        sms::addCommonText(db(), QStringLiteral("会员日"));
+        texts = std::make_unique<TFrmCYDX>(db());
+        texts->show();
+        shownTexts();
+    }
+    void TearDown() override
+    {
+        texts.reset();
+        SmsWindowTest::TearDown();
+    }
+    int rowOf(const QString& text) const
+    {
+        const int col = texts->ADOQ.fieldIndex(QStringLiteral("短信内容"));
+        for (int row = 0; row < texts->ADOQ.recordCount(); ++row)
+            if (texts->ADOQ.text(row, col) == text)
+                return row;
+        return -1;
+    }
+    void clickRow(const QString& text, QItemSelectionModel::SelectionFlags how = QItemSelectionModel::ClearAndSelect)
+    {
+        const int row = rowOf(text);
+        ASSERT_GE(row, 0) << text.toStdString();
+        texts->DBGridEh1->selectionModel()->select(texts->DBGridEh1->model()->index(row, 1),
+                                                   how | QItemSelectionModel::Rows);
+        texts->DBGridEh1CellClick(row, 1);
+    }
+
+    std::unique_ptr<TFrmCYDX> texts;
+};
+
+}  // namespace
+
+TEST_F(CommonTexts, StoreRefusesEmptyAndOverLongTextsAndWritesNothing)
+{
+    const QStringList before = storedTexts(db());
+    EXPECT_THROW(sms::addCommonText(db(), QStringLiteral("  ")), std::invalid_argument);
+    EXPECT_THROW(sms::addCommonText(db(), QString(256, QChar(0x4E2D))), std::invalid_argument);
+    EXPECT_THROW(sms::updateCommonText(db(), 1, QString(256, u'a')), std::invalid_argument);
+    EXPECT_EQ(storedTexts(db()), before);
+    // 255 characters fit, also when one of them is outside the basic plane.
+    const QString longest = QString(254, u'a') + QString::fromUcs4(U"\U0001F600", 1);
+    EXPECT_EQ(sms::checkCommonText(longest), sms::CommonTextCheck::Ok);
+    sms::addCommonText(db(), QStringLiteral(" ") + longest + QStringLiteral(" "));
+    EXPECT_EQ(storedTexts(db()).last(), longest);
+}
+
+TEST_F(CommonTexts, AddRefusesBlankAndOverLongTexts)
+{
+    const QStringList before = storedTexts(db());
+    texts->edDX->setPlainText(QStringLiteral(" \n "));
+    texts->cButton_inClick();
+    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("短信内容不能为空！")});
+    texts->edDX->setPlainText(QString(256, QChar(0x4E2D)));
+    texts->cButton_inClick();
+    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("短信内容不能超过255个字！")});
+    EXPECT_EQ(storedTexts(db()), before);
+    // The box itself holds no more than 500 characters.
+    texts->edDX->setPlainText(QString(600, u'x'));
+    EXPECT_EQ(texts->edDX->toPlainText().size(), 500);
+}
+
+// 修改 right after 增加 changes the new row, not the one clicked before.
+TEST_F(CommonTexts, ModifyAfterAddChangesTheNewRow)
+{
+    texts->BtnEditCKClick();
+    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("您尚未选中记录。")});
+    EXPECT_FALSE(texts->BtnEditCK->isEnabled());
+
+    clickRow(QStringLiteral("春季上新"));
+    EXPECT_EQ(texts->edDX->toPlainText(), QStringLiteral("春季上新"));
+    EXPECT_TRUE(texts->BtnEditCK->isEnabled() && texts->cButton_del->isEnabled());
+    texts->edDX->setPlainText(QStringLiteral("  新到货 "));
+    texts->cButton_inClick();
+    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("增加成功！")});
+    texts->edDX->setPlainText(QStringLiteral("新到货，欢迎选购"));
+    texts->BtnEditCKClick();
+    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("修改成功！")});
+    EXPECT_EQ(storedTexts(db()), (QStringList{QStringLiteral("春季上新"), QStringLiteral("店庆'八折'"),
+                                              QStringLiteral("会员日"), QStringLiteral("新到货，欢迎选购")}));
+}
+
+// Deleting asks first, deletes every selected row, then forgets the chosen row.
+TEST_F(CommonTexts, DeleteAsksThenForgetsTheChosenRow)
+{
+    texts->cButton_delClick();
+    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("您尚未选中记录。")});
+
+    clickRow(QStringLiteral("春季上新"));
+    clickRow(QStringLiteral("店庆'八折'"), QItemSelectionModel::Select);
+    script->answer(forms::Reply::No);
+    texts->cButton_delClick();
+    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("您确定要删除选中的这2条记录吗？！")});
+    EXPECT_EQ(storedTexts(db()).size(), 3);
+
+    script->answer(forms::Reply::Yes);
+    texts->cButton_delClick();
+    EXPECT_EQ(shownTexts(), (QStringList{QStringLiteral("您确定要删除选中的这2条记录吗？！"),
+                                         QStringLiteral("删除记录成功！")}));
+    EXPECT_EQ(storedTexts(db()), QStringList{QStringLiteral("会员日")});
+    EXPECT_TRUE(texts->SelectedTextId.isEmpty());
+    EXPECT_FALSE(texts->BtnEditCK->isEnabled() || texts->cButton_del->isEnabled());
+
+    // Nothing else is changed or deleted without a new click.
+    texts->edDX->setPlainText(QStringLiteral("别的"));
+    texts->BtnEditCKClick();
+    texts->cButton_delClick();
+    EXPECT_EQ(shownTexts(), (QStringList{QStringLiteral("您尚未选中记录。"), QStringLiteral("您尚未选中记录。")}));
+    EXPECT_EQ(storedTexts(db()).size(), 1);
+
+    clickRow(storedTexts(db()).first());
+    script->answer(forms::Reply::Yes);
+    texts->cButton_delClick();
+    EXPECT_EQ(shownTexts(), (QStringList{QStringLiteral("您确定要删除这条记录吗？！"), QStringLiteral("删除记录成功！")}));
+    EXPECT_TRUE(storedTexts(db()).isEmpty());
+}
+
+// A pick goes back to the sending window once; a later opening closed with
+// 关闭 leaves the sending text alone.
+TEST_F(CommonTexts, PickedTextGoesToTheSendingWindowOnce)
+{
+    TFrmQFDXPT& w = openRecording();
+    texts.reset();  // the sending window makes its own
+    w.Edt_Sms_Cont->setPlainText(QStringLiteral("原来的"));
+    QTimer::singleShot(0, [] { FrmCYDX->sbcancelClick(); });
+    w.BtnEditCKClick();
+    EXPECT_EQ(w.Edt_Sms_Cont->toPlainText(), QStringLiteral("原来的"));
+
+    QTimer::singleShot(0, [] {
+        FrmCYDX->sbxzClick();  // nothing chosen yet
+        const int col = FrmCYDX->ADOQ.fieldIndex(QStringLiteral("短信内容"));
+        for (int row = 0; row < FrmCYDX->ADOQ.recordCount(); ++row)
+            if (FrmCYDX->ADOQ.text(row, col) == QStringLiteral("店庆'八折'"))
+                FrmCYDX->DBGridEh1CellClick(row, 1);
+        FrmCYDX->DBGridEh1DblClick();
+    });
+    w.BtnEditCKClick();
+    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("您尚未选中记录。")});
+    EXPECT_EQ(w.Edt_Sms_Cont->toPlainText(), QStringLiteral("店庆'八折'"));
+
+    w.Edt_Sms_Cont->setPlainText(QStringLiteral("又改了"));
+    QTimer::singleShot(0, [] { FrmCYDX->sbcancelClick(); });
+    w.BtnEditCKClick();
+    EXPECT_EQ(w.Edt_Sms_Cont->toPlainText(), QStringLiteral("又改了"));
+}
+
+// 加入常用短信 of the sending window stores the trimmed text, never more than the column holds.
+TEST_F(CommonTexts, SendingWindowAddsItsText)
+{
+    TFrmQFDXPT& w = openRecording();
+    w.Edt_Sms_Cont->setPlainText(QStringLiteral(" 周末'特价' "));
+    w.cButton_inClick();
+    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("增加成功！")});
+    EXPECT_EQ(storedTexts(db()).last(), QStringLiteral("周末'特价'"));
+    w.Edt_Sms_Cont->setPlainText(QString(300, u'x'));
+    w.cButton_inClick();
+    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("短信内容不能超过255个字！")});
+    EXPECT_EQ(storedTexts(db()).last(), QStringLiteral("周末'特价'"));
+}

@@ -1,0 +1,461 @@
+#include <QClipboard>
+#include <QDateEdit>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimeEdit>
+
+#include "fakesoapserver.h"
+#include "platform/forms/datagrid.h"
+#include "platform/forms/skincontrols.h"
+#include "platform/os/inifile.h"
+#include "platform/sms/keystore.h"
+#include "platform/sms/smsrules.h"
+#include "platform/sms/soapsmsgateway.h"
+#include "shop/settings.h"
+#include "sms/smsstore.h"
+#include "smswindow_fixture.h"
+
+namespace {
+
+const QString kSerial = QStringLiteral("6SDK-EMY-6688-ABCDE");
+
+QString mobile(int i)
+{
+    return QStringLiteral("138%1").arg(i, 8, 10, QLatin1Char('0'));
+}
+
+QStringList logLines(const TFrmQFDXPT& w)
+{
+    QStringList out;
+    for (int i = 0; i < w.ListBox_SendSms_Msg->count(); ++i)
+        out << w.ListBox_SendSms_Msg->item(i)->text();
+    return out;
+}
+
+// The grid row of a party: the list is shown newest first.
+int rowOf(TFrmQFDXPT& w, qint64 peoId)
+{
+    const int col = w.ADOQkh.fieldIndex(QStringLiteral("PeoId"));
+    for (int row = 0; row < w.ADOQkh.recordCount(); ++row)
+        if (w.ADOQkh.value(row, col).toLongLong() == peoId)
+            return row;
+    return -1;
+}
+
+void click(TFrmQFDXPT& w, qint64 peoId)
+{
+    w.DBKHCellClick(rowOf(w, peoId), 2);
+}
+
+bool flagged(jet::Connection& c, qint64 peoId)
+{
+    jet::Dataset q(&c);
+    q.setSql(QStringLiteral("select PeoDXTX from KhGHS where PeoId=?"), {peoId});
+    q.open();
+    return q.field(0).asInteger() != 0;
+}
+
+void fillMessage(TFrmQFDXPT& w, const QString& text = QStringLiteral("周末全场八折"),
+                 const QString& signature = QStringLiteral("宏达商行"))
+{
+    w.Edt_Sms_Cont->setPlainText(text);
+    w.Edqm->setText(signature);
+    w.Edt_SN->setText(QStringLiteral("  ") + kSerial + QStringLiteral(" "));
+}
+
+class GroupSmsSoap : public SmsWindowTest {
+protected:
+    void addCustomers(int n)
+    {
+        jet::Transaction t(db());
+        for (int i = 0; i < n; ++i)
+            addParty(1, QStringLiteral("客户%1").arg(i), mobile(i));
+        t.commit();
+    }
+    std::unique_ptr<sms::SmsGateway> soapGateway(const QString& url)
+    {
+        const QString keys = dir.filePath(QStringLiteral("smsgateway.keys"));
+        EXPECT_TRUE(sms::SmsKeyStore(keys).setKey(kSerial, QStringLiteral("k-1")));
+        return std::make_unique<sms::SoapSmsGateway>(
+            sms::SoapSmsConfig{url, QStringLiteral("http://gateway.test/sdk"), 3000, keys});
+    }
+};
+
+}  // namespace
+
+// 450 ticked customers go out in three calls of 200, 200 and 50, each with
+// its pause and log line; suppliers and short numbers stay out.
+TEST_F(GroupSmsSoap, SendsTickedCustomersInBatchesOfTwoHundred)
+{
+    QStringList expected;
+    addCustomers(450);
+    addParty(1, QStringLiteral("短号"), QStringLiteral("1380000"));
+    addParty(2, QStringLiteral("供货商"), QStringLiteral("13999999999"));
+    // Shown newest first, and collected in the grid's order.
+    for (int i = 449; i >= 0; --i)
+        expected << mobile(i);
+    FakeSoapServer server;
+    TFrmQFDXPT& w = open(soapGateway(server.url()));
+    w.btnqbhqClick();
+    EXPECT_EQ(w.btnqbhq->text(), QStringLiteral("取消全部"));
+    EXPECT_EQ(w.Edt_Sms_Phone->toPlainText(), expected.join(u','));
+    fillMessage(w);
+
+    w.Btn_Send_SmsClick();
+
+    ASSERT_EQ(server.requests.size(), 3);
+    const QList<QStringList> batches = {expected.mid(0, 200), expected.mid(200, 200), expected.mid(400)};
+    for (int i = 0; i < 3; ++i) {
+        const RecordedRequest& r = server.requests[i];
+        EXPECT_EQ(r.operation, QStringLiteral("sendSMS"));
+        EXPECT_EQ(r.parts.value("in0").toString(), kSerial);
+        EXPECT_EQ(r.parts.value("in2").toStringList(), batches[i]);
+        EXPECT_EQ(r.parts.value("in3").toString(), QStringLiteral("【宏达商行】周末全场八折"));
+        EXPECT_EQ(r.parts.value("in4").toString(), QStringLiteral("5"));
+    }
+    EXPECT_EQ(waits, (QList<int>{1000, 1000, 1000}));
+    const QStringList log = logLines(w);
+    ASSERT_EQ(log.size(), 3);
+    EXPECT_EQ(log[2], QStringLiteral("发送成功 :  ") + batches[2].join(u',') + QStringLiteral(" :  08:15:00"));
+    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("成功!")});
+    EXPECT_EQ(sms::readAccount(db()).signature, QStringLiteral("宏达商行"));
+}
+
+// A failing middle batch is what the user is told, though the last one worked;
+// the batches after it are still sent.
+TEST_F(GroupSmsSoap, ShowsTheFirstFailingBatchsCode)
+{
+    addCustomers(450);
+    FakeSoapServer server;
+    server.script(QStringLiteral("sendSMS"), FakeReply::value(QStringLiteral("1")));
+    server.script(QStringLiteral("sendSMS"), FakeReply::value(QStringLiteral("17")));
+    server.script(QStringLiteral("sendSMS"), FakeReply::fault(QStringLiteral("18")));
+    TFrmQFDXPT& w = open(soapGateway(server.url()));
+    w.btnqbhqClick();
+    fillMessage(w);
+
+    w.Btn_Send_SmsClick();
+
+    EXPECT_EQ(server.requests.size(), 3);
+    const QStringList log = logLines(w);
+    ASSERT_EQ(log.size(), 3);
+    EXPECT_TRUE(log[0].startsWith(QStringLiteral("发送成功 :  ")));
+    EXPECT_TRUE(log[1].startsWith(QStringLiteral("发送失败  : "))) << log[1].toStdString();
+    EXPECT_TRUE(log[2].startsWith(QStringLiteral("发送失败  : ")));
+    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("服务器返回:发送信息失败")});
+}
+
+TEST_F(GroupSmsSoap, LaterGoodBatchDoesNotHideAnEarlierFailure)
+{
+    FakeSoapServer server;
+    server.script(QStringLiteral("sendSMS"), FakeReply::value(QStringLiteral("57")));
+    server.script(QStringLiteral("sendSMS"), FakeReply::value(QStringLiteral("1")));
+    TFrmQFDXPT& w = open(soapGateway(server.url()));
+    QStringList numbers;
+    for (int i = 0; i < 201; ++i)
+        numbers << mobile(i);
+    w.Edt_Sms_Phone->setPlainText(numbers.join(u','));
+    fillMessage(w);
+    w.Btn_Send_SmsClick();
+    EXPECT_EQ(server.requests.size(), 2);
+    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("其它错误值: 57")});
+}
+
+// Without an endpoint every gateway action answers "not available" and the
+// window carries on: sending logs its failure, nothing is thrown.
+TEST_F(SmsWindowTest, WithoutAnEndpointEveryActionSaysTheGatewayIsNotAvailable)
+{
+    const QString notAvailable = QStringLiteral("加载 EUCPComm.DLL 动态库失败");
+    TFrmQFDXPT& w = open(MakeSmsGateway());
+    w.Edt_Sms_Phone->setPlainText(QStringLiteral("13800000001，13800000002 13800000003"));
+    fillMessage(w);
+
+    w.Btn_Send_SmsClick();
+    EXPECT_EQ(shownTexts(), QStringList{notAvailable});
+    const QStringList log = logLines(w);
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_EQ(log[0], QStringLiteral("发送失败  : 13800000001,13800000002,13800000003 : 08:15:00"));
+
+    w.Btn_BalanceClick();
+    EXPECT_EQ(shownTexts(), QStringList{notAvailable});
+    w.btzxClick();
+    EXPECT_EQ(shownTexts(), QStringList{notAvailable});
+    w.Edt_SN_PWD->setText(QStringLiteral("pw"));
+    w.btzcClick();
+    for (QLineEdit* e : {w.Edt_EntName, w.Edt_LinkName, w.Edt_LinkPhone, w.Edt_LinkMobile, w.Edt_Email,
+                         w.Edt_Address})
+        e->setText(QStringLiteral("x"));
+    w.Btn_RegClick();
+    EXPECT_EQ(shownTexts(), QStringList{notAvailable});
+    EXPECT_FALSE(w.plxx->isVisibleTo(&w));
+}
+
+// The checks before sending, in their order; nothing reaches the gateway.
+TEST_F(SmsWindowTest, RefusesBeforeSending)
+{
+    const QString chinese498 = QString(498, QChar(0x4E2D));  // 中: two bytes each
+    struct Case {
+        const char* name;
+        QString text;
+        QString signature;
+        QString numbers;
+        QString refusal;  // empty: sent
+    } cases[] = {
+        {"NoText", QStringLiteral("  "), QStringLiteral("店"), QStringLiteral("13800000001"),
+         QStringLiteral("请输入要发送的短信内容!")},
+        {"NoSignature", QStringLiteral("你好"), QStringLiteral(" "), QStringLiteral("13800000001"),
+         QStringLiteral("请输入签名(公司名称)!")},
+        {"NoNumber", QStringLiteral("你好"), QStringLiteral("店"), QStringLiteral(" \n"),
+         QStringLiteral("请输入要发送短信的手机号!")},
+        {"At998Bytes", chinese498, QStringLiteral("ab"), QStringLiteral("13800000001"), QString()},
+        {"At999Bytes", chinese498, QStringLiteral("abc"), QStringLiteral("13800000001"),
+         QStringLiteral("短信长度(内容+签名)不能超过500字!")},
+        {"BlanksOfTheSignatureCount", chinese498, QStringLiteral(" a "), QStringLiteral("13800000001"),
+         QStringLiteral("短信长度(内容+签名)不能超过500字!")},
+        {"MixedText", QStringLiteral("a") + QString(498, QChar(0x4E2D)) + QStringLiteral("b"),
+         QStringLiteral("c"), QStringLiteral("13800000001"),
+         QStringLiteral("短信长度(内容+签名)不能超过500字!")},
+    };
+    TFrmQFDXPT& w = openRecording();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        calls.clear();
+        shownTexts();
+        w.Edt_Sms_Cont->setPlainText(c.text);
+        w.Edqm->setText(c.signature);
+        w.Edt_Sms_Phone->setPlainText(c.numbers);
+        w.Btn_Send_SmsClick();
+        if (c.refusal.isEmpty()) {
+            EXPECT_EQ(calls.size(), 1);
+            EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("成功!")});
+        } else {
+            EXPECT_TRUE(calls.isEmpty());
+            EXPECT_EQ(shownTexts(), QStringList{c.refusal});
+        }
+    }
+}
+
+TEST_F(SmsWindowTest, ScheduledSendPassesTheTimeWithoutColons)
+{
+    TFrmQFDXPT& w = openRecording();
+    w.RGIFgsfs->setItemIndex(1);
+    EXPECT_TRUE(w.PLDSFSDX->isVisibleTo(&w));
+    w.TDate->setDate(QDate(2024, 5, 3));
+    w.TTIME->setTime(QTime(9, 30, 0));
+    w.Edt_Sms_Phone->setPlainText(QStringLiteral("13800000001,13800000002"));
+    fillMessage(w);
+    codes = {113};
+
+    w.Btn_Send_SmsClick();
+
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_EQ(calls[0].op, QStringLiteral("SendScheSMS"));
+    EXPECT_EQ(calls[0].args, (QStringList{kSerial, QStringLiteral("13800000001,13800000002"),
+                                          QStringLiteral("【宏达商行】周末全场八折"), QStringLiteral("20240503093000")}));
+    EXPECT_EQ(logLines(w), QStringList{QStringLiteral(
+                               "发送失败 :  13800000001,13800000002 :定时发送时间2024-05-03 09:30:00")});
+    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("定时时间为空或格式不正确")});
+    w.RGIFgsfs->setItemIndex(0);
+    EXPECT_FALSE(w.PLDSFSDX->isVisibleTo(&w));
+}
+
+// Ticking rows builds the number list and its repeat list; a number shared by
+// two parties stays while one of them is ticked.
+TEST_F(SmsWindowTest, TickingRowsKeepsTheNumberListAndItsRepeats)
+{
+    const qint64 a = addParty(1, QStringLiteral("甲"), QStringLiteral("13800000001"));
+    const qint64 b = addParty(1, QStringLiteral("乙"), QStringLiteral(" 13800000001 "));
+    const qint64 c = addParty(1, QStringLiteral("丙"), QStringLiteral("13800000003"));
+    const qint64 shortNo = addParty(1, QStringLiteral("丁"), QStringLiteral("1380000000"));
+    TFrmQFDXPT& w = openRecording();
+
+    click(w, a);
+    click(w, b);
+    click(w, c);
+    EXPECT_EQ(w.Edt_Sms_Phone->toPlainText(), QStringLiteral("13800000001,13800000003"));
+    EXPECT_EQ(w.EDCF->text(), QStringLiteral("13800000001"));
+    EXPECT_TRUE(flagged(db(), a) && flagged(db(), b) && flagged(db(), c));
+    EXPECT_EQ(w.btnqbhq->text(), QStringLiteral("取消全部"));
+
+    click(w, shortNo);
+    EXPECT_TRUE(flagged(db(), shortNo));
+    EXPECT_EQ(w.Edt_Sms_Phone->toPlainText(), QStringLiteral("13800000001,13800000003"));
+
+    click(w, a);
+    EXPECT_FALSE(flagged(db(), a));
+    EXPECT_EQ(w.Edt_Sms_Phone->toPlainText(), QStringLiteral("13800000001,13800000003"));
+    EXPECT_TRUE(w.EDCF->text().isEmpty());
+    click(w, b);
+    EXPECT_EQ(w.Edt_Sms_Phone->toPlainText(), QStringLiteral("13800000003"));
+
+    // Choosing another kind clears every tick and both lists.
+    w.RBGLHY->setItemIndex(1);
+    EXPECT_EQ(w.kind, 2);
+    EXPECT_FALSE(flagged(db(), c));
+    EXPECT_TRUE(w.Edt_Sms_Phone->toPlainText().isEmpty());
+    EXPECT_EQ(w.ADOQkh.recordCount(), 0);
+}
+
+// A number typed or deleted by hand is compared as a whole entry.
+TEST_F(SmsWindowTest, HandEditedNumbersAreComparedAsWholeEntries)
+{
+    const qint64 a = addParty(1, QStringLiteral("甲"), QStringLiteral("13812345678"));
+    const qint64 b = addParty(1, QStringLiteral("乙"), QStringLiteral("13900000002"));
+    TFrmQFDXPT& w = openRecording();
+    // A longer typed number that contains the party's is another number.
+    w.Edt_Sms_Phone->setPlainText(QStringLiteral("8613812345678"));
+    click(w, a);
+    EXPECT_EQ(w.Edt_Sms_Phone->toPlainText(), QStringLiteral("8613812345678,13812345678"));
+    EXPECT_TRUE(w.EDCF->text().isEmpty());
+
+    // Unticking a party whose number was deleted by hand leaves the list alone.
+    click(w, b);
+    w.Edt_Sms_Phone->setPlainText(QStringLiteral("8613812345678,13812345678"));
+    click(w, b);
+    EXPECT_FALSE(flagged(db(), b));
+    EXPECT_EQ(w.Edt_Sms_Phone->toPlainText(), QStringLiteral("8613812345678,13812345678"));
+    click(w, a);
+    EXPECT_EQ(w.Edt_Sms_Phone->toPlainText(), QStringLiteral("8613812345678"));
+}
+
+// A mouse click on the tick box ticks the row once, and the sorted order and
+// its marker survive the tick.
+TEST_F(SmsWindowTest, ClickOnTheTickBoxTicksOnceAndKeepsTheOrder)
+{
+    addParty(1, QStringLiteral("b"), QStringLiteral("13800000002"));
+    const qint64 a = addParty(1, QStringLiteral("a"), QStringLiteral("13800000001"));
+    addParty(1, QStringLiteral("c"), QStringLiteral("13800000003"));
+    TFrmQFDXPT& w = openRecording();
+    w.DBKH->titleClick(2);  // 供货商简称 ascending
+    ASSERT_EQ(rowOf(w, a), 0);
+    const QRect cell = w.DBKH->visualRect(w.DBKH->model()->index(0, 1));
+    QTest::mouseClick(w.DBKH->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_TRUE(flagged(db(), a));
+    EXPECT_EQ(w.Edt_Sms_Phone->toPlainText(), QStringLiteral("13800000001"));
+    EXPECT_EQ(rowOf(w, a), 0);
+    EXPECT_EQ(w.DBKH->sortMarker(2), forms::SortMarker::Up);
+    EXPECT_EQ(w.DBKH->model()->index(0, 1).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+}
+
+// 全部选中 acts only before any row was clicked; then it only clears.
+TEST_F(SmsWindowTest, SelectAllTogglesEveryPartyOfEveryKind)
+{
+    const qint64 a = addParty(1, QStringLiteral("甲"), QStringLiteral("13800000001"));
+    const qint64 s = addParty(2, QStringLiteral("供"), QStringLiteral("13800000009"));
+    TFrmQFDXPT& w = openRecording();
+    w.btnqbhqClick();
+    EXPECT_TRUE(flagged(db(), a) && flagged(db(), s));
+    EXPECT_EQ(w.Edt_Sms_Phone->toPlainText(), QStringLiteral("13800000001"));
+    w.btnqbhqClick();
+    EXPECT_FALSE(flagged(db(), a) || flagged(db(), s));
+    EXPECT_TRUE(w.Edt_Sms_Phone->toPlainText().isEmpty());
+    EXPECT_EQ(w.btnqbhq->text(), QStringLiteral("全部选中"));
+
+    click(w, a);
+    w.btnqbhqClick();
+    EXPECT_FALSE(flagged(db(), a));
+    EXPECT_TRUE(w.Edt_Sms_Phone->toPlainText().isEmpty());
+}
+
+TEST_F(SmsWindowTest, RegisterChecksTheCompanyDataAndKeepsTheSignature)
+{
+    db().execute(QStringLiteral("insert into dxzc (序列号, 密码, 签名) values ('old', 'oldpw', '宏达')"));
+    TFrmQFDXPT& w = openRecording();
+    EXPECT_EQ(w.Edqm->text(), QStringLiteral("宏达"));
+    EXPECT_EQ(w.Edt_SN_PWD->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(w.Edt_SN_PWD->text(), QStringLiteral("oldpw"));
+
+    w.Edt_SN->setText(QStringLiteral(" "));
+    w.Btn_RegClick();
+    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("请填写卡号和密码！")});
+
+    w.Edt_SN->setText(QStringLiteral(" SN-1 "));
+    w.Edt_SN_PWD->setText(QStringLiteral(" p'w "));
+    w.btzcClick();
+    const std::pair<QLineEdit*, QString> order[] = {
+        {w.Edt_EntName, QStringLiteral("请填写企业名称")}, {w.Edt_LinkName, QStringLiteral("请填写联系人")},
+        {w.Edt_LinkPhone, QStringLiteral("请填写电话")},   {w.Edt_LinkMobile, QStringLiteral("请填写手机")},
+        {w.Edt_Email, QStringLiteral("请填写电子邮件")},   {w.Edt_Address, QStringLiteral("请填写地址")},
+    };
+    for (const auto& [edit, refusal] : order) {
+        w.Btn_RegClick();
+        EXPECT_EQ(shownTexts(), QStringList{refusal});
+        edit->setText(edit->objectName() + QStringLiteral(" "));
+    }
+    EXPECT_TRUE(calls.isEmpty());
+    codes = {103};
+    w.Btn_RegClick();
+
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_EQ(calls[0].args,
+              (QStringList{"SN-1", "p'w", "Edt_EntName ", "Edt_LinkName ", "Edt_LinkPhone ", "Edt_LinkMobile ",
+                           "Edt_Email ", "Edt_LinkPhone ", "Edt_Address ", "100000"}));
+    EXPECT_EQ(shownTexts(), QStringList{sms::smsResultText(103)});
+    EXPECT_FALSE(w.plxx->isVisibleTo(&w));
+    const sms::SmsAccount account = sms::readAccount(db());
+    EXPECT_EQ(account.serial, QStringLiteral("SN-1"));
+    EXPECT_EQ(account.password, QStringLiteral("p'w"));
+    EXPECT_EQ(account.signature, QStringLiteral("宏达"));
+    const os::IniFile ini(SettingsPath());
+    EXPECT_EQ(ini.readString(QStringLiteral("dx"), QStringLiteral("Edt_PostCode")), QStringLiteral("100000"));
+    EXPECT_EQ(ini.readString(QStringLiteral("dx"), QStringLiteral("Edt_EntName")), QStringLiteral("Edt_EntName"));
+
+    // The settings file keeps its values trimmed; the next opening reads them back.
+    window.reset();
+    TFrmQFDXPT& again = openRecording();
+    EXPECT_EQ(again.Edt_Address->text(), QStringLiteral("Edt_Address"));
+    EXPECT_EQ(again.Edt_SN->text(), QStringLiteral("SN-1"));
+}
+
+TEST_F(SmsWindowTest, BalanceAndUnregister)
+{
+    TFrmQFDXPT& w = openRecording();
+    w.Edt_SN->setText(QStringLiteral(" SN-1 "));
+    w.Btn_BalanceClick();
+    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("123.45 元")});
+    codes = {12, 22};
+    w.Btn_BalanceClick();
+    w.btzxClick();
+    EXPECT_EQ(shownTexts(), (QStringList{QStringLiteral("服务器返回:查询余额失败"),
+                                         QStringLiteral("服务器返回:注销失败")}));
+    ASSERT_EQ(calls.size(), 3);
+    EXPECT_EQ(calls[2].op, QStringLiteral("UnRegister"));
+    EXPECT_EQ(calls[2].args, QStringList{QStringLiteral("SN-1")});
+}
+
+// The number list keeps its numbers to itself.
+TEST_F(SmsWindowTest, NumberListCannotBeCopied)
+{
+    TFrmQFDXPT& w = openRecording();
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    w.Edt_Sms_Phone->setPlainText(QStringLiteral("13800000001"));
+    w.Edt_Sms_Phone->selectAll();
+    QTest::keySequence(w.Edt_Sms_Phone, QKeySequence::Copy);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+    w.Edt_Sms_Phone->copy();
+    EXPECT_FALSE(QGuiApplication::clipboard()->text().contains(QStringLiteral("13800000001")));
+    EXPECT_EQ(w.Edt_Sms_Phone->contextMenuPolicy(), Qt::NoContextMenu);
+}
+
+// One account row: the first signature makes it, the account fills it in,
+// and a later row never takes its place.
+TEST_F(SmsWindowTest, AccountIsTheFirstRowAndKeepsItsSignature)
+{
+    EXPECT_FALSE(sms::readAccount(db()).exists);
+    sms::saveSignature(db(), QStringLiteral("宏达'商行"));
+    sms::saveAccount(db(), QStringLiteral("SN-1"), QStringLiteral("pw"));
+    db().execute(QStringLiteral("insert into dxzc (序列号, 密码, 签名) values ('SN-2', 'x', 'y')"));
+    sms::saveAccount(db(), QStringLiteral("SN-3"), QStringLiteral("pw3"));
+    const sms::SmsAccount a = sms::readAccount(db());
+    EXPECT_EQ(a.serial, QStringLiteral("SN-3"));
+    EXPECT_EQ(a.password, QStringLiteral("pw3"));
+    EXPECT_EQ(a.signature, QStringLiteral("宏达'商行"));
+    jet::Dataset q(&db());
+    q.setSql(QStringLiteral("select count(*) from dxzc where 序列号='SN-2'"));
+    q.open();
+    EXPECT_EQ(q.field(0).asInteger(), 1);
+}
