@@ -292,21 +292,19 @@ private:
     int i_ = 0;
 };
 
-// Seconds since the first day -> 'yyyy-MM-dd hh:mm:ss'.
+// Seconds since the first day -> 'yyyy-MM-dd': the entry panels store dates
+// without a time of day, so the synthetic rows do too.
 class Clock {
 public:
     explicit Clock(QDate first) : first_(first) {}
     std::string text(int64_t t) const
     {
         const int day = int(t / 86400);
-        const int sec = int(t % 86400);
         if (day != cachedDay_) {
             cachedDay_ = day;
             cachedDate_ = first_.addDays(day).toString(QStringLiteral("yyyy-MM-dd")).toStdString();
         }
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%s %02d:%02d:%02d", cachedDate_.c_str(), sec / 3600, sec / 60 % 60, sec % 60);
-        return buf;
+        return cachedDate_;
     }
 
 private:

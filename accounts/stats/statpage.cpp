@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -97,6 +98,7 @@ StatPage::StatPage(PageHost& host, QWidget* sheet, const Names& names, std::vect
     split->setStretchFactor(0, 0);
     split->setStretchFactor(1, 1);
     split->setSizes({330, 930});
+    split_ = split;
 
     controls_ = new QHBoxLayout;
     auto* right = new QVBoxLayout;
@@ -174,6 +176,26 @@ void StatPage::decorate(std::initializer_list<Column> columns)
     }
     grid->setColumns(cols);
     grid->refresh();
+    showWholeColumns();
+}
+
+void StatPage::showWholeColumns()
+{
+    // The grid's columns and footers show whole: the chart gives up the width.
+    const QHeaderView* h = grid->horizontalHeader();
+    int need = 2 * grid->frameWidth() + grid->verticalScrollBar()->sizeHint().width();
+    if (grid->verticalHeader()->isVisible())
+        need += grid->verticalHeader()->width();
+    for (int i = 0; i < h->count(); ++i)
+        if (!h->isSectionHidden(i))
+            need += h->sectionSize(i);
+    QList<int> sizes = split_->sizes();
+    if (sizes.size() != 2 || sizes[0] >= need)
+        return;
+    const int total = sizes[0] + sizes[1];
+    sizes[0] = need;
+    sizes[1] = std::max(total - need, chart->minimumWidth());
+    split_->setSizes(sizes);
 }
 
 void StatPage::DBGridEh2TitleClick(int column)

@@ -14,6 +14,7 @@
 
 class QBoxLayout;
 class QHBoxLayout;
+class QSplitter;
 class QPushButton;
 
 namespace forms {
@@ -71,7 +72,10 @@ protected:
     static void refuse(const QString& why);
 
 private:
+    void showWholeColumns();
+
     QHBoxLayout* controls_;
+    QSplitter* split_;
 };
 
 // A combo of the statistics' period controls.
