@@ -574,3 +574,19 @@ TEST_F(StatsPages, EachTabPrintsItsGridUnderItsChartsTitleAndNothingOfTheLastPri
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StatsPages, EveryColumnAndTotalOfTheGridShowsWhole)
+{
+    shopFixture();
+    stack->resize(1366, 700);
+    stack->show();
+    for (auto [entry, g] : {std::pair{"N1Click", month->DBGridEh9}, std::pair{"NKHXSTJClick", customer->DBGridEh10}}) {
+        host->run(QString::fromLatin1(entry));
+        QApplication::processEvents();
+        EXPECT_GE(g->viewport()->width(), g->horizontalHeader()->length()) << entry;
+    }
+}
+
+}  // namespace
