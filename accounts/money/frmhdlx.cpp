@@ -41,7 +41,7 @@ TFrmHdlx::TFrmHdlx(jet::Connection& conn, QWidget* parent) : QDialog(parent), co
     setObjectName(QStringLiteral("FrmHdlx"));
     setWindowTitle(QStringLiteral("活动管理"));
     setModal(true);
-    resize(760, 480);
+    resize(800, 480);
 
     TreeView1 = named(new QTreeWidget, "TreeView1");
     TreeView1->setHeaderHidden(true);
@@ -52,6 +52,7 @@ TFrmHdlx::TFrmHdlx(jet::Connection& conn, QWidget* parent) : QDialog(parent), co
     TreeView1->addTopLevelItem(root);
     root->setExpanded(true);
     TreeView1->setMinimumWidth(150);
+    TreeView1->setMaximumWidth(200);
     auto* treeBox = new QGroupBox(QStringLiteral("活动类别"));
     (new QVBoxLayout(treeBox))->addWidget(TreeView1);
 
@@ -153,7 +154,13 @@ void TFrmHdlx::openList(const QString& sql, const QVariantList& params)
     }
     DBGridEh7->refresh();
     DBGridEh7->clearColumns();
-    DBGridEh7->setColumnHidden(0, true);
+    std::vector<forms::GridColumn> cols = DBGridEh7->columns();
+    const int widths[] = {0, 120, 70, 140};
+    for (size_t i = 0; i < cols.size() && i < std::size(widths); ++i) {
+        cols[i].visible = i != 0;
+        cols[i].width = widths[i];
+    }
+    DBGridEh7->setColumns(cols);
     afterQuery();
 }
 

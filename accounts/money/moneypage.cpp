@@ -295,9 +295,10 @@ void MoneyPage::buildSummary()
     DBGridEh7->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     DBGridEh7->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     DBGridEh7->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    const int rowHeight = DBGridEh7->verticalHeader()->defaultSectionSize();
-    DBGridEh7->setFixedHeight(DBGridEh7->horizontalHeader()->sizeHint().height() + rowHeight + 2 * DBGridEh7->frameWidth()
-                              + 2);
+    // The title row and the one row of figures, whole.
+    const int line = DBGridEh7->fontMetrics().height();
+    DBGridEh7->setFixedHeight(std::max(DBGridEh7->verticalHeader()->defaultSectionSize(), line + 8) * 2
+                              + 2 * DBGridEh7->frameWidth() + 6);
     spSkinLabel77 = named(
         new QLabel(QStringLiteral(".累计收入=经营收入+销售出货+采购退货;累计支出=经营支出+采购进货+销售退货;最终收益=累计收入-累计支出. ")),
         "spSkinLabel77");
