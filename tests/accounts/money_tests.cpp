@@ -10,6 +10,7 @@
 #include "accounts/money/frmhdlx.h"
 #include "accounts/money/frmhdmc.h"
 #include "accounts/money/moneypage.h"
+#include "accounts/parties/frmwldw.h"
 #include "platform/excel/sheetreader.h"
 #include "platform/forms/datagrid.h"
 #include "platform/forms/skincontrols.h"
@@ -333,6 +334,53 @@ TEST_F(MoneyTab, PrintsAndExportsThroughTheSharedComponents)
     QTest::keyClick(page()->ComHdmc, Qt::Key_F7);
     ASSERT_TRUE(excel::readFirstSheet(listFile, &sheet, &error)) << error.toStdString();
     EXPECT_EQ(sheet.text(1, 2), QStringLiteral("经营收支清单"));
+}
+
+TEST_F(MoneyTab, PartnerTypeAheadQuickAddAndTheBook)
+{
+    for (const char* name : {"物业公司", "物流中心", "银行"})
+        db().execute(QStringLiteral("insert into KhGHS (Peocode,Peotype) values (?,'3')"), {QString::fromUtf8(name)});
+    db().execute(QStringLiteral("insert into KhGHS (Peocode,Peotype) values ('物品客户','1')"));
+    open();
+    EXPECT_EQ(page()->comwldw->count(), 3);
+    // A text set by the program does not search.
+    page()->comwldw->setText(QStringLiteral("物"));
+    EXPECT_EQ(page()->comwldw->count(), 3);
+    page()->comwldwEnter();
+    page()->comwldw->setText(QStringLiteral("物业"));
+    EXPECT_EQ(page()->comwldw->items().toList(), QStringList{QStringLiteral("物业公司")});
+    EXPECT_TRUE(page()->wldwclicked);
+    page()->comwldwDropDown();
+    EXPECT_EQ(page()->comwldw->count(), 3);
+    page()->comwldwExit();
+
+    ASSERT_TRUE(FrmWLDW);
+    WhenModal add([](QWidget*) {
+        FrmWLDW->EdPeoName->setText(QStringLiteral("新单位"));
+        FrmWLDW->spSkinButton7Click();
+    });
+    page()->BTADDWLDWClick();
+    ASSERT_TRUE(add.ran());
+    EXPECT_EQ(FrmWLDW->windowTitle(), QStringLiteral("新添往来单位"));
+    EXPECT_EQ(page()->comwldw->text(), QStringLiteral("新单位"));
+    EXPECT_EQ(page()->comwldw->count(), 4);
+
+    page()->WLDWGLClick();
+    EXPECT_EQ(currentPage(), QStringLiteral("spSkinTabSheet7"));
+}
+
+TEST_F(MoneyTab, EnterMovesAlongTheTwoSteps)
+{
+    open();
+    Frm_shopmanage->show();
+    QApplication::setActiveWindow(Frm_shopmanage);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Frm_shopmanage));
+    page()->ComHdmc->setFocus();
+    QTest::keyClick(page()->ComHdmc->lineEdit(), Qt::Key_Return);
+    EXPECT_TRUE(page()->comwldw->hasFocus());
+    page()->szjsr->setFocus();
+    QTest::keyClick(page()->szjsr->lineEdit(), Qt::Key_Return);
+    EXPECT_TRUE(page()->szmm->hasFocus());
 }
 
 // ------------------------------------------------------------------ activity windows
