@@ -418,7 +418,7 @@ void TFrm_shopmanage::MenuwldwClick()
 
 void TFrm_shopmanage::SBSZClick()
 {
-    SwitchTab(NavHint::SBSZ, context_->rights.SZright, spSkinTabSheet8);
+    run(QStringLiteral("SBSZClick"));
 }
 
 void TFrm_shopmanage::NQFDXClick()

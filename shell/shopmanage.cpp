@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "accounts/money/moneypage.h"
 #include "accounts/parties/partiespage.h"
 #include "accounts/stats/amountpages.h"
 #include "accounts/stats/sharepages.h"
@@ -66,7 +67,7 @@ const Sheet kSheets[] = {
     {&TFrm_shopmanage::spSkinTabSheet5, "spSkinTabSheet5", "员工销售统计", fillWith<StaffSalesPage>},
     {&TFrm_shopmanage::spSkinTabSheet6, "spSkinTabSheet6", "月销售统计", fillWith<MonthSalesPage>},
     {&TFrm_shopmanage::spSkinTabSheet7, "spSkinTabSheet7", "客户管理", fillWith<PartiesPage>},
-    {&TFrm_shopmanage::spSkinTabSheet8, "spSkinTabSheet8", "收入支出", nullptr},
+    {&TFrm_shopmanage::spSkinTabSheet8, "spSkinTabSheet8", "收入支出", fillWith<MoneyPage>},
     {&TFrm_shopmanage::spSkinTabSheet9, "spSkinTabSheet9", "客户销售统计", fillWith<CustomerSalesPage>},
     {&TFrm_shopmanage::spSkinTabSheet10, "spSkinTabSheet10", "日销售统计", fillWith<DaySalesPage>},
     {&TFrm_shopmanage::TabSheetKHLR, "TabSheetKHLR", "客户利润", nullptr},
