@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "accounts/debts/frmhk.h"
 #include "accounts/parties/partiespage.h"
 #include "accounts/stockpage.h"
 #include "db/dataconn.h"
@@ -93,6 +94,7 @@ TFrm_shopmanage::TFrm_shopmanage(const QString& signInText, QWidget* parent)
         {"cgmrfwClick", &TFrm_shopmanage::cgmrfwClick},     {"xsmrfwClick", &TFrm_shopmanage::xsmrfwClick},
         {"MenuKHLRClick", &TFrm_shopmanage::MenuKHLRClick}, {"MenuYGLRClick", &TFrm_shopmanage::MenuYGLRClick},
         {"BTYGTCClick", &TFrm_shopmanage::BTYGTCClick},     {"NQFDXClick", &TFrm_shopmanage::NQFDXClick},
+        {"btncghkClick", &TFrm_shopmanage::btncghkClick},   {"btnhyhkClick", &TFrm_shopmanage::btnhyhkClick},
     };
     for (const auto& [name, h] : own)
         addHandler(QString::fromLatin1(name), [this, h = h] { (this->*h)(); });
@@ -330,6 +332,23 @@ void clearcolumns(QWidget* window)
     for (const char* name : {"DBGridEh1", "DBGridEh2", "DBGridEh5"})
         if (auto* grid = window->findChild<forms::DataGrid*>(QString::fromLatin1(name)))
             grid->clearColumns();
+}
+
+void TFrm_shopmanage::btncghkClick()
+{
+    // After a payment the tab shows the new amounts.
+    forms::guarded([this] {
+        if (OpenRepayment(*context_, true, this))
+            run(QStringLiteral("cgsheetinit"));
+    });
+}
+
+void TFrm_shopmanage::btnhyhkClick()
+{
+    forms::guarded([this] {
+        if (OpenRepayment(*context_, false, this))
+            run(QStringLiteral("xssheetinit"));
+    });
 }
 
 void TFrm_shopmanage::clearcolumns()
