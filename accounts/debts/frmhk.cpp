@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -54,6 +55,7 @@ TFrmHK::TFrmHK(jet::Connection& conn, QWidget* parent)
     partyRow->addWidget(LKHHJQK, 1);
 
     hkje = named(new QLineEdit, "hkje");
+    hkje->setMinimumWidth(hkje->fontMetrics().horizontalAdvance(QStringLiteral("00000000.0000")) + 12);
     forms::installAmountKeyFilter(hkje);
     // Installed after the key filter, so it sees each key before the box changes.
     hkje->installEventFilter(this);
@@ -85,6 +87,7 @@ TFrmHK::TFrmHK(jet::Connection& conn, QWidget* parent)
     DBqkhk->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBqkhk->setSelectionMode(QAbstractItemView::ExtendedSelection);
     DBqkhk->setDataset(&ADOQqkhk);
+    DBqkhk->setMinimumHeight(DBqkhk->verticalHeader()->defaultSectionSize() * 9);
 
     btnbc = named(new QPushButton(QStringLiteral("还款")), "btnbc");
     But_findcancel = named(new QPushButton(QStringLiteral("关闭")), "But_findcancel");
@@ -102,7 +105,7 @@ TFrmHK::TFrmHK(jet::Connection& conn, QWidget* parent)
     tipPanel = named(new QGroupBox(QStringLiteral("操作提示")), "tipPanel");
     spSkinMemo1 = named(new QPlainTextEdit, "spSkinMemo1");
     spSkinMemo1->setReadOnly(true);
-    spSkinMemo1->setFixedHeight(spSkinMemo1->fontMetrics().lineSpacing() * 5 + 12);
+    spSkinMemo1->setFixedHeight(spSkinMemo1->fontMetrics().lineSpacing() * 6 + 12);
     auto* tip = new QVBoxLayout(tipPanel);
     tip->addWidget(spSkinMemo1);
 
@@ -114,7 +117,8 @@ TFrmHK::TFrmHK(jet::Connection& conn, QWidget* parent)
     page->addWidget(DBqkhk, 1);
     page->addLayout(buttons);
     page->addWidget(tipPanel);
-    resize(860, 600);
+    setMinimumWidth(840);  // every column of the grid in view
+    resize(880, 640);
 
     hykh->OnChange = [this] { forms::guarded([this] { hyKHChange(); }); };
     connect(DBqkhk, &forms::DataGrid::cellClicked, this,
@@ -208,7 +212,8 @@ void TFrmHK::layoutGrid(bool withTotal)
     for (int i = 0; i < 10; ++i) {
         forms::GridColumn c;
         c.field = c.title = fields[i];
-        c.width = (i == 6 || i == 7) ? 90 : 60;
+        // The date gets room for its ten digits and dashes.
+        c.width = (i == 6 || i == 7) ? 90 : i == 9 ? 72 : 60;
         c.visible = i != 0;
         c.checkBox = i == kTickColumn;
         if (rows) {
