@@ -67,12 +67,12 @@ public:
     // Whether ticks add to the amount box (AutoSumOnTick).
     bool autoSumOnTick() const { return AutoSumOnTick; }
 
+    // Every close (关闭, the title bar, after a payment) runs FormClose first.
+    void done(int result) override;
+
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-
-public:
-    void done(int result) override;
 
 private:
     const repay::RepaySide& side() const;
