@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "accounts/money/moneypage.h"
+#include "accounts/debts/frmhk.h"
 #include "accounts/parties/partiespage.h"
 #include "accounts/stats/amountpages.h"
 #include "accounts/stats/sharepages.h"
@@ -97,6 +98,7 @@ TFrm_shopmanage::TFrm_shopmanage(const QString& signInText, QWidget* parent)
         {"MenuKHLRClick", &TFrm_shopmanage::MenuKHLRClick}, {"MenuYGLRClick", &TFrm_shopmanage::MenuYGLRClick},
         {"BTYGTCClick", &TFrm_shopmanage::BTYGTCClick},     {"NQFDXClick", &TFrm_shopmanage::NQFDXClick},
         {"KHQKTJClick", &TFrm_shopmanage::KHQKTJClick},     {"GHSQKTJClick", &TFrm_shopmanage::GHSQKTJClick},
+        {"btncghkClick", &TFrm_shopmanage::btncghkClick},   {"btnhyhkClick", &TFrm_shopmanage::btnhyhkClick},
     };
     for (const auto& [name, h] : own)
         addHandler(QString::fromLatin1(name), [this, h = h] { (this->*h)(); });
@@ -334,6 +336,23 @@ void clearcolumns(QWidget* window)
     for (const char* name : {"DBGridEh1", "DBGridEh2", "DBGridEh5"})
         if (auto* grid = window->findChild<forms::DataGrid*>(QString::fromLatin1(name)))
             grid->clearColumns();
+}
+
+void TFrm_shopmanage::btncghkClick()
+{
+    // After a payment the tab shows the new amounts.
+    forms::guarded([this] {
+        if (OpenRepayment(*context_, true, this))
+            run(QStringLiteral("cgsheetinit"));
+    });
+}
+
+void TFrm_shopmanage::btnhyhkClick()
+{
+    forms::guarded([this] {
+        if (OpenRepayment(*context_, false, this))
+            run(QStringLiteral("xssheetinit"));
+    });
 }
 
 void TFrm_shopmanage::clearcolumns()

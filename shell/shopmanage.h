@@ -120,6 +120,9 @@ public:
     void MenuItem2Click();
     void MenuItem3Click();
     void MenuItem4Click();
+    // The repayment window from the purchase and sales tabs.
+    void btncghkClick();
+    void btnhyhkClick();
     // Stock, profit and statistics.
     void SBKCCKClick();
     void SBKCLRClick();

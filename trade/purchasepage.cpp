@@ -141,6 +141,12 @@ PurchasePage::PurchasePage(PageHost& host, QWidget* sheet) : TradePage(kPurchase
     };
     connect(But_findall1, &QToolButton::clicked, this, &PurchasePage::But_findall1Click);
     connect(sbcgall, &QPushButton::clicked, this, &PurchasePage::But_findall1Click);
+    btncghk = addRepayButton({"btncghk", QStringLiteral("还供货商款(F7)"), "POPGHSHK", "MenuItem10",
+                             QStringLiteral("还供货商款"), "MGHSQK", QStringLiteral("供货商欠款还款统计"),
+                             "btncghkClick", "MGHSQKClick"},
+                            &POPGHSHK);
+    // The repayment window's opener reloads the tab after a payment.
+    host.addHandler(QStringLiteral("cgsheetinit"), [this] { guarded([this] { cgsheetinit(); }); });
     wireEntry();
     wireHints();
 }

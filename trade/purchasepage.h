@@ -100,6 +100,8 @@ public:
     QAction* sycgjl;
     QAction* qncgjl;
     QAction* cgmrfw;
+    QToolButton* btncghk;  // 还供货商款(F7), its menu POPGHSHK
+    QMenu* POPGHSHK;
     // Query panel.
     QWidget* Panel_find1;
     forms::SkinComboBox* Com_productClass1;

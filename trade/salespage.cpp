@@ -151,6 +151,12 @@ SalesPage::SalesPage(PageHost& host, QWidget* sheet) : TradePage(kSalesSide, hos
     };
     connect(But_findall, &QToolButton::clicked, this, &SalesPage::But_findallClick);
     connect(spSkinButton5, &QPushButton::clicked, this, &SalesPage::But_findallClick);
+    btnhyhk = addRepayButton({"btnhyhk", QStringLiteral("客户还款(F7)"), "POPKHHK", "MenuItem8",
+                             QStringLiteral("客户还款"), "MKHQK", QStringLiteral("客户欠款还款统计"),
+                             "btnhyhkClick", "MKHQKClick"},
+                            &POPKHHK);
+    // The repayment window's opener reloads the tab after a payment.
+    host.addHandler(QStringLiteral("xssheetinit"), [this] { guarded([this] { xssheetinit(); }); });
     wireEntry();
     wireHints();
 }

@@ -92,6 +92,8 @@ public:
     QAction* syxsjl;
     QAction* qnxsjl;
     QAction* xsmrfw;
+    QToolButton* btnhyhk;  // 客户还款(F7), its menu POPKHHK
+    QMenu* POPKHHK;
     // Query panel.
     QWidget* Panel_find;
     forms::SkinComboBox* Com_productClass2;

@@ -18,6 +18,7 @@
 
 #include "platform/forms/datagrid.h"
 #include "platform/forms/dialogs.h"
+#include "platform/forms/hotkeys.h"
 #include "platform/forms/labelarea.h"
 #include "platform/forms/named.h"
 #include "platform/forms/skincontrols.h"
@@ -151,6 +152,7 @@ void TradePage::buildCommon()
     allButton_->setMenu(rangeMenu_);
     buttons->addWidget(allButton_);
     buttons->addStretch(1);
+    buttonRow_ = buttons;
     entryGrid_->addLayout(buttons, 4, 0, 1, 8);
 
     // Query panel: only what the modes and the list loads use; the rest comes with its search.
@@ -287,6 +289,30 @@ QPushButton* TradePage::addQuickAddButton(const char* name, const QString& capti
     row->addWidget(b);
     entryGrid_->addWidget(cell, 2, 1);
     return b;
+}
+
+QToolButton* TradePage::addRepayButton(const RepayButton& r, QMenu** menu)
+{
+    auto* button = named(new QToolButton, r.name);
+    button->setText(r.caption);
+    button->setPopupMode(QToolButton::MenuButtonPopup);
+    auto* popup = named(new QMenu(button), r.menu);
+    QAction* pay = popup->addAction(r.payCaption);
+    pay->setObjectName(QString::fromLatin1(r.payItem));
+    QAction* stats = popup->addAction(r.statsCaption);
+    stats->setObjectName(QString::fromLatin1(r.statsItem));
+    button->setMenu(popup);
+    // The window lives in the accounts; the frame opens it by name.
+    const auto open = [this, name = QString::fromLatin1(r.openHandler)] { host().run(name); };
+    connect(button, &QToolButton::clicked, this, open);
+    connect(pay, &QAction::triggered, this, open);
+    connect(stats, &QAction::triggered, this,
+            [this, name = QString::fromLatin1(r.statsHandler)] { host().run(name); });
+    buttonRow_->insertWidget(buttonRow_->count() - 1, button);
+    forms::installHotKeys(entryBox_, {{Qt::Key_F7, open}})->watch(grid_);
+    if (menu)
+        *menu = popup;
+    return button;
 }
 
 void TradePage::quickAddParty(const QString& caption)

@@ -21,6 +21,7 @@ class QAction;
 class QDateEdit;
 class QGridLayout;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -161,6 +162,21 @@ protected:
     // lists it.
     QPushButton* addQuickAddButton(const char* name, const QString& caption);
     void quickAddParty(const QString& caption);
+    // The repayment split button (btncghk / btnhyhk) after the list buttons: its
+    // main part, its first menu item and F7 run `openHandler` of the frame, the
+    // second item `statsHandler` (the debt statistics).
+    struct RepayButton {
+        const char* name;
+        QString caption;
+        const char* menu;
+        const char* payItem;
+        QString payCaption;
+        const char* statsItem;
+        QString statsCaption;
+        const char* openHandler;
+        const char* statsHandler;
+    };
+    QToolButton* addRepayButton(const RepayButton& r, QMenu** menu);
     // Runs a handler's work; a failure goes to the standard error display.
     static void guarded(const std::function<void()>& work) { forms::guarded(work); }
 
@@ -230,6 +246,7 @@ protected:
     QPushButton* findButton_ = nullptr;
     QToolButton* allButton_ = nullptr;
     QMenu* rangeMenu_ = nullptr;
+    QHBoxLayout* buttonRow_ = nullptr;  // the entry panel's buttons, ending in a stretch
     std::array<QAction*, kRangeMenuItems> rangeItems_{};
     QGroupBox* listBox_ = nullptr;
     forms::DataGrid* grid_ = nullptr;
