@@ -143,6 +143,7 @@ PurchasePage::PurchasePage(PageHost& host, QWidget* sheet) : TradePage(kPurchase
     connect(sbcgall, &QPushButton::clicked, this, &PurchasePage::But_findall1Click);
     wireEntry();
     wireHints();
+    wireKeys();
 }
 
 void PurchasePage::spSkinTabSheet1Show()

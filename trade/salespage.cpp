@@ -153,6 +153,7 @@ SalesPage::SalesPage(PageHost& host, QWidget* sheet) : TradePage(kSalesSide, hos
     connect(spSkinButton5, &QPushButton::clicked, this, &SalesPage::But_findallClick);
     wireEntry();
     wireHints();
+    wireKeys();
 }
 
 void SalesPage::spSkinTabSheet2Show()
