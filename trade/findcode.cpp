@@ -106,9 +106,19 @@ bool FindCodeWindow::eventFilter(QObject* watched, QEvent* event)
         QObject* child = static_cast<QChildEvent*>(event)->child();
         if (child->isWidgetType())
             watchKeys(static_cast<QWidget*>(child));
-    } else if (event->type() == QEvent::KeyPress && watched == QApplication::focusWidget()) {
-        // Once, where the key arrives; an ignored key travels on to the parents.
-        return windowKey(static_cast<QKeyEvent*>(event)->key());
+    } else if (event->type() == QEvent::KeyRelease || event->type() == QEvent::ShortcutOverride) {
+        lastKey_ = nullptr;
+    } else if (event->type() == QEvent::KeyPress) {
+        // Once, where the key arrives: an ignored key travels on to the parents.
+        bool passedUp = false;
+        if (event == lastKey_)
+            for (QObject* o = lastReceiver_ ? lastReceiver_->parent() : nullptr; o && !passedUp; o = o->parent())
+                passedUp = o == watched;
+        if (!passedUp) {
+            lastKey_ = event;
+            lastReceiver_ = watched;
+            return windowKey(static_cast<QKeyEvent*>(event)->key());
+        }
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 
 #include "platform/jet/jet.h"
@@ -67,6 +68,9 @@ protected:
 
 private:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+    const QEvent* lastKey_ = nullptr;
+    QPointer<QObject> lastReceiver_;
 };
 
 // 商品编码查询: hands a product to the sales panel's code edit.
