@@ -40,10 +40,14 @@ QPushButton* button(const QString& text, const char* name)
     return b;
 }
 
-QLabel* hint(const QString& text)
+// A blue hint; `columnChars` > 0 wraps it in a column that many characters wide.
+QLabel* hint(const QString& text, int columnChars = 0)
 {
     auto* l = new QLabel(text);
-    l->setWordWrap(true);
+    if (columnChars > 0) {
+        l->setWordWrap(true);
+        l->setFixedWidth(l->fontMetrics().horizontalAdvance(QStringLiteral("商")) * columnChars);
+    }
     QPalette p = l->palette();
     p.setColor(QPalette::WindowText, Qt::blue);
     l->setPalette(p);
@@ -74,8 +78,8 @@ FindCodeWindow::FindCodeWindow(jet::Connection* conn, QWidget* parent, const QSt
     box->addWidget(spSkinButton1, 1, 1);
     box->addWidget(DBGridEhCX, 2, 0, 1, 2);
     auto* hints = new QVBoxLayout;
-    hints->addWidget(hint(QStringLiteral("双击表格中的商品或按“确定”按钮即可开始") + saleOrPurchase));
-    hints->addWidget(hint(QStringLiteral("按“F6”键光标移到表格中，按“F5”键光标返回查询框")));
+    hints->addWidget(hint(QStringLiteral("双击表格中的商品或按“确定”按钮即可开始") + saleOrPurchase, 13));
+    hints->addWidget(hint(QStringLiteral("按“F6”键光标移到表格中，按“F5”键光标返回查询框"), 13));
     hints->addStretch(1);
     box->addLayout(hints, 2, 2);
     box->setColumnStretch(0, 1);
@@ -431,7 +435,8 @@ void TJH_findcode::FormCreate()
     mmo1->setPlainText(QStringLiteral("作用：\n"
                                       "     若您记得以前录入的商品编码，则通过在此直接输入以前已录入的商品编码后使商品大类，\n"
                                       "商品名称，商品规格等自动显示在采购界面，以此达到快速录入采购进货商品的目的。"));
-    mmo1->setFixedHeight(mmo1->fontMetrics().lineSpacing() * 4 + 12);
+    mmo1->setMinimumWidth(mmo1->fontMetrics().horizontalAdvance(QStringLiteral("商")) * 30);
+    mmo1->setFixedHeight(mmo1->fontMetrics().lineSpacing() * 6 + 12);
     mmo1->setFocusPolicy(Qt::ClickFocus);
 
     Com_number = named(new QLineEdit, "Com_number");
@@ -471,7 +476,7 @@ void TJH_findcode::FormCreate()
     auto* page = new QHBoxLayout(this);
     page->addLayout(left, 2);
     page->addWidget(spSkinGroupBox2, 3);
-    resize(1000, 420);
+    resize(1040, 440);
 
     connect(Com_number, &QLineEdit::textChanged, this, &TJH_findcode::Com_numberChange);
     connect(Edbh, &QLineEdit::textChanged, this, &TJH_findcode::EdbhChange);
