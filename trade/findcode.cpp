@@ -358,9 +358,11 @@ void TFrm_findcode::EdbhChange()
 {
     forms::guarded([this] {
         listProducts(fc::anyColumn(Edbh->text()));
-        if (ADOQCX.isEmpty())
+        if (ADOQCX.isEmpty()) {
             for (forms::SkinComboBox* c : {Com_productClass, Com_product, Com_model, Com_number})
                 c->setText(QString());
+            productchosen = false;
+        }
     });
 }
 
