@@ -149,6 +149,7 @@ PurchasePage::PurchasePage(PageHost& host, QWidget* sheet) : TradePage(kPurchase
     host.addHandler(QStringLiteral("cgsheetinit"), [this] { guarded([this] { cgsheetinit(); }); });
     wireEntry();
     wireHints();
+    wireKeys();
 }
 
 void PurchasePage::spSkinTabSheet1Show()

@@ -5,6 +5,11 @@
 #include "trade/tradepage.h"
 
 class PurchaseQueryPanel;
+class TJH_findcode;
+
+namespace forms {
+class HotKeys;
+}
 
 class PurchasePage : public TradePage {
     Q_OBJECT
@@ -124,6 +129,17 @@ public:
     // Quick-add of a party from the entry panel.
     void spSkinButton15Click();
 
+    // Keyboard (tradekeys.cpp): the function keys of the page and of its query
+    // panel, by key code; keys not in the tables do nothing.
+    void PurchaseHotKeys(int key);
+    void PurchaseFindHotKeys(int key);
+    forms::HotKeys* purchaseHotKeys = nullptr;
+    forms::HotKeys* purchaseFindHotKeys = nullptr;
+    // The product lookup window (findcode.cpp), made at its first opening.
+    void spSkinSpeedButton1Click();
+    QToolButton* spSkinSpeedButton1;  // 查找商品(F11)
+    TJH_findcode* JH_findcode = nullptr;
+
 protected:
     void shown() override { spSkinTabSheet1Show(); }
     void sheetInit() override { cgsheetinit(); }
@@ -137,6 +153,7 @@ protected:
     void loadRowProduct(const trade::ListedRow& row) override;
 
 private:
+    void wireKeys();
     void wireEntry();
     void wireHints();
     // Cascade steps: the next level's list, its first item selected.

@@ -159,6 +159,7 @@ SalesPage::SalesPage(PageHost& host, QWidget* sheet) : TradePage(kSalesSide, hos
     host.addHandler(QStringLiteral("xssheetinit"), [this] { guarded([this] { xssheetinit(); }); });
     wireEntry();
     wireHints();
+    wireKeys();
 }
 
 void SalesPage::spSkinTabSheet2Show()

@@ -5,6 +5,11 @@
 #include "trade/tradepage.h"
 
 class SalesQueryPanel;
+class TFrm_findcode;
+
+namespace forms {
+class HotKeys;
+}
 
 class SalesPage : public TradePage {
     Q_OBJECT
@@ -116,6 +121,17 @@ public:
     // Quick-add of a party from the entry panel.
     void spSkinButton13Click();
 
+    // Keyboard (tradekeys.cpp): the function keys of the page and of its query
+    // panel, by key code; keys not in the tables do nothing.
+    void SalesHotKeys(int key);
+    void SalesFindHotKeys(int key);
+    forms::HotKeys* salesHotKeys = nullptr;
+    forms::HotKeys* salesFindHotKeys = nullptr;
+    // The product lookup window (findcode.cpp), made at its first opening.
+    void But_FCodeClick();
+    QToolButton* But_FCode;  // 查找商品(F11)
+    TFrm_findcode* Frm_findcode = nullptr;
+
 protected:
     void shown() override { spSkinTabSheet2Show(); }
     void sheetInit() override { xssheetinit(); }
@@ -132,6 +148,7 @@ protected:
     void rowLoaded(const trade::ListedRow&) override { customerDebtLines(); }
 
 private:
+    void wireKeys();
     void wireEntry();
     void wireHints();
     void setCustomerColour(const QColor& colour);

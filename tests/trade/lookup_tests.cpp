@@ -1,0 +1,310 @@
+// The product lookup windows on a real database: what they list, what they
+// hand to the sales and purchase panels, and the keys they answer.
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+#include "entry_fixture.h"
+#include "platform/forms/datagrid.h"
+#include "platform/forms/skincontrols.h"
+#include "trade/findcode.h"
+
+namespace {
+
+class Lookup : public EntryTest {
+protected:
+    PurchasePage* p() const { return purchase(); }
+    SalesPage* s() const { return sales(); }
+
+    // One purchase of a product; the code is the product's last field.
+    void bought(const QString& cls, const QString& name, const QString& spec, const QString& code, double price = 10,
+                double quantity = 5)
+    {
+        Frmdataconn->adoConn.execute(
+            QStringLiteral("insert into ypRk (商品大类,商品名称,商品规格,商品编码,入库单价,入库数量,合计,已付金额,"
+                           "欠款金额,供货商,入库人,入库日期) values (?,?,?,?,?,?,0,0,0,'供','超级用户','2014-06-01')"),
+            {cls, name, spec, code, price, quantity});
+    }
+    void sold(const QString& cls, const QString& name, const QString& spec, const QString& code, double price,
+              double quantity = 1)
+    {
+        Frmdataconn->adoConn.execute(
+            QStringLiteral("insert into ypck (商品大类,商品名称,商品规格,商品编码,出库单价,出库数量,合计,已付金额,"
+                           "欠款金额,出库人,出库日期) values (?,?,?,?,?,?,0,0,0,'超级用户','2014-06-02')"),
+            {cls, name, spec, code, price, quantity});
+    }
+
+    void openActive()
+    {
+        open();
+        Frm_shopmanage->resize(1200, 800);
+        Frm_shopmanage->show();
+        Frm_shopmanage->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Frm_shopmanage));
+    }
+
+    // Opens the sales lookup from the sales page and runs `act` in it while
+    // it is shown; a window still open afterwards is closed.
+    void withSalesLookup(const std::function<void(TFrm_findcode*)>& act)
+    {
+        bool ran = false;
+        QTimer::singleShot(0, [&] {
+            TFrm_findcode* w = s()->Frm_findcode;
+            if (w && w->isVisible()) {
+                ran = true;
+                act(w);
+                if (w->isVisible())
+                    w->reject();
+            }
+        });
+        s()->But_FCodeClick();
+        EXPECT_TRUE(ran) << "the window was not shown";
+    }
+
+    TJH_findcode* openPurchaseLookup()
+    {
+        p()->spSkinSpeedButton1Click();
+        return p()->JH_findcode;
+    }
+
+    static QStringList listedCodes(const FindCodeWindow* w)
+    {
+        QStringList codes;
+        const jet::Dataset& q = w->ADOQCX;
+        for (int row = 0; row < q.recordCount(); ++row)
+            codes << q.text(row, q.fieldIndex(QStringLiteral("商品编码")));
+        return codes;
+    }
+
+    static QStringList boxes(const TFrm_findcode* w)
+    {
+        return {w->Com_productClass->text(), w->Com_product->text(), w->Com_model->text(), w->Com_number->text()};
+    }
+};
+
+TEST_F(Lookup, TypedTextFindsEveryColumnAndEnterHandsTheFirstProductToTheSale)
+{
+    bought("电器", "电视机", "32寸", "D1", 1000, 5);
+    bought("家具", "椅子", "电动", "D2");
+    bought("文具", "笔", "黑", "电3");
+    bought("灯具", "台灯", "白", "L1");
+    bought("家具", "桌子", "木", "E1");
+    sold("电器", "电视机", "32寸", "D1", 1200);
+    openActive();
+    s()->SBXschClick();
+
+    withSalesLookup([&](TFrm_findcode* w) {
+        EXPECT_EQ(listedCodes(w).size(), 5);
+        EXPECT_FALSE(w->productChosen());
+        EXPECT_EQ(boxes(w), QStringList({"", "", "", ""}));
+        w->Edbh->setText(QStringLiteral("电"));
+        EXPECT_EQ(listedCodes(w), QStringList({"D1", "D2", "电3"}));
+        EXPECT_EQ(boxes(w), QStringList({"电器", "电视机", "32寸", "D1"}));
+        EXPECT_TRUE(w->productChosen());
+        QTest::keyClick(w->Edbh, Qt::Key_Return);
+        EXPECT_FALSE(w->isVisible());
+        EXPECT_EQ(w->result(), QDialog::Accepted);
+    });
+    EXPECT_EQ(s()->Edit_productNumber->text(), "D1");
+    EXPECT_EQ(s()->Edit_productClass->text(), "电器");
+    EXPECT_EQ(s()->Edit_product->text(), "电视机");
+    EXPECT_EQ(s()->Edit_productmodul->text(), "32寸");
+    EXPECT_EQ(s()->CEdit_productmoney->text(), "1200");
+    EXPECT_EQ(s()->Labkc->text(), QStringLiteral("库存数:   4"));
+    EXPECT_TRUE(shownTexts().isEmpty()) << shownTexts().join('\n').toStdString();
+}
+
+TEST_F(Lookup, ChosenSpecOfACodeWithSeveralSpecsReachesTheSale)
+{
+    bought("类", "品", "红", "C1", 10);
+    bought("类", "品", "蓝", "C1", 20);
+    openActive();
+    s()->SBXschClick();
+
+    withSalesLookup([&](TFrm_findcode* w) {
+        w->Edbh->setText(QStringLiteral("蓝"));
+        ASSERT_EQ(boxes(w), QStringList({"类", "品", "蓝", "C1"}));
+        w->DBGridEhCXDblClick();
+    });
+    EXPECT_EQ(s()->Edit_productNumber->text(), "C1");
+    EXPECT_EQ(s()->Edit_productmodul->items().toList(), QStringList({"红", "蓝"}));
+    EXPECT_EQ(s()->Edit_productmodul->text(), "蓝");
+}
+
+TEST_F(Lookup, TypedCodeStaysWhenItsSpecHasSeveralCodes)
+{
+    bought("类", "品", "规", "A1");
+    bought("类", "品", "规", "A2");
+    openActive();
+    s()->SBXschClick();
+
+    withSalesLookup([&](TFrm_findcode* w) {
+        // A pick of the class runs down the cascade to the first code.
+        w->Com_productClass->setItemIndex(w->Com_productClass->items().indexOf(QStringLiteral("类")));
+        EXPECT_EQ(boxes(w), QStringList({"类", "品", "规", "A1"}));
+        EXPECT_TRUE(w->productChosen());
+        // The spec is cleared and the other code typed: its spec is found
+        // among the listed ones, and the code typed stays.
+        w->Com_model->setText(QString());
+        w->Com_number->setText(QStringLiteral("A2"));
+        EXPECT_EQ(boxes(w), QStringList({"类", "品", "规", "A2"}));
+        EXPECT_TRUE(w->productChosen());
+        w->But_sureClick();
+    });
+    EXPECT_EQ(s()->Edit_productNumber->text(), "A2");
+}
+
+TEST_F(Lookup, ArrowKeysInTheListChooseTheRowTheyReach)
+{
+    bought("类", "甲", "规", "A1");
+    bought("类", "乙", "规", "B1");
+    openActive();
+    s()->SBXschClick();
+
+    withSalesLookup([&](TFrm_findcode* w) {
+        QTest::keyClick(w->Edbh, Qt::Key_F6);  // into the grid, its row chosen
+        EXPECT_EQ(boxes(w), QStringList({"类", "甲", "规", "A1"}));
+        QTest::keyClick(w->DBGridEhCX, Qt::Key_Down);
+        EXPECT_EQ(boxes(w), QStringList({"类", "乙", "规", "B1"}));
+        EXPECT_TRUE(w->productChosen());
+        QTest::keyClick(w->DBGridEhCX, Qt::Key_Escape);  // closes, hands over nothing
+        EXPECT_FALSE(w->isVisible());
+    });
+    EXPECT_TRUE(s()->Edit_productNumber->text().isEmpty());
+}
+
+TEST_F(Lookup, BoxesTypedWithoutAPickSearchAndStayOpen)
+{
+    struct Case {
+        const char* typedClass;
+        const char* message;
+        int rows;
+    };
+    const Case cases[] = {
+        {"电器", "请从下表中双击选中要销售的商品！", 2},
+        {"玩具", "未找到商品，请重新输入！", 0},
+    };
+    bought("电器", "电视机", "32寸", "D1");
+    bought("小电器", "电吹风", "红", "D2");
+    bought("家具", "椅子", "木", "E1");
+    openActive();
+    s()->SBXschClick();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typedClass);
+        script->clear();
+        withSalesLookup([&](TFrm_findcode* w) {
+            w->Com_productClass->setText(QString::fromUtf8(c.typedClass));
+            EXPECT_FALSE(w->productChosen());
+            QTest::keyClick(w->Com_productClass, Qt::Key_Return);
+            EXPECT_TRUE(w->isVisible());
+            EXPECT_EQ(w->ADOQCX.recordCount(), c.rows);
+            EXPECT_EQ(boxes(w), QStringList({"", "", "", ""}));
+            EXPECT_FALSE(w->productChosen());
+        });
+        EXPECT_EQ(shownTexts(), QStringList{QString::fromUtf8(c.message)});
+        EXPECT_TRUE(s()->Edit_productNumber->text().isEmpty());
+    }
+}
+
+TEST_F(Lookup, NothingPurchasedOffersThePurchasePage)
+{
+    openActive();
+    s()->SBXschClick();
+    script->clear();
+    script->answer(forms::Reply::Yes);
+    s()->But_FCodeClick();
+    ASSERT_FALSE(shownTexts().isEmpty());
+    EXPECT_EQ(shownTexts().first(), "您尚未登记商品，是否先打开“采购进货”界面增加商品信息！");
+    EXPECT_EQ(Frm_shopmanage->pagecontrol_xz->currentWidget(), p()->sheet());
+    EXPECT_EQ(lists().cgsheettype, 1);
+    EXPECT_EQ(s()->Frm_findcode, nullptr);
+}
+
+TEST_F(Lookup, PurchaseLookupHandsAKnownCodeToThePanelWithPriceAndStock)
+{
+    bought("类", "品", "规", "C9", 12, 3);
+    bought("类", "品", "大", "C9", 15, 2);
+    openActive();
+    p()->SBCgjhClick();
+    script->clear();
+
+    TJH_findcode* w = openPurchaseLookup();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(w->isModal());
+    w->Com_number->setText(QStringLiteral("C9"));
+    EXPECT_EQ(w->Com_productClass->text(), "类");
+    EXPECT_EQ(w->com_product->text(), "品");
+    EXPECT_EQ(w->Com_model->items().toList(), QStringList({"大", "规"}));
+    EXPECT_EQ(w->Com_model->text(), "大");
+    w->Com_model->setItemIndex(1);
+    QTest::keyClick(w->Com_number, Qt::Key_Return);
+
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(p()->Com_productClass->text(), "类");
+    EXPECT_EQ(p()->Com_product->text(), "品");
+    EXPECT_EQ(p()->Com_model->text(), "规");
+    EXPECT_EQ(p()->Com_number->text(), "C9");
+    EXPECT_EQ(p()->Edit_productmoney->text(), "12");
+    EXPECT_EQ(p()->labkccg->text(), QStringLiteral("库存数:   3"));
+    // Set by the program: no type-ahead ran, the lists stay empty.
+    EXPECT_EQ(p()->Com_product->count(), 0);
+    EXPECT_EQ(p()->Com_model->count(), 0);
+    EXPECT_EQ(p()->Com_number->count(), 0);
+    EXPECT_TRUE(shownTexts().isEmpty()) << shownTexts().join('\n').toStdString();
+
+    // Reused, and each showing starts afresh.
+    EXPECT_EQ(openPurchaseLookup(), w);
+    EXPECT_TRUE(w->Com_number->text().isEmpty());
+    EXPECT_TRUE(w->Com_productClass->text().isEmpty());
+}
+
+TEST_F(Lookup, PurchaseLookupRefusesAnUnknownCodeAndClosesOnAnEmptyOne)
+{
+    bought("类", "品", "规", "C9");
+    openActive();
+    p()->SBCgjhClick();
+    script->clear();
+
+    TJH_findcode* w = openPurchaseLookup();
+    w->Com_number->setText(QStringLiteral("C9 "));  // as typed: the blank makes another code
+    QTest::keyClick(w->Com_number, Qt::Key_Return);
+    EXPECT_EQ(shownTexts(), QStringList{"在已录入的商品采购纪录中未找到该商品编码！"});
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(p()->Com_number->text().isEmpty());
+
+    script->clear();
+    w->Com_number->clear();
+    QTest::keyClick(w->Com_number, Qt::Key_Return);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(shownTexts().isEmpty());
+    EXPECT_TRUE(p()->Com_productClass->text().isEmpty());
+}
+
+TEST_F(Lookup, SearchTextIsOnlyText)
+{
+    bought("食品", "O'Neil", "罐", "Q1");
+    bought("食品", "ONeil", "罐", "Q2");
+    openActive();
+    p()->SBCgjhClick();
+    script->clear();
+
+    TJH_findcode* w = openPurchaseLookup();
+    w->Edbh->setText(QStringLiteral("'"));
+    EXPECT_EQ(listedCodes(w), QStringList{"Q1"});
+    EXPECT_EQ(w->Com_number->text(), "Q1");  // the first row found is chosen
+    w->Edbh->setText(QStringLiteral("x'); drop table yprk; --"));
+    EXPECT_TRUE(listedCodes(w).isEmpty());
+    EXPECT_TRUE(w->Com_number->text().isEmpty());
+    EXPECT_TRUE(shownTexts().isEmpty()) << shownTexts().join('\n').toStdString();
+    w->Com_number->setText(QStringLiteral("Q1' or '1'='1"));
+    EXPECT_TRUE(w->Com_productClass->text().isEmpty());
+    w->close();
+}
+
+}  // namespace
