@@ -51,6 +51,7 @@ long long bareLoop(sqlite3* db, const KeptQuery& q)
     const int cols = sqlite3_column_count(st);
     long long rows = 0;
     uint64_t check = 0;
+    bench::clearUpperVectorState();
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         ++rows;
