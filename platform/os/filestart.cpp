@@ -243,7 +243,10 @@ Recovery recoverFileStart(const QString& path, const QString& journal)
         const Fd f(::open(nativePath(path).constData(), O_RDONLY | O_CLOEXEC));
         if (f.fd < 0 && errno != ENOENT)
             fail("Opening", path, errno);
-        if (f.fd < 0 || !readAll(f.fd, now.data(), n, 0)) {
+        const bool read = f.fd >= 0 && readAll(f.fd, now.data(), n, 0);
+        if (!read && f.fd >= 0 && errno != EINVAL)
+            fail("Reading", path, errno);
+        if (!read) {
             removeStale(journal);  // no such file, or too short to be the one rewritten
             return Recovery::Discarded;
         }
