@@ -2,6 +2,7 @@
 // stepped through SQLite directly, every column read.
 #pragma once
 
+#include "bench/benchcommon.h"
 #include "query/sqlpart.h"
 
 #include <sqlite3.h>
@@ -35,6 +36,7 @@ inline long long bareLoop(sqlite3* db, const query::SqlPart& q)
     const int cols = sqlite3_column_count(st);
     long long rows = 0;
     uint64_t check = 0;
+    clearUpperVectorState();
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         ++rows;

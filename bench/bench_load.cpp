@@ -60,6 +60,7 @@ BareResult bareLoop(sqlite3* db)
         if (t && std::strstr(t, "INT")) kinds[size_t(c)] = Kind::Integer;
         else if (t && std::strstr(t, "REAL")) kinds[size_t(c)] = Kind::Real;
     }
+    bench::clearUpperVectorState();
     BareResult r;
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {

@@ -43,6 +43,7 @@ long long stepAll(sqlite3* db, const char* sql)
     const int cols = sqlite3_column_count(st);
     long long rows = 0;
     uint64_t check = 0;
+    bench::clearUpperVectorState();
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         ++rows;

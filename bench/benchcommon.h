@@ -9,6 +9,9 @@
 #include <cstdio>
 #include <cstring>
 #include <vector>
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 namespace bench {
 
@@ -25,6 +28,24 @@ inline double median(std::vector<double> v)
     const size_t n = v.size();
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
+
+// Call before a bare loop steps its statement, as the program's own statements
+// do: Qt's string code run just before (a page's model, titles, footers) may
+// leave the upper halves of the AVX registers dirty, which slows every SSE
+// instruction in SQLite and would make the reference loop look slower than it is.
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target("avx"))) inline void zeroUpper()
+{
+    _mm256_zeroupper();
+}
+inline void clearUpperVectorState()
+{
+    if (__builtin_cpu_supports("avx"))
+        zeroUpper();
+}
+#else
+inline void clearUpperVectorState() {}
+#endif
 
 // Reads "<folder> [--runs N]"; false (after printing the usage) on anything else.
 inline bool parseFolderAndRuns(int argc, char** argv, const char* program, QString* folder, int* runs)

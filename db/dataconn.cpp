@@ -15,7 +15,7 @@ const QByteArray JetHeaderStart = QByteArray("SQLite format 3", 16);  // with it
 
 namespace {
 
-const QString kScratchName = QStringLiteral("temp.db");
+const QString kJournalName = QStringLiteral("temp.db");
 
 jet::Connection& conn()
 {
@@ -23,21 +23,41 @@ jet::Connection& conn()
     return Frmdataconn->adoConn;
 }
 
-// Writes `bytes` over the start only of a file that is ours (header or marker)
-// and that no other process holds.
+QString journalOf(const QString& path)
+{
+    return QFileInfo(path).dir().filePath(kJournalName);
+}
+
+// A file another process holds, or one this process may not write, is never
+// touched; OpenDatabase refuses it with the reason.
+bool mayWrite(const QString& path)
+{
+    return !os::isFileLocked(path) && os::isFileWritable(path);
+}
+
+// Finishes a rewrite of the start that a killed run left half done, or drops a
+// journal that is damaged or not about this file.
+void settleInterruptedRewrite(const QString& path)
+{
+    if (QFileInfo::exists(path) && !mayWrite(path))
+        return;
+    os::recoverFileStart(path, journalOf(path));
+}
+
+// Writes `bytes` over the start only of a file that is ours (header or marker),
+// that no other process holds and that this process may write.
 bool writeFileStart(const QString& path, const QByteArray& bytes)
 {
-    if (!QFileInfo::exists(path))
+    if (!QFileInfo::exists(path) || !mayWrite(path))
         return false;
+    const QString journal = journalOf(path);
+    os::recoverFileStart(path, journal);
     const QByteArray start = os::readFileStart(path, bytes.size());
     if (start == bytes)
         return true;
     if (start != JetHeaderStart && start != DatabaseFileMarker)
         return false;
-    if (os::isFileLocked(path))
-        return false;
-    const QString scratch = QFileInfo(path).dir().filePath(kScratchName);
-    os::rewriteFileStart(path, bytes, scratch);
+    os::rewriteFileStart(path, bytes, journal);
     return true;
 }
 
@@ -110,6 +130,7 @@ bool PrepareDatabaseFile()
 {
     const QString db = DatabaseFilePath();
     const QString mdb = OldDatabaseFilePath();
+    settleInterruptedRewrite(db);
     if (QFileInfo::exists(mdb)) {
         // Fails when dbOffice.db exists too; that file is then the one used.
         QFile::rename(mdb, db);
@@ -150,6 +171,8 @@ void OpenDatabase()
     if (!RestoreDatabaseHeader(db)) {
         if (os::isFileLocked(db))
             throw jet::Error(QStringLiteral("The database file \"%1\" is in use by another program.").arg(db));
+        if (!os::isFileWritable(db))
+            throw jet::Error(QStringLiteral("The database file \"%1\" cannot be opened for writing.").arg(db));
         throw jet::Error(QStringLiteral("\"%1\" is not a database file of this program.").arg(db));
     }
     c.setDatabaseName(db);

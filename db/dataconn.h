@@ -32,11 +32,12 @@ QString OldDatabaseFilePath();  // dbOffice.mdb
 // Deletes a database file and its rollback journal.
 void RemoveDatabaseFile(const QString& path);
 
-// Put the marker / the header at the start of the file, crash-safe through the
-// scratch file temp.db beside it. A missing file, a file whose start is neither
-// the header nor the marker, and a file another process holds locked are left
+// Put the marker / the header at the start of the file, in place and crash-safe
+// through the small journal temp.db beside it; bytes 16 onward are never written.
+// A missing file, a file whose start is neither the header nor the marker, a file
+// another process holds locked and a file this process may not write are left
 // alone: the result is then false. True when the file starts with the bytes
-// afterwards. A failing copy, write or rename throws os::FileError.
+// afterwards. A failing write, flush or journal step throws os::FileError.
 bool MarkDatabaseFile(const QString& path);
 bool RestoreDatabaseHeader(const QString& path);
 
@@ -44,14 +45,16 @@ bool RestoreDatabaseHeader(const QString& path);
 // Leaves adoConn open or closed as it found it.
 bool TableExists(const QString& name);
 
-// At every start, before the database is opened: takes over dbOffice.mdb, or marks
+// At every start, before the database is opened: first settles a rewrite of the
+// start that a killed run left half done (temp.db), then takes over dbOffice.mdb, or marks
 // the existing dbOffice.db, or creates a new empty database and marks it. True only
 // when it created a new file. Throws when creating fails (no file is left then).
 bool PrepareDatabaseFile();
 
 // Puts the header back and opens adoConn on dbOffice.db. Throws (jet::Error or
 // os::FileError) with the reason when the file is missing, not a database of this
-// program, held by another process, or cannot be opened.
+// program, held by another process, not writable by this process, or cannot be
+// opened.
 void OpenDatabase();
 
 // Closes adoConn and puts the marker back. Throws os::FileError when the rewrite fails.

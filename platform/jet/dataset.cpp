@@ -398,6 +398,7 @@ void Dataset::open()
         const QString key = name.toCaseFolded();
         if (!store->index.contains(key)) store->index.insert(key, c);
     }
+    detail::clearUpperVectorState();  // after the Qt string work above
     int rc;
     int rows = 0;
     Cell* row = nullptr;

@@ -5,6 +5,9 @@
 #include "platform/jet/jet_sql.h"
 
 #include <sqlite3.h>
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 #include <cmath>
 #include <cstring>
@@ -99,6 +102,24 @@ void bindParams(sqlite3* db, sqlite3_stmt* st, const QVariantList& params)
         if (rc != SQLITE_OK) throwDb(db, rc);
     }
 }
+
+#if defined(__x86_64__) && defined(__GNUC__)
+namespace {
+__attribute__((target("avx"))) void zeroUpper()
+{
+    _mm256_zeroupper();
+}
+}  // namespace
+
+void clearUpperVectorState()
+{
+    static const bool avx = __builtin_cpu_supports("avx");
+    if (avx)
+        zeroUpper();
+}
+#else
+void clearUpperVectorState() {}
+#endif
 
 sqlite3_stmt* prepareOne(sqlite3* db, const QString& sql)
 {
@@ -342,6 +363,7 @@ int Connection::execute(const QString& sql, const QVariantList& params)
         ~Fin() { sqlite3_finalize(s); }
     } fin{st};
     detail::bindParams(db_, st, params);
+    detail::clearUpperVectorState();
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
     }

@@ -15,5 +15,10 @@ void bindParams(sqlite3* db, sqlite3_stmt* st, const QVariantList& params);
 // Prepares exactly one statement; trailing SQL other than blanks, ';' and
 // comments is an Error.
 sqlite3_stmt* prepareOne(sqlite3* db, const QString& sql);
+// Call before stepping a statement. Qt's string code may leave the upper halves
+// of the AVX registers dirty; until they are cleared, every SSE instruction of
+// the SQLite library (built for plain x86-64) waits on them, which made a large
+// load half as slow again.
+void clearUpperVectorState();
 
 }  // namespace jet::detail

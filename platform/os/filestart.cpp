@@ -13,6 +13,12 @@ namespace os {
 
 namespace {
 
+// The journal: magic, the byte count n (4 bytes, little-endian), the n old bytes,
+// the n new bytes, and a 64-bit FNV-1a sum of all that, so a journal torn by a
+// crash while it was written is recognised and dropped.
+const char kJournalMagic[8] = {'F', 'S', 'T', 'A', 'R', 'T', 'J', '1'};
+constexpr int kMaxBytes = 64;
+
 std::function<bool(RewriteStep)>& faultHook()
 {
     static std::function<bool(RewriteStep)> hook;
@@ -63,60 +69,144 @@ bool writeAll(int fd, const char* data, size_t len, off_t at)
     return true;
 }
 
+// Exactly len bytes from `at`; false on an error or a short file (errno EINVAL).
+bool readAll(int fd, char* data, size_t len, off_t at)
+{
+    while (len > 0) {
+        const ssize_t n = ::pread(fd, data, len, at);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (n == 0) {
+            errno = EINVAL;
+            return false;
+        }
+        data += n;
+        len -= size_t(n);
+        at += n;
+    }
+    return true;
+}
+
 QByteArray nativePath(const QString& path)
 {
     return QFile::encodeName(path);
 }
 
-// Copies src into a freshly created scratch file with the source's permissions,
-// then writes `bytes` at offset 0 and syncs it.
-void buildScratch(const QString& path, const QString& scratch, const QByteArray& bytes)
+quint64 fnv1a(const QByteArray& bytes)
 {
-    const Fd src(::open(nativePath(path).constData(), O_RDONLY | O_CLOEXEC));
-    if (src.fd < 0)
-        fail("Opening", path, errno);
-    struct stat st {};
-    if (::fstat(src.fd, &st) != 0)
-        fail("Reading", path, errno);
-    if (st.st_size < off_t(bytes.size()))
-        fail("Rewriting the start of", path, EINVAL);
-
-    // A stale scratch file (or a link planted there) is removed, never written through.
-    if (::unlink(nativePath(scratch).constData()) != 0 && errno != ENOENT)
-        fail("Removing", scratch, errno);
-    const Fd dst(::open(nativePath(scratch).constData(),
-                        O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 07777));
-    if (dst.fd < 0)
-        fail("Creating", scratch, errno);
-
-    char buf[1 << 16];
-    off_t at = 0;
-    for (;;) {
-        const ssize_t n = ::read(src.fd, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            fail("Copying to", scratch, errno);
-        }
-        if (n == 0)
-            break;
-        if (!writeAll(dst.fd, buf, size_t(n), at))
-            fail("Copying to", scratch, errno);
-        at += n;
+    quint64 h = 14695981039346656037ull;
+    for (const char c : bytes) {
+        h ^= quint8(c);
+        h *= 1099511628211ull;
     }
-    if (!stepAllowed(RewriteStep::Copy))
-        fail("Copying to", scratch, EIO);
-    if (at != st.st_size)
-        fail("Copying to", scratch, EIO);
+    return h;
+}
 
-    if (!stepAllowed(RewriteStep::Write))
-        fail("Writing", scratch, EIO);
-    if (!writeAll(dst.fd, bytes.constData(), size_t(bytes.size()), 0))
-        fail("Writing", scratch, errno);
-    if (!stepAllowed(RewriteStep::Sync))
-        fail("Syncing", scratch, EIO);
-    if (::fsync(dst.fd) != 0)
-        fail("Syncing", scratch, errno);
+void appendLe(QByteArray& out, quint64 v, int n)
+{
+    for (int i = 0; i < n; ++i)
+        out.append(char((v >> (8 * i)) & 0xff));
+}
+
+quint64 readLe(const char* p, int n)
+{
+    quint64 v = 0;
+    for (int i = n - 1; i >= 0; --i)
+        v = (v << 8) | quint8(p[i]);
+    return v;
+}
+
+QByteArray journalRecord(const QByteArray& before, const QByteArray& after)
+{
+    QByteArray rec(kJournalMagic, sizeof kJournalMagic);
+    appendLe(rec, quint64(before.size()), 4);
+    rec += before;
+    rec += after;
+    appendLe(rec, fnv1a(rec), 8);
+    return rec;
+}
+
+// The old and new bytes of a whole journal record; false for anything else.
+bool parseJournal(const QByteArray& rec, QByteArray* before, QByteArray* after)
+{
+    constexpr int head = int(sizeof kJournalMagic) + 4;
+    if (rec.size() < head + 2 + 8 || std::memcmp(rec.constData(), kJournalMagic, sizeof kJournalMagic) != 0)
+        return false;
+    const quint64 n = readLe(rec.constData() + sizeof kJournalMagic, 4);
+    if (n == 0 || n > quint64(kMaxBytes) || rec.size() != head + 2 * int(n) + 8)
+        return false;
+    const QByteArray body = rec.left(rec.size() - 8);
+    if (readLe(rec.constData() + body.size(), 8) != fnv1a(body))
+        return false;
+    *before = body.mid(head, int(n));
+    *after = body.mid(head + int(n), int(n));
+    return true;
+}
+
+// Syncs the folder of `path`, so that a file just created or removed there stays so.
+void syncFolder(const QString& path)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    const Fd dir(::open(nativePath(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.fd < 0 || ::fsync(dir.fd) != 0)
+        fail("Syncing folder", folder, errno);
+}
+
+void removeStale(const QString& journal)
+{
+    if (::unlink(nativePath(journal).constData()) != 0 && errno != ENOENT)
+        fail("Removing", journal, errno);
+}
+
+// Writes a fresh journal and puts it on disk, entry included. On failure nothing
+// is left at `journal`.
+void writeJournal(const QString& journal, const QByteArray& before, const QByteArray& after)
+{
+    removeStale(journal);
+    if (!stepAllowed(RewriteStep::Journal))
+        fail("Writing", journal, EIO);
+    const QByteArray name = nativePath(journal);
+    const QByteArray rec = journalRecord(before, after);
+    try {
+        {
+            const Fd fd(::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+            if (fd.fd < 0)
+                fail("Creating", journal, errno);
+            if (!writeAll(fd.fd, rec.constData(), size_t(rec.size()), 0))
+                fail("Writing", journal, errno);
+            if (::fsync(fd.fd) != 0)
+                fail("Syncing", journal, errno);
+        }
+        syncFolder(journal);
+    } catch (...) {
+        ::unlink(name.constData());
+        throw;
+    }
+}
+
+// The journal's whole text, or an empty array when there is none. A link planted
+// at its name is not followed.
+QByteArray readJournal(const QString& journal, bool* exists)
+{
+    *exists = false;
+    const Fd fd(::open(nativePath(journal).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+    if (fd.fd < 0) {
+        if (errno == ENOENT)
+            return {};
+        *exists = true;  // a link or something unreadable: not a journal of ours
+        return {};
+    }
+    *exists = true;
+    struct stat st {};
+    if (::fstat(fd.fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > 4096)
+        return {};
+    QByteArray rec(int(st.st_size), '\0');
+    if (!readAll(fd.fd, rec.data(), size_t(rec.size()), 0))
+        return {};
+    return rec;
 }
 
 }  // namespace
@@ -129,23 +219,104 @@ QByteArray readFileStart(const QString& path, int n)
     return f.read(n);
 }
 
-void rewriteFileStart(const QString& path, const QByteArray& bytes, const QString& scratch)
+bool isFileWritable(const QString& path)
 {
-    try {
-        buildScratch(path, scratch, bytes);
-        if (!stepAllowed(RewriteStep::Rename))
-            fail("Replacing", path, EIO);
-        if (::rename(nativePath(scratch).constData(), nativePath(path).constData()) != 0)
-            fail("Replacing", path, errno);
-    } catch (...) {
-        ::unlink(nativePath(scratch).constData());
-        throw;
+    const Fd fd(::open(nativePath(path).constData(), O_WRONLY | O_CLOEXEC | O_NONBLOCK));
+    return fd.fd >= 0;
+}
+
+Recovery recoverFileStart(const QString& path, const QString& journal)
+{
+    bool exists = false;
+    const QByteArray rec = readJournal(journal, &exists);
+    if (!exists)
+        return Recovery::None;
+    QByteArray before, after;
+    if (!parseJournal(rec, &before, &after)) {
+        removeStale(journal);
+        return Recovery::Discarded;
     }
-    // The rename is only durable once the folder's entry is on disk.
-    const QString folder = QFileInfo(path).absolutePath();
-    const Fd dir(::open(nativePath(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.fd < 0 || ::fsync(dir.fd) != 0)
-        fail("Syncing folder", folder, errno);
+
+    const size_t n = size_t(after.size());
+    QByteArray now(int(n), '\0');
+    {
+        const Fd f(::open(nativePath(path).constData(), O_RDONLY | O_CLOEXEC));
+        if (f.fd < 0 && errno != ENOENT)
+            fail("Opening", path, errno);
+        const bool read = f.fd >= 0 && readAll(f.fd, now.data(), n, 0);
+        if (!read && f.fd >= 0 && errno != EINVAL)
+            fail("Reading", path, errno);
+        if (!read) {
+            removeStale(journal);  // no such file, or too short to be the one rewritten
+            return Recovery::Discarded;
+        }
+    }
+    for (size_t i = 0; i < n; ++i) {
+        if (now[i] != before[i] && now[i] != after[i]) {
+            removeStale(journal);  // about some other file
+            return Recovery::Discarded;
+        }
+    }
+    if (now != after) {
+        const Fd f(::open(nativePath(path).constData(), O_RDWR | O_CLOEXEC));
+        if (f.fd < 0)
+            fail("Opening for writing", path, errno);
+        if (!writeAll(f.fd, after.constData(), n, 0))
+            fail("Writing", path, errno);
+        if (::fdatasync(f.fd) != 0)
+            fail("Syncing", path, errno);
+    }
+    removeStale(journal);
+    return Recovery::Finished;
+}
+
+void rewriteFileStart(const QString& path, const QByteArray& bytes, const QString& journal)
+{
+    const int n = int(bytes.size());
+    if (n == 0 || n > kMaxBytes)
+        fail("Rewriting the start of", path, EINVAL);
+    recoverFileStart(path, journal);
+
+    const Fd f(::open(nativePath(path).constData(), O_RDWR | O_CLOEXEC));
+    if (f.fd < 0)
+        fail("Opening for writing", path, errno);
+    struct stat st {};
+    if (::fstat(f.fd, &st) != 0)
+        fail("Reading", path, errno);
+    if (!S_ISREG(st.st_mode) || st.st_size < off_t(n))
+        fail("Rewriting the start of", path, EINVAL);
+    QByteArray before(n, '\0');
+    if (!readAll(f.fd, before.data(), size_t(n), 0))
+        fail("Reading", path, errno);
+    if (before == bytes)
+        return;
+
+    writeJournal(journal, before, bytes);
+
+    // A failed write or flush puts the old bytes back; the journal goes only once
+    // they are on disk, else it stays for the next start to settle.
+    const auto undo = [&] {
+        if (writeAll(f.fd, before.constData(), size_t(n), 0) && ::fdatasync(f.fd) == 0)
+            ::unlink(nativePath(journal).constData());
+    };
+    // 0 when the step went through, else the reason it failed.
+    const auto stepError = [](RewriteStep step, const std::function<bool()>& run) {
+        if (!stepAllowed(step))
+            return EIO;
+        return run() ? 0 : errno;
+    };
+    if (const int err = stepError(RewriteStep::Write,
+                                  [&] { return writeAll(f.fd, bytes.constData(), size_t(n), 0); })) {
+        undo();
+        fail("Writing", path, err);
+    }
+    if (const int err = stepError(RewriteStep::Sync, [&] { return ::fdatasync(f.fd) == 0; })) {
+        undo();
+        fail("Syncing", path, err);
+    }
+    if (!stepAllowed(RewriteStep::Remove))
+        fail("Removing", journal, EIO);
+    removeStale(journal);
 }
 
 bool isFileLocked(const QString& path)

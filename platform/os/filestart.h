@@ -1,5 +1,6 @@
-// The first bytes of a file: reading them, replacing them without ever leaving a
-// half-written file, and asking whether another process holds the file locked.
+// The first bytes of a file: reading them, replacing them in place without ever
+// leaving a half-written start behind, and asking whether another process holds
+// the file locked.
 #pragma once
 
 #include <QByteArray>
@@ -10,7 +11,7 @@
 
 namespace os {
 
-// A failing copy, write, sync or rename; what() names the step, the file and the
+// A failing open, write, sync or removal; what() names the step, the file and the
 // system's reason.
 class FileError : public std::runtime_error {
 public:
@@ -20,12 +21,33 @@ public:
 // Up to n bytes from offset 0; empty when the file cannot be read.
 QByteArray readFileStart(const QString& path, int n);
 
-// Replaces the first bytes.size() bytes of `path`: copies the file to `scratch`
-// (same folder, so the rename is atomic; an old scratch file is replaced), writes
-// the bytes there, flushes and syncs, renames the scratch over `path` and syncs the
-// folder. On any failure the original is left as it was, the scratch file is
-// removed and FileError is thrown.
-void rewriteFileStart(const QString& path, const QByteArray& bytes, const QString& scratch);
+// True when the file (through a symbolic link, its target) can be opened for
+// writing by this process.
+bool isFileWritable(const QString& path);
+
+// Replaces the first bytes.size() (at most 64) bytes of `path` in place, so the
+// file keeps its inode, owner, mode and any link pointing at it, and bytes past
+// them are never written. Crash-safe through a small journal at `journal` (a
+// fresh file; a stale one or a link planted there is removed, never written
+// through): the old and new bytes go to the journal and are flushed, then the
+// new bytes are written over the start and flushed, then the journal is removed.
+// A journal left by an interrupted rewrite is settled first (recoverFileStart).
+// Throws FileError when the file cannot be opened for writing, is shorter than
+// the bytes, or a step fails; the start is then put back as it was where the
+// system allows, otherwise the journal stays for the next recoverFileStart.
+void rewriteFileStart(const QString& path, const QByteArray& bytes, const QString& journal);
+
+// Settles what an interrupted rewriteFileStart left at `journal`.
+enum class Recovery {
+    None,       // no journal
+    Finished,   // the journal's new bytes now stand at the start of the file
+    Discarded,  // the journal was damaged, or not about this file: removed, file untouched
+};
+// A journal is applied only when every byte at the start of the file is either
+// its old or its new byte at that place; the new bytes are written and flushed,
+// then the journal is removed. Throws FileError when the file cannot be written
+// (the journal is then kept).
+Recovery recoverFileStart(const QString& path, const QString& journal);
 
 // True when another process (or another connection of this one) holds a lock on
 // any byte of the file. False for a missing file. Closing the probe's descriptor
@@ -33,9 +55,15 @@ void rewriteFileStart(const QString& path, const QByteArray& bytes, const QStrin
 // process has the file closed.
 bool isFileLocked(const QString& path);
 
-// Test hook: called at each step of rewriteFileStart; returning false makes that
-// step fail as if the system had refused it. nullptr removes the hook.
-enum class RewriteStep { Copy, Write, Sync, Rename };
+// Test hook: called before each step of rewriteFileStart; returning false makes
+// that step fail as if the system had refused it. A hook may also end the process
+// there, as a crash would. nullptr removes the hook.
+enum class RewriteStep {
+    Journal,  // write and flush the journal
+    Write,    // write the new bytes over the start
+    Sync,     // flush the file
+    Remove,   // remove the journal
+};
 void setRewriteFaultHook(std::function<bool(RewriteStep)> hook);
 
 }  // namespace os

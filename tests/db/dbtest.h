@@ -15,8 +15,12 @@
 
 #include <sqlite3.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <exception>
+#include <functional>
 
 class DbTest : public ::testing::Test {
 protected:
@@ -84,6 +88,43 @@ protected:
 
     QTemporaryDir dir;
 };
+
+// The exit code of a child process that a rewrite hook ended at the chosen step.
+constexpr int kKilledAtStep = 77;
+
+// A hook that ends the process before `step`, as a crash there would.
+inline void killBefore(os::RewriteStep step)
+{
+    os::setRewriteFaultHook([step](os::RewriteStep s) {
+        if (s == step)
+            ::_exit(kKilledAtStep);
+        return true;
+    });
+}
+
+// Runs fn in a child process and gives its exit code (fn's result; 100 when it
+// threw, -1 when the child did not exit normally). With `uid`, a root process
+// runs the child as that user (group the same number).
+inline int inChild(const std::function<int()>& fn, uid_t uid = 0)
+{
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        int code = 100;
+        if (uid != 0 && ::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(uid) != 0 || ::setuid(uid) != 0))
+            ::_exit(101);
+        try {
+            code = fn();
+        } catch (const std::exception&) {
+            code = 100;
+        }
+        ::_exit(code);
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
 
 // Another process holding a lock on a file until destroyed: SQLite's exclusive
 // lock (the file must be a database), or a plain fcntl lock over SQLite's lock bytes.
