@@ -10,6 +10,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <iterator>
 #include <optional>
 
@@ -39,7 +40,7 @@ enum class Title { Own, Period, Profit, Commission };
 struct Column {
     const char* field;
     Title title;
-    int width;  // 0: as wide as the title
+    int width;  // share of the grid's width, in design units
     bool sum;
     bool twoDecimals;
 };
@@ -52,7 +53,7 @@ const Column kColumns[] = {
     {"已付金额合计", Title::Period, 120, true, true},
     {"员工利润", Title::Profit, 120, true, true},
     {"还款金额", Title::Period, 130, true, false},
-    {"提成金额", Title::Commission, 0, false, false},
+    {"提成金额", Title::Commission, 130, false, false},
 };
 constexpr int kPaidColumn = 4;
 
@@ -161,8 +162,9 @@ QWidget* TFrmYGTC::buildTable()
     DBYGTC = named(new forms::DataGrid, "DBYGTC");
     DBYGTC->setToolTip(QStringLiteral("按 CTRL 或 SHIFT 键实现隔行选取多条记录"));
     DBYGTC->setDataset(&ADOQ);
-    // The columns share out the grid's width.
+    // The columns share out the grid's width; the last takes what rounding leaves.
     DBYGTC->horizontalHeader()->setStretchLastSection(true);
+    DBYGTC->viewport()->installEventFilter(this);
     layout->addWidget(DBYGTC, 1);
 
     auto* buttons = new QHBoxLayout;
@@ -314,6 +316,28 @@ void TFrmYGTC::decorateGrid(int base)
     }
     DBYGTC->setColumns(cols);
     DBYGTC->refresh();
+    fitWidths();
+}
+
+void TFrmYGTC::fitWidths()
+{
+    const int n = std::min<int>(int(std::size(kColumns)), int(DBYGTC->columns().size()));
+    const int avail = DBYGTC->viewport()->width();
+    if (n == 0 || avail <= 0)
+        return;
+    double total = 0;
+    for (int pos = 0; pos < n; ++pos)
+        total += kColumns[pos].width;
+    const double unitsAvailable = avail / DBYGTC->widthScale();
+    for (int pos = 0; pos < n; ++pos)
+        DBYGTC->setColumnWidth(pos, std::max(1, int(kColumns[pos].width * unitsAvailable / total)));
+}
+
+bool TFrmYGTC::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == DBYGTC->viewport() && event->type() == QEvent::Resize)
+        fitWidths();
+    return QDialog::eventFilter(watched, event);
 }
 
 void TFrmYGTC::EXCYGlrClick()

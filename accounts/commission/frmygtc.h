@@ -75,6 +75,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* buildChoices();
@@ -82,6 +83,8 @@ private:
     void bindKeys();
     void storeSettings(int base, const QString& rate, int periodKind);
     void decorateGrid(int base);
+    // Widths in the result's proportions, filling the grid (no sideways scrolling).
+    void fitWidths();
 };
 
 extern TFrmYGTC* FrmYGTC;

@@ -5,6 +5,8 @@
 #include <QDateEdit>
 #include <QFile>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -119,11 +121,14 @@ TEST_F(CommissionWindow, OpensWithTheDefaultsAndThisMonthsResult)
         EXPECT_EQ(g.column(pos).format, QStringLiteral("#0.##")) << pos;
     EXPECT_TRUE(g.column(6).format.isEmpty());
     EXPECT_EQ(g.sortMarker(4), forms::SortMarker::Down);
-    for (int pos : {0, 1})
-        EXPECT_EQ(g.columnWidth(pos), 70);
-    for (int pos = 2; pos <= 5; ++pos)
-        EXPECT_EQ(g.columnWidth(pos), 120);
-    EXPECT_EQ(g.columnWidth(6), 130);
+    // Widths 70, 70, 120 (four), 130, 130, fitted to the grid's width.
+    const QHeaderView* h = g.horizontalHeader();
+    const double unit = h->sectionSize(0) / 70.0;
+    const int widths[] = {70, 70, 120, 120, 120, 120, 130};
+    for (int pos = 0; pos < 7; ++pos)
+        EXPECT_NEAR(h->sectionSize(pos), widths[pos] * unit, 2) << pos;
+    EXPECT_EQ(g.horizontalScrollBar()->maximum(), 0);
+    EXPECT_GE(h->sectionSize(7), 130 * unit - 2);
 }
 
 TEST_F(CommissionWindow, OpensWithTheStoredSettingsAndOutOfRangeIndexesFallBack)
