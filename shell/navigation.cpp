@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "accounts/commission/frmygtc.h"
 #include "platform/forms/desktop.h"
 #include "platform/forms/dialogs.h"
 #include "platform/os/paths.h"
@@ -365,8 +366,12 @@ void TFrm_shopmanage::MenuYGLRClick()
 
 void TFrm_shopmanage::BTYGTCClick()
 {
-    // The commission window comes with its own tab's work.
-    SwitchTab(NavHint::BTYGTC, context_->rights.splrright, nullptr);
+    SetNavigationHint(NavHint::BTYGTC);
+    lists_->cgsheettype = 0;
+    lists_->xssheettype = 0;
+    if (!CheckRight(context_->rights.splrright))
+        return;
+    ShowEmployeeCommission(context_->conn, this);
 }
 
 // The four sales statistics switches belong to their pages (accounts/stats/).
