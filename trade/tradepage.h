@@ -20,6 +20,7 @@
 class QAction;
 class QDateEdit;
 class QGridLayout;
+class QHBoxLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -160,6 +161,9 @@ protected:
     // page's kind of party; after a save the combo holds the new short name and
     // lists it.
     QPushButton* addQuickAddButton(const char* name, const QString& caption);
+    // 打印(F9): a click prints the list report, its arrow opens MenuSpckPrint;
+    // 设计报表(F10) opens the designer on the voucher template.
+    void addPrintButtons(QToolButton*& print, QPushButton*& design, const char* printName, const char* designName);
     void quickAddParty(const QString& caption);
     // Runs a handler's work; a failure goes to the standard error display.
     static void guarded(const std::function<void()>& work) { forms::guarded(work); }
@@ -230,6 +234,7 @@ protected:
     QPushButton* findButton_ = nullptr;
     QToolButton* allButton_ = nullptr;
     QMenu* rangeMenu_ = nullptr;
+    QHBoxLayout* buttonRow_ = nullptr;
     std::array<QAction*, kRangeMenuItems> rangeItems_{};
     QGroupBox* listBox_ = nullptr;
     forms::DataGrid* grid_ = nullptr;
