@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QToolButton>
 
 #include "accounts/stockpage.h"
@@ -469,6 +470,167 @@ TEST_F(ReportPrint, PrintButtonsAndTheirMenuReachTheHandlers)
     menu->actions()[1]->trigger();
     p->sbxschsjbb->click();
     EXPECT_EQ(modal.shown().size(), 3);
+}
+
+}  // namespace
+
+namespace {
+
+// A shop's month of sales through the report and the voucher into PDF files.
+TEST_F(ReportPrint, SalesReportAndVoucherWriteToPdf)
+{
+    customer(QStringLiteral("城东五金店"), QStringLiteral("0571-86001234"), QStringLiteral("杭州市上城区解放路88号"));
+    customer(QStringLiteral("O'Neil"), QStringLiteral("138-0000-1111"), QStringLiteral("滨江区江南大道3号"));
+    const char* products[] = {"不锈钢合页 4寸", "十字螺丝刀", "电工胶布 黑色", "水管接头 DN20", "LED灯泡 9W"};
+    for (int i = 0; i < 46; ++i) {
+        const QString who = i % 3 ? QStringLiteral("城东五金店") : QStringLiteral("O'Neil");
+        Frmdataconn->adoConn.execute(
+            QStringLiteral("insert into ypck (商品大类,商品名称,商品规格,商品编码,出库单价,出库数量,合计,已付金额,欠款金额,"
+                           "客户,出库人,出库日期,备注) values ('五金',?,?,?,?,?,?,?,?,?,'超级用户',?,?)"),
+            {QString::fromUtf8(products[i % 5]), QStringLiteral("规格%1").arg(i % 4), QStringLiteral("WJ%1").arg(100 + i % 5),
+             12.5 + i % 5, 1 + i % 7, (12.5 + i % 5) * (1 + i % 7), i % 4 ? (12.5 + i % 5) * (1 + i % 7) : 10.0,
+             i % 4 ? 0.0 : (12.5 + i % 5) * (1 + i % 7) - 10, who, QStringLiteral("2014-06-%1").arg(1 + i % 12, 2, 10, QLatin1Char('0')),
+             i % 9 ? QString() : QStringLiteral("送货上门")});
+    }
+    openSales();
+    const QString reportPdf = dir.filePath(QStringLiteral("xsbb.pdf"));
+    const QString voucherPdf = dir.filePath(QStringLiteral("XSDJ.pdf"));
+    int reportPages = 0;
+    print(QStringLiteral("cButton_spintClick"), [&](QDialog*) {
+        reportPages = fpreview->RMReport1.prepare()->pageCount();
+        EXPECT_TRUE(fpreview->RMReport1.exportPdf(reportPdf)) << fpreview->RMReport1.errorString().toStdString();
+    });
+    EXPECT_EQ(reportPages, 2);
+    // One customer's voucher, as the menu item says: the rows chosen first.
+    jet::Dataset& q = lists().ADOQ;
+    const int party = q.fieldIndex(QStringLiteral("客户"));
+    for (int r = 0; r < q.recordCount(); ++r)
+        if (q.text(r, party) == QStringLiteral("城东五金店") && r < 12)
+            sales()->DBGridEh2->selectionModel()->select(sales()->DBGridEh2->model()->index(r, 0),
+                                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    int voucherPages = 0;
+    print(QStringLiteral("MenuItem7Click"), [&](QDialog*) {
+        voucherPages = fpreview->RMReport1.prepare()->pageCount();
+        EXPECT_TRUE(fpreview->RMReport1.exportPdf(voucherPdf)) << fpreview->RMReport1.errorString().toStdString();
+    });
+    EXPECT_EQ(voucherPages, 1);
+    for (const QString& f : {reportPdf, voucherPdf}) {
+        QFile pdf(f);
+        ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(pdf.read(5) == "%PDF-");
+    }
+}
+
+}  // namespace
+
+namespace {
+
+QStringList fields(const char* list)
+{
+    return QString::fromUtf8(list).split(QLatin1Char(','));
+}
+
+// Every default template is written once, holds the memos its caller fills and
+// prepares over the fields its caller binds.
+TEST(DefaultTemplates, InstalledWhenMissingAndPreparedOverTheirCallersFields)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString edited = dir.filePath(QStringLiteral("XSDJ.chm"));
+    {
+        QFile f(edited);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("shop's own");
+    }
+    EXPECT_TRUE(reportprint::installTemplates(dir.path()).isEmpty());
+    QFile f(edited);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("shop's own"));  // never overwritten
+    f.close();
+    ASSERT_TRUE(QFile::remove(edited));
+    EXPECT_TRUE(reportprint::installTemplates(dir.path()).isEmpty());
+
+    const char* sales = "id,商品大类,商品名称,商品规格,商品编码,出货日期,出货数量,出货单价,合计,已付金额,欠款金额,客户,出货人,备注";
+    const char* salesReturn = "id,商品大类,商品名称,商品规格,商品编码,退货日期,退货数量,退货单价,退货合计,客户,退货人,出库数量,"
+                              "合计,备注,已付金额,欠款金额";
+    const char* purchase = "id,商品大类,商品名称,商品规格,商品编码,进货日期,进货数量,进货单价,合计,已付金额,欠款金额,供货商,进货人,备注";
+    const char* purchaseReturn = "id,商品大类,商品名称,商品规格,商品编码,退货日期,退货数量,退货单价,退货合计,供货商,退货人,入库数量,"
+                                 "合计,备注,已付金额,欠款金额";
+    const char* stock = "商品大类,商品名称,商品规格,商品编码,累计进货数量,进货数量,累计出货数量,出货数量,当前库存数,库存数";
+    const char* profit = "商品大类,商品名称,商品规格,商品编码,累计进货数量,进货数量,累计进货金额,进货金额,累计出货数量,出货数量,"
+                         "累计出货金额,出货金额,当前库存数,库存数,当前库存金额,库存金额,利润率,单件成本,销售成本,累计销售成本,累计利润,利润";
+    const char* parties = "PeoId,Peocode,PeoTel,PeoEmail,PeoQQ,PeoContPeoname,PeoCompanyname,PeoAddr,Peomobil,Peofax,Peowww,"
+                          "Peopostcode,Peosex,Peojob,Peoywy,PeoMemo,PeoDXTX,Peotype";
+    const char* profitDetail = "商品大类,商品名称,商品规格,商品编码,出货日期,出货数量,出货单价,出货合计,销售成本,利润,已付金额,"
+                               "欠款金额,备注";
+    const QString header = QStringLiteral("mcaption,mcaption1,mkdr");
+    const QString debts = QStringLiteral(",mwqqk,Mljqk");
+    const struct {
+        const char* file;
+        QStringList set1, set2;
+        QString memos;
+    } cases[] = {
+        {"xsbb.chm", fields(sales), {}, header + debts + QStringLiteral(",Memo9")},
+        {"xsthbb.chm", fields(salesReturn), {}, header + debts},
+        {"cgbb.chm", fields(purchase), {}, header + debts},
+        {"cgthbb.chm", fields(purchaseReturn), {}, header + debts},
+        {"kcck.chm", fields(stock), {}, header + QStringLiteral(",jhs,vjhs,hjjhs,chs,vchs,hjchs,kcs,vkcs,hjkcs")},
+        {"splr.chm", fields(profit), {}, header + QStringLiteral(",jhje,vjhje,hjjhje,chje,kcje,lr,vlr,hjlr")},
+        {"splrcb.chm", fields(profit), {}, header + QStringLiteral(",lr,xscb,vxscb,hjxscb")},
+        {"XSDJ.chm", fields(sales), fields(parties), QStringLiteral("mcaption,mcaption1,kdr,Memo19,hj,Memo32") + debts},
+        {"XSTHDJ.chm", fields(salesReturn), fields(parties), QStringLiteral("mcaption,mcaption1,kdr") + debts},
+        {"CGDJ.chm", fields(purchase), fields(parties), QStringLiteral("mcaption,mcaption1,kdr") + debts},
+        {"CGTHDJ.chm", fields(purchaseReturn), fields(parties), QStringLiteral("mcaption,mcaption1,kdr") + debts},
+        {"KHLR.chm", fields("客户,销售数量合计,销售金额合计,销售成本,客户利润,联系电话,手机,公司名,地址"),
+         QStringList{QStringLiteral("客户")} + fields(profitDetail) + QStringList{QStringLiteral("出货人")}, header},
+        {"YGLR.chm", fields("员工,销售数量合计,销售金额合计,销售成本,员工利润,员工名"),
+         QStringList{QStringLiteral("员工")} + fields(profitDetail) + QStringList{QStringLiteral("客户")}, header},
+        {"KHQK.chm", fields("客户,合计,已付金额,欠款金额"),
+         fields("客户,出货日期,商品大类,商品名称,商品规格,商品编码,出货数量,出货单价,合计,已付金额,欠款金额,出货人,备注"), header},
+        {"GHSQK.chm", fields("供货商,合计,已付金额,欠款金额"),
+         fields("供货商,进货日期,商品大类,商品名称,商品规格,商品编码,进货数量,进货单价,合计,已付金额,欠款金额,进货人,备注"), header},
+    };
+    EXPECT_EQ(std::size(cases), size_t(reportprint::defaultTemplateNames().size()));
+    for (const auto& c : cases) {
+        const QString file = QString::fromUtf8(c.file);
+        SCOPED_TRACE(file.toStdString());
+        report::Report r;
+        ASSERT_TRUE(r.load(dir.filePath(file))) << r.errorString().toStdString();
+        EXPECT_TRUE(r.templ().nameProblems().isEmpty());
+        EXPECT_EQ(r.templ().page.paper, QStringLiteral("A4"));
+        for (const QString& m : c.memos.split(QLatin1Char(',')))
+            EXPECT_NE(r.findObject(m), nullptr) << m.toStdString();
+        // One row in each dataset, keyed alike for the master/detail link.
+        report::MemoryTable one(c.set1), two(c.set2);
+        QVariantList row1, row2;
+        for (const QString& name : c.set1)
+            row1 << (name.contains(QStringLiteral("日期")) || name.contains(QStringLiteral("客户"))
+                     || name.contains(QStringLiteral("供货商")) || name.contains(QStringLiteral("员工"))
+                     ? QVariant(QStringLiteral("甲")) : QVariant(1.5));
+        for (const QString& name : c.set2)
+            row2 << (name.contains(QStringLiteral("客户")) || name.contains(QStringLiteral("供货商"))
+                     || name.contains(QStringLiteral("员工")) || name == QStringLiteral("Peocode")
+                     ? QVariant(QStringLiteral("甲")) : QVariant(2.5));
+        one.append(row1);
+        one.setCurrentRow(0);
+        r.bind(QStringLiteral("RMDBDataSet1"), &one);
+        if (!c.set2.isEmpty()) {
+            two.append(row2);
+            two.setCurrentRow(0);
+            r.bind(QStringLiteral("RMDBDataSet2"), &two);
+        }
+        auto prepared = r.prepare();
+        ASSERT_NE(prepared, nullptr) << r.errorString().toStdString();
+        EXPECT_EQ(prepared->pageCount(), 1);
+        // The second dataset shows: the voucher's party, the detail rows' figures.
+        if (!c.set2.isEmpty()) {
+            const QStringList texts = prepared->page(0).texts();
+            const bool voucher = c.set2 == fields(parties);
+            EXPECT_TRUE(voucher ? texts.contains(QStringLiteral("客户：甲")) || texts.contains(QStringLiteral("供货商：甲"))
+                                : !texts.filter(QRegularExpression(QStringLiteral("^2\\.50?$"))).isEmpty())
+                << texts.join(QLatin1Char('|')).toStdString();
+        }
+    }
 }
 
 }  // namespace

@@ -246,13 +246,16 @@ def voucher(title, party_word, party_field, cols, money, paid_word):
         x += w
     mx, mw = xs[money]
     px, pw = xs["已付金额"]
+    quantity = [c[1] for c in cols if c[3] == "q"][0]
+    qx, qw = xs[quantity]
     foot = [
-        memo("Memo48", "合计", 0, 0, mx, 7, bold=True, align="center", frame=ALL),
+        memo("Memo48", "合计", 0, 0, qx, 7, bold=True, align="center", frame=ALL),
+        memo(names(), '[Sum(RMDBDataSet1."%s")]' % quantity, qx, 0, qw, 7, bold=True, align="right", frame=ALL),
         memo("hj", '[Sum(RMDBDataSet1."%s")]' % money, mx, 0, mw, 7, bold=True, align="right", frame=ALL, fmt=MONEY),
         memo("Memo26", '[Sum(RMDBDataSet1."已付金额")]', px, 0, pw, 7, bold=True, align="right", frame=ALL, fmt=MONEY),
     ]
     for f, (cx, cw) in xs.items():
-        if cx >= mx + mw - 0.01 and f != "已付金额":
+        if cx >= qx + qw - 0.01 and f not in ("已付金额", money):
             foot.append(memo(names(), "", cx, 0, cw, 7, frame=ALL))
     foot += [
         memo("Memo33", "合计金额大写", 0, 7, 30, 7, bold=True, align="center", frame=ALL),
