@@ -8,8 +8,6 @@
 #include <QSet>
 #include <QWidget>
 
-#include <algorithm>
-
 #include "platform/forms/datagrid.h"
 #include "platform/forms/dialogs.h"
 #include "platform/os/paths.h"
@@ -24,8 +22,6 @@ Tfpreview* fpreview = nullptr;
 namespace reportprint {
 
 namespace {
-
-const QString kCaption = QStringLiteral("提示");
 
 bool blank(const QString& s)
 {

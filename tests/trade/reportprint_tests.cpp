@@ -413,6 +413,47 @@ TEST_F(ReportPrint, OldSalesReportIsUpgradedOnceOnItsFirstPrint)
     EXPECT_EQ(f.readAll(), first);  // the second print saves nothing
 }
 
+TEST_F(ReportPrint, OldSalesVoucherIsUpgradedMemoByMemo)
+{
+    customer(QStringLiteral("客"), QString(), QString());
+    sale(QStringLiteral("客"), QStringLiteral("a"), 2, 10, 5);
+    const QString path = os::inProgramFolder(QStringLiteral("XSDJ.chm"));
+    openSales();
+    const QString product = QStringLiteral("RMDBDataSet1.\"出货单价\"*RMDBDataSet1.\"出货数量\"");
+    {
+        report::Report r;
+        ASSERT_TRUE(r.load(path));
+        r.setMemoText(QStringLiteral("Memo19"), QLatin1Char('[') + product + QLatin1Char(']'));
+        r.setMemoText(QStringLiteral("hj"), QStringLiteral(" [Sum(") + product + QStringLiteral(")]"));
+        r.setMemoText(QStringLiteral("Memo32"), QStringLiteral("[CurrToBigNum(Sum(") + product + QStringLiteral("))]"));
+        r.setMemoText(QStringLiteral("Memo48"), QStringLiteral("合计已付"));
+        r.setMemoText(QStringLiteral("Memo33"), QStringLiteral("大写"));  // no match: kept
+        r.setMemoText(QStringLiteral("Memo22"), QStringLiteral("应付金额"));
+        ASSERT_TRUE(r.save());
+    }
+    const Shown s = print(QStringLiteral("MenuItem7Click"));
+    ASSERT_EQ(s.pages, 1);
+    EXPECT_EQ(s.memo(QStringLiteral("hj")), QStringLiteral("20.00"));
+    EXPECT_EQ(s.memo(QStringLiteral("Memo32")), QStringLiteral("贰拾元整"));
+    report::Report after;
+    ASSERT_TRUE(after.load(path));
+    const struct {
+        const char* memo;
+        QString text;
+    } expected[] = {
+        {"Memo19", QStringLiteral("[RMDBDataSet1.\"合计\"]")},
+        {"hj", QStringLiteral("[Sum(RMDBDataSet1.\"合计\")]")},
+        {"Memo32", QStringLiteral("[CurrToBigNum(Sum(RMDBDataSet1.\"合计\"))]")},
+        {"Memo48", QStringLiteral("合计")},
+        {"Memo33", QStringLiteral("大写")},
+        {"Memo22", QStringLiteral("已付金额")},
+        {"mcaption", QStringLiteral("甲商行商品销售单")},  // saved with the texts filled so far
+        {"kdr", QString()},                             // filled after the upgrade
+    };
+    for (const auto& e : expected)
+        EXPECT_EQ(after.findObject(QString::fromLatin1(e.memo))->text, e.text) << e.memo;
+}
+
 TEST_F(ReportPrint, StockReportOfTwoSelectedProductsOneWithoutSpec)
 {
     Frmdataconn->adoConn.execute(
