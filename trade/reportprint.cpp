@@ -277,17 +277,22 @@ QMenu* Tfpreview::makePrintMenu(PageHost& host, QWidget* parent)
     return menu;
 }
 
+template <class T>
+T* Tfpreview::onSheet(const char* sheet, const char* name) const
+{
+    // Looked up within the tab: other windows reuse the same component names.
+    auto* page = window_ ? window_->findChild<QWidget*>(QString::fromLatin1(sheet)) : nullptr;
+    return page ? page->findChild<T*>(QString::fromLatin1(name)) : nullptr;
+}
+
 QWidget* Tfpreview::grid(bool stockToo) const
 {
     const SharedLists& s = lists();
-    const char* name = nullptr;
     if (s.xssheettype == 1 || s.xssheettype == 2)
-        name = "DBGridEh2";
-    else if (s.cgsheettype == 1 || s.cgsheettype == 2)
-        name = "DBGridEh1";
-    else if (stockToo)
-        name = "DBGridEh3";
-    return name && window_ ? window_->findChild<forms::DataGrid*>(QString::fromLatin1(name)) : nullptr;
+        return onSheet<forms::DataGrid>("spSkinTabSheet2", "DBGridEh2");
+    if (s.cgsheettype == 1 || s.cgsheettype == 2)
+        return onSheet<forms::DataGrid>("spSkinTabSheet1", "DBGridEh1");
+    return stockToo ? onSheet<forms::DataGrid>("spSkinTabSheet3", "DBGridEh3") : nullptr;
 }
 
 QStringList Tfpreview::applySelection(jet::Dataset& ds, bool stock)
@@ -362,9 +367,8 @@ void Tfpreview::resetTab()
         host_.run(QStringLiteral("xssheetinit"));
     } else if (s.cgsheettype == 1 || s.cgsheettype == 2) {
         host_.run(QStringLiteral("cgsheetinit"));
-    } else if (window_) {
-        if (auto* b = window_->findChild<QAbstractButton*>(QStringLiteral("SBbykc")))
-            b->click();
+    } else if (auto* b = onSheet<QAbstractButton>("spSkinTabSheet3", "SBbykc")) {
+        b->click();
     }
 }
 
@@ -424,7 +428,7 @@ void Tfpreview::cButton_spintClick()
     const bool tradeTab = s.cgsheettype != 0 || s.xssheettype != 0;
     jet::Dataset& D = tradeTab ? s.ADOQ : s.ADOQkc;
     bool salesCost = false;
-    if (auto* b = window_ ? window_->findChild<QAbstractButton*>(QStringLiteral("RBXSCB")) : nullptr)
+    if (auto* b = onSheet<QAbstractButton>("spSkinTabSheet3", "RBXSCB"))
         salesCost = b->isChecked();
     const ReportChoice choice = reportTemplate(s.xssheettype, s.cgsheettype, s.kcckmode, salesCost);
     RMReport1.bind(kDataSet1, &D);

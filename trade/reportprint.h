@@ -93,6 +93,8 @@ public:
 
 private:
     SharedLists& lists() const;
+    template <class T>
+    T* onSheet(const char* sheet, const char* name) const;
     // The tab's grid: sales, purchase, or (report print only) stock.
     QWidget* grid(bool stockToo) const;
     // The selected-rows filter; the selected ids (empty when no row is selected).
