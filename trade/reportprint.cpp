@@ -425,12 +425,12 @@ void Tfpreview::cButton_spintClick()
     SharedLists& s = lists();
     cgsheettype = 0;
     xssheettype = 0;
-    const bool tradeTab = s.cgsheettype != 0 || s.xssheettype != 0;
-    jet::Dataset& D = tradeTab ? s.ADOQ : s.ADOQkc;
     bool salesCost = false;
     if (auto* b = onSheet<QAbstractButton>("spSkinTabSheet3", "RBXSCB"))
         salesCost = b->isChecked();
     const ReportChoice choice = reportTemplate(s.xssheettype, s.cgsheettype, s.kcckmode, salesCost);
+    const bool tradeTab = !choice.stock;
+    jet::Dataset& D = tradeTab ? s.ADOQ : s.ADOQkc;
     RMReport1.bind(kDataSet1, &D);
     forms::guarded([&] {
         const QStringList ids = applySelection(D, !tradeTab);

@@ -301,10 +301,11 @@ PURCHASE_VOUCHER = [("商品编码", "商品编码", 22, "t", None), ("商品名
                     ("数量", "进货数量", 14, "q", None), ("单价", "进货单价", 16, "m", None),
                     ("金额", "合计", 20, "m", "Memo19"), ("已付金额", "已付金额", 20, "m", None),
                     ("备注", "备注", 20, "t", None)]
-PURCHASE_RETURN_VOUCHER = [(t, f.replace("进货", "退货") if f.startswith("进货") else f, w, k, n)
-                           for (t, f, w, k, n) in PURCHASE_VOUCHER]
-PURCHASE_RETURN_VOUCHER = [("退货" + t if t in ("数量", "单价") else ("退货金额" if t == "金额" else t),
-                            "退货合计" if f == "合计" else f, w, k, n) for (t, f, w, k, n) in PURCHASE_RETURN_VOUCHER]
+PURCHASE_RETURN_VOUCHER = [("商品编码", "商品编码", 22, "t", None), ("商品名称", "商品名称", 36, "t", None),
+                           ("商品规格", "商品规格", 22, "t", None), ("退货日期", "退货日期", 20, "t", None),
+                           ("退货数量", "退货数量", 14, "q", None), ("退货单价", "退货单价", 16, "m", None),
+                           ("退货金额", "退货合计", 20, "m", "Memo19"), ("已付金额", "已付金额", 20, "m", None),
+                           ("备注", "备注", 20, "t", None)]
 
 
 # ---------------------------------------------------------------------------
