@@ -285,7 +285,7 @@ T* Tfpreview::onSheet(const char* sheet, const char* name) const
     return page ? page->findChild<T*>(QString::fromLatin1(name)) : nullptr;
 }
 
-QWidget* Tfpreview::grid(bool stockToo) const
+forms::DataGrid* Tfpreview::grid(bool stockToo) const
 {
     const SharedLists& s = lists();
     if (s.xssheettype == 1 || s.xssheettype == 2)
@@ -297,7 +297,7 @@ QWidget* Tfpreview::grid(bool stockToo) const
 
 QStringList Tfpreview::applySelection(jet::Dataset& ds, bool stock)
 {
-    auto* g = static_cast<forms::DataGrid*>(grid(stock));
+    forms::DataGrid* g = grid(stock);
     if (!g || g->dataset() != &ds)
         return {};
     const std::vector<int> rows = g->selectedRows();

@@ -21,6 +21,10 @@ class QMenu;
 class QWidget;
 struct SharedLists;
 
+namespace forms {
+class DataGrid;
+}
+
 namespace reportprint {
 
 // The template of the list report and the dataset it prints.
@@ -96,7 +100,7 @@ private:
     template <class T>
     T* onSheet(const char* sheet, const char* name) const;
     // The tab's grid: sales, purchase, or (report print only) stock.
-    QWidget* grid(bool stockToo) const;
+    forms::DataGrid* grid(bool stockToo) const;
     // The selected-rows filter; the selected ids (empty when no row is selected).
     QStringList applySelection(jet::Dataset& ds, bool stock);
     void fillDebts(const QStringList& ids);
