@@ -452,7 +452,7 @@ void StockPage::spSkinButton10Click()
 
 void StockPage::spSkinButton9Click()
 {
-    // The stock and profit report belongs to the report printing, which does not exist yet.
+    host().run(QStringLiteral("cButton_spintClick"));
 }
 
 void StockPage::SBKCALLClick()

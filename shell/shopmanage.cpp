@@ -20,6 +20,7 @@
 #include "platform/forms/dialogs.h"
 #include "platform/gridprint/gridprint.h"
 #include "platform/os/http.h"
+#include "platform/os/paths.h"
 #include "shell/employees.h"
 #include "shell/login.h"
 #include "shell/navigation.h"
@@ -27,6 +28,7 @@
 #include "shop/clock.h"
 #include "shop/settings.h"
 #include "trade/purchasepage.h"
+#include "trade/reportprint.h"
 #include "trade/salespage.h"
 
 TFrm_shopmanage* Frm_shopmanage = nullptr;
@@ -99,10 +101,15 @@ TFrm_shopmanage::TFrm_shopmanage(const QString& signInText, QWidget* parent)
         {"BTYGTCClick", &TFrm_shopmanage::BTYGTCClick},     {"NQFDXClick", &TFrm_shopmanage::NQFDXClick},
         {"KHQKTJClick", &TFrm_shopmanage::KHQKTJClick},     {"GHSQKTJClick", &TFrm_shopmanage::GHSQKTJClick},
         {"btncghkClick", &TFrm_shopmanage::btncghkClick},   {"btnhyhkClick", &TFrm_shopmanage::btnhyhkClick},
+        {"N3Click", &TFrm_shopmanage::N3Click},
     };
     for (const auto& [name, h] : own)
         addHandler(QString::fromLatin1(name), [this, h = h] { (this->*h)(); });
     BuildPages();
+    // The print container; a template the shop has not got yet is written from
+    // the defaults (a missing one is named when a print needs it).
+    reportprint::installTemplates(os::programFolder());
+    new Tfpreview(*this, this);
 
     BuildMenus();
     BuildToolBar();
@@ -130,8 +137,10 @@ TFrm_shopmanage::TFrm_shopmanage(const QString& signInText, QWidget* parent)
 TFrm_shopmanage::~TFrm_shopmanage()
 {
     qApp->removeEventFilter(this);
-    // The pages go before the context and lists they refer to.
+    // The pages and the print container go before the context and lists they refer to.
     delete pagecontrol_xz;
+    if (fpreview && fpreview->parent() == this)
+        delete fpreview;
     if (Frm_shopmanage == this)
         Frm_shopmanage = nullptr;
 }

@@ -69,6 +69,7 @@ PurchasePage::PurchasePage(PageHost& host, QWidget* sheet) : TradePage(kPurchase
     host.addHandler(QStringLiteral("SBCgjhClick"), [this] { SBCgjhClick(); });
     host.addHandler(QStringLiteral("MenuItem1Click"), [this] { MenuItem1Click(); });
     host.addHandler(QStringLiteral("MenuItem2Click"), [this] { MenuItem2Click(); });
+    host.addHandler(QStringLiteral("cgsheetinit"), [this] { cgsheetinit(); });
     Com_productClass = newCombo("Com_productClass");
     Com_product = newCombo("Com_product");
     Com_model = newCombo("Com_model");
@@ -108,6 +109,7 @@ PurchasePage::PurchasePage(PageHost& host, QWidget* sheet) : TradePage(kPurchase
     Button_del = deleteButton_;
     Button_find = findButton_;
     But_findall1 = allButton_;
+    addPrintButtons(sbcgdy, sbcgsjbb, "sbcgdy", "sbcgsjbb");
     POPCGJL = rangeMenu_;
     qbcgjl = rangeItems_[0];
     jrcgjl = rangeItems_[1];

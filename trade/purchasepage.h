@@ -97,6 +97,8 @@ public:
     QPushButton* Button_del;
     QPushButton* Button_find;
     QToolButton* But_findall1;
+    QToolButton* sbcgdy;       // 打印(F9)
+    QPushButton* sbcgsjbb;  // 设计报表(F10)
     QMenu* POPCGJL;
     QAction* qbcgjl;
     QAction* jrcgjl;

@@ -69,6 +69,7 @@ SalesPage::SalesPage(PageHost& host, QWidget* sheet) : TradePage(kSalesSide, hos
     host.addHandler(QStringLiteral("SBXschClick"), [this] { SBXschClick(); });
     host.addHandler(QStringLiteral("MenuItem3Click"), [this] { MenuItem3Click(); });
     host.addHandler(QStringLiteral("MenuItem4Click"), [this] { MenuItem4Click(); });
+    host.addHandler(QStringLiteral("xssheetinit"), [this] { xssheetinit(); });
     Edit_productNumber = new QLineEdit;
     Edit_productNumber->setObjectName(QStringLiteral("Edit_productNumber"));
     Edit_productClass = new QLabel;
@@ -118,6 +119,7 @@ SalesPage::SalesPage(PageHost& host, QWidget* sheet) : TradePage(kSalesSide, hos
     cButton_del = deleteButton_;
     cButton_find = findButton_;
     But_findall = allButton_;
+    addPrintButtons(cButton_spint, sbxschsjbb, "cButton_spint", "sbxschsjbb");
     POPXSJL = rangeMenu_;
     qbxsjl = rangeItems_[0];
     jrxsjl = rangeItems_[1];

@@ -89,6 +89,8 @@ public:
     QPushButton* cButton_del;
     QPushButton* cButton_find;
     QToolButton* But_findall;
+    QToolButton* cButton_spint;       // 打印(F9)
+    QPushButton* sbxschsjbb;  // 设计报表(F10)
     QMenu* POPXSJL;
     QAction* qbxsjl;
     QAction* jrxsjl;

@@ -26,6 +26,7 @@
 #include "panels/columnlayout.h"
 #include "query/recordrange.h"
 #include "shop/clock.h"
+#include "trade/reportprint.h"
 
 using forms::named;
 
@@ -123,7 +124,7 @@ void TradePage::buildCommon()
     memo_->setFixedHeight(memo_->fontMetrics().height() * 3);
     entryGrid_->addWidget(memo_, 3, 1, 1, 5);
 
-    auto* buttons = new QHBoxLayout;
+    auto* buttons = buttonRow_ = new QHBoxLayout;
     addButton_ = named(new QPushButton(QStringLiteral("增加(F2)")), n.addButton);
     editButton_ = named(new QPushButton(QStringLiteral("修改(F4)")), n.editButton);
     deleteButton_ = named(new QPushButton(QStringLiteral("删除(F3)")), n.deleteButton);
@@ -151,7 +152,6 @@ void TradePage::buildCommon()
     allButton_->setMenu(rangeMenu_);
     buttons->addWidget(allButton_);
     buttons->addStretch(1);
-    buttonRow_ = buttons;
     entryGrid_->addLayout(buttons, 4, 0, 1, 8);
 
     // Query panel: only what the modes and the list loads use; the rest comes with its search.
@@ -273,6 +273,22 @@ void TradePage::fillPartyCombo()
     q.open();
     for (q.first(); !q.eof(); q.next())
         partyCombo_->items().add(q.fieldByName(side_.partyField).asString());
+}
+
+void TradePage::addPrintButtons(QToolButton*& print, QPushButton*& design, const char* printName,
+                                const char* designName)
+{
+    print = named(new QToolButton, printName);
+    print->setText(QStringLiteral("打印(F9)"));
+    print->setPopupMode(QToolButton::MenuButtonPopup);
+    print->setMenu(Tfpreview::makePrintMenu(host(), print));
+    connect(print, &QToolButton::clicked, this, [this] { host().run(QStringLiteral("cButton_spintClick")); });
+    design = named(new QPushButton(QStringLiteral("设计报表(F10)")), designName);
+    design->setAutoDefault(false);
+    connect(design, &QPushButton::clicked, this, [this] { host().run(QStringLiteral("N27Click")); });
+    // After the range button, before the stretch.
+    buttonRow_->insertWidget(buttonRow_->count() - 1, print);
+    buttonRow_->insertWidget(buttonRow_->count() - 1, design);
 }
 
 QPushButton* TradePage::addQuickAddButton(const char* name, const QString& caption)

@@ -20,6 +20,7 @@
 class QAction;
 class QDateEdit;
 class QGridLayout;
+class QHBoxLayout;
 class QGroupBox;
 class QHBoxLayout;
 class QLabel;
@@ -161,6 +162,9 @@ protected:
     // page's kind of party; after a save the combo holds the new short name and
     // lists it.
     QPushButton* addQuickAddButton(const char* name, const QString& caption);
+    // 打印(F9): a click prints the list report, its arrow opens MenuSpckPrint;
+    // 设计报表(F10) opens the designer on the voucher template.
+    void addPrintButtons(QToolButton*& print, QPushButton*& design, const char* printName, const char* designName);
     void quickAddParty(const QString& caption);
     // The repayment split button (btncghk / btnhyhk) after the list buttons: its
     // main part, its first menu item and F7 run `openHandler` of the frame, the

@@ -1,0 +1,117 @@
+// Report and voucher printing of the purchase, sales and stock tabs: the print
+// container (never shown) with its one report, the two report datasets and the
+// handlers the print buttons reach by name through the frame.
+//
+//   host().run("cButton_spintClick");  // the list report of the tab in use
+//   host().run("MenuItem7Click");      // the vouchers of the selected rows
+//   host().run("N27Click");            // the designer on the voucher template
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+#include "platform/jet/jet.h"
+#include "platform/report/report.h"
+
+class PageHost;
+class QMenu;
+class QWidget;
+struct SharedLists;
+
+namespace forms {
+class DataGrid;
+}
+
+namespace reportprint {
+
+// The template of the list report and the dataset it prints.
+struct ReportChoice {
+    QString file;
+    QString title;
+    bool stock = false;  // ADOQkc; else ADOQ
+};
+ReportChoice reportTemplate(int xssheettype, int cgsheettype, bool kcckmode, bool salesCost);
+// The voucher template of the tab in use; empty file when neither tab is.
+ReportChoice voucherTemplate(int xssheettype, int cgsheettype);
+
+// What the print header memos get from the settings; unset means the memo keeps
+// the template's own text.
+struct HeaderTexts {
+    bool captionSet = false;
+    QString caption;
+    bool caption1Set = false;
+    QString caption1;
+};
+HeaderTexts headerTexts(const QString& top1, const QString& top2, const QString& top3, const QString& title);
+// Fills mcaption and mcaption1 from the [Sys] print header; mkdr when withUser.
+void fillHeader(report::Report& r, const QString& title, const QString& userName, bool withUser = true);
+
+// The memos the program fills by name (the designer asks before renaming them).
+QStringList filledMemoNames();
+
+// The shop's default templates, written into folder when missing; a template
+// that is there is never overwritten. Returns the names that could not be written.
+QStringList defaultTemplateNames();
+QStringList installTemplates(const QString& folder);
+
+// Text values of a field at the given visible rows, in their order; the
+// dataset's listeners are kept quiet and it stands on its row again afterwards.
+void GetSelectedValues(jet::Dataset& ds, const QString& field, const std::vector<int>& bookmarks,
+                       QStringList& list);
+void GetSelectedValuePairs(jet::Dataset& ds, const QString& field1, const QString& field2,
+                           const std::vector<int>& bookmarks, QStringList& list1, QStringList& list2);
+
+// Filters showing the rows whose id is one of ids; the products (code, spec),
+// a NULL spec reading as ""; the parties of that short name.
+void filterIds(jet::Dataset& ds, const QStringList& ids);
+void filterProducts(jet::Dataset& ds, const QStringList& codes, const QStringList& specs);
+void filterParty(jet::Dataset& ds, const QString& party);
+
+}  // namespace reportprint
+
+// The print container.
+class Tfpreview : public QObject {
+    Q_OBJECT
+public:
+    // window: the main window, whose lists' grids give the selected rows and whose
+    // dialogs the prints own. Registers the handlers with the host.
+    Tfpreview(PageHost& host, QWidget* window);
+    ~Tfpreview() override;
+
+    void cButton_spintClick();
+    void MenuItem7Click();
+    void N27Click();
+    void RMReport1BeginPage(int page);
+
+    // The popup of the purchase and sales print buttons.
+    static QMenu* makePrintMenu(PageHost& host, QWidget* parent);
+
+    report::Report RMReport1;
+    jet::Dataset ADOQfz;  // party rows of the vouchers
+    jet::Dataset ADOQRK;  // scratch
+    int cgsheettype = 0;
+    int xssheettype = 0;
+
+private:
+    SharedLists& lists() const;
+    template <class T>
+    T* onSheet(const char* sheet, const char* name) const;
+    // The tab's grid: sales, purchase, or (report print only) stock.
+    forms::DataGrid* grid(bool stockToo) const;
+    // The selected-rows filter; the selected ids (empty when no row is selected).
+    QStringList applySelection(jet::Dataset& ds, bool stock);
+    void fillDebts(const QStringList& ids);
+    bool loadTemplate(const QString& file);
+    void preview();
+    void resetTab();
+    void upgradeSalesReport();
+    void upgradeSalesVoucher();
+
+    PageHost& host_;
+    QWidget* window_;
+};
+
+extern Tfpreview* fpreview;
