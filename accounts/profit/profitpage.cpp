@@ -51,14 +51,16 @@ constexpr FooterKind T = FooterKind::Text;
 constexpr FooterKind S = FooterKind::Sum;
 constexpr FooterKind N = FooterKind::None;
 
+// The contact columns are wide enough for a telephone number, a company name
+// and an address; the employee profit title takes three words.
 const ColumnLook kCustomerMaster[] = {
-    {70, T, false, false, false}, {50, S, false, false, true}, {50, S, false, false, true},
-    {50, S, true, false, true},   {50, S, true, true, true},   {35, N, false, false, false},
-    {35, N, false, false, false}, {60, N, false, false, false}, {90, N, false, false, false},
+    {90, T, false, false, false}, {50, S, false, false, true}, {50, S, false, false, true},
+    {50, S, true, false, true},   {50, S, true, true, true},   {92, N, false, false, false},
+    {80, N, false, false, false}, {120, N, false, false, false}, {170, N, false, false, false},
 };
 const ColumnLook kEmployeeMaster[] = {
     {70, T, false, false, false}, {50, S, false, false, true}, {50, S, false, false, true},
-    {50, S, true, false, true},   {50, S, true, true, true},   {35, N, false, false, false},
+    {50, S, true, false, true},   {70, S, true, true, true},   {50, N, false, false, false},
 };
 const ColumnLook kCustomerDetail[] = {
     {70, T, false, false, false}, {90, N, false, false, false}, {0, N, false, false, false},
@@ -278,6 +280,8 @@ void ProfitPage::buildPanel()
     for (QPushButton* b : {panelFind, panelAll, panelMonth, panelCancel})
         buttons->addWidget(b);
     panel->addLayout(buttons, 2, 0, 1, 2);
+    panel->setColumnStretch(0, 3);
+    panel->setColumnStretch(1, 2);
     connect(panelFind, &QPushButton::clicked, this, &ProfitPage::runQuery);
     connect(panelCancel, &QPushButton::clicked, this, &ProfitPage::cancelPanel);
     connect(panelAll, &QPushButton::clicked, this, &ProfitPage::allTime);
