@@ -15,22 +15,41 @@ SqlPart contains(const QString& column, const QString& text)
     return SqlPart(column + QStringLiteral(" like '%'||?||'%'"), {text.trimmed()});
 }
 
-// "with …, spcb as (…) ": the unit cost of every product in the product filter,
-// by the cost rule over the period and the person filter. Materialised, so each
-// statement works it out once and looks its rows up by the product key.
-SqlPart unitCosts(const PeriodFilterSet& period, const ProfitFilters& f)
+const QString kCostTable = QStringLiteral("temp.profit_spcb");
+
+// The unit cost of every product in the product filter, by the cost rule over
+// the period and the person filter: the sums' "with rk …, ck … " and
+// "select key…, 单件成本 from … where …".
+struct CostParts {
+    SqlPart with;
+    SqlPart select;
+};
+
+CostParts unitCostParts(const PeriodFilterSet& period, const ProfitFilters& f)
 {
     const StockSource sums = StockSums(
         {StockSum::Yprk, StockSum::Yprk1, StockSum::Yprk2, StockSum::Yprk3, StockSum::Ypck1}, period,
         ProfitPersonFilter(f));
-    SqlPart out = sums.with;
-    out += QStringLiteral(", spcb as MATERIALIZED (select spxx.商品大类, spxx.商品名称, spxx.商品规格, spxx.商品编码, ")
-         + UnitCostCascade() + QStringLiteral(" as 单件成本");
-    out += sums.from;
-    out += QStringLiteral(" where (1=1)");
-    out += ProfitProductFilter(f, QStringLiteral("spxx."));
-    out += QStringLiteral(") ");
-    return out;
+    SqlPart select(QStringLiteral("select spxx.商品大类, spxx.商品名称, spxx.商品规格, spxx.商品编码, ") + UnitCostCascade()
+                   + QStringLiteral(" as 单件成本"));
+    select += sums.from;
+    select += QStringLiteral(" where (1=1)");
+    select += ProfitProductFilter(f, QStringLiteral("spxx."));
+    return {sums.with, select};
+}
+
+// "with …, spcb as (…) ": materialised, so each statement works the costs out
+// once and looks its rows up by the product key.
+SqlPart unitCosts(const PeriodFilterSet& period, const ProfitFilters& f)
+{
+    const CostParts c = unitCostParts(period, f);
+    return c.with + SqlPart(QStringLiteral(", spcb as MATERIALIZED (")) + c.select + SqlPart(QStringLiteral(") "));
+}
+
+// "with spcb as (select * from <table>) ": the costs made once for the query.
+SqlPart storedCosts()
+{
+    return SqlPart(QStringLiteral("with spcb as (select * from %1) ").arg(kCostTable));
 }
 
 }  // namespace
@@ -57,14 +76,16 @@ SqlPart ProfitPersonFilter(const ProfitFilters& f)
     return out;
 }
 
-SqlPart ProfitMasterSql(ProfitBy by, const PeriodFilterSet& period, const ProfitFilters& f)
+namespace {
+
+SqlPart masterSql(ProfitBy by, const PeriodFilterSet& period, const ProfitFilters& f, const SqlPart& costs)
 {
     const bool customer = by == ProfitBy::Customer;
     const QString key = customer ? QStringLiteral("客户") : QStringLiteral("出库人");
     const QString rows = customer ? QStringLiteral("khlr") : QStringLiteral("ckrlr");
     const QString profit = customer ? QStringLiteral("客户利润") : QStringLiteral("员工利润");
 
-    SqlPart out = unitCosts(period, f);
+    SqlPart out = costs;
     if (customer) {
         out += QStringLiteral(
             " SELECT khzb.客户 as 客户,khzb.销售数量合计,khzb.销售金额合计,khzb.销售成本 ,khzb.客户利润,"
@@ -98,10 +119,10 @@ SqlPart ProfitMasterSql(ProfitBy by, const PeriodFilterSet& period, const Profit
     return out;
 }
 
-SqlPart ProfitDetailSql(ProfitBy by, const PeriodFilterSet& period, const ProfitFilters& f)
+SqlPart detailSql(ProfitBy by, const PeriodFilterSet& period, const ProfitFilters& f, const SqlPart& costs)
 {
     const bool customer = by == ProfitBy::Customer;
-    SqlPart out = unitCosts(period, f);
+    SqlPart out = costs;
     out += customer ? QStringLiteral("select XSMX.客户,XSMX.商品大类,") : QStringLiteral("select XSMX.出库人 as 员工,XSMX.商品大类,");
     out += QStringLiteral(
         "XSMX.商品名称,XSMX.商品规格,XSMX.商品编码,  XSMX.出库日期  as 出货日期, XSMX.出库数量 as 出货数量,"
@@ -116,6 +137,34 @@ SqlPart ProfitDetailSql(ProfitBy by, const PeriodFilterSet& period, const Profit
     out += QStringLiteral(")as  XSMX  ") + kKeyJoin.arg(QStringLiteral("XSMX"))
          + QStringLiteral(" ORDER BY XSMX.出库日期 DESC, XSMX.ID DESC");
     return out;
+}
+
+}  // namespace
+
+SqlPart ProfitMasterSql(ProfitBy by, const PeriodFilterSet& period, const ProfitFilters& f)
+{
+    return masterSql(by, period, f, unitCosts(period, f));
+}
+
+SqlPart ProfitDetailSql(ProfitBy by, const PeriodFilterSet& period, const ProfitFilters& f)
+{
+    return detailSql(by, period, f, unitCosts(period, f));
+}
+
+ProfitQuery ProfitQuerySql(ProfitBy by, const PeriodFilterSet& period, const ProfitFilters& f)
+{
+    ProfitQuery q;
+    const CostParts c = unitCostParts(period, f);
+    // The key compares without case, as in the shop's tables; the cost keeps
+    // the type the rule gives it.
+    q.create = QStringLiteral("create table %1 (商品大类 TEXT COLLATE NOCASE, 商品名称 TEXT COLLATE NOCASE, "
+                              "商品规格 TEXT COLLATE NOCASE, 商品编码 TEXT COLLATE NOCASE, 单件成本)")
+                   .arg(kCostTable);
+    q.fill = SqlPart(QStringLiteral("insert into %1 ").arg(kCostTable)) + c.with + c.select;
+    q.master = masterSql(by, period, f, storedCosts());
+    q.detail = detailSql(by, period, f, storedCosts());
+    q.drop = QStringLiteral("drop table if exists %1").arg(kCostTable);
+    return q;
 }
 
 QStringList ProfitMasterColumns(ProfitBy by)

@@ -42,6 +42,19 @@ SqlPart ProfitMasterSql(ProfitBy by, const PeriodFilterSet& period, const Profit
 // The sales rows that make up the master sums, newest date first, then by id (descending).
 SqlPart ProfitDetailSql(ProfitBy by, const PeriodFilterSet& period, const ProfitFilters& f);
 
+// The same two statements over a unit-cost table made once for both: `create`
+// and `fill` make it (a temporary table, so nothing is stored in the shop's
+// file), `master` and `detail` read it, `drop` removes it. Every figure is the
+// same as with the statements above, which work the unit costs out each for itself.
+struct ProfitQuery {
+    QString create;
+    SqlPart fill;
+    SqlPart master;
+    SqlPart detail;
+    QString drop;
+};
+ProfitQuery ProfitQuerySql(ProfitBy by, const PeriodFilterSet& period, const ProfitFilters& f);
+
 // The result columns, in select order; the first is the link key of both.
 QStringList ProfitMasterColumns(ProfitBy by);
 QStringList ProfitDetailColumns(ProfitBy by);

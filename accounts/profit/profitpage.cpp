@@ -449,11 +449,28 @@ void ProfitPage::runQuery()
     rowDetail->setEnabled(false);
     master.close();
     detail.close();
+    const query::ProfitQuery q = query::ProfitQuerySql(twin_.by, *p, f);
+    jet::Connection& conn = context().conn;
     try {
-        const query::SqlPart d = query::ProfitDetailSql(twin_.by, *p, f);
-        const query::SqlPart m = query::ProfitMasterSql(twin_.by, *p, f);
-        detail.setSql(d.sql, d.params);
-        master.setSql(m.sql, m.params);
+        // The unit costs are worked out once for both statements; their table
+        // goes again however the query ends.
+        struct DropCosts {
+            jet::Connection& conn;
+            const QString& drop;
+            ~DropCosts()
+            {
+                try {
+                    conn.execute(drop);
+                } catch (const std::exception&) {
+                    // A temporary table goes with the connection anyway.
+                }
+            }
+        } dropCosts{conn, q.drop};
+        conn.execute(q.drop);
+        conn.execute(q.create);
+        conn.execute(q.fill.sql, q.fill.params);
+        detail.setSql(q.detail.sql, q.detail.params);
+        master.setSql(q.master.sql, q.master.params);
         detail.open();
         master.open();
     } catch (const std::exception& e) {

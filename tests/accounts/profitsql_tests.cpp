@@ -262,4 +262,40 @@ TEST_F(ProfitSql, AnEmptySalesTableGivesNoRows)
     }
 }
 
+TEST_F(ProfitSql, CostsMadeOnceForBothStatementsGiveTheSameRows)
+{
+    smallShop();
+    buy("A", 5, 30, "2014-06-01");
+    sell({"规", "A", 4, 40, "O'Brien", "zs", "2014-06-10"});
+    sell({nullptr, "C", 2, 20, "丙", "张三", "2014-06-02"});
+    const PeriodFilterSet june(1, PeriodControls{{}, QStringLiteral("6"), QStringLiteral("2014"), {}, {}});
+    ProfitFilters jia;
+    jia.customer = QStringLiteral("甲");
+    ProfitFilters code;
+    code.productCode = QStringLiteral("a");
+    auto rows = [](const jet::Dataset& ds) {
+        std::vector<QVariantList> out;
+        for (int r = 0; r < ds.recordCount(); ++r) {
+            QVariantList row;
+            for (int c = 0; c < ds.fieldCount(); ++c)
+                row << ds.value(r, c);
+            out.push_back(row);
+        }
+        return out;
+    };
+    for (ProfitBy by : {ProfitBy::Customer, ProfitBy::Seller})
+        for (const PeriodFilterSet& p : {PeriodFilterSet(), june})
+            for (const ProfitFilters& f : {ProfitFilters(), jia, code}) {
+                const query::ProfitQuery q = query::ProfitQuerySql(by, p, f);
+                db().execute(q.create);
+                db().execute(q.fill.sql, q.fill.params);
+                const auto m = open(q.master);
+                const auto d = open(q.detail);
+                db().execute(q.drop);
+                EXPECT_EQ(rows(*m), rows(*master(by, f, p)));
+                EXPECT_EQ(rows(*d), rows(*detail(by, f, p)));
+                EXPECT_GT(d->recordCount(), 0);
+            }
+}
+
 }  // namespace
