@@ -4,13 +4,15 @@
 // customer with quantity, amount, sales cost and profit over the unit-cost rule),
 // the detail statement (every sales row with its cost) and both grids. Beside it,
 // in the same run, a bare per-customer sum of the sales (every row stepped), and
-// the master statement alone through SQLite.
+// the shortcut's parts through SQLite alone: the unit costs, the master and the
+// detail statement.
 #include "bench/barequery.h"
 #include "bench/benchcommon.h"
 #include "accounts/profit/profitpage.h"
 #include "db/dataconn.h"
 #include "platform/forms/datagrid.h"
 #include "platform/os/paths.h"
+#include "platform/jet/jet.h"
 #include "query/profitsql.h"
 #include "shell/shopmanage.h"
 
@@ -60,28 +62,42 @@ int main(int argc, char** argv)
 
         query::ProfitFilters all;
         all.allPeople = true;
-        const query::SqlPart masterSql = query::ProfitMasterSql(query::ProfitBy::Customer, {}, all);
+        const query::ProfitQuery q = query::ProfitQuerySql(query::ProfitBy::Customer, {}, all);
+        jet::Connection& conn = Frmdataconn->adoConn;
 
-        std::vector<double> bare, masterOnly, shortcut;
-        long long bareRows = 0, masterRows = 0;
+        std::vector<double> bare, costs, master, detail, shortcut;
+        long long bareRows = 0, masterRows = 0, detailRows = 0;
         for (int r = 0; r < runs; ++r) {
             auto t0 = Clock::now();
             bareRows = bench::bareLoop(db, bareSql);
             bare.push_back(msSince(t0));
+            // The shortcut's parts one by one, through SQLite alone.
             t0 = Clock::now();
-            masterRows = bench::bareLoop(db, masterSql);
-            masterOnly.push_back(msSince(t0));
+            conn.execute(q.drop);
+            conn.execute(q.create);
+            conn.execute(q.fill.sql, q.fill.params);
+            costs.push_back(msSince(t0));
+            t0 = Clock::now();
+            masterRows = bench::bareLoop(db, q.master);
+            master.push_back(msSince(t0));
+            t0 = Clock::now();
+            detailRows = bench::bareLoop(db, q.detail);
+            detail.push_back(msSince(t0));
+            conn.execute(q.drop);
             t0 = Clock::now();
             page->BTQBKHLRClick();
             app.processEvents();
             shortcut.push_back(msSince(t0));
         }
-        const double b = median(bare), m = median(masterOnly), s = median(shortcut);
+        const double b = median(bare), s = median(shortcut);
         std::printf("customer profit, all time: %d customers, %d sales rows, profit footer %s\n",
                     page->master.recordCount(), page->detail.rawCount(), qPrintable(page->masterGrid->footerText(4)));
-        std::printf("  bare per-customer sum:     %8.1f ms (%lld rows)\n", b, bareRows);
-        std::printf("  master statement alone:    %8.1f ms (%lld rows)  ratio %.2f\n", m, masterRows, m / b);
-        std::printf("  shortcut (both tables, grids): %8.1f ms  ratio %.2f (target <= 3)\n", s, s / b);
+        std::printf("  bare per-customer sum:          %8.1f ms (%lld rows)\n", b, bareRows);
+        std::printf("  unit costs, once per query:     %8.1f ms\n", median(costs));
+        std::printf("  master statement over them:     %8.1f ms (%lld rows)\n", median(master), masterRows);
+        std::printf("  costs + master, ratio to bare:  %.2f\n", (median(costs) + median(master)) / b);
+        std::printf("  detail statement over them:     %8.1f ms (%lld rows)\n", median(detail), detailRows);
+        std::printf("  shortcut (both tables, grids):  %8.1f ms  ratio %.2f (target <= 3)\n", s, s / b);
         delete frame;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_profit: %s\n", e.what());
