@@ -161,6 +161,16 @@ TEST_F(ProfitPages, EachMasterRowOpensExactlyItsOwnSalesRows)
     customer->rowDetail->toggle(1);
     EXPECT_EQ(customer->rowDetail->expandedRow(), -1);
     EXPECT_TRUE(customer->detailGrid->isHidden());
+
+    // A title sorts the rows as they stand; an open row closes, as its place changes.
+    customer->rowDetail->expand(0);
+    customer->masterGrid->titleClick(4);
+    EXPECT_EQ(keys(customer->master), (QStringList{"<null>", "甲", "乙"}));
+    EXPECT_EQ(customer->masterGrid->sortMarker(4), forms::SortMarker::Up);
+    EXPECT_EQ(customer->rowDetail->expandedRow(), -1);
+    customer->rowDetail->expand(0);
+    EXPECT_EQ(customer->detail.recordCount(), 1);
+    EXPECT_TRUE(customer->detail.isNull(0, 0));
 }
 
 TEST_F(ProfitPages, AShortcutKeepsTheProductFilterDropsThePersonFilterAndClearsItsFlag)
@@ -311,6 +321,48 @@ TEST_F(ProfitPages, ThePrintHasEveryMasterRowWithItsOwnRowsAndTheHeader)
                                   "D:甲6", "D:甲16", "M:", "D:10"}));
     // The open row keeps its own rows afterwards.
     EXPECT_EQ(customer->detail.recordCount(), 3);
+}
+
+TEST_F(ProfitPages, ThisMonthKeepsTheMonthTheSelectorAlreadyShows)
+{
+    customer->MenuKHLRClick();
+    customer->openPanel();
+    customer->period->periodList->setText(QStringLiteral("5"));
+    customer->BTBykhlrClick();
+    EXPECT_EQ(keys(customer->master), QStringList{"丙"});
+    EXPECT_EQ(customer->caption->text(), QStringLiteral("5月客户利润"));
+}
+
+TEST_F(ProfitPages, WithoutASpecTheCodeListHoldsEveryCodeOfTheClassAndName)
+{
+    db().execute(QStringLiteral("insert into yprk (商品大类,商品名称,商品规格,商品编码,入库数量,合计,入库日期) "
+                                "values ('类','品','大','C9',1,1,'2014-05-01'), ('类','品',null,'N1',1,1,'2014-05-01')"));
+    customer->MenuKHLRClick();
+    customer->openPanel();
+    customer->productCombos[0]->setText(QStringLiteral("类"));
+    customer->productCombos[1]->setText(QStringLiteral("品"));
+    customer->productCombos[2]->setText(QString());
+    customer->Com_modelKHLRClick();
+    EXPECT_EQ(customer->productCombos[3]->items().toList(), (QStringList{"A", "B", "C9", "N1"}));
+    customer->productCombos[2]->setText(QStringLiteral("大"));
+    customer->Com_modelKHLRClick();
+    EXPECT_EQ(customer->productCombos[3]->items().toList(), QStringList{"C9"});
+}
+
+TEST_F(ProfitPages, FunctionKeysPressTheTabsButtons)
+{
+    employee->MenuYGLRClick();
+    employeeSheet->show();
+    host->ran.clear();
+    QTest::keyClick(employee->masterGrid, Qt::Key_F5);
+    EXPECT_FALSE(employee->findPanel->isHidden());
+    QTest::keyClick(employee->panelFind, Qt::Key_Escape);
+    EXPECT_TRUE(employee->findPanel->isHidden());
+    QTest::keyClick(employee->masterGrid, Qt::Key_F2);
+    QTest::keyClick(employee->commissionButton, Qt::Key_F10);
+    QTest::keyClick(employee->leftButtons[1], Qt::Key_F3);
+    EXPECT_EQ(host->ran, (QStringList{"SBKCLRClick", "BTYGTCClick", "MenuKHLRClick"}));
+    EXPECT_EQ(host->active, customerSheet.get());
 }
 
 }  // namespace
