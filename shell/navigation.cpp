@@ -354,14 +354,15 @@ void TFrm_shopmanage::SBKCLRClick()
     run(QStringLiteral("SBKCLRClick"));
 }
 
+// The customer profit and employee performance switches belong to their pages (accounts/profit/).
 void TFrm_shopmanage::MenuKHLRClick()
 {
-    SwitchTab(NavHint::MenuKHLR, context_->rights.splrright, TabSheetKHLR);
+    run(QStringLiteral("MenuKHLRClick"));
 }
 
 void TFrm_shopmanage::MenuYGLRClick()
 {
-    SwitchTab(NavHint::MenuYGLR, context_->rights.splrright, TabSheetYGLR);
+    run(QStringLiteral("MenuYGLRClick"));
 }
 
 void TFrm_shopmanage::BTYGTCClick()

@@ -12,6 +12,7 @@
 #include "accounts/money/moneypage.h"
 #include "accounts/debts/frmhk.h"
 #include "accounts/parties/partiespage.h"
+#include "accounts/profit/profitpage.h"
 #include "accounts/stats/amountpages.h"
 #include "accounts/stats/sharepages.h"
 #include "accounts/stockpage.h"
@@ -73,8 +74,8 @@ const Sheet kSheets[] = {
     {&TFrm_shopmanage::spSkinTabSheet8, "spSkinTabSheet8", "收入支出", fillWith<MoneyPage>},
     {&TFrm_shopmanage::spSkinTabSheet9, "spSkinTabSheet9", "客户销售统计", fillWith<CustomerSalesPage>},
     {&TFrm_shopmanage::spSkinTabSheet10, "spSkinTabSheet10", "日销售统计", fillWith<DaySalesPage>},
-    {&TFrm_shopmanage::TabSheetKHLR, "TabSheetKHLR", "客户利润", nullptr},
-    {&TFrm_shopmanage::TabSheetYGLR, "TabSheetYGLR", "员工销售业绩", nullptr},
+    {&TFrm_shopmanage::TabSheetKHLR, "TabSheetKHLR", "客户利润", fillWith<CustomerProfitPage>},
+    {&TFrm_shopmanage::TabSheetYGLR, "TabSheetYGLR", "员工销售业绩", fillWith<EmployeePerformancePage>},
 };
 
 }  // namespace

@@ -1,0 +1,108 @@
+// bench_customerprofit <folder> [--runs 1]
+// Opens the customer profit tab of a signed-in main window over <folder>/dbOffice.db
+// (made by gen_shop) and runs its all-time shortcut: the master statement (every
+// customer with quantity, amount, sales cost and profit over the unit-cost rule),
+// the detail statement (every sales row with its cost) and both grids. Beside it,
+// in the same run, a bare per-customer sum of the sales (every row stepped), and
+// the shortcut's parts through SQLite alone: the unit costs, the master and the
+// detail statement.
+#include "bench/barequery.h"
+#include "bench/benchcommon.h"
+#include "accounts/profit/profitpage.h"
+#include "db/dataconn.h"
+#include "platform/forms/datagrid.h"
+#include "platform/os/paths.h"
+#include "platform/jet/jet.h"
+#include "query/profitsql.h"
+#include "shell/shopmanage.h"
+
+#include <sqlite3.h>
+
+#include <QApplication>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <vector>
+
+using bench::Clock;
+using bench::median;
+using bench::msSince;
+
+int main(int argc, char** argv)
+{
+    QString folder;
+    int runs = 1;
+    if (!bench::parseFolderAndRuns(argc, argv, "bench_customerprofit", &folder, &runs))
+        return 2;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+
+    int status = 0;
+    try {
+        os::setProgramFolder(QFileInfo(folder).absoluteFilePath());
+        CreateDataModule();
+        OpenDatabase();
+        auto* frame = new TFrm_shopmanage(QStringLiteral("超级用户"));
+        frame->resize(1366, 768);
+        frame->show();
+        app.processEvents();
+        sqlite3* db = Frmdataconn->adoConn.handle();
+        std::printf("%s\n", qPrintable(DatabaseFilePath()));
+
+        // The entry runs this month's profit (not timed) and warms the file cache.
+        frame->MenuKHLRClick();
+        app.processEvents();
+        auto* page = frame->findChild<CustomerProfitPage*>();
+        const query::SqlPart bareSql(
+            QStringLiteral("select 客户, sum(出库数量), sum(合计) from ypck group by 客户"));
+        bench::bareLoop(db, bareSql);
+
+        query::ProfitFilters all;
+        all.allPeople = true;
+        const query::ProfitQuery q = query::ProfitQuerySql(query::ProfitBy::Customer, {}, all);
+        jet::Connection& conn = Frmdataconn->adoConn;
+
+        std::vector<double> bare, costs, master, detail, shortcut;
+        long long bareRows = 0, masterRows = 0, detailRows = 0;
+        for (int r = 0; r < runs; ++r) {
+            auto t0 = Clock::now();
+            bareRows = bench::bareLoop(db, bareSql);
+            bare.push_back(msSince(t0));
+            // The shortcut's parts one by one, through SQLite alone.
+            t0 = Clock::now();
+            conn.execute(q.drop);
+            conn.execute(q.create);
+            conn.execute(q.fill.sql, q.fill.params);
+            costs.push_back(msSince(t0));
+            t0 = Clock::now();
+            masterRows = bench::bareLoop(db, q.master);
+            master.push_back(msSince(t0));
+            t0 = Clock::now();
+            detailRows = bench::bareLoop(db, q.detail);
+            detail.push_back(msSince(t0));
+            conn.execute(q.drop);
+            t0 = Clock::now();
+            page->BTQBKHLRClick();
+            app.processEvents();
+            shortcut.push_back(msSince(t0));
+        }
+        const double b = median(bare), s = median(shortcut);
+        std::printf("customer profit, all time: %d customers, %d sales rows, profit footer %s\n",
+                    page->master.recordCount(), page->detail.rawCount(), qPrintable(page->masterGrid->footerText(4)));
+        std::printf("  bare per-customer sum:          %8.1f ms (%lld rows)\n", b, bareRows);
+        std::printf("  unit costs, once per query:     %8.1f ms\n", median(costs));
+        std::printf("  master statement over them:     %8.1f ms (%lld rows)\n", median(master), masterRows);
+        std::printf("  costs + master, ratio to bare:  %.2f\n", (median(costs) + median(master)) / b);
+        std::printf("  detail statement over them:     %8.1f ms (%lld rows)\n", median(detail), detailRows);
+        std::printf("  shortcut (both tables, grids):  %8.1f ms  ratio %.2f (target <= 3)\n", s, s / b);
+        delete frame;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_customerprofit: %s\n", e.what());
+        status = 1;
+    }
+    FreeDataModule();
+    return status;
+}

@@ -1,0 +1,368 @@
+// The customer profit and employee performance tabs on a page host of their
+// own: entry and right, a master row opening its own sales rows, the shortcuts
+// and their flag, refused periods, failed queries, the caption and titles, and
+// the report print.
+#include <QApplication>
+#include <QDateEdit>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+#include "accounts/profit/frmkcdd.h"
+#include "accounts/profit/profitpage.h"
+#include "accounts/profit/rowdetail.h"
+#include "platform/forms/datagrid.h"
+#include "platform/forms/dialogs.h"
+#include "platform/forms/skincontrols.h"
+#include "platform/os/inifile.h"
+#include "platform/os/paths.h"
+#include "platform/report/modal.h"
+#include "platform/report/preview.h"
+#include "shop/clock.h"
+#include "shop/navhint.h"
+#include "shop/settings.h"
+#include "tests/common/shopdb_fixture.h"
+#include "tests/common/testhost.h"
+
+namespace {
+
+class ProfitPages : public ShopDbTest {
+protected:
+    void SetUp() override
+    {
+        ShopDbTest::SetUp();
+        script = std::make_unique<forms::DialogScript>();
+        shop::setClock([] { return QDate(2014, 6, 12); });
+        host = std::make_unique<TestHost>(db());
+        host->shop.rights.splrright = true;
+        host->shop.curusername = QStringLiteral("张三");
+        customerSheet = std::make_unique<QWidget>();
+        employeeSheet = std::make_unique<QWidget>();
+        customer = new CustomerProfitPage(*host, customerSheet.get());
+        employee = new EmployeePerformancePage(*host, employeeSheet.get());
+        customerSheet->resize(1200, 700);
+        shop();
+    }
+    void TearDown() override
+    {
+        customerSheet.reset();
+        employeeSheet.reset();
+        host.reset();
+        script.reset();
+        shop::setClock({});
+        ShopDbTest::TearDown();
+    }
+
+    static void buy(const char* code, double qty, double total, const char* date)
+    {
+        db().execute(QStringLiteral("insert into yprk (商品大类,商品名称,商品规格,商品编码,入库单价,入库数量,合计,已付金额,"
+                                    "欠款金额,供货商,入库人,入库日期) values ('类','品','规',?,?,?,?,?,0,'供','张三',?)"),
+                     {QString::fromUtf8(code), total / qty, qty, total, total, QString::fromUtf8(date)});
+    }
+    static void sell(const char* code, double qty, double total, const char* customer, const char* seller,
+                     const char* date)
+    {
+        db().execute(QStringLiteral("insert into ypck (商品大类,商品名称,商品规格,商品编码,出库单价,出库数量,合计,已付金额,"
+                                    "欠款金额,客户,出库人,出库日期) values ('类','品','规',?,?,?,?,?,0,?,?,?)"),
+                     {QString::fromUtf8(code), total / qty, qty, total, total,
+                      customer ? QVariant(QString::fromUtf8(customer)) : QVariant(), QString::fromUtf8(seller),
+                      QString::fromUtf8(date)});
+    }
+    // June 2014 and one sale of May: A at 5 a unit, B at 3.
+    static void shop()
+    {
+        buy("A", 20, 100, "2014-05-01");
+        buy("B", 10, 30, "2014-05-01");
+        sell("A", 2, 16, "甲", "张三", "2014-06-02");
+        sell("B", 1, 6, "甲", "李四", "2014-06-03");
+        sell("A", -1, -8, "甲", "张三", "2014-06-04");
+        sell("A", 3, 24, "乙", "李四", "2014-06-04");
+        sell("B", 2, 10, nullptr, "张三", "2014-06-05");
+        sell("A", 1, 9, "丙", "张三", "2014-05-20");
+    }
+    static QStringList keys(const jet::Dataset& ds)
+    {
+        QStringList out;
+        for (int r = 0; r < ds.recordCount(); ++r)
+            out << (ds.isNull(r, 0) ? QStringLiteral("<null>") : ds.text(r, 0));
+        return out;
+    }
+
+    std::unique_ptr<forms::DialogScript> script;
+    std::unique_ptr<TestHost> host;
+    std::unique_ptr<QWidget> customerSheet;
+    std::unique_ptr<QWidget> employeeSheet;
+    CustomerProfitPage* customer = nullptr;
+    EmployeePerformancePage* employee = nullptr;
+};
+
+TEST_F(ProfitPages, EntryNeedsTheProfitRightThenShowsThisMonth)
+{
+    host->shop.rights.splrright = false;
+    host->shared.xssheettype = 1;
+    ASSERT_TRUE(host->run(QStringLiteral("MenuKHLRClick")));
+    EXPECT_EQ(host->hint, NavHint::MenuKHLR);
+    EXPECT_EQ(host->shared.xssheettype, 0);
+    EXPECT_EQ(script->texts(), QStringList{QStringLiteral("对不起，您无此权限")});
+    EXPECT_EQ(host->active, nullptr);
+    EXPECT_FALSE(customer->master.active());
+
+    host->shop.rights.splrright = true;
+    customer->customerCombo->setText(QStringLiteral("乙"));
+    host->run(QStringLiteral("MenuKHLRClick"));
+    EXPECT_EQ(host->active, customerSheet.get());
+    EXPECT_TRUE(customer->customerCombo->text().isEmpty());
+    EXPECT_EQ(keys(customer->master), (QStringList{"乙", "甲", "<null>"}));
+    EXPECT_EQ(customer->caption->text(), QStringLiteral("6月客户利润"));
+    EXPECT_EQ(customer->masterGrid->model()->headerData(4, Qt::Horizontal).toString(), QStringLiteral("6月客户利润"));
+    EXPECT_EQ(customer->masterGrid->footerText(0), QStringLiteral("合计"));
+    EXPECT_EQ(customer->masterGrid->sortMarker(4), forms::SortMarker::Down);
+    EXPECT_FALSE(customer->khlrallmode);
+
+    host->run(QStringLiteral("MenuYGLRClick"));
+    EXPECT_EQ(host->hint, NavHint::MenuYGLR);
+    EXPECT_EQ(keys(employee->master), (QStringList{"张三", "李四"}));  // seller, pinyin descending
+    EXPECT_EQ(employee->masterGrid->model()->headerData(4, Qt::Horizontal).toString(),
+              QStringLiteral("6月员工业绩(利润)"));
+    EXPECT_EQ(employee->caption->text(), QStringLiteral("6月员工销售业绩(利润)"));
+    // The other tab's rows stay as they were.
+    EXPECT_EQ(customer->master.recordCount(), 3);
+}
+
+TEST_F(ProfitPages, EachMasterRowOpensExactlyItsOwnSalesRows)
+{
+    customer->MenuKHLRClick();
+    customer->masterGrid->show();
+    ASSERT_EQ(customer->master.recordCount(), 3);
+    for (int row = 0; row < customer->master.recordCount(); ++row) {
+        SCOPED_TRACE(row);
+        customer->rowDetail->expand(row);
+        EXPECT_EQ(customer->rowDetail->expandedRow(), row);
+        EXPECT_FALSE(customer->detailGrid->isHidden());
+        const jet::Dataset& d = customer->detail;
+        const jet::Dataset& m = customer->master;
+        ASSERT_GT(d.recordCount(), 0);
+        for (int r = 0; r < d.recordCount(); ++r)
+            EXPECT_EQ(d.isNull(r, 0), m.isNull(row, 0));
+        EXPECT_NEAR(d.sum(QStringLiteral("出货数量")), m.number(row, 1), 1e-9);
+        EXPECT_NEAR(d.sum(QStringLiteral("出货合计")), m.number(row, 2), 1e-9);
+        EXPECT_NEAR(d.sum(QStringLiteral("销售成本")), m.number(row, 3), 1e-9);
+        EXPECT_NEAR(d.sum(QStringLiteral("利润")), m.number(row, 4), 1e-9);
+    }
+    // 甲's three rows, the return among them, newest first.
+    customer->rowDetail->expand(1);
+    EXPECT_EQ(customer->detail.recordCount(), 3);
+    EXPECT_EQ(customer->detail.text(0, customer->detail.fieldIndex(QStringLiteral("出货日期"))),
+              QStringLiteral("2014-06-04"));
+    customer->rowDetail->toggle(1);
+    EXPECT_EQ(customer->rowDetail->expandedRow(), -1);
+    EXPECT_TRUE(customer->detailGrid->isHidden());
+
+    // A title sorts the rows as they stand; an open row closes, as its place changes.
+    customer->rowDetail->expand(0);
+    customer->masterGrid->titleClick(4);
+    EXPECT_EQ(keys(customer->master), (QStringList{"<null>", "甲", "乙"}));
+    EXPECT_EQ(customer->masterGrid->sortMarker(4), forms::SortMarker::Up);
+    EXPECT_EQ(customer->rowDetail->expandedRow(), -1);
+    customer->rowDetail->expand(0);
+    EXPECT_EQ(customer->detail.recordCount(), 1);
+    EXPECT_TRUE(customer->detail.isNull(0, 0));
+}
+
+TEST_F(ProfitPages, AShortcutKeepsTheProductFilterDropsThePersonFilterAndClearsItsFlag)
+{
+    customer->MenuKHLRClick();
+    customer->openPanel();
+    customer->customerCombo->setText(QStringLiteral("甲"));
+    customer->productCombos[3]->setText(QStringLiteral("B"));
+    bool flagDuringQuery = false;
+    int waitShown = 0;
+    customer->master.afterScroll = [&] {
+        flagDuringQuery = customer->khlrallmode;
+        waitShown += FrmKCDD && FrmKCDD->isVisible();
+    };
+    customer->BTQBKHLRClick();
+    customer->master.afterScroll = nullptr;
+    EXPECT_TRUE(flagDuringQuery);
+    EXPECT_GT(waitShown, 0);
+    EXPECT_FALSE(customer->khlrallmode);
+    ASSERT_TRUE(FrmKCDD);
+    EXPECT_FALSE(FrmKCDD->isVisible());
+    EXPECT_EQ(FrmKCDD->windowTitle(), QStringLiteral("提醒"));
+    EXPECT_EQ(FrmKCDD->Label1->text(), QStringLiteral("正在计算中，请等待......."));
+    // Everyone who bought B, of all time; the caption still names the customer.
+    EXPECT_EQ(keys(customer->master), (QStringList{"<null>", "甲"}));
+    EXPECT_EQ(customer->caption->text(), QStringLiteral("客户:甲所有时间客户利润"));
+    EXPECT_EQ(customer->period->kind(), int(query::PeriodKind::All));
+
+    // The panel's own query filters by the customer again.
+    customer->btnCXKHLRClick();
+    EXPECT_EQ(keys(customer->master), QStringList{"甲"});
+}
+
+TEST_F(ProfitPages, AFailedShortcutClearsItsFlagAndClosesThePleaseWaitWindow)
+{
+    employee->MenuYGLRClick();
+    db().execute(QStringLiteral("alter table ypck rename to ypck_gone"));
+    script->clear();
+    employee->BTQBYGLRClick();
+    EXPECT_EQ(script->shown().size(), 1);
+    EXPECT_FALSE(employee->yglrallmode);
+    ASSERT_TRUE(FrmKCDD);
+    EXPECT_FALSE(FrmKCDD->isVisible());
+    EXPECT_FALSE(employee->master.active());
+    EXPECT_FALSE(employee->rowDetail->enabled());
+
+    db().execute(QStringLiteral("alter table ypck_gone rename to ypck"));
+    employee->openPanel();
+    employee->sellerCombo->setText(QStringLiteral("李"));
+    employee->btnCXYGLRClick();
+    EXPECT_EQ(keys(employee->master), QStringList{"李四"});
+    EXPECT_EQ(employee->caption->text(), QStringLiteral("出货人:李所有时间员工销售业绩(利润)"));
+}
+
+TEST_F(ProfitPages, AMonthOrYearThatIsNotANumberIsRefusedAndTheRowsStay)
+{
+    customer->MenuKHLRClick();
+    customer->openPanel();
+    struct Case {
+        const char* month;
+        const char* year;
+        QString message;
+    } cases[] = {
+        {"13", "2014", PeriodSelector::BadMonth},
+        {"", "2014", PeriodSelector::BadMonth},
+        {"6", "", PeriodSelector::BadYear},
+    };
+    for (const Case& c : cases) {
+        script->clear();
+        customer->period->periodList->setText(QString::fromUtf8(c.month));
+        customer->period->yearBox->setText(QString::fromUtf8(c.year));
+        customer->btnCXKHLRClick();
+        EXPECT_EQ(script->texts(), QStringList{c.message}) << c.month << "/" << c.year;
+        EXPECT_EQ(customer->master.recordCount(), 3);
+    }
+}
+
+TEST_F(ProfitPages, ADayPeriodNamesTheDayInCaptionAndTitles)
+{
+    customer->MenuKHLRClick();
+    customer->openPanel();
+    customer->period->group->setItemIndex(int(query::PeriodKind::Day));
+    customer->period->dayBox->setDate(QDate(2014, 6, 2));
+    customer->btnCXKHLRClick();
+    EXPECT_EQ(keys(customer->master), QStringList{"甲"});
+    EXPECT_EQ(customer->caption->text(), QStringLiteral("6月2日客户利润"));
+    EXPECT_EQ(customer->masterGrid->model()->headerData(1, Qt::Horizontal).toString(),
+              QStringLiteral("6月2日销售数量合计"));
+    EXPECT_TRUE(customer->findPanel->isHidden());
+}
+
+TEST_F(ProfitPages, AnEmptyPeriodGivesEmptyGridsWithoutFooters)
+{
+    customer->MenuKHLRClick();
+    customer->openPanel();
+    customer->period->group->setItemIndex(int(query::PeriodKind::Year));
+    customer->period->periodList->setText(QStringLiteral("2010"));
+    customer->btnCXKHLRClick();
+    EXPECT_EQ(customer->master.recordCount(), 0);
+    EXPECT_FALSE(customer->masterGrid->footerShown());
+    EXPECT_EQ(customer->masterGrid->sortMarker(4), forms::SortMarker::None);
+}
+
+TEST_F(ProfitPages, PrintingSaysWhichTemplateIsMissing)
+{
+    customer->MenuKHLRClick();
+    script->clear();
+    customer->BTPrintKHLRClick();
+    ASSERT_EQ(script->shown().size(), 1);
+    EXPECT_TRUE(script->shown()[0].text.contains(os::inProgramFolder(QStringLiteral("KHLR.chm"))));
+}
+
+TEST_F(ProfitPages, ThePrintHasEveryMasterRowWithItsOwnRowsAndTheHeader)
+{
+    QFile f(os::inProgramFolder(QStringLiteral("KHLR.chm")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(R"({"format": "brimvale-report", "version": 1,
+      "bands": [
+        {"type": "ReportTitle", "name": "Title", "height": 10, "objects": [
+          {"type": "Memo", "name": "mcaption", "rect": [0, 0, 150, 6], "text": "标题"},
+          {"type": "Memo", "name": "mkdr", "rect": [150, 0, 40, 6], "text": ""}]},
+        {"type": "MasterData", "name": "MasterData1", "height": 6, "dataset": "RMDBDataSet1", "objects": [
+          {"type": "Memo", "name": "m", "rect": [0, 0, 190, 6],
+           "text": "M:[RMDBDataSet1.\"客户\"]"}]},
+        {"type": "DetailData", "name": "DetailData1", "height": 6, "dataset": "RMDBDataSet2",
+         "masterLink": "客户=客户", "objects": [
+          {"type": "Memo", "name": "d", "rect": [0, 0, 190, 6],
+           "text": "D:[RMDBDataSet2.\"客户\"][RMDBDataSet2.\"出货合计\"]"}]}]})");
+    f.close();
+    os::IniFile ini(SettingsPath());
+    ini.writeString(QStringLiteral("Sys"), QStringLiteral("top1"), QStringLiteral("好运商店"));
+
+    customer->MenuKHLRClick();
+    customer->masterGrid->show();
+    customer->rowDetail->expand(1);
+    QStringList texts;
+    report::ModalScript modal;
+    modal.then([&](QDialog* d) {
+        auto* p = qobject_cast<report::ReportPreview*>(d);
+        if (p)
+            texts = p->prepared()->page(0).texts();
+        return 0;
+    });
+    script->clear();
+    customer->BTPrintKHLRClick();
+    EXPECT_TRUE(script->shown().isEmpty());
+    EXPECT_EQ(texts, (QStringList{"好运商店6月客户利润", "开单人：张三", "M:乙", "D:乙24", "M:甲", "D:甲-8",
+                                  "D:甲6", "D:甲16", "M:", "D:10"}));
+    // The open row keeps its own rows afterwards.
+    EXPECT_EQ(customer->detail.recordCount(), 3);
+}
+
+TEST_F(ProfitPages, ThisMonthKeepsTheMonthTheSelectorAlreadyShows)
+{
+    customer->MenuKHLRClick();
+    customer->openPanel();
+    customer->period->periodList->setText(QStringLiteral("5"));
+    customer->BTBykhlrClick();
+    EXPECT_EQ(keys(customer->master), QStringList{"丙"});
+    EXPECT_EQ(customer->caption->text(), QStringLiteral("5月客户利润"));
+}
+
+TEST_F(ProfitPages, WithoutASpecTheCodeListHoldsEveryCodeOfTheClassAndName)
+{
+    db().execute(QStringLiteral("insert into yprk (商品大类,商品名称,商品规格,商品编码,入库数量,合计,入库日期) "
+                                "values ('类','品','大','C9',1,1,'2014-05-01'), ('类','品',null,'N1',1,1,'2014-05-01')"));
+    customer->MenuKHLRClick();
+    customer->openPanel();
+    customer->productCombos[0]->setText(QStringLiteral("类"));
+    customer->productCombos[1]->setText(QStringLiteral("品"));
+    customer->productCombos[2]->setText(QString());
+    customer->Com_modelKHLRClick();
+    EXPECT_EQ(customer->productCombos[3]->items().toList(), (QStringList{"A", "B", "C9", "N1"}));
+    customer->productCombos[2]->setText(QStringLiteral("大"));
+    customer->Com_modelKHLRClick();
+    EXPECT_EQ(customer->productCombos[3]->items().toList(), QStringList{"C9"});
+}
+
+TEST_F(ProfitPages, FunctionKeysPressTheTabsButtons)
+{
+    employee->MenuYGLRClick();
+    employeeSheet->show();
+    host->ran.clear();
+    QTest::keyClick(employee->masterGrid, Qt::Key_F5);
+    EXPECT_FALSE(employee->findPanel->isHidden());
+    QTest::keyClick(employee->panelFind, Qt::Key_Escape);
+    EXPECT_TRUE(employee->findPanel->isHidden());
+    QTest::keyClick(employee->masterGrid, Qt::Key_F2);
+    QTest::keyClick(employee->commissionButton, Qt::Key_F10);
+    QTest::keyClick(employee->leftButtons[1], Qt::Key_F3);
+    EXPECT_EQ(host->ran, (QStringList{"SBKCLRClick", "BTYGTCClick", "MenuKHLRClick"}));
+    EXPECT_EQ(host->active, customerSheet.get());
+}
+
+}  // namespace

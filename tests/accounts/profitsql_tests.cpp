@@ -1,0 +1,301 @@
+// The customer profit and employee performance statements on a real shop
+// database: the master sums against their detail rows, returns, products
+// without a cost, the person filter inside the unit cost, the seller's name,
+// and texts that must not change the statements.
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+
+#include "query/profitsql.h"
+#include "tests/common/shopdb_fixture.h"
+
+using query::PeriodControls;
+using query::PeriodFilterSet;
+using query::ProfitBy;
+using query::ProfitFilters;
+
+namespace {
+
+struct Sale {
+    const char* spec;  // nullptr: NULL
+    const char* code;
+    double qty;
+    double total;
+    const char* customer;  // nullptr: NULL
+    const char* seller;
+    const char* date;
+};
+
+class ProfitSql : public ShopDbTest {
+protected:
+    static void buy(const char* code, double qty, double total, const char* date, const char* spec = "规")
+    {
+        db().execute(QStringLiteral("insert into yprk (商品大类,商品名称,商品规格,商品编码,入库单价,入库数量,合计,已付金额,"
+                                    "欠款金额,供货商,入库人,入库日期) values ('类','品',?,?,?,?,?,?,0,'供','张三',?)"),
+                     {spec ? QVariant(QString::fromUtf8(spec)) : QVariant(), QString::fromUtf8(code),
+                      qty == 0 ? 0 : total / qty, qty, total, total, QString::fromUtf8(date)});
+    }
+    static void sell(const Sale& s)
+    {
+        db().execute(QStringLiteral("insert into ypck (商品大类,商品名称,商品规格,商品编码,出库单价,出库数量,合计,已付金额,"
+                                    "欠款金额,客户,出库人,出库日期) values ('类','品',?,?,?,?,?,?,0,?,?,?)"),
+                     {s.spec ? QVariant(QString::fromUtf8(s.spec)) : QVariant(), QString::fromUtf8(s.code),
+                      s.qty == 0 ? 0 : s.total / s.qty, s.qty, s.total, s.total,
+                      s.customer ? QVariant(QString::fromUtf8(s.customer)) : QVariant(),
+                      QString::fromUtf8(s.seller), QString::fromUtf8(s.date)});
+    }
+    static std::unique_ptr<jet::Dataset> open(const query::SqlPart& q)
+    {
+        auto ds = std::make_unique<jet::Dataset>(&db());
+        ds->setSql(q.sql, q.params);
+        ds->open();
+        return ds;
+    }
+    static std::unique_ptr<jet::Dataset> master(ProfitBy by, const ProfitFilters& f = {},
+                                                const PeriodFilterSet& p = {})
+    {
+        return open(query::ProfitMasterSql(by, p, f));
+    }
+    static std::unique_ptr<jet::Dataset> detail(ProfitBy by, const ProfitFilters& f = {},
+                                                const PeriodFilterSet& p = {})
+    {
+        return open(query::ProfitDetailSql(by, p, f));
+    }
+    // The master row of a key ("" for NULL); -1 when absent.
+    static int rowOf(const jet::Dataset& ds, const char* key)
+    {
+        for (int r = 0; r < ds.recordCount(); ++r)
+            if (key ? !ds.isNull(r, 0) && ds.text(r, 0) == QString::fromUtf8(key) : ds.isNull(r, 0))
+                return r;
+        return -1;
+    }
+    static double cell(const jet::Dataset& ds, int row, const char* field)
+    {
+        return ds.number(row, ds.fieldIndex(QString::fromUtf8(field)));
+    }
+    static bool cellNull(const jet::Dataset& ds, int row, const char* field)
+    {
+        return ds.isNull(row, ds.fieldIndex(QString::fromUtf8(field)));
+    }
+
+    // Purchases of two products at 5 and 3 a unit; sales, a return, a sale
+    // without a customer and one by the super user.
+    static void smallShop()
+    {
+        buy("A", 10, 50, "2014-05-01");
+        buy("B", 4, 12, "2014-05-01");
+        sell({"规", "A", 2, 16, "甲", "张三", "2014-06-02"});
+        sell({"规", "B", 1, 6, "甲", "李四", "2014-06-03"});
+        sell({"规", "A", -1, -8, "甲", "张三", "2014-06-04"});
+        sell({"规", "A", 3, 24, "乙", "李四", "2014-06-04"});
+        sell({"规", "A", 1, 9, nullptr, "超级用户", "2014-06-05"});
+    }
+};
+
+TEST_F(ProfitSql, EveryMasterRowIsTheSumOfItsDetailRows)
+{
+    smallShop();
+    for (ProfitBy by : {ProfitBy::Customer, ProfitBy::Seller}) {
+        const auto m = master(by);
+        const auto d = detail(by);
+        EXPECT_EQ(m->fieldNames(), query::ProfitMasterColumns(by));
+        EXPECT_EQ(d->fieldNames(), query::ProfitDetailColumns(by));
+        struct Sums {
+            double qty = 0, amount = 0, cost = 0, profit = 0;
+        };
+        std::map<QString, Sums> sums;  // "\x01" stands for NULL
+        for (int r = 0; r < d->recordCount(); ++r) {
+            Sums& s = sums[d->isNull(r, 0) ? QStringLiteral("\x01") : d->text(r, 0)];
+            s.qty += cell(*d, r, "出货数量");
+            s.amount += cell(*d, r, "出货合计");
+            s.cost += cell(*d, r, "销售成本");
+            s.profit += cell(*d, r, "利润");
+        }
+        ASSERT_EQ(size_t(m->recordCount()), sums.size());
+        for (int r = 0; r < m->recordCount(); ++r) {
+            const Sums& s = sums[m->isNull(r, 0) ? QStringLiteral("\x01") : m->text(r, 0)];
+            SCOPED_TRACE(m->text(r, 0).toStdString());
+            EXPECT_NEAR(cell(*m, r, "销售数量合计"), s.qty, 1e-9);
+            EXPECT_NEAR(cell(*m, r, "销售金额合计"), s.amount, 1e-9);
+            EXPECT_NEAR(cell(*m, r, "销售成本"), s.cost, 1e-9);
+            EXPECT_NEAR(m->number(r, 4), s.profit, 1e-9);
+        }
+    }
+    // The return takes its unit and its cost off the customer's sums.
+    const auto m = master(ProfitBy::Customer);
+    const int jia = rowOf(*m, "甲");
+    ASSERT_GE(jia, 0);
+    EXPECT_DOUBLE_EQ(cell(*m, jia, "销售数量合计"), 2);
+    EXPECT_DOUBLE_EQ(cell(*m, jia, "销售金额合计"), 14);
+    EXPECT_DOUBLE_EQ(cell(*m, jia, "销售成本"), 2 * 5 + 3 - 5);
+    EXPECT_DOUBLE_EQ(cell(*m, jia, "客户利润"), 14 - 8);
+    // Highest profit first: 乙 24-15, 甲 6, the sale without a customer 9-5.
+    EXPECT_EQ(rowOf(*m, "乙"), 0);
+    EXPECT_EQ(rowOf(*m, nullptr), 2);
+}
+
+TEST_F(ProfitSql, ASaleWithANullKeyColumnCountsInQuantityAndAmountButNotInCost)
+{
+    buy("A", 10, 50, "2014-05-01");
+    buy("C", 5, 20, "2014-05-01", nullptr);
+    sell({"规", "A", 1, 8, "丙", "张三", "2014-06-02"});
+    sell({nullptr, "C", 2, 20, "丙", "张三", "2014-06-02"});
+    const auto m = master(ProfitBy::Customer);
+    ASSERT_EQ(m->recordCount(), 1);
+    EXPECT_DOUBLE_EQ(cell(*m, 0, "销售数量合计"), 3);
+    EXPECT_DOUBLE_EQ(cell(*m, 0, "销售金额合计"), 28);
+    EXPECT_DOUBLE_EQ(cell(*m, 0, "销售成本"), 5);
+    EXPECT_DOUBLE_EQ(cell(*m, 0, "客户利润"), 3);
+    const auto d = detail(ProfitBy::Customer);
+    ASSERT_EQ(d->recordCount(), 2);
+    int nullRow = cellNull(*d, 0, "商品规格") ? 0 : 1;
+    EXPECT_TRUE(cellNull(*d, nullRow, "销售成本"));
+    EXPECT_TRUE(cellNull(*d, nullRow, "利润"));
+}
+
+TEST_F(ProfitSql, TheCustomerFilterDecidesWhichPurchasesGiveTheUnitCost)
+{
+    // June: 5 units bought at 5; up to June's end 20 units for 80 (4 a unit).
+    // All June sales are 8 units, the customer's own 4.
+    buy("A", 15, 55, "2014-05-10");
+    buy("A", 5, 25, "2014-06-01");
+    sell({"规", "A", 4, 40, "甲", "张三", "2014-06-10"});
+    sell({"规", "A", 4, 40, "乙", "张三", "2014-06-11"});
+    const PeriodFilterSet june(1, PeriodControls{{}, QStringLiteral("6"), QStringLiteral("2014"), {}, {}});
+
+    ProfitFilters jia;
+    jia.customer = QStringLiteral(" 甲 ");
+    auto m = master(ProfitBy::Customer, jia, june);
+    ASSERT_EQ(m->recordCount(), 1);
+    EXPECT_EQ(m->text(0, 0), QStringLiteral("甲"));
+    EXPECT_DOUBLE_EQ(cell(*m, 0, "销售成本"), 4 * 5);  // 4 sold <= 5 bought in the period
+
+    m = master(ProfitBy::Customer, {}, june);
+    ASSERT_EQ(m->recordCount(), 2);
+    EXPECT_DOUBLE_EQ(cell(*m, rowOf(*m, "甲"), "销售成本"), 4 * 4);  // 8 sold > 5: cost up to the period end
+    auto d = detail(ProfitBy::Customer, jia, june);
+    ASSERT_EQ(d->recordCount(), 1);
+    EXPECT_DOUBLE_EQ(cell(*d, 0, "销售成本"), 20);
+
+    // A shortcut drops the customer: the same figures as without it.
+    jia.allPeople = true;
+    m = master(ProfitBy::Customer, jia, june);
+    EXPECT_EQ(m->recordCount(), 2);
+}
+
+TEST_F(ProfitSql, ProductAndPersonTextsAreContainmentMatchesThatQuotesCannotBreak)
+{
+    buy("A", 10, 50, "2014-05-01");
+    sell({"规", "A", 1, 8, "五金店", "张三", "2014-06-02"});
+    sell({"规", "A", 2, 16, "大五金", "张三", "2014-06-02"});
+    sell({"规", "A", 4, 32, "O'Brien", "李四", "2014-06-02"});
+    auto with = [](QString ProfitFilters::*field, const char* text, QString ProfitFilters::*field2 = nullptr,
+                   const char* text2 = nullptr) {
+        ProfitFilters f;
+        f.*field = QString::fromUtf8(text);
+        if (field2)
+            f.*field2 = QString::fromUtf8(text2);
+        return f;
+    };
+    struct Case {
+        ProfitFilters f;
+        QStringList customers;
+    } cases[] = {
+        {with(&ProfitFilters::customer, "五金"), {"大五金", "五金店"}},
+        {with(&ProfitFilters::customer, "O'B"), {"O'Brien"}},
+        {with(&ProfitFilters::seller, "张"), {"大五金", "五金店"}},
+        {with(&ProfitFilters::productCode, "A' or '1'='1"), {}},
+        {with(&ProfitFilters::productSpec, "x"), {}},
+        {with(&ProfitFilters::productClass, "类", &ProfitFilters::productCode, "a"), {"O'Brien", "大五金", "五金店"}},
+    };
+    for (const Case& c : cases) {
+        const auto m = master(ProfitBy::Customer, c.f);
+        QStringList got;
+        for (int r = 0; r < m->recordCount(); ++r)
+            got << m->text(r, 0);
+        EXPECT_EQ(got, c.customers);
+        EXPECT_EQ(detail(ProfitBy::Customer, c.f)->recordCount(), c.customers.size());
+    }
+}
+
+TEST_F(ProfitSql, TheSellerIsNamedOnlyWhenItIsAUserIdAndNoPasswordIsRead)
+{
+    db().execute(QStringLiteral("insert into userinfo (userId, userPass, userName) values ('zs', 'secret', '张三')"));
+    buy("A", 10, 50, "2014-05-01");
+    sell({"规", "A", 1, 8, "甲", "zs", "2014-06-02"});
+    sell({"规", "A", 1, 8, "甲", "张三", "2014-06-02"});
+    sell({"规", "A", 1, 8, "甲", "超级用户", "2014-06-02"});
+    const auto m = master(ProfitBy::Seller);
+    ASSERT_EQ(m->recordCount(), 3);
+    EXPECT_EQ(m->text(rowOf(*m, "zs"), 5), QStringLiteral("张三"));
+    EXPECT_TRUE(m->isNull(rowOf(*m, "张三"), 5));
+    EXPECT_TRUE(m->isNull(rowOf(*m, "超级用户"), 5));
+    for (ProfitBy by : {ProfitBy::Customer, ProfitBy::Seller}) {
+        EXPECT_FALSE(query::ProfitMasterSql(by, {}, {}).sql.contains(QStringLiteral("userPass"), Qt::CaseInsensitive));
+        EXPECT_FALSE(query::ProfitMasterSql(by, {}, {}).sql.contains(QStringLiteral("* from userinfo"), Qt::CaseInsensitive));
+    }
+}
+
+TEST_F(ProfitSql, DetailRowsComeNewestDateFirstAndThenNewestEntryFirst)
+{
+    buy("A", 10, 50, "2014-05-01");
+    sell({"规", "A", 1, 1, "甲", "张三", "2014-06-02"});
+    sell({"规", "A", 1, 2, "甲", "张三", "2014-06-03"});
+    sell({"规", "A", 1, 3, "甲", "张三", "2014-06-02"});
+    sell({"规", "A", 1, 4, "甲", "张三", "2014-06-02"});
+    const auto d = detail(ProfitBy::Seller);
+    QStringList totals;
+    for (int r = 0; r < d->recordCount(); ++r)
+        totals << d->text(r, d->fieldIndex(QStringLiteral("出货合计")));
+    EXPECT_EQ(totals, (QStringList{"2", "4", "3", "1"}));
+}
+
+TEST_F(ProfitSql, AnEmptySalesTableGivesNoRows)
+{
+    buy("A", 10, 50, "2014-05-01");
+    for (ProfitBy by : {ProfitBy::Customer, ProfitBy::Seller}) {
+        EXPECT_EQ(master(by)->recordCount(), 0);
+        EXPECT_EQ(detail(by)->recordCount(), 0);
+    }
+}
+
+TEST_F(ProfitSql, CostsMadeOnceForBothStatementsGiveTheSameRows)
+{
+    smallShop();
+    buy("A", 5, 30, "2014-06-01");
+    sell({"规", "A", 4, 40, "O'Brien", "zs", "2014-06-10"});
+    sell({nullptr, "C", 2, 20, "丙", "张三", "2014-06-02"});
+    const PeriodFilterSet june(1, PeriodControls{{}, QStringLiteral("6"), QStringLiteral("2014"), {}, {}});
+    ProfitFilters jia;
+    jia.customer = QStringLiteral("甲");
+    ProfitFilters code;
+    code.productCode = QStringLiteral("a");
+    auto rows = [](const jet::Dataset& ds) {
+        std::vector<QVariantList> out;
+        for (int r = 0; r < ds.recordCount(); ++r) {
+            QVariantList row;
+            for (int c = 0; c < ds.fieldCount(); ++c)
+                row << ds.value(r, c);
+            out.push_back(row);
+        }
+        return out;
+    };
+    for (ProfitBy by : {ProfitBy::Customer, ProfitBy::Seller})
+        for (const PeriodFilterSet& p : {PeriodFilterSet(), june})
+            for (const ProfitFilters& f : {ProfitFilters(), jia, code}) {
+                const query::ProfitQuery q = query::ProfitQuerySql(by, p, f);
+                db().execute(q.create);
+                db().execute(q.fill.sql, q.fill.params);
+                const auto m = open(q.master);
+                const auto d = open(q.detail);
+                db().execute(q.drop);
+                EXPECT_EQ(rows(*m), rows(*master(by, f, p)));
+                EXPECT_EQ(rows(*d), rows(*detail(by, f, p)));
+                EXPECT_GT(d->recordCount(), 0);
+            }
+}
+
+}  // namespace
