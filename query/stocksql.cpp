@@ -119,8 +119,11 @@ StockSource StockSums(const std::vector<StockSum>& sums, const PeriodFilterSet& 
     rk += QStringLiteral(" from yprk group by ") + kKey + QStringLiteral(")");
     ck += QStringLiteral(" from ypck group by ") + kKey + QStringLiteral(") ");
 
+    // The grouping over the union changes no row; without it the planner takes
+    // the product set for a few rows and scans the first sums once per product.
     SqlPart from(QStringLiteral(" from") + QString(int(sums.size()), QLatin1Char('('))
-                 + QStringLiteral(" (select %1 from rk union select %1 from ck) as spxx").arg(kKey));
+                 + QStringLiteral(" (select %1 from (select %1 from rk union select %1 from ck) group by %1) as spxx")
+                       .arg(kKey));
     for (StockSum s : sums) {
         const QString a = u(shape(s).alias);
         from += QStringLiteral(" left join %1 as %2 on spxx.商品大类 = %2.商品大类 and spxx.商品名称 = %2.商品名称 and "
