@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "panels/confirmdelete.h"
 #include "platform/forms/datagrid.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/named.h"
@@ -203,10 +204,7 @@ void TFrmCYDX::cButton_delClick()
         ids << ADOQ.value(row, idCol).toLongLong();
     if (ids.isEmpty())
         ids << currentId_;
-    const QString question = ids.size() > 1
-                                 ? QStringLiteral("您确定要删除选中的这%1条记录吗？！").arg(ids.size())
-                                 : QStringLiteral("您确定要删除这条记录吗？！");
-    if (!forms::askYesNo(question, kCaption, this))
+    if (!ConfirmDelete(ids.size(), kCaption, this))
         return;
     forms::guarded([&] {
         sms::deleteCommonTexts(conn_, ids);

@@ -14,6 +14,7 @@
 
 #include <cmath>
 
+#include "panels/confirmdelete.h"
 #include "platform/forms/datagrid.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/skincontrols.h"
@@ -224,10 +225,7 @@ void TradePage::deleteEntries()
             ids << q.text(row, idCol);
     if (ids.isEmpty())
         ids << s.selid;  // nothing marked: the row that was clicked
-    const QString question = ids.size() > 1 ? QStringLiteral("您确定要删除选中的这") + QString::number(ids.size()) +
-                                                  QStringLiteral("条记录吗？！")
-                                            : QStringLiteral("您确定要删除这条记录吗？！");
-    if (!forms::askYesNo(question, kCaption))
+    if (!ConfirmDelete(ids.size(), kCaption))
         return;
     jet::Connection& conn = *q.connection();
     {

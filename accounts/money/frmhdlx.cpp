@@ -12,6 +12,7 @@
 
 #include "accounts/money/activitystore.h"
 #include "accounts/money/frmhdmc.h"
+#include "panels/confirmdelete.h"
 #include "platform/forms/datagrid.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/named.h"
@@ -307,10 +308,7 @@ void TFrmHdlx::BtnDelClick()
         forms::showMessage(kEmpty, kCaption, this);
         return;
     }
-    const QString question = ids.size() > 1 ? QStringLiteral("您确定要删除选中的这") + QString::number(ids.size()) +
-                                                  QStringLiteral("条记录吗？！")
-                                            : QStringLiteral("您确定要删除这条记录吗？！");
-    if (!forms::askYesNo(question, kCaption, this))
+    if (!ConfirmDelete(ids.size(), kCaption, this))
         return;
     int deleted = 0;
     try {

@@ -22,6 +22,7 @@
 #include "panels/gridexport.h"
 #include "panels/periodselector.h"
 #include "platform/excel/oleexcel.h"
+#include "panels/confirmdelete.h"
 #include "platform/forms/amountfilter.h"
 #include "platform/forms/datagrid.h"
 #include "platform/forms/dialogs.h"
@@ -609,19 +610,6 @@ void MoneyPage::szeditbtnClick()
     });
 }
 
-QList<qint64> MoneyPage::selectedIds() const
-{
-    QList<qint64> ids;
-    const jet::Dataset& ds = lists().ADOQ;
-    const int col = ds.fieldIndex(QStringLiteral("ID"));
-    if (listGrouped || !ds.active() || col < 0)
-        return ids;
-    for (const int row : DBGridEh6->selectedRows())
-        if (row < ds.recordCount())
-            ids << qint64(ds.number(row, col));
-    return ids;
-}
-
 void MoneyPage::szdelbtnClick()
 {
     if (context().rights.Noeditright) {
@@ -629,15 +617,13 @@ void MoneyPage::szdelbtnClick()
         forms::showMessage(QStringLiteral("您无此权限。"), kCaption);
         return;
     }
-    const QList<qint64> ids = selid.isEmpty() ? QList<qint64>() : selectedIds();
+    const QList<qint64> ids =
+        selid.isEmpty() || listGrouped ? QList<qint64>() : DBGridEh6->selectedIds(QStringLiteral("ID"));
     if (ids.isEmpty()) {
         forms::showMessage(QStringLiteral("当前表记录为空。"), kCaption);
         return;
     }
-    const QString question = ids.size() > 1 ? QStringLiteral("您确定要删除选中的这") + QString::number(ids.size()) +
-                                                  QStringLiteral("条记录吗？！")
-                                            : QStringLiteral("您确定要删除这条记录吗？！");
-    if (!forms::askYesNo(question, kCaption))
+    if (!ConfirmDelete(ids.size(), kCaption))
         return;
     int deleted = 0;
     try {

@@ -148,5 +148,4 @@ private:
     QString ownUser() const;
     // The period of a selector with a four-digit year, or nothing after the message.
     std::optional<query::PeriodFilterSet> checkedPeriod(const PeriodSelector& s) const;
-    QList<qint64> selectedIds() const;
 };

@@ -22,6 +22,7 @@
 #include "accounts/parties/partystore.h"
 #include "panels/columnlayout.h"
 #include "panels/gridexport.h"
+#include "panels/confirmdelete.h"
 #include "platform/forms/datagrid.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/enterchain.h"
@@ -555,19 +556,6 @@ void PartiesPage::SBKHGLEditClick()
     });
 }
 
-QList<qint64> PartiesPage::selectedIds() const
-{
-    QList<qint64> ids;
-    const jet::Dataset& ds = lists().ADOQ;
-    const int col = ds.fieldIndex(QStringLiteral("peoid"));
-    if (!ds.active() || col < 0)
-        return ids;
-    for (const int row : DBGridEh5->selectedRows())
-        if (row < ds.recordCount())
-            ids << qint64(ds.number(row, col));
-    return ids;
-}
-
 void PartiesPage::hideRows(const QList<qint64>& ids)
 {
     hiddenIds_ += ids;
@@ -592,15 +580,12 @@ void PartiesPage::SBKHGLDelClick()
         return;
     }
     // Only rows chosen in the list now shown are deleted.
-    const QList<qint64> ids = selid.isEmpty() ? QList<qint64>() : selectedIds();
+    const QList<qint64> ids = selid.isEmpty() ? QList<qint64>() : DBGridEh5->selectedIds(QStringLiteral("peoid"));
     if (ids.isEmpty()) {
         forms::showMessage(QStringLiteral("当前表记录为空。"), kCaption);
         return;
     }
-    const QString question = ids.size() > 1 ? QStringLiteral("您确定要删除选中的这") + QString::number(ids.size()) +
-                                                  QStringLiteral("条记录吗？！")
-                                            : QStringLiteral("您确定要删除这条记录吗？！");
-    if (!forms::askYesNo(question, kCaption))
+    if (!ConfirmDelete(ids.size(), kCaption))
         return;
     int deleted = 0;
     try {

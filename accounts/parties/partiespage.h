@@ -122,7 +122,6 @@ private:
     // After a load or a search: nothing is chosen, the buttons wait for a row
     // click, the twelve text fields are empty.
     void afterLoad();
-    QList<qint64> selectedIds() const;
     void hideRows(const QList<qint64>& ids);
     QString ownUser() const;
 

@@ -732,6 +732,19 @@ std::vector<int> DataGrid::selectedRows() const
     return rows;
 }
 
+QList<qint64> DataGrid::selectedIds(const QString& field) const
+{
+    QList<qint64> ids;
+    const jet::Dataset* ds = dataset();
+    const int col = ds && ds->active() ? ds->fieldIndex(field) : -1;
+    if (col < 0)
+        return ids;
+    for (const int row : selectedRows())
+        if (row < ds->recordCount())
+            ids << ds->value(row, col).toLongLong();
+    return ids;
+}
+
 void DataGrid::updateGeometries()
 {
     QTableView::updateGeometries();

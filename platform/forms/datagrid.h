@@ -128,6 +128,9 @@ public:
 
     int selectedRowCount() const;
     std::vector<int> selectedRows() const;  // visible row numbers, ascending
+    // The field's whole-number values on the selected rows, in row order; empty
+    // without a dataset or without that field.
+    QList<qint64> selectedIds(const QString& field) const;
 
     // The column set in our own text format: order, field, title, band, width,
     // visibility, alignment, format, check box and footer. A missing or
