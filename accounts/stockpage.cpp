@@ -434,12 +434,8 @@ void StockPage::BtnFindXSTJClick()
         for (q.first(); !q.eof(); q.next())
             Com_kh2->items().add(q.fieldByName(QStringLiteral("客户")).asString());
         Com_chr2->items().clear();
-        Com_chr2->items().add(SuperUserName);
-        q.close();
-        q.setSql(QStringLiteral("select userName from userinfo order by rowid"));
-        q.open();
-        for (q.first(); !q.eof(); q.next())
-            Com_chr2->items().add(q.fieldByName(QStringLiteral("userName")).asString());
+        for (const QString& name : EmployeeNames(context().conn))
+            Com_chr2->items().add(name);
     });
     PanelFind->show();
     ButXstjFind->setFocus();

@@ -9,8 +9,14 @@
 #include "query/sqlpart.h"
 #include "shop/rights.h"
 
+#include <QStringList>
+
 // The super user's name; it has no userinfo row.
 extern const QString SuperUserName;
+
+// The names a handler or seller box offers: the super user, then every
+// employee in the table's order. Throws jet::Error.
+QStringList EmployeeNames(jet::Connection& conn);
 
 struct ShopContext {
     explicit ShopContext(jet::Connection& connection) : conn(connection) {}

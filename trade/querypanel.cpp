@@ -143,8 +143,8 @@ void QueryPanel::fillLists()
     fill(q, party_, side_.partyList, {}, side_.partyColumn);
     forms::SkinComboBox* handler = page_.findHandler_;
     handler->items().clear();
-    handler->items().add(SuperUserName);
-    fill(q, handler, QStringLiteral("select userName from userinfo order by rowid"), {}, QStringLiteral("userName"));
+    for (const QString& name : EmployeeNames(page_.context().conn))
+        handler->items().add(name);
     // The lock only shows it: the own-rows condition of every query is the guard.
     if (page_.context().rights.Nockqtyhright) {
         handler->setText(page_.context().curusername);

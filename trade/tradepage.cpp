@@ -354,15 +354,9 @@ void TradePage::quickAddParty(const QString& caption)
 
 void TradePage::fillHandlerCombo()
 {
-    TradeState& s = state();
-    jet::Dataset& q = s.ADOQRK;
     handlerCombo_->items().clear();
-    handlerCombo_->items().add(SuperUserName);
-    q.close();
-    q.setSql(QStringLiteral("select userName from userinfo order by rowid"));
-    q.open();
-    for (q.first(); !q.eof(); q.next())
-        handlerCombo_->items().add(q.fieldByName(QStringLiteral("userName")).asString());
+    for (const QString& name : EmployeeNames(context().conn))
+        handlerCombo_->items().add(name);
     handlerCombo_->setText(context().curusername);
     // A user whose rows carry his own name cannot pick another handler.
     handlerCombo_->setEnabled(!context().rights.ggyhright);

@@ -111,13 +111,7 @@ void tickRow(jet::Connection& conn, const RepaySide& side, qint64 id, bool ticke
 
 QStringList handlerNames(jet::Connection& conn)
 {
-    QStringList out{SuperUserName};
-    jet::Dataset q(&conn);
-    q.setSql(QStringLiteral("select userName from userinfo order by rowid"));
-    q.open();
-    for (q.first(); !q.eof(); q.next())
-        out << q.field(0).asString();
-    return out;
+    return EmployeeNames(conn);
 }
 
 double currency(double x)

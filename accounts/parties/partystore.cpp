@@ -100,13 +100,7 @@ QStringList sexItems()
 
 QStringList salesmanItems(jet::Connection& conn)
 {
-    QStringList out{SuperUserName};
-    jet::Dataset q(&conn);
-    q.setSql(QStringLiteral("select userName from userinfo order by rowid"));
-    q.open();
-    for (q.first(); !q.eof(); q.next())
-        out << q.fieldByName(QStringLiteral("userName")).asString();
-    return out;
+    return EmployeeNames(conn);
 }
 
 query::SqlPart listSql(const QString& word, int type, const QString& ownUser, const QString& text)

@@ -365,12 +365,8 @@ void ProfitPage::openPanel()
         for (q.first(); !q.eof(); q.next())
             customerCombo->items().add(q.fieldByName(QStringLiteral("客户")).asString());
         sellerCombo->items().clear();
-        sellerCombo->items().add(SuperUserName);
-        q.close();
-        q.setSql(QStringLiteral("select userName from userinfo order by rowid"));
-        q.open();
-        for (q.first(); !q.eof(); q.next())
-            sellerCombo->items().add(q.fieldByName(QStringLiteral("userName")).asString());
+        for (const QString& name : EmployeeNames(context().conn))
+            sellerCombo->items().add(name);
     });
     findPanel->show();
     panelFind->setFocus();
