@@ -97,6 +97,7 @@ public:
     QPushButton* Button_del;
     QPushButton* Button_find;
     QToolButton* But_findall1;
+    QToolButton* Btn_ExcelRK;  // 导入/出 EXCEL(F8)
     QMenu* POPCGJL;
     QAction* qbcgjl;
     QAction* jrcgjl;

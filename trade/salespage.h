@@ -89,6 +89,7 @@ public:
     QPushButton* cButton_del;
     QPushButton* cButton_find;
     QToolButton* But_findall;
+    QToolButton* Btn_ExcelcK;  // 导入/出EXCEL(F8)
     QMenu* POPXSJL;
     QAction* qbxsjl;
     QAction* jrxsjl;

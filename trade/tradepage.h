@@ -161,6 +161,9 @@ protected:
     // page's kind of party; after a save the combo holds the new short name and
     // lists it.
     QPushButton* addQuickAddButton(const char* name, const QString& caption);
+    // The Excel button at the end of the button row and its menu PopEXCEL with
+    // MenuDREXECEL: both run the import (F8 comes from the page's keys).
+    QToolButton* addExcelButton(const char* name, const QString& caption);
     void quickAddParty(const QString& caption);
     // The repayment split button (btncghk / btnhyhk) after the list buttons: its
     // main part, its first menu item and F7 run `openHandler` of the frame, the
