@@ -3,7 +3,6 @@
 #include "platform/excel/sheetreader.h"
 #include "platform/jet/jet.h"
 
-#include <QRegularExpression>
 
 #include <cmath>
 #include <optional>
@@ -85,6 +84,8 @@ struct Field {
     bool stored = false;  // has a table column
     bool isNull = true;
     QString text;
+    bool hasNumber = false;  // a number field's value, once checked or derived
+    double number = 0;
     int sourceColumn = 0;  // the sheet column it came from
 };
 
@@ -99,13 +100,48 @@ QString columnLetters(int col)
     return s;
 }
 
-bool parseNumber(const QString& text, double* out)
+bool allDigits(QStringView t)
 {
-    static const QRegularExpression re(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
-    if (!re.match(text).hasMatch())
+    for (const QChar c : t)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return !t.isEmpty();
+}
+
+// A plain decimal number: sign, digits, a point, an exponent; no thousands
+// separators, units or words.
+bool parseNumber(QStringView t, double* out)
+{
+    qsizetype i = 0;
+    const qsizetype n = t.size();
+    const auto digitsFrom = [&] {
+        qsizetype k = 0;
+        while (i < n && t[i] >= QLatin1Char('0') && t[i] <= QLatin1Char('9')) {
+            ++i;
+            ++k;
+        }
+        return k;
+    };
+    if (i < n && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-')))
+        ++i;
+    qsizetype digits = digitsFrom();
+    if (i < n && t[i] == QLatin1Char('.')) {
+        ++i;
+        digits += digitsFrom();
+    }
+    if (digits == 0)
+        return false;
+    if (i < n && (t[i] == QLatin1Char('e') || t[i] == QLatin1Char('E'))) {
+        ++i;
+        if (i < n && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-')))
+            ++i;
+        if (digitsFrom() == 0)
+            return false;
+    }
+    if (i != n)
         return false;
     bool ok = false;
-    const double v = text.toDouble(&ok);
+    const double v = t.toDouble(&ok);
     if (!ok || !std::isfinite(v))
         return false;
     *out = v;
@@ -113,20 +149,30 @@ bool parseNumber(const QString& text, double* out)
 }
 
 // A day typed as y-m-d with one- or two-digit month and day, maybe with a time
-// (as a date-formatted cell with a time reads); the time is dropped.
-QString storedDate(const QString& text)
+// (as a date-formatted cell with a time reads); stored without the time. Empty
+// when it is no day.
+QString storedDate(QStringView text)
 {
-    static const QRegularExpression re(
-        QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})(?:[ T](\\d{1,2}):(\\d{2})(?::(\\d{2}))?)?$"));
-    const QRegularExpressionMatch m = re.match(text);
-    if (!m.hasMatch())
+    qsizetype cut = text.indexOf(QLatin1Char(' '));
+    if (cut < 0)
+        cut = text.indexOf(QLatin1Char('T'));
+    const QStringView day = cut < 0 ? text : text.left(cut);
+    const QList<QStringView> parts = day.split(QLatin1Char('-'));
+    if (parts.size() != 3 || parts[0].size() != 4 || parts[1].size() > 2 || parts[2].size() > 2 ||
+        !allDigits(parts[0]) || !allDigits(parts[1]) || !allDigits(parts[2]))
         return {};
-    const QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    const QDate d(parts[0].toInt(), parts[1].toInt(), parts[2].toInt());
     if (!d.isValid())
         return {};
-    if (m.capturedLength(4) && (m.captured(4).toInt() > 23 || m.captured(5).toInt() > 59 ||
-                                (m.capturedLength(6) && m.captured(6).toInt() > 59)))
-        return {};
+    if (cut >= 0) {
+        const QList<QStringView> hms = text.mid(cut + 1).split(QLatin1Char(':'));
+        if (hms.size() < 2 || hms.size() > 3)
+            return {};
+        const int limits[] = {23, 59, 59};
+        for (qsizetype k = 0; k < hms.size(); ++k)
+            if (hms[k].size() > 2 || !allDigits(hms[k]) || hms[k].toInt() > limits[k])
+                return {};
+    }
     return jet::dateText(d);
 }
 
@@ -186,6 +232,10 @@ Stop badValueStop(int r, int col, const QString& n, const QString& value, const 
     return s;
 }
 
+// Rows go to the table in statements of this many rows: one statement per
+// row would spend most of the time preparing it.
+constexpr int kBatchRows = 64;
+
 class Run {
 public:
     Run(jet::Connection& conn, const excel::SheetData& sheet, const ImportRequest& req, const ImportHooks& hooks)
@@ -200,6 +250,7 @@ public:
                 f.kind = spec->kind;
                 f.length = spec->length;
                 f.stored = true;
+                ++storedCount_;
             }
             fields_.push_back(f);
         }
@@ -213,15 +264,21 @@ public:
                 np_ = i;
             if (n.contains(QStringLiteral("日期")))
                 nd_ = i;
+            if (n.compare(QLatin1String("peotype"), Qt::CaseInsensitive) == 0)
+                kindField_ = i;
+            if (n.contains(QStringLiteral("简称")))
+                shortName_ = i;
         }
-        QStringList cols, marks;
+        total_ = indexOf(QStringLiteral("合计"));
+        paid_ = indexOf(QStringLiteral("已付金额"));
+        debt_ = indexOf(QStringLiteral("欠款金额"));
+        QStringList cols;
         for (const Field& f : fields_)
-            if (f.stored) {
+            if (f.stored)
                 cols << f.column;
-                marks << QStringLiteral("?");
-            }
-        insertSql_ = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(t.table, cols.join(QLatin1Char(',')),
-                                                                            marks.join(QLatin1Char(',')));
+        insertHead_ = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(t.table, cols.join(QLatin1Char(',')));
+        rowMarks_ = QLatin1Char('(') + QStringList(storedCount_, QStringLiteral("?")).join(QLatin1Char(',')) +
+                    QLatin1Char(')');
     }
 
     ImportOutcome go()
@@ -244,7 +301,8 @@ public:
             out.message = missing;
             return out;
         }
-        mappings_ = h.mappings;
+        for (const HeaderMapping& m : h.mappings)
+            mappings_.push_back({m.column, indexOf(m.name)});
 
         std::optional<Stop> stop;
         {
@@ -268,6 +326,7 @@ public:
                 progress(value_ + 100);
             }
             if (!stop) {
+                flush();
                 insertReport(conn_, req_.now, finishedSummary(req_.path, out.successes, out.skipped), QString(),
                              out.failures);
                 tx.commit();
@@ -293,6 +352,11 @@ public:
     }
 
 private:
+    struct Mapping {
+        int column;
+        int field;
+    };
+
     void progress(int v)
     {
         value_ = v;
@@ -300,22 +364,23 @@ private:
             hooks_.progress(v);
     }
 
+    int indexOf(const QString& name) const
+    {
+        for (int i = 0; i < int(fields_.size()); ++i)
+            if (fields_[size_t(i)].name == name)
+                return i;
+        return -1;
+    }
+
     // Rows with nothing in any mapped column: a blank line inside the data or
     // formatted empty rows after it.
     bool blankRow(int r) const
     {
-        for (const HeaderMapping& m : mappings_)
-            if (!sheet_.text(r, m.column).trimmed().isEmpty())
-                return false;
+        for (const Mapping& m : mappings_)
+            for (const QChar c : sheet_.text(r, m.column))
+                if (c.unicode() > 0x20)
+                    return false;
         return true;
-    }
-
-    Field& field(const QString& name)
-    {
-        for (Field& f : fields_)
-            if (f.name == name)
-                return f;
-        return fields_.front();  // unreachable: mappings name template fields
     }
 
     std::optional<Stop> fillRecord(int r)
@@ -323,14 +388,16 @@ private:
         for (Field& f : fields_) {
             f.isNull = true;
             f.text.clear();
+            f.hasNumber = false;
             f.sourceColumn = 0;
         }
         const bool isReturn = req_.target.IsReturnImport;
-        for (const HeaderMapping& m : mappings_) {
-            const QString& n = m.name;
-            Field& f = field(n);
+        for (const Mapping& m : mappings_) {
+            Field& f = fields_[size_t(m.field)];
+            const QString& n = f.name;
             const QString v = sheet_.text(r, m.column).trimmed();
             f.isNull = false;
+            f.hasNumber = false;
             f.sourceColumn = m.column;
             if (!v.isEmpty()) {
                 if (isReturn && (n.contains(QStringLiteral("数量")) || n.contains(QStringLiteral("合计"))))
@@ -349,17 +416,21 @@ private:
                     f.text = v;
                 }
                 if (f.kind == Kind::Number) {
-                    double x;
-                    if (!parseNumber(f.text, &x))
+                    if (!parseNumber(f.text, &f.number))
                         return badValueStop(r, m.column, n, v, QStringLiteral("不是有效的数字"));
+                    f.hasNumber = true;
                 } else if (f.kind == Kind::Date) {
-                    if (storedDate(f.text).isEmpty())
+                    f.text = storedDate(f.text);
+                    if (f.text.isEmpty())
                         return badValueStop(r, m.column, n, v, QStringLiteral("不是有效的日期"));
                 }
             } else {
                 f.text.clear();
-                if (n.contains(QStringLiteral("数量")) || n.contains(QStringLiteral("单价")))
+                if (n.contains(QStringLiteral("数量")) || n.contains(QStringLiteral("单价"))) {
                     f.text = QStringLiteral("0");
+                    f.hasNumber = f.kind == Kind::Number;
+                    f.number = 0;
+                }
                 if (n.contains(QStringLiteral("日期")))
                     f.text = jet::dateText(req_.today);
                 if (n.contains(QStringLiteral("商品大类")) || n.contains(QStringLiteral("商品名称")))
@@ -374,15 +445,12 @@ private:
     bool duplicateParty(int r, ImportOutcome* out)
     {
         const QString kind = QString::number(req_.target.ImportPartyKind);
-        for (Field& f : fields_)
-            if (f.name.compare(QLatin1String("peotype"), Qt::CaseInsensitive) == 0) {
-                f.isNull = false;
-                f.text = kind;
-            }
-        QString name;
-        for (const Field& f : fields_)
-            if (f.name.contains(QStringLiteral("简称")))
-                name = f.text;
+        if (kindField_ >= 0) {
+            fields_[size_t(kindField_)].isNull = false;
+            fields_[size_t(kindField_)].text = kind;
+        }
+        const QString name = shortName_ >= 0 ? fields_[size_t(shortName_)].text : QString();
+        flush();  // rows of this workbook count as already there
         jet::Dataset q(&conn_);
         q.setSql(QStringLiteral("select Peocode,PeoContPeoname from KhGHS where Peocode=? and Peotype=?"), {name, kind});
         q.open();
@@ -400,52 +468,39 @@ private:
         return true;
     }
 
-    bool empty(int i) const { return i < 0 || fields_[size_t(i)].isNull || fields_[size_t(i)].text.isEmpty(); }
-    double number(int i) const
+    bool empty(int i) const
     {
-        double x = 0;
-        if (!empty(i))
-            parseNumber(fields_[size_t(i)].text, &x);
-        return x;
+        if (i < 0)
+            return true;
+        const Field& f = fields_[size_t(i)];
+        return f.isNull || (f.text.isEmpty() && !f.hasNumber);
     }
-    int indexOf(const QString& name) const
-    {
-        for (int i = 0; i < int(fields_.size()); ++i)
-            if (fields_[size_t(i)].name == name)
-                return i;
-        return -1;
-    }
+    double value(int i) const { return i >= 0 && fields_[size_t(i)].hasNumber ? fields_[size_t(i)].number : 0; }
     void setNumber(int i, double x)
     {
-        fields_[size_t(i)].isNull = false;
-        fields_[size_t(i)].text = jet::floatText(x);
-        numbers_[size_t(i)] = x;
-        computed_[size_t(i)] = true;
+        Field& f = fields_[size_t(i)];
+        f.isNull = false;
+        f.hasNumber = true;
+        f.number = x;
     }
 
     void derive()
     {
-        numbers_.assign(fields_.size(), 0);
-        computed_.assign(fields_.size(), false);
         if (req_.target.IsStockMoveImport) {
-            const int total = indexOf(QStringLiteral("合计"));
-            const int paid = indexOf(QStringLiteral("已付金额"));
-            const int debt = indexOf(QStringLiteral("欠款金额"));
-            const auto value = [this](int i) { return computed_[size_t(i)] ? numbers_[size_t(i)] : number(i); };
-            if (total >= 0 && empty(total))
-                setNumber(total, (nq_ >= 0 ? value(nq_) : 0) * (np_ >= 0 ? value(np_) : 0));
-            const double sum = total >= 0 ? value(total) : 0;
-            if (paid >= 0) {
-                if (empty(paid))
-                    setNumber(paid, debt >= 0 && !empty(debt) ? sum - value(debt) : sum);
-                if (sum < 0 && value(paid) > 0)
-                    setNumber(paid, -value(paid));
+            if (total_ >= 0 && empty(total_))
+                setNumber(total_, value(nq_) * value(np_));
+            const double sum = value(total_);
+            if (paid_ >= 0) {
+                if (empty(paid_))
+                    setNumber(paid_, !empty(debt_) ? sum - value(debt_) : sum);
+                if (sum < 0 && value(paid_) > 0)
+                    setNumber(paid_, -value(paid_));
             }
-            if (debt >= 0) {
-                if (empty(debt))
-                    setNumber(debt, sum - (paid >= 0 ? value(paid) : 0));
-                if (sum < 0 && value(debt) > 0)
-                    setNumber(debt, -value(debt));
+            if (debt_ >= 0) {
+                if (empty(debt_))
+                    setNumber(debt_, sum - value(paid_));
+                if (sum < 0 && value(debt_) > 0)
+                    setNumber(debt_, -value(debt_));
             }
         }
         if (nd_ >= 0 && empty(nd_)) {
@@ -456,36 +511,38 @@ private:
 
     std::optional<Stop> post(int r)
     {
-        QVariantList values;
-        for (size_t i = 0; i < fields_.size(); ++i) {
-            const Field& f = fields_[i];
+        for (const Field& f : fields_)
+            if (f.stored && f.kind == Kind::Text && !f.isNull && f.length > 0 && f.text.size() > f.length)
+                return badValueStop(r, f.sourceColumn, f.name, f.text,
+                                    QStringLiteral("超过了最大长度%1个字符").arg(f.length));
+        for (const Field& f : fields_) {
             if (!f.stored)
                 continue;
-            if (f.isNull || (f.kind != Kind::Text && f.text.isEmpty())) {
-                values << QVariant();
-                continue;
-            }
-            switch (f.kind) {
-            case Kind::Number: {
-                double x = computed_[i] ? numbers_[i] : 0;
-                if (!computed_[i])
-                    parseNumber(f.text, &x);
-                values << x;
-                break;
-            }
-            case Kind::Date:
-                values << storedDate(f.text);
-                break;
-            case Kind::Text:
-                if (f.length > 0 && f.text.size() > f.length)
-                    return badValueStop(r, f.sourceColumn, f.name, f.text,
-                                        QStringLiteral("超过了最大长度%1个字符").arg(f.length));
-                values << f.text;
-                break;
-            }
+            if (f.isNull)
+                pending_ << QVariant();
+            else if (f.kind == Kind::Number)
+                pending_ << (f.hasNumber ? QVariant(f.number) : QVariant());
+            else if (f.kind == Kind::Date)
+                pending_ << (f.text.isEmpty() ? QVariant() : QVariant(f.text));
+            else
+                pending_ << f.text;
         }
-        conn_.execute(insertSql_, values);
+        if (++pendingRows_ == kBatchRows)
+            flush();
         return std::nullopt;
+    }
+
+    void flush()
+    {
+        if (pendingRows_ == 0)
+            return;
+        if (pendingRows_ != batchMarksRows_) {
+            batchMarks_ = QStringList(pendingRows_, rowMarks_).join(QLatin1Char(','));
+            batchMarksRows_ = pendingRows_;
+        }
+        conn_.execute(insertHead_ + batchMarks_, pending_);
+        pending_.clear();
+        pendingRows_ = 0;
     }
 
     jet::Connection& conn_;
@@ -493,12 +550,16 @@ private:
     const ImportRequest& req_;
     const ImportHooks& hooks_;
     std::vector<Field> fields_;
-    std::vector<HeaderMapping> mappings_;
-    std::vector<double> numbers_;
-    std::vector<bool> computed_;
-    int nq_ = -1, np_ = -1, nd_ = -1;
+    std::vector<Mapping> mappings_;
+    int nq_ = -1, np_ = -1, nd_ = -1, total_ = -1, paid_ = -1, debt_ = -1, kindField_ = -1, shortName_ = -1;
     int value_ = 0;
-    QString insertSql_;
+    int storedCount_ = 0;
+    QString insertHead_;
+    QString rowMarks_;
+    QString batchMarks_;
+    int batchMarksRows_ = 0;
+    QVariantList pending_;
+    int pendingRows_ = 0;
 };
 
 }  // namespace
