@@ -59,8 +59,9 @@ QString quoted(const QString& s)
 
 QString partyTemplate(const QString& kindWord)
 {
+    // SQLite would name a bare peotype after the table's Peotype.
     return QStringLiteral("select Peocode as ") + kindWord +
-           QStringLiteral("简称,peotype, PeoContPeoname as 主联系人,PeoCompanyname as 公司名, PeoTel as 联系电话,"
+           QStringLiteral("简称,peotype as peotype, PeoContPeoname as 主联系人,PeoCompanyname as 公司名, PeoTel as 联系电话,"
                           "Peomobil as 手机, PeoEmail as 电子邮箱,  Peofax as 传真,PeoAddr as 通讯地址 , "
                           "Peopostcode as 邮编, Peosex as 性别,Peojob as 职务,PeoQQ as QQMSN,Peowww as 网址, "
                           "Peoywy as 业务员, PeoMemo as 备注 from KhGHS ORDER BY PeoId LIMIT 1");
@@ -125,9 +126,7 @@ QString importableNamesLine(const QStringList& fieldNames)
     QString line;
     for (int i = 0; i < fieldNames.size(); ++i) {
         const QString& n = fieldNames[i];
-        // The engine names the bare column as the table declares it (Peotype).
-        if (n.isEmpty() || n.compare(QLatin1String("peotype"), Qt::CaseInsensitive) == 0 || n == QLatin1String("id") ||
-            n == QLatin1String("ID") ||
+        if (n.isEmpty() || n == QLatin1String("peotype") || n == QLatin1String("id") || n == QLatin1String("ID") ||
             n == QLatin1String("peoHYid"))
             continue;
         line += n;

@@ -131,7 +131,7 @@ TEST_F(Import, TargetsFromTheActiveTab)
             EXPECT_NO_THROW(fieldNames(t));
         }
     }
-    EXPECT_EQ(fieldNames(customers()).first(), QStringLiteral("客户简称"));
+    EXPECT_EQ(fieldNames(customers()).mid(0, 2), (QStringList{"客户简称", "peotype"}));
 }
 
 TEST_F(Import, NamesLineMarksTheRequiredColumns)
