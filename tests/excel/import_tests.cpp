@@ -267,6 +267,19 @@ TEST_F(Import, AnEmptyDateCellAndAnUnmappedDateGetToday)
               (QStringList{"2026-12-12", "2026-12-12"}));
 }
 
+TEST_F(Import, ALaterFuzzyColumnOverwritesTheExactOne)
+{
+    // 备注日期 also holds 日期: it is mapped to 进货日期 after the exact column, and wins.
+    const ImportOutcome out = run(
+        purchase(), SheetBuilder()
+                        .row(1, {"商品大类", "商品名称", "商品规格", "商品编码", "进货日期", "进货数量", "进货单价", "备注日期"})
+                        .row(2, {"a", "b", "c", "d", "2024-5-1", "1", "1", "2024-6-2"})
+                        .row(3, {"a", "b", "c", "e", "2024-5-1", "1", "1", ""}));
+    ASSERT_EQ(out.kind, ImportOutcome::Finished) << out.message.toStdString();
+    // An empty later column is no exception: the date becomes today.
+    EXPECT_EQ(rows(QStringLiteral("select 入库日期 from yprk order by ID")), (QStringList{"2024-06-02", "2026-12-12"}));
+}
+
 TEST_F(Import, ReturnsAreStoredNegativeAndSalesGetTheirAmounts)
 {
     const ImportOutcome back = run(
