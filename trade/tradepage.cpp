@@ -309,7 +309,6 @@ QToolButton* TradePage::addRepayButton(const RepayButton& r, QMenu** menu)
     connect(stats, &QAction::triggered, this,
             [this, name = QString::fromLatin1(r.statsHandler)] { host().run(name); });
     buttonRow_->insertWidget(buttonRow_->count() - 1, button);
-    forms::installHotKeys(entryBox_, {{Qt::Key_F7, open}})->watch(grid_);
     if (menu)
         *menu = popup;
     return button;

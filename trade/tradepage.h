@@ -166,8 +166,8 @@ protected:
     QToolButton* addExcelButton(const char* name, const QString& caption);
     void quickAddParty(const QString& caption);
     // The repayment split button (btncghk / btnhyhk) after the list buttons: its
-    // main part, its first menu item and F7 run `openHandler` of the frame, the
-    // second item `statsHandler` (the debt statistics).
+    // main part and its first menu item run `openHandler` of the frame (F7 comes
+    // from the page's keys), the second item `statsHandler` (the debt statistics).
     struct RepayButton {
         const char* name;
         QString caption;
