@@ -17,6 +17,7 @@
 #include "accounts/stats/sharepages.h"
 #include "accounts/stockpage.h"
 #include "db/dataconn.h"
+#include "excel/importentry.h"
 #include "platform/forms/datagrid.h"
 #include "platform/forms/dialogs.h"
 #include "platform/gridprint/gridprint.h"
@@ -106,6 +107,10 @@ TFrm_shopmanage::TFrm_shopmanage(const QString& signInText, QWidget* parent)
     };
     for (const auto& [name, h] : own)
         addHandler(QString::fromLatin1(name), [this, h = h] { (this->*h)(); });
+    // The Excel import of the purchase, sales and party tabs reads the active tab's caption.
+    addHandler(QStringLiteral("MenuDREXECELClick"), [this] {
+        excelimport::MenuDREXECELClick(*this, pagecontrol_xz->currentWidget()->windowTitle(), this);
+    });
     BuildPages();
     // The print container; a template the shop has not got yet is written from
     // the defaults (a missing one is named when a print needs it).

@@ -70,6 +70,7 @@ PurchasePage::PurchasePage(PageHost& host, QWidget* sheet) : TradePage(kPurchase
     host.addHandler(QStringLiteral("MenuItem1Click"), [this] { MenuItem1Click(); });
     host.addHandler(QStringLiteral("MenuItem2Click"), [this] { MenuItem2Click(); });
     host.addHandler(QStringLiteral("cgsheetinit"), [this] { cgsheetinit(); });
+    host.addHandler(QStringLiteral("But_findall1Click"), [this] { But_findall1Click(); });
     Com_productClass = newCombo("Com_productClass");
     Com_product = newCombo("Com_product");
     Com_model = newCombo("Com_model");
@@ -147,6 +148,7 @@ PurchasePage::PurchasePage(PageHost& host, QWidget* sheet) : TradePage(kPurchase
                              QStringLiteral("还供货商款"), "MGHSQK", QStringLiteral("供货商欠款还款统计"),
                              "btncghkClick", "MGHSQKClick"},
                             &POPGHSHK);
+    Btn_ExcelRK = addExcelButton("Btn_ExcelRK", QStringLiteral("导入/出 EXCEL(F8)"));
     // The repayment window's opener reloads the tab after a payment.
     host.addHandler(QStringLiteral("cgsheetinit"), [this] { guarded([this] { cgsheetinit(); }); });
     wireEntry();

@@ -99,6 +99,7 @@ public:
     QToolButton* But_findall1;
     QToolButton* sbcgdy;       // 打印(F9)
     QPushButton* sbcgsjbb;  // 设计报表(F10)
+    QToolButton* Btn_ExcelRK;  // 导入/出 EXCEL(F8)
     QMenu* POPCGJL;
     QAction* qbcgjl;
     QAction* jrcgjl;

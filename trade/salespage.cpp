@@ -70,6 +70,7 @@ SalesPage::SalesPage(PageHost& host, QWidget* sheet) : TradePage(kSalesSide, hos
     host.addHandler(QStringLiteral("MenuItem3Click"), [this] { MenuItem3Click(); });
     host.addHandler(QStringLiteral("MenuItem4Click"), [this] { MenuItem4Click(); });
     host.addHandler(QStringLiteral("xssheetinit"), [this] { xssheetinit(); });
+    host.addHandler(QStringLiteral("But_findallClick"), [this] { But_findallClick(); });
     Edit_productNumber = new QLineEdit;
     Edit_productNumber->setObjectName(QStringLiteral("Edit_productNumber"));
     Edit_productClass = new QLabel;
@@ -157,6 +158,7 @@ SalesPage::SalesPage(PageHost& host, QWidget* sheet) : TradePage(kSalesSide, hos
                              QStringLiteral("客户还款"), "MKHQK", QStringLiteral("客户欠款还款统计"),
                              "btnhyhkClick", "MKHQKClick"},
                             &POPKHHK);
+    Btn_ExcelcK = addExcelButton("Btn_ExcelcK", QStringLiteral("导入/出EXCEL(F8)"));
     // The repayment window's opener reloads the tab after a payment.
     host.addHandler(QStringLiteral("xssheetinit"), [this] { guarded([this] { xssheetinit(); }); });
     wireEntry();

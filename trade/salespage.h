@@ -91,6 +91,7 @@ public:
     QToolButton* But_findall;
     QToolButton* cButton_spint;       // 打印(F9)
     QPushButton* sbxschsjbb;  // 设计报表(F10)
+    QToolButton* Btn_ExcelcK;  // 导入/出EXCEL(F8)
     QMenu* POPXSJL;
     QAction* qbxsjl;
     QAction* jrxsjl;

@@ -329,6 +329,24 @@ QToolButton* TradePage::addRepayButton(const RepayButton& r, QMenu** menu)
     return button;
 }
 
+QToolButton* TradePage::addExcelButton(const char* name, const QString& caption)
+{
+    auto* b = named(new QToolButton, name);
+    b->setText(caption);
+    b->setPopupMode(QToolButton::MenuButtonPopup);
+    b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    auto* menu = named(new QMenu(b), "PopEXCEL");
+    QAction* item = menu->addAction(QStringLiteral("导入EXCEL"));
+    item->setObjectName(QStringLiteral("MenuDREXECEL"));
+    b->setMenu(menu);
+    buttonRow_->insertWidget(buttonRow_->count() - 1, b);  // before the stretch
+    // The import window belongs to the Excel exchange; the frame opens it by name.
+    const auto import = [this] { host().run(QStringLiteral("MenuDREXECELClick")); };
+    connect(b, &QToolButton::clicked, this, import);
+    connect(item, &QAction::triggered, this, import);
+    return b;
+}
+
 void TradePage::quickAddParty(const QString& caption)
 {
     // The window belongs to the parties book; it is found by its name and its

@@ -165,10 +165,13 @@ protected:
     // 打印(F9): a click prints the list report, its arrow opens MenuSpckPrint;
     // 设计报表(F10) opens the designer on the voucher template.
     void addPrintButtons(QToolButton*& print, QPushButton*& design, const char* printName, const char* designName);
+    // The Excel button at the end of the button row and its menu PopEXCEL with
+    // MenuDREXECEL: both run the import (F8 comes from the page's keys).
+    QToolButton* addExcelButton(const char* name, const QString& caption);
     void quickAddParty(const QString& caption);
     // The repayment split button (btncghk / btnhyhk) after the list buttons: its
-    // main part, its first menu item and F7 run `openHandler` of the frame, the
-    // second item `statsHandler` (the debt statistics).
+    // main part and its first menu item run `openHandler` of the frame (F7 comes
+    // from the page's keys), the second item `statsHandler` (the debt statistics).
     struct RepayButton {
         const char* name;
         QString caption;

@@ -659,7 +659,8 @@ void PartiesPage::MdcexcelClick()
 
 void PartiesPage::MenuDREXECELClick()
 {
-    // Waits for the party import, which reads the tab caption and ends with SBKHGLAllClick.
+    // The import window belongs to the Excel exchange; the frame opens it by name.
+    host().run(QStringLiteral("MenuDREXECELClick"));
 }
 
 void PartiesPage::NQFDXClick()

@@ -1,0 +1,72 @@
+// What an Excel import works with, without any window: the target chosen from
+// the active tab, the five template statements whose column names are the
+// names a workbook's header row must carry, the header search, the required
+// columns and the text of the names list.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+namespace excel {
+class SheetData;
+}
+
+namespace excelimport {
+
+// The import's settings, as the entry sets them before the window is shown.
+struct ImportTarget {
+    QString TargetSql;
+    QString TargetCaption;
+    int ImportPartyKind = 0;       // 1 customer, 2 supplier, 3 partner, 0 no party import
+    bool IsReturnImport = false;   // quantities and totals stored negative
+    bool IsStockMoveImport = false;
+    QString table;                 // yprk, ypck or KhGHS; empty when nothing matched
+    QString reloadHandler;         // the tab's list load after a finished import
+};
+
+// The party template of a kind word (客户, 供货商 or 往来单位).
+QString partyTemplate(const QString& kindWord);
+
+// The target of the active tab: its caption (采购.., 销售.., <kind>清单) and
+// the two tab modes. A caption that names none gives an empty TargetSql.
+ImportTarget chooseTarget(const QString& activeCaption, int cgsheettype, int xssheettype);
+
+// The one line of importable names shown above the import, required ones
+// marked "(*)".
+QString importableNamesLine(const QStringList& fieldNames);
+
+// One header cell taken for a template name.
+struct HeaderMapping {
+    int column;  // 1-based
+    QString name;
+};
+
+struct HeaderSearch {
+    bool found = false;
+    int headerRow = 0;
+    int dataStart = 0;
+    int exactMatches = 0;
+    std::vector<HeaderMapping> mappings;  // in the order found
+};
+
+// Rows 1 to 5 in turn, up to the first row with an exact match; `eachRow`
+// runs before every row searched.
+HeaderSearch findHeader(const excel::SheetData& sheet, const QStringList& names,
+                        const std::function<void()>& eachRow = {});
+
+// The message of the first required column the mappings lack; empty when all
+// are there.
+QString missingColumnMessage(const ImportTarget& target, const QStringList& names,
+                             const std::vector<HeaderMapping>& mappings);
+
+// 客户, 供货商 or 往来单位 of a party kind.
+QString kindWord(int partyKind);
+
+// The messages the import shows.
+QString noHeaderMessage();
+QString chooseFileMessage();
+
+}  // namespace excelimport

@@ -1,0 +1,427 @@
+// The import window and the report window, opened from the tabs of the
+// signed-in main window.
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include "accounts/parties/partiespage.h"
+#include "excel/frmdrbg.h"
+#include "excel/frmdrexecel.h"
+#include "platform/excel/sheetreader.h"
+#include "platform/forms/datagrid.h"
+#include "tests/common/urlcatcher.h"
+#include "tests/excel/sheetbuilder.h"
+#include "tests/excel/workbookfiles.h"
+#include "tests/shell/nav_fixture.h"
+#include "trade/purchasepage.h"
+#include "trade/salespage.h"
+
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace {
+
+// Runs `act` once `window` is the modal window in front.
+class WhenUp {
+public:
+    WhenUp(std::function<QWidget*()> window, std::function<void()> act)
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this, window, act] {
+            QWidget* w = window();
+            if (w && w->isVisible() && QApplication::activeModalWidget() == w) {
+                timer_.stop();
+                ran_ = true;
+                act();
+            }
+        });
+        timer_.start(5);
+    }
+    bool ran() const { return ran_; }
+
+private:
+    QTimer timer_;
+    bool ran_ = false;
+};
+
+class ImportWindow : public NavTest {
+protected:
+    void SetUp() override
+    {
+        NavTest::SetUp();
+        ASSERT_TRUE(login()->databaseReady());
+    }
+    static jet::Connection& db() { return Frmdataconn->adoConn; }
+
+    QStringList rows(const QString& sql)
+    {
+        jet::Dataset q(&db());
+        q.setSql(sql);
+        q.open();
+        QStringList out;
+        for (q.first(); !q.eof(); q.next()) {
+            QStringList f;
+            for (int c = 0; c < q.fieldCount(); ++c)
+                f << q.field(c).asString();
+            out << f.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+
+    QString book(const testxl::SheetBuilder& b, const QString& name = QStringLiteral("进货.xlsx"))
+    {
+        const QString file = dir.filePath(name);
+        EXPECT_TRUE(b.save(file));
+        return file;
+    }
+
+    // In the import window: choose `file`, import, and note what the report
+    // window shows; closes the report window.
+    void chooseAndImport(const QString& file)
+    {
+        script->answerFile(file);
+        FrmDREXECEL->spSkinButton1->click();
+        WhenUp report([] { return static_cast<QWidget*>(FrmDRBG); }, [this] {
+            reportMemo = FrmDRBG->Memo1->toPlainText();
+            reportListShown = !FrmDRBG->DgDRBB->isHidden();
+            reportDeleteShown = !FrmDRBG->Btdel->isHidden();
+            FrmDRBG->spSkinButton2->click();
+        });
+        // Noted while the import runs: its first progress step lets this timer in.
+        QTimer::singleShot(0, [this] {
+            for (QPushButton* b : FrmDREXECEL->findChildren<QPushButton*>())
+                if (b->window() == FrmDREXECEL && b->isEnabled())
+                    enabledWhileImporting << b->objectName();
+            closeRefused = true;
+            FrmDREXECEL->close();
+            closeRefused = FrmDREXECEL->isVisible();
+        });
+        FrmDREXECEL->BtDRExc->click();
+        reportShown = report.ran();
+    }
+
+    QString reportMemo;
+    bool reportShown = false;
+    bool reportListShown = true;
+    bool reportDeleteShown = true;
+    QStringList enabledWhileImporting;
+    bool closeRefused = false;
+};
+
+const std::vector<QString> kHeader = {QStringLiteral("商品大类"), QStringLiteral("商品名称"), QStringLiteral("商品规格"),
+                                      QStringLiteral("商品编码"), QStringLiteral("进货数量"), QStringLiteral("进货单价")};
+
+TEST_F(ImportWindow, F8OnThePurchaseTabImportsAndReloadsTheList)
+{
+    signIn(QStringLiteral("超级用户"));
+    Frm_shopmanage->SBCgjhClick();
+    script->clear();  // the first-product hint of an empty book
+    PurchasePage* page = Frm_shopmanage->page<PurchasePage>();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->Btn_ExcelRK->text(), QStringLiteral("导入/出 EXCEL(F8)"));
+    const QString file = book(testxl::SheetBuilder()
+                                  .text(1, 2, QStringLiteral("采购单"))
+                                  .row(3, kHeader)
+                                  .row(4, {"文具", "铅笔", "HB", "001", "10", "1.5"})
+                                  .row(5, {"文具", "橡皮", "", "002", "2", "0.5"}));
+    QString caption, names;
+    bool importDisabledBeforeChoice = false;
+    WhenUp window([] { return static_cast<QWidget*>(FrmDREXECEL); }, [&] {
+        caption = FrmDREXECEL->windowTitle();
+        names = FrmDREXECEL->DRMEMO->toPlainText();
+        importDisabledBeforeChoice = !FrmDREXECEL->BtDRExc->isEnabled();
+        chooseAndImport(file);
+    });
+    QTest::keyClick(page->Edit_productcount, Qt::Key_F8);
+    ASSERT_TRUE(window.ran());
+    EXPECT_EQ(caption, QStringLiteral("导入Execel"));
+    EXPECT_EQ(names, QStringLiteral("商品大类(*),商品名称(*),商品规格(*),商品编码(*),进货日期,进货数量(*),进货单价(*),合计,"
+                                    "已付金额,欠款金额,供货商,进货人,备注"));
+    EXPECT_TRUE(importDisabledBeforeChoice);
+    EXPECT_TRUE(enabledWhileImporting.isEmpty()) << enabledWhileImporting.join(',').toStdString();
+    EXPECT_TRUE(closeRefused);
+    EXPECT_FALSE(FrmDREXECEL->isVisible());
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("导入完成")});
+    ASSERT_TRUE(reportShown);
+    EXPECT_FALSE(reportListShown);
+    EXPECT_FALSE(reportDeleteShown);
+    const QStringList memo = reportMemo.split(QLatin1Char('\n'));
+    ASSERT_GE(memo.size(), 3);
+    EXPECT_TRUE(memo[0].startsWith(QStringLiteral("导入时间:") + QDate::currentDate().toString(Qt::ISODate)));
+    EXPECT_EQ(memo[1], QStringLiteral("导入") + file + QStringLiteral("文件,成功2条,失败0条."));
+    EXPECT_EQ(FrmDREXECEL->lbarts->text(), QStringLiteral("导入完成"));
+    EXPECT_EQ(FrmDREXECEL->PBar->value(), FrmDREXECEL->PBar->maximum());
+    // The purchase list was loaded again: both rows are in it.
+    QStringList listed;
+    jet::Dataset& list = Frm_shopmanage->lists().ADOQ;
+    for (int r = 0; r < list.recordCount(); ++r)
+        listed << list.text(r, list.fieldIndex(QStringLiteral("商品编码")));
+    EXPECT_EQ(listed, (QStringList{"002", "001"}));
+}
+
+TEST_F(ImportWindow, TheSalesReturnModeAndThePartyTabChooseTheirTargets)
+{
+    signIn(QStringLiteral("超级用户"));
+    Frm_shopmanage->MenuItem4Click();  // customer returns
+    SalesPage* sales = Frm_shopmanage->page<SalesPage>();
+    QString target, names;
+    WhenUp first([] { return static_cast<QWidget*>(FrmDREXECEL); }, [&] {
+        target = FrmDREXECEL->TargetCaption;
+        names = FrmDREXECEL->DRMEMO->toPlainText();
+        FrmDREXECEL->spSkinButton11->click();
+    });
+    sales->Btn_ExcelcK->click();
+    ASSERT_TRUE(first.ran());
+    EXPECT_EQ(target, QStringLiteral("销售退货"));
+    EXPECT_TRUE(FrmDREXECEL->IsReturnImport);
+    EXPECT_TRUE(names.startsWith(QStringLiteral("商品大类(*)")));
+    EXPECT_TRUE(names.contains(QStringLiteral("退货数量(*)")));
+
+    // The party tab's menu item, on the suppliers' list: a supplier is imported.
+    Frm_shopmanage->MenuItem6Click();
+    PartiesPage* parties = Frm_shopmanage->page<PartiesPage>();
+    const QString file = book(testxl::SheetBuilder()
+                                  .row(1, {"供货商简称", "主联系人"})
+                                  .row(2, {"新供", "王"}),
+                              QStringLiteral("供货商.xlsx"));
+    WhenUp second([] { return static_cast<QWidget*>(FrmDREXECEL); }, [&] {
+        target = FrmDREXECEL->TargetCaption;
+        chooseAndImport(file);
+    });
+    parties->MenuDREXECEL->trigger();
+    ASSERT_TRUE(second.ran());
+    EXPECT_EQ(target, QStringLiteral("供货商清单"));
+    EXPECT_EQ(rows(QStringLiteral("select Peocode,PeoContPeoname,Peotype from KhGHS")), QStringList{"新供|王|2"});
+    jet::Dataset& list = Frm_shopmanage->lists().ADOQ;
+    ASSERT_EQ(list.recordCount(), 1);  // the list of suppliers again
+    EXPECT_EQ(list.text(0, 1), QStringLiteral("新供"));
+}
+
+TEST_F(ImportWindow, AFileItCannotReadChangesNothing)
+{
+    signIn(QStringLiteral("超级用户"));
+    Frm_shopmanage->SBCgjhClick();
+    script->clear();  // the first-product hint of an empty book
+    PurchasePage* page = Frm_shopmanage->page<PurchasePage>();
+    const QString encrypted = dir.filePath(QStringLiteral("加密.xlsx"));
+    {
+        QFile f(encrypted);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(testxl::compoundFile({{"EncryptionInfo", "x"}, {"EncryptedPackage", "y"}}));
+    }
+    const QString text = dir.filePath(QStringLiteral("文本.xls"));
+    {
+        QFile f(text);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("商品大类,商品名称\n文具,铅笔\n");
+    }
+    QStringList errors;
+    bool importStaysOff = false;
+    QString emptyPathMessage;
+    WhenUp window([] { return static_cast<QWidget*>(FrmDREXECEL); }, [&] {
+        FrmDREXECEL->BtDRExcClick();  // nothing chosen yet
+        emptyPathMessage = messages().value(0);
+        for (const QString& f : {encrypted, text}) {
+            script->clear();
+            script->answerFile(f);
+            FrmDREXECEL->spSkinButton1->click();
+            FrmDREXECEL->BtDRExc->click();
+            errors << messages().value(0);
+        }
+        importStaysOff = !FrmDREXECEL->BtDRExc->isEnabled() && FrmDREXECEL->spSkinButton1->isEnabled();
+        FrmDREXECEL->spSkinButton11->click();
+    });
+    page->Btn_ExcelRK->click();
+    ASSERT_TRUE(window.ran());
+    EXPECT_EQ(emptyPathMessage, QStringLiteral("请先选择您要导入的EXCEL文件"));
+    ASSERT_EQ(errors.size(), 2);
+    EXPECT_TRUE(errors[0].contains(QStringLiteral("加密"))) << errors[0].toStdString();
+    EXPECT_TRUE(errors[1].contains(QStringLiteral("不是Excel工作簿"))) << errors[1].toStdString();
+    EXPECT_TRUE(importStaysOff);
+    EXPECT_TRUE(rows(QStringLiteral("select * from yprk")).isEmpty());
+    EXPECT_TRUE(rows(QStringLiteral("select * from DRBG")).isEmpty());
+}
+
+TEST_F(ImportWindow, ACancelledImportShowsTheReasonAndKeepsTheWindowOpen)
+{
+    signIn(QStringLiteral("超级用户"));
+    Frm_shopmanage->SBCgjhClick();
+    script->clear();  // the first-product hint of an empty book
+    PurchasePage* page = Frm_shopmanage->page<PurchasePage>();
+    const QString file = book(testxl::SheetBuilder()
+                                  .row(1, kHeader)
+                                  .row(2, {"a", "b", "c", "1", "1", "1"})
+                                  .row(3, {"a", "b", "c", "2", "x", "1"}));
+    bool stillOpen = false, importOff = false;
+    WhenUp window([] { return static_cast<QWidget*>(FrmDREXECEL); }, [&] {
+        chooseAndImport(file);
+        stillOpen = FrmDREXECEL->isVisible();
+        importOff = !FrmDREXECEL->BtDRExc->isEnabled();
+        FrmDREXECEL->spSkinButton11->click();
+    });
+    page->Btn_ExcelRK->click();
+    ASSERT_TRUE(window.ran());
+    EXPECT_TRUE(stillOpen);
+    EXPECT_TRUE(importOff);
+    const QString why = QStringLiteral("EXCEL第3行(E列)记录进货数量的值\"x\"不是有效的数字,导入取消,请在EXCEL中改正后再导入;");
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("检测到") + why});
+    EXPECT_TRUE(reportMemo.contains(QStringLiteral("导入不成功原因: ") + why)) << reportMemo.toStdString();
+    EXPECT_TRUE(rows(QStringLiteral("select * from yprk")).isEmpty());
+}
+
+TEST_F(ImportWindow, TheSampleSheetHoldsTheImportableNames)
+{
+    signIn(QStringLiteral("超级用户"));
+    Frm_shopmanage->SBCgjhClick();
+    script->clear();  // the first-product hint of an empty book
+    const QString file = dir.filePath(QStringLiteral("样式.xlsx"));
+    UrlCatcher opened;
+    WhenUp window([] { return static_cast<QWidget*>(FrmDREXECEL); }, [&] {
+        script->answerFile(file);
+        FrmDREXECEL->EXCELDEMO->click();
+        FrmDREXECEL->spSkinButton11->click();
+    });
+    Frm_shopmanage->page<PurchasePage>()->Btn_ExcelRK->click();
+    ASSERT_TRUE(window.ran());
+    excel::SheetData s;
+    QString error;
+    ASSERT_TRUE(excel::readFirstSheet(file, &s, &error)) << error.toStdString();
+    EXPECT_EQ(s.text(1, 2), QStringLiteral("采购进货"));
+    QStringList header;
+    for (int c = 1; c <= s.lastColumn(); ++c)
+        header << s.text(3, c);
+    EXPECT_EQ(header.join(','), QStringLiteral("商品大类,商品名称,商品规格,商品编码,进货日期,进货数量,进货单价,合计,已付金额,"
+                                               "欠款金额,供货商,进货人,备注"));
+    EXPECT_EQ(opened.urls.size(), 1);
+}
+
+// ------------------------------------------------------------------ report window
+
+class ReportWindow : public ImportWindow {
+protected:
+    TFrmDRBG* open()
+    {
+        signIn(QStringLiteral("超级用户"));
+        if (!FrmDREXECEL)
+            new TFrmDREXECEL(db(), Frm_shopmanage);
+        return FrmDRBG;
+    }
+    void report(const QString& when, const QString& summary, const QString& unknown = {}, const QString& failed = {})
+    {
+        db().execute(QStringLiteral("insert into DRBG (导入日期,导入报告,未知详情,失败详情) values (?,?,?,?)"),
+                     {when, summary, unknown, failed});
+    }
+};
+
+TEST_F(ReportWindow, ListNewestFirstDetailsAndDeleteOfSelectedRows)
+{
+    TFrmDRBG* w = open();
+    ASSERT_TRUE(w);
+    report(QStringLiteral("2026-12-12 09:05:03"), QStringLiteral("早"));
+    report(QStringLiteral("2026-12-12 10:20:00"), QStringLiteral("晚"), QString(), QStringLiteral("EXCEL第3行记录,重复"));
+    report(QStringLiteral("2026-12-11 23:00:00"), QStringLiteral("昨天"), QStringLiteral("第7行为空"));
+    int seen = 0;
+    WhenUp up([w] { return static_cast<QWidget*>(w); }, [&] {
+        seen = w->ADOQ.recordCount();
+        EXPECT_EQ(w->Memo1->toPlainText(), QStringLiteral("导入时间:2026-12-12 10:20:00\n晚\n\n\n失败记录原因:EXCEL第3行记录,重复"));
+        EXPECT_TRUE(w->DgDRBB->isColumnHidden(0));
+        EXPECT_FALSE(w->DgDRBB->isColumnHidden(1));
+        EXPECT_FALSE(w->DgDRBB->isColumnHidden(2));
+        EXPECT_TRUE(w->DgDRBB->isColumnHidden(3));
+        EXPECT_TRUE(w->DgDRBB->isColumnHidden(4));
+        w->DgDRBB->selectRow(2);
+        w->ADOQ.setRecNo(2);
+        w->DgDRBBCellClick();
+        EXPECT_EQ(w->Memo1->toPlainText(), QStringLiteral("导入时间:2026-12-11 23:00:00\n昨天\n\n导入不成功原因:第7行为空\n"));
+        EXPECT_EQ(w->printLines(), (QStringList{"-----------导入报告------------------------", "导入时间:2026-12-11 23:00:00",
+                                                "昨天", "导入不成功原因:第7行为空"}));
+        w->DgDRBB->selectAll();
+        script->answer(forms::Reply::Yes);
+        w->Btdel->click();
+        w->spSkinButton2->click();
+    });
+    FrmDREXECEL->BTDRBG->click();
+    ASSERT_TRUE(up.ran());
+    EXPECT_EQ(seen, 3);
+    EXPECT_EQ(messages(), (QStringList{"您确定要删除选中的这3条记录吗？！", "删除记录成功！"}));
+    EXPECT_TRUE(rows(QStringLiteral("select * from DRBG")).isEmpty());
+    EXPECT_TRUE(w->Memo1->toPlainText().isEmpty());
+}
+
+TEST_F(ReportWindow, AnEmptyBookAndAMissingPrinter)
+{
+    TFrmDRBG* w = open();
+    WhenUp up([w] { return static_cast<QWidget*>(w); }, [&] {
+        EXPECT_TRUE(w->Memo1->toPlainText().isEmpty());
+        w->Btdel->click();
+        if (QPrinterInfo::defaultPrinter().isNull()) {
+            w->btxfprint->click();
+        }
+        w->spSkinButton2->click();
+    });
+    FrmDREXECEL->BTDRBG->click();
+    ASSERT_TRUE(up.ran());
+    QStringList expected{QStringLiteral("当前表记录为空。")};
+    if (QPrinterInfo::defaultPrinter().isNull())
+        expected << QStringLiteral("打印失败，请检查打印机！");
+    EXPECT_EQ(messages(), expected);
+}
+
+TEST_F(ReportWindow, ThePrintIsSpacedWrappedAndPaginated)
+{
+    TFrmDRBG* w = open();
+    QString failures;
+    for (int r = 2; r < 400; ++r)
+        failures += QStringLiteral("EXCEL第%1行记录,客户简称:\"客户%1\" 主联系人:\"王\",此联系人已存在,不导入").arg(r);
+    report(QStringLiteral("2026-12-12 10:20:00"), QStringLiteral("导入/tmp/客户.xlsx文件,成功0条,失败398条."), QString(),
+           failures);
+    const QString pdf = dir.filePath(QStringLiteral("报告.pdf"));
+    WhenUp up([w] { return static_cast<QWidget*>(w); }, [&] {
+        script->answerFile(pdf);
+        w->MenuPrintPdf->trigger();
+        w->spSkinButton2->click();
+    });
+    FrmDREXECEL->BTDRBG->click();
+    ASSERT_TRUE(up.ran());
+    EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF"));
+
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(QStringLiteral("again.pdf")));
+    const QFont font = TFrmDRBG::printFont();
+    const QList<excelimport::PrintedPage> pages = excelimport::layoutReport(
+        {QStringLiteral("-----------导入报告------------------------"), QStringLiteral("失败记录原因:") + failures}, font,
+        printer);
+    ASSERT_GT(pages.size(), 1);
+    const QFontMetrics fm(font, &printer);
+    const int height = printer.pageLayout().paintRectPixels(printer.logicalDpiX()).height();
+    const int width = printer.pageLayout().paintRectPixels(printer.logicalDpiX()).width();
+    QString joined;
+    for (const excelimport::PrintedPage& p : pages) {
+        for (qsizetype i = 0; i < p.size(); ++i) {
+            if (i > 0) {
+                EXPECT_GE(p[i].y - p[i - 1].y, fm.height());
+            }
+            EXPECT_LE(p[i].y + fm.height(), height + 1);
+            EXPECT_LE(fm.horizontalAdvance(p[i].text), width);
+            if (i > 0 || &p != &pages.first())
+                joined += p[i].text;
+        }
+    }
+    EXPECT_EQ(joined, QStringLiteral("失败记录原因:") + failures);  // nothing lost at a margin
+}
+
+}  // namespace
