@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "accounts/debts/frmqkhk.h"
 #include "platform/forms/desktop.h"
 #include "platform/forms/dialogs.h"
 #include "platform/os/paths.h"
@@ -392,12 +393,16 @@ void TFrm_shopmanage::NKHXSTJClick()
 
 void TFrm_shopmanage::KHQKTJClick()
 {
-    SwitchTab(NavHint::KHQKTJ, context_->rights.statright, nullptr);
+    // The hint changes also when the right is refused.
+    SetNavigationHint(NavHint::KHQKTJ);
+    forms::guarded([this] { OpenDebtStats(*context_, DebtEntry::KHQKTJ, this); });
 }
 
 void TFrm_shopmanage::GHSQKTJClick()
 {
-    SwitchTab(NavHint::GHSQKTJ, context_->rights.statright, nullptr);
+    // The hint changes also when the right is refused.
+    SetNavigationHint(NavHint::GHSQKTJ);
+    forms::guarded([this] { OpenDebtStats(*context_, DebtEntry::GHSQKTJ, this); });
 }
 
 // The party switches belong to their page (accounts/parties/).

@@ -11,6 +11,7 @@
 
 #include "accounts/money/moneypage.h"
 #include "accounts/debts/frmhk.h"
+#include "accounts/debts/frmqkhk.h"
 #include "accounts/parties/partiespage.h"
 #include "accounts/stats/amountpages.h"
 #include "accounts/stats/sharepages.h"
@@ -102,6 +103,11 @@ TFrm_shopmanage::TFrm_shopmanage(const QString& signInText, QWidget* parent)
     };
     for (const auto& [name, h] : own)
         addHandler(QString::fromLatin1(name), [this, h = h] { (this->*h)(); });
+    // The debt statistics from the repayment buttons' drop-downs.
+    addHandler(QStringLiteral("MKHQKClick"),
+               [this] { forms::guarded([this] { OpenDebtStats(*context_, DebtEntry::MKHQK, this); }); });
+    addHandler(QStringLiteral("MGHSQKClick"),
+               [this] { forms::guarded([this] { OpenDebtStats(*context_, DebtEntry::MGHSQK, this); }); });
     BuildPages();
 
     BuildMenus();
