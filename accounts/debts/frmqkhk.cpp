@@ -127,6 +127,12 @@ void DetailMarkHeader::paintSection(QPainter* painter, const QRect& rect, int lo
 {
     painter->save();
     painter->fillRect(rect, palette().button());
+    // Beside the grid's footer row there is no row to open.
+    const int footer = footerHeight ? footerHeight() : 0;
+    if (footer > 0 && rect.bottom() >= viewport()->height() - footer) {
+        painter->restore();
+        return;
+    }
     painter->setPen(palette().mid().color());
     painter->drawLine(rect.bottomLeft(), rect.bottomRight());
     painter->drawLine(rect.topRight(), rect.bottomRight());
@@ -220,6 +226,9 @@ TFrmKHqkhk::TFrmKHqkhk(const DebtWindowKind& kind, jet::Connection& conn, QWidge
     marks->isOpen = [this](int row) {
         return !openParty_.isNull() && ADOQMS.active() && row < ADOQMS.recordCount() &&
                ADOQMS.text(row, 0) == openParty_;
+    };
+    marks->footerHeight = [this] {
+        return DBGridEh1->footerShown() ? DBGridEh1->verticalHeader()->defaultSectionSize() : 0;
     };
     DBGridEh1->setVerticalHeader(marks);
     marks->setDefaultSectionSize(DBGridEh1->fontMetrics().height() + 6);
@@ -324,8 +333,9 @@ TFrmKHqkhk::TFrmKHqkhk(const DebtWindowKind& kind, jet::Connection& conn, QWidge
         if (index == 1)
             forms::guarded([this] { spSkinTabSheet2Show(); });
     });
+    // The viewport, not the grid: a scroll bar coming or going changes only the viewport.
     for (forms::DataGrid* g : {DBGridEh1, DBGridEh2, DBhkjl})
-        g->installEventFilter(this);
+        g->viewport()->installEventFilter(this);
 }
 
 TFrmKHqkhk::~TFrmKHqkhk()
@@ -347,9 +357,18 @@ void TFrmKHqkhk::showEvent(QShowEvent* event)
 bool TFrmKHqkhk::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Resize)
-        if (auto* g = qobject_cast<forms::DataGrid*>(watched))
-            fitColumns(g);
+        for (forms::DataGrid* g : {DBGridEh1, DBGridEh2, DBhkjl})
+            if (watched == g->viewport())
+                fitColumns(g);
     return QDialog::eventFilter(watched, event);
+}
+
+void TFrmKHqkhk::rememberWidths(forms::DataGrid* grid, const std::vector<forms::GridColumn>& cols)
+{
+    std::vector<int>& w = design_[grid];
+    w.clear();
+    for (const forms::GridColumn& c : cols)
+        w.push_back(std::max(1, c.width));
 }
 
 void TFrmKHqkhk::fitColumns(forms::DataGrid* grid)
@@ -357,16 +376,21 @@ void TFrmKHqkhk::fitColumns(forms::DataGrid* grid)
     if (grid->datasetModel()->automaticColumns())
         return;
     const std::vector<forms::GridColumn> cols = grid->columns();
+    const std::vector<int>& widths = design_[grid];
+    if (widths.size() != cols.size())
+        return;
     int total = 0;
-    for (const forms::GridColumn& c : cols)
-        total += c.visible ? std::max(1, c.width) : 0;
+    for (size_t i = 0; i < cols.size(); ++i)
+        total += cols[i].visible ? widths[i] : 0;
     const double room = (grid->viewport()->width() - 2) / grid->widthScale();
     if (total <= 0 || room <= 0)
         return;
-    // The set widths are proportions: the columns share the grid's width.
+    // The set widths are proportions: the columns share the grid's width, but
+    // never get narrower than designed, so a small window scrolls rather than cuts.
+    const double factor = std::max(1.0, room / total);
     for (int i = 0; i < int(cols.size()); ++i)
         if (cols[size_t(i)].visible)
-            grid->setColumnWidth(i, std::max(1, int(cols[size_t(i)].width * room / total)));
+            grid->setColumnWidth(i, std::max(1, int(design_[grid][size_t(i)] * factor)));
 }
 
 // ------------------------------------------------ debt tab
@@ -430,6 +454,7 @@ void TFrmKHqkhk::layoutMaster()
         cols[size_t(i)].footer = forms::FooterKind::Sum;
     cols[1].marker = forms::SortMarker::Down;  // the mark only; nothing is sorted
     DBGridEh1->setColumns(cols);
+    rememberWidths(DBGridEh1, cols);
     DBGridEh1->refresh();
     fitColumns(DBGridEh1);
 }
@@ -473,6 +498,7 @@ void TFrmKHqkhk::layoutDetail()
         cols[size_t(i)].footer = forms::FooterKind::Sum;
     cols[1].marker = forms::SortMarker::Down;
     DBGridEh2->setColumns(cols);
+    rememberWidths(DBGridEh2, cols);
     DBGridEh2->refresh();
 }
 
@@ -592,6 +618,7 @@ void TFrmKHqkhk::layoutHistory()
     cols[3].footer = forms::FooterKind::Sum;
     cols[2].marker = forms::SortMarker::Down;  // also on the unsorted list: the mark only
     DBhkjl->setColumns(cols);
+    rememberWidths(DBhkjl, cols);
     DBhkjl->refresh();
     fitColumns(DBhkjl);
 }

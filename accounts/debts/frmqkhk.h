@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <vector>
 
 #include "platform/jet/jet.h"
@@ -26,6 +27,7 @@ struct ShopContext;
 
 namespace forms {
 class DataGrid;
+struct GridColumn;
 class SkinComboBox;
 class SkinRadioGroup;
 }  // namespace forms
@@ -58,6 +60,7 @@ class DetailMarkHeader : public QHeaderView {
 public:
     explicit DetailMarkHeader(QWidget* parent = nullptr);
     std::function<bool(int row)> isOpen;
+    std::function<int()> footerHeight;  // the grid's footer row, drawn over the last rows
 
 protected:
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
@@ -161,11 +164,13 @@ private:
     void layoutHistory();
     void loadHistory(const QString& sql, const QVariantList& params);
     void fitColumns(forms::DataGrid* grid);
+    void rememberWidths(forms::DataGrid* grid, const std::vector<forms::GridColumn>& cols);
 
     const DebtWindowKind& kind_;
     jet::Connection& conn_;
     QString SelectedRepaymentId;
     QString openParty_;
+    std::map<const forms::DataGrid*, std::vector<int>> design_;  // widths as designed
 };
 using TFrmGHSqkhk = TFrmKHqkhk;
 
