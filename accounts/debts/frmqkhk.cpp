@@ -470,12 +470,16 @@ void TFrmKHqkhk::DBGridEh1RowDetailPanelShow(int row)
     }
     // A row without a party opens the rows without one: empty matches empty.
     openParty_ = party.isNull() ? QStringLiteral("") : party;
-    const QString open = openParty_;
-    adoqMX.setFilter([open](const jet::Dataset& ds, int raw) { return ds.rawText(raw, 0) == open; });
+    filterDetail(openParty_);
     layoutDetail();
     detailPanel->show();
     fitColumns(DBGridEh2);
     DBGridEh1->verticalHeader()->viewport()->update();
+}
+
+void TFrmKHqkhk::filterDetail(const QString& party)
+{
+    adoqMX.setFilter([party](const jet::Dataset& ds, int raw) { return ds.rawText(raw, 0) == party; });
 }
 
 void TFrmKHqkhk::layoutDetail()
@@ -542,7 +546,16 @@ void TFrmKHqkhk::btqkprintClick()
         return;
     }
     // Every master row with all its rows: the panel's party filter is off while printing.
-    const QString open = openParty_;
+    struct PanelFilterBack {
+        TFrmKHqkhk* w;
+        QString open;
+        ~PanelFilterBack()
+        {
+            if (!open.isNull())
+                w->filterDetail(open);
+            w->DBGridEh2->refresh();
+        }
+    } back{this, openParty_};
     adoqMX.setFilter(nullptr);
     r.bind(QStringLiteral("RMDBDataSet1"), &ADOQMS);
     r.bind(QStringLiteral("RMDBDataSet2"), &adoqMX);
@@ -562,9 +575,6 @@ void TFrmKHqkhk::btqkprintClick()
         r.setMemoText(QStringLiteral("mcaption1"), line);
     r.setMemoText(QStringLiteral("mkdr"), QStringLiteral("开单人：") + curusername);
     report::showPreview(r, this);
-    if (!open.isNull())
-        adoqMX.setFilter([open](const jet::Dataset& ds, int raw) { return ds.rawText(raw, 0) == open; });
-    DBGridEh2->refresh();
 }
 
 // ------------------------------------------------ history tab

@@ -160,6 +160,7 @@ private:
     void loadDebts(const query::SqlPart& filter);
     void closeDetail();
     void layoutMaster();
+    void filterDetail(const QString& party);
     void layoutDetail();
     void layoutHistory();
     void loadHistory(const QString& sql, const QVariantList& params);
