@@ -731,6 +731,9 @@ bool OpenDebtStats(ShopContext& context, DebtEntry entry, QWidget* owner)
     w->pgqkhk->setCurrentIndex(0);
     w->BTNSCHKJL->setVisible(entry != DebtEntry::KHQKTJ);
     w->FormShow();
-    w->exec();
+    // Modal for the user, without a nested event loop: nothing waits on its closing.
+    w->show();
+    w->raise();
+    w->activateWindow();
     return true;
 }

@@ -184,5 +184,6 @@ extern TFrmKHqkhk* FrmGHSqkhk;
 enum class DebtEntry { MKHQK, MGHSQK, KHQKTJ, GHSQKTJ };
 
 // The entry's rights (every entry needs statright; the drop-downs also refuse
-// NoHKright), then the window of the entry's kind, modal. False when refused.
+// NoHKright), then the window of the entry's kind, application-modal; returns
+// once it is shown. False when refused.
 bool OpenDebtStats(ShopContext& context, DebtEntry entry, QWidget* owner);

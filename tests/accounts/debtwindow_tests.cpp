@@ -127,23 +127,20 @@ TEST_F(DebtWindow, EachEntryOpensItsKindWithTheDeleteButtonAsTheEntrySays)
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.handler);
-        QString name, caption, page;
-        bool deleteShown = false, noDelete = false;
-        int masterRows = -1;
-        WhenModal look([&](QWidget* w) {
-            auto* f = qobject_cast<TFrmKHqkhk*>(w);
-            ASSERT_NE(f, nullptr);
-            name = f->objectName();
-            caption = f->windowTitle();
-            page = f->pgqkhk->currentWidget()->objectName();
-            deleteShown = !f->BTNSCHKJL->isHidden();
-            noDelete = f->NoDeleteRight;
-            masterRows = f->DBGridEh1->model()->rowCount();
-            f->pgqkhk->setCurrentIndex(1);  // the next opening starts on the debt page again
-            QTest::keyClick(f->DBhkjl, Qt::Key_Escape);
-        });
         ASSERT_TRUE(Frm_shopmanage->run(QString::fromLatin1(s.handler)));
-        ASSERT_TRUE(look.ran());
+        TFrmKHqkhk* f = QString::fromLatin1(s.window) == QLatin1String("FrmKHqkhk") ? FrmKHqkhk : FrmGHSqkhk;
+        ASSERT_NE(f, nullptr);
+        EXPECT_TRUE(f->isVisible());
+        EXPECT_TRUE(f->isModal());
+        const QString name = f->objectName();
+        const QString caption = f->windowTitle();
+        const QString page = f->pgqkhk->currentWidget()->objectName();
+        const bool deleteShown = !f->BTNSCHKJL->isHidden();
+        const bool noDelete = f->NoDeleteRight;
+        const int masterRows = f->DBGridEh1->model()->rowCount();
+        f->pgqkhk->setCurrentIndex(1);  // the next opening starts on the debt page again
+        QTest::keyClick(f->DBhkjl, Qt::Key_Escape);
+        EXPECT_FALSE(f->isVisible());
         EXPECT_EQ(name, QString::fromLatin1(s.window));
         EXPECT_EQ(caption, QString::fromUtf8(s.caption));
         EXPECT_EQ(page, QStringLiteral("spSkinTabSheet1"));
