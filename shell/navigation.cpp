@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "accounts/commission/frmygtc.h"
+#include "accounts/debts/frmqkhk.h"
 #include "platform/forms/desktop.h"
 #include "platform/forms/dialogs.h"
 #include "platform/os/paths.h"
@@ -398,12 +399,16 @@ void TFrm_shopmanage::NKHXSTJClick()
 
 void TFrm_shopmanage::KHQKTJClick()
 {
-    SwitchTab(NavHint::KHQKTJ, context_->rights.statright, nullptr);
+    // The hint changes also when the right is refused.
+    SetNavigationHint(NavHint::KHQKTJ);
+    forms::guarded([this] { OpenDebtStats(*context_, DebtEntry::KHQKTJ, this); });
 }
 
 void TFrm_shopmanage::GHSQKTJClick()
 {
-    SwitchTab(NavHint::GHSQKTJ, context_->rights.statright, nullptr);
+    // The hint changes also when the right is refused.
+    SetNavigationHint(NavHint::GHSQKTJ);
+    forms::guarded([this] { OpenDebtStats(*context_, DebtEntry::GHSQKTJ, this); });
 }
 
 // The party switches belong to their page (accounts/parties/).

@@ -11,6 +11,7 @@
 
 #include "accounts/money/moneypage.h"
 #include "accounts/debts/frmhk.h"
+#include "accounts/debts/frmqkhk.h"
 #include "accounts/parties/partiespage.h"
 #include "accounts/profit/profitpage.h"
 #include "accounts/stats/amountpages.h"
@@ -111,6 +112,11 @@ TFrm_shopmanage::TFrm_shopmanage(const QString& signInText, QWidget* parent)
     addHandler(QStringLiteral("MenuDREXECELClick"), [this] {
         excelimport::MenuDREXECELClick(*this, pagecontrol_xz->currentWidget()->windowTitle(), this);
     });
+    // The debt statistics from the repayment buttons' drop-downs.
+    addHandler(QStringLiteral("MKHQKClick"),
+               [this] { forms::guarded([this] { OpenDebtStats(*context_, DebtEntry::MKHQK, this); }); });
+    addHandler(QStringLiteral("MGHSQKClick"),
+               [this] { forms::guarded([this] { OpenDebtStats(*context_, DebtEntry::MGHSQK, this); }); });
     BuildPages();
     // The print container; a template the shop has not got yet is written from
     // the defaults (a missing one is named when a print needs it).

@@ -1,0 +1,388 @@
+// The debt and repayment statistics window: its four entries from the signed-in
+// main window, and the window worked on its own.
+#include <QAction>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+#include "accounts/debts/frmqkhk.h"
+#include "panels/periodselector.h"
+#include "platform/forms/datagrid.h"
+#include "platform/forms/skincontrols.h"
+#include "platform/gridprint/gridprint.h"
+#include "platform/jet/jet.h"
+#include "platform/os/paths.h"
+#include "platform/report/modal.h"
+#include "platform/report/preview.h"
+#include "shop/clock.h"
+#include "shop/settings.h"
+#include "tests/common/urlcatcher.h"
+#include "tests/report/report_fixture.h"
+#include "tests/shell/nav_fixture.h"
+#include "trade/purchasepage.h"
+#include "trade/salespage.h"
+
+namespace {
+
+class DebtWindow : public NavTest {
+protected:
+    void SetUp() override
+    {
+        NavTest::SetUp();
+        shop::setClock([] { return QDate(2024, 6, 3); });
+        ASSERT_TRUE(login()->databaseReady());
+    }
+    void TearDown() override
+    {
+        NavTest::TearDown();
+        shop::setClock({});
+    }
+
+    static jet::Connection& db() { return Frmdataconn->adoConn; }
+
+    static void sale(const QVariant& party, const QString& date, double total, double paid, double debt)
+    {
+        db().execute(QStringLiteral("insert into ypck (客户,出库日期,商品名称,合计,已付金额,欠款金额) values (?,?,'笔',?,?,?)"),
+                     {party, date, total, paid, debt});
+    }
+    static qint64 repayment(const QString& type, const QString& party, const QString& date, double amount)
+    {
+        db().execute(QStringLiteral("insert into hkjl (PeoHYcode,HKRQ,HKJE,HDLX,JSR) values (?,?,?,?,'小张')"),
+                     {party, date, amount, type});
+        return db().lastInsertId();
+    }
+    static QList<qint64> repaymentIds()
+    {
+        jet::Dataset q(&db());
+        q.setSql(QStringLiteral("select ID from hkjl order by ID"));
+        q.open();
+        QList<qint64> out;
+        for (int r = 0; r < q.recordCount(); ++r)
+            out << qint64(q.number(r, 0));
+        return out;
+    }
+    static QString lastMessage(const forms::DialogScript& s)
+    {
+        return s.shown().isEmpty() ? QString() : s.shown().last().text;
+    }
+    // Selects rows of a grid as Ctrl+clicks would.
+    static void select(forms::DataGrid* g, std::initializer_list<int> rows)
+    {
+        g->clearSelection();
+        for (int r : rows)
+            g->selectionModel()->select(g->model()->index(r, 1),
+                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+};
+
+// ------------------------------------------------------------------ entries
+
+TEST_F(DebtWindow, EveryEntryRefusesAUserWithoutTheStatisticsRight)
+{
+    sale(QStringLiteral("王"), QStringLiteral("2024-01-01"), 10, 0, 10);
+    // Repayment allowed, statistics not: the drop-downs must not open the figures either.
+    signInWith({QStringLiteral("ckright"), QStringLiteral("rkright")});
+    Frm_shopmanage->SBXschClick();
+    Frm_shopmanage->SBCgjhClick();
+    script->clear();  // the tabs' own hints
+    Frm_shopmanage->page<SalesPage>()->POPKHHK->findChild<QAction*>(QStringLiteral("MKHQK"))->trigger();
+    Frm_shopmanage->page<PurchasePage>()->POPGHSHK->findChild<QAction*>(QStringLiteral("MGHSQK"))->trigger();
+    Frm_shopmanage->findChild<QAction*>(QStringLiteral("N33"))->trigger();
+    EXPECT_EQ(Frm_shopmanage->navigationHint(), QStringLiteral("界面导航--轻松查看各客户欠款记录"));
+    Frm_shopmanage->findChild<QAction*>(QStringLiteral("N34"))->trigger();
+    EXPECT_EQ(Frm_shopmanage->navigationHint(), QStringLiteral("界面导航--轻松查看各供货商欠款记录"));
+    EXPECT_EQ(messages(), QStringList(4, QStringLiteral("对不起，您无此权限")));
+    EXPECT_EQ(FrmKHqkhk, nullptr);
+    EXPECT_EQ(FrmGHSqkhk, nullptr);
+    delete Frm_shopmanage;
+
+    // Without the repayment right the drop-downs refuse first, with their own text.
+    script->clear();
+    signInWith({QStringLiteral("statright"), QStringLiteral("NoHKright")});
+    Frm_shopmanage->run(QStringLiteral("MKHQKClick"));
+    Frm_shopmanage->run(QStringLiteral("MGHSQKClick"));
+    EXPECT_EQ(messages(), QStringList(2, QStringLiteral("您无此权限。")));
+    EXPECT_EQ(FrmKHqkhk, nullptr);
+    EXPECT_EQ(FrmGHSqkhk, nullptr);
+}
+
+TEST_F(DebtWindow, EachEntryOpensItsKindWithTheDeleteButtonAsTheEntrySays)
+{
+    sale(QStringLiteral("王"), QStringLiteral("2024-01-01"), 10, 0, 10);
+    signInWith({QStringLiteral("statright"), QStringLiteral("Noeditright")});
+    struct Step {
+        const char* handler;
+        const char* window;
+        const char* caption;
+        bool deleteShown;
+    };
+    const Step steps[] = {
+        {"KHQKTJClick", "FrmKHqkhk", "客户欠款还款统计", false},
+        {"MKHQKClick", "FrmKHqkhk", "客户欠款还款统计", true},  // shown again after the statistics entry
+        {"GHSQKTJClick", "FrmGHSqkhk", "供货商欠款还款统计", true},
+        {"MGHSQKClick", "FrmGHSqkhk", "供货商欠款还款统计", true},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.handler);
+        ASSERT_TRUE(Frm_shopmanage->run(QString::fromLatin1(s.handler)));
+        TFrmKHqkhk* f = QString::fromLatin1(s.window) == QLatin1String("FrmKHqkhk") ? FrmKHqkhk : FrmGHSqkhk;
+        ASSERT_NE(f, nullptr);
+        EXPECT_TRUE(f->isVisible());
+        EXPECT_TRUE(f->isModal());
+        const QString name = f->objectName();
+        const QString caption = f->windowTitle();
+        const QString page = f->pgqkhk->currentWidget()->objectName();
+        const bool deleteShown = !f->BTNSCHKJL->isHidden();
+        const bool noDelete = f->NoDeleteRight;
+        const int masterRows = f->DBGridEh1->model()->rowCount();
+        f->pgqkhk->setCurrentIndex(1);  // the next opening starts on the debt page again
+        QTest::keyClick(f->DBhkjl, Qt::Key_Escape);
+        EXPECT_FALSE(f->isVisible());
+        EXPECT_EQ(name, QString::fromLatin1(s.window));
+        EXPECT_EQ(caption, QString::fromUtf8(s.caption));
+        EXPECT_EQ(page, QStringLiteral("spSkinTabSheet1"));
+        EXPECT_EQ(deleteShown, s.deleteShown);
+        EXPECT_TRUE(noDelete);
+        EXPECT_EQ(masterRows, QString::fromLatin1(s.window) == QLatin1String("FrmKHqkhk") ? 1 : 0);
+    }
+    EXPECT_TRUE(messages().isEmpty());
+}
+
+// ------------------------------------------------------------------ debt tab
+
+TEST_F(DebtWindow, APlusOpensTheRowsOfItsPartyAlsoForRowsWithoutAParty)
+{
+    sale(QStringLiteral("王"), QStringLiteral("2024-01-01"), 100, 0, 100);
+    sale(QStringLiteral("王"), QStringLiteral("2024-01-05"), -30, 0, -30);
+    sale(QVariant(), QStringLiteral("2024-02-01"), 60, 20, 40);
+    sale(QStringLiteral("李"), QStringLiteral("2024-03-01"), 9, 9, 0);
+    TFrmKHqkhk w(CustomerDebtWindow(), db());
+    w.FormShow();
+    ASSERT_EQ(w.DBGridEh1->model()->rowCount(), 2);
+    EXPECT_EQ(w.DBGridEh1->footerText(0), QStringLiteral("合计"));
+    EXPECT_EQ(w.DBGridEh1->footerText(3), QStringLiteral("110"));
+    EXPECT_EQ(w.DBGridEh1->sortMarker(1), forms::SortMarker::Down);
+    EXPECT_FALSE(w.detailPanel->isVisibleTo(&w));
+
+    for (int r = 0; r < 2; ++r) {
+        const QString party = w.ADOQMS.text(r, 0);
+        SCOPED_TRACE(party.toStdString());
+        emit w.DBGridEh1->verticalHeader()->sectionClicked(r);
+        EXPECT_TRUE(w.detailPanel->isVisibleTo(&w));
+        EXPECT_EQ(w.openParty(), party);
+        const int rows = w.DBGridEh2->model()->rowCount();
+        EXPECT_EQ(rows, party.isEmpty() ? 1 : 2);
+        for (int d = 0; d < rows; ++d)
+            EXPECT_EQ(w.adoqMX.text(d, 0), party);
+        // The detail rows add up to the master row.
+        EXPECT_EQ(w.DBGridEh2->footerText(10), w.DBGridEh1->datasetModel()->cellText(r, 3));
+        EXPECT_EQ(w.DBGridEh2->sortMarker(1), forms::SortMarker::Down);
+    }
+    emit w.DBGridEh1->verticalHeader()->sectionClicked(1);  // the open one: closes
+    EXPECT_FALSE(w.detailPanel->isVisibleTo(&w));
+    EXPECT_TRUE(w.openParty().isNull());
+}
+
+TEST_F(DebtWindow, DebtQueryFiltersByPeriodAndPartyAndRefusesABadMonth)
+{
+    sale(QStringLiteral("王五"), QStringLiteral("2023-12-31"), 10, 0, 10);
+    sale(QStringLiteral("王五"), QStringLiteral("2024-01-01"), 20, 0, 20);
+    sale(QStringLiteral("李四"), QStringLiteral("2024-01-02"), 40, 0, 40);
+    db().execute(QStringLiteral("insert into yprk (供货商,入库日期,欠款金额) values ('厂','2019-05-01',1)"));
+    TFrmKHqkhk w(CustomerDebtWindow(), db());
+    w.FormShow();
+    w.spSkinButton10->click();
+    EXPECT_TRUE(w.plqkcx->isVisibleTo(&w));
+    EXPECT_EQ(w.Com_Kh1->items().toList().size(), 2);
+    w.RB_SeltimeType1->button(1)->click();  // 按月查询
+    EXPECT_EQ(w.period1->yearBox->items().toList(),
+              (QStringList{QStringLiteral("2019"), QStringLiteral("2023"), QStringLiteral("2024")}));
+    w.period1->periodList->setText(QStringLiteral("1"));
+    w.period1->yearBox->setText(QStringLiteral("2024"));
+    w.Com_Kh1->setText(QStringLiteral(" 王 "));
+    w.But_find1->click();
+    EXPECT_FALSE(w.plqkcx->isVisibleTo(&w));
+    ASSERT_EQ(w.ADOQMS.recordCount(), 1);
+    EXPECT_DOUBLE_EQ(w.ADOQMS.number(0, 3), 20);
+    EXPECT_EQ(w.adoqMX.recordCount(), 1);
+
+    // The year kind lists the purchase years, as it always did.
+    w.RB_SeltimeType1->button(2)->click();
+    EXPECT_EQ(w.period1->periodList->items().toList(), QStringList{QStringLiteral("2019")});
+
+    w.RB_SeltimeType1->button(1)->click();
+    w.period1->periodList->setText(QStringLiteral("一月"));
+    w.But_find1->click();
+    EXPECT_EQ(lastMessage(*script), PeriodSelector::BadMonth);
+    EXPECT_EQ(w.ADOQMS.recordCount(), 1);  // the list shown stays
+}
+
+TEST_F(DebtWindow, DebtReportPrintsEveryMasterRowWithItsRowsOrNamesTheMissingTemplate)
+{
+    sale(QStringLiteral("王"), QStringLiteral("2024-01-01"), 100, 0, 100);
+    sale(QStringLiteral("王"), QStringLiteral("2024-01-05"), 50, 0, 50);
+    sale(QStringLiteral("李"), QStringLiteral("2024-02-01"), 60, 20, 40);
+    TFrmKHqkhk w(CustomerDebtWindow(), db());
+    w.curusername = QStringLiteral("小张");
+    w.FormShow();
+
+    report::ModalScript modal;
+    w.spSkinButton8->click();
+    EXPECT_TRUE(lastMessage(*script).contains(QStringLiteral("KHQK.chm")));
+    EXPECT_TRUE(modal.shown().isEmpty());
+
+    using report::BandType;
+    report::Template t;
+    t.bands.push_back(rt::band(BandType::ReportTitle, QStringLiteral("ReportTitle1"), 14,
+                               {rt::memo(QStringLiteral("mcaption"), QStringLiteral("欠款报表")),
+                                rt::memo(QStringLiteral("mcaption1"), QString(), QRectF(0, 6, 100, 6)),
+                                rt::memo(QStringLiteral("mkdr"), QString(), QRectF(110, 6, 60, 6))}));
+    t.bands.push_back(rt::band(BandType::MasterData, QStringLiteral("MasterData1"), 6,
+                               {rt::memo(QStringLiteral("vParty"), QStringLiteral("[RMDBDataSet1.\"客户\"]"))},
+                               QStringLiteral("RMDBDataSet1")));
+    report::Band detail = rt::band(BandType::DetailData, QStringLiteral("DetailData1"), 6,
+                                   {rt::memo(QStringLiteral("vDebt"), QStringLiteral("[RMDBDataSet2.\"欠款金额\"]"))},
+                                   QStringLiteral("RMDBDataSet2"));
+    detail.masterLink = QStringLiteral("客户=客户");
+    t.bands.push_back(detail);
+    ASSERT_TRUE(t.save(os::inProgramFolder(QStringLiteral("KHQK.chm")), nullptr));
+    WriteSysString(QString::fromLatin1(sys::top1), QStringLiteral("甲商店"), QString());
+    WriteSysString(QString::fromLatin1(sys::top3), QStringLiteral("文三路1号"), QString());
+
+    // Only 王's rows are open in the window; the print has everyone's.
+    emit w.DBGridEh1->verticalHeader()->sectionClicked(w.ADOQMS.text(0, 0) == QStringLiteral("王") ? 0 : 1);
+    QStringList texts;
+    modal.then([&](QDialog* d) {
+        auto* p = qobject_cast<report::ReportPreview*>(d);
+        if (p)
+            for (int i = 0; i < p->prepared()->pageCount(); ++i)
+                texts << p->prepared()->page(i).texts();
+        return int(QDialog::Accepted);
+    });
+    w.spSkinButton8->click();
+    ASSERT_FALSE(texts.isEmpty());
+    EXPECT_EQ(texts.mid(0, 3), (QStringList{QStringLiteral("甲商店销售出货应收（欠款）报表"),
+                                            QStringLiteral(" 地址：文三路1号"), QStringLiteral("开单人：小张")}));
+    EXPECT_EQ(texts.mid(3).size(), 5);  // two masters, three detail rows
+    EXPECT_TRUE(texts.contains(QStringLiteral("李")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("40")));
+    EXPECT_EQ(w.DBGridEh2->model()->rowCount(), 2);  // the panel still shows 王's rows
+}
+
+// ------------------------------------------------------------------ history tab
+
+TEST_F(DebtWindow, HistoryDeleteRemovesExactlyTheRowsSelectedInTheListShown)
+{
+    const qint64 a = repayment(QStringLiteral("客户还款"), QStringLiteral("王"), QStringLiteral("2024-01-01"), 1);
+    const qint64 b = repayment(QStringLiteral("客户还款"), QStringLiteral("李"), QStringLiteral("2024-01-02"), 2);
+    const qint64 c = repayment(QStringLiteral("客户还款"), QStringLiteral("王"), QStringLiteral("2024-01-03"), 3);
+    const qint64 s = repayment(QStringLiteral("还供货商款"), QStringLiteral("厂"), QStringLiteral("2024-01-03"), 4);
+    sale(QStringLiteral("王"), QStringLiteral("2024-01-01"), 10, 4, 6);
+    TFrmKHqkhk w(CustomerDebtWindow(), db());
+    w.FormShow();
+    w.pgqkhk->setCurrentIndex(1);  // the tab's show lists every repayment of the kind
+    ASSERT_EQ(w.DBhkjl->model()->rowCount(), 3);
+    EXPECT_EQ(w.DBhkjl->footerText(1), QStringLiteral("合计"));
+    EXPECT_EQ(w.DBhkjl->footerText(3), QStringLiteral("6"));
+    EXPECT_EQ(w.DBhkjl->sortMarker(2), forms::SortMarker::Down);
+    EXPECT_TRUE(w.DBhkjl->isColumnHidden(0));
+
+    // Nothing clicked yet.
+    w.BTNSCHKJL->click();
+    EXPECT_EQ(lastMessage(*script), QStringLiteral("请指定要删除的记录。"));
+
+    // A click, then a new query: the old choice is gone with the old list.
+    w.DBhkjlCellClick(0, 1);
+    select(w.DBhkjl, {0});
+    w.spSkinButton3->click();
+    EXPECT_EQ(w.Com_Kh->items().toList().size(), 2);
+    w.Com_Kh->setText(QStringLiteral("王"));
+    w.btnczcx->click();
+    ASSERT_EQ(w.DBhkjl->model()->rowCount(), 2);
+    EXPECT_TRUE(w.selectedRepaymentId().isEmpty());
+    EXPECT_EQ(w.DBhkjl->selectedRowCount(), 0);
+    w.BTNSCHKJL->click();
+    EXPECT_EQ(lastMessage(*script), QStringLiteral("请指定要删除的记录。"));
+    EXPECT_EQ(repaymentIds(), (QList<qint64>{a, b, c, s}));
+
+    // Back to all; two rows chosen, No keeps them, Yes deletes exactly them.
+    w.BTNXFALL->click();
+    w.DBhkjlCellClick(2, 1);
+    select(w.DBhkjl, {0, 2});
+    w.BTNSCHKJL->click();
+    EXPECT_EQ(lastMessage(*script), QStringLiteral("您确定要删除选中的这2条记录吗？！"));
+    EXPECT_EQ(repaymentIds(), (QList<qint64>{a, b, c, s}));
+    script->answer(forms::Reply::Yes);
+    w.BTNSCHKJL->click();
+    EXPECT_EQ(repaymentIds(), (QList<qint64>{b, s}));
+    EXPECT_EQ(w.DBhkjl->model()->rowCount(), 1);
+    EXPECT_EQ(w.DBhkjl->footerText(3), QStringLiteral("2"));
+    EXPECT_TRUE(w.selectedRepaymentId().isEmpty());
+    // The debts those repayments paid stay as they were.
+    jet::Dataset q(&db());
+    q.setSql(QStringLiteral("select 欠款金额 from ypck"));
+    q.open();
+    EXPECT_DOUBLE_EQ(q.number(0, 0), 6);
+
+    // One row: the single question.
+    w.DBhkjlCellClick(0, 1);
+    select(w.DBhkjl, {0});
+    w.BTNSCHKJL->click();
+    EXPECT_EQ(lastMessage(*script), QStringLiteral("您确定要删除这条记录吗？！"));
+}
+
+TEST_F(DebtWindow, WithoutTheEditRightDeleteIsRefusedAndTheButtonStaysOff)
+{
+    repayment(QStringLiteral("还供货商款"), QStringLiteral("厂"), QStringLiteral("2024-01-03"), 4);
+    TFrmKHqkhk w(SupplierDebtWindow(), db());
+    w.NoDeleteRight = true;
+    w.FormShow();
+    w.pgqkhk->setCurrentIndex(1);
+    w.DBhkjlCellClick(0, 1);
+    select(w.DBhkjl, {0});
+    w.BTNSCHKJLClick();
+    EXPECT_EQ(lastMessage(*script), QStringLiteral("您无此权限。"));
+    EXPECT_FALSE(w.BTNSCHKJL->isEnabled());
+    EXPECT_EQ(repaymentIds().size(), 1);
+    w.FormShow();
+    EXPECT_FALSE(w.BTNSCHKJL->isEnabled());
+}
+
+TEST_F(DebtWindow, HistoryPrintsWithTheKindsTitleAndExportsBothLists)
+{
+    repayment(QStringLiteral("还供货商款"), QStringLiteral("厂"), QStringLiteral("2024-01-03"), 4);
+    sale(QStringLiteral("王"), QStringLiteral("2024-01-01"), 10, 0, 10);
+    for (const DebtWindowKind* k : {&CustomerDebtWindow(), &SupplierDebtWindow()}) {
+        SCOPED_TRACE(k->objectName.toStdString());
+        TFrmKHqkhk w(*k, db());
+        w.FormShow();
+        w.pgqkhk->setCurrentIndex(1);
+        gridprint::PreviewScript prints;
+        w.btxfprint->click();
+        ASSERT_EQ(prints.shown().size(), 1u);
+        const gridprint::PrintSettings& ps = prints.last().settings;
+        EXPECT_EQ(ps.title, QStringList{k->historyTitle});
+        EXPECT_EQ(ps.afterGrid, QStringList{QStringLiteral("打印日期:2024-06-03")});
+        EXPECT_TRUE(ps.beforeGrid.isEmpty());
+        EXPECT_EQ(prints.last().printer, w.PrintDBGridEh1);
+    }
+
+    UrlCatcher opened;
+    TFrmKHqkhk w(CustomerDebtWindow(), db());
+    w.FormShow();
+    const QString debtFile = dir.filePath(QStringLiteral("debts.xlsx"));
+    const QString historyFile = dir.filePath(QStringLiteral("history.xlsx"));
+    script->answerFile(debtFile);
+    script->answerFile(historyFile);
+    w.spSkinButton6->click();
+    w.pgqkhk->setCurrentIndex(1);
+    w.btxfexcel->click();
+    EXPECT_TRUE(QFile::exists(debtFile));
+    EXPECT_TRUE(QFile::exists(historyFile));
+    EXPECT_EQ(opened.urls.size(), 2);
+}
+
+}  // namespace
