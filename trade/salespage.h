@@ -53,7 +53,7 @@ public:
     void Com_KhDropDown();
     void Com_KhEnter();
     void Com_KhExit();
-    // The typed code's class, name and specifications from the purchases.
+    // The typed code's class, name and specs from the purchases.
     void Edit_productNumberChange();
     void Edit_productmodulChange();
     // What the customer in Com_Kh owes, in Labkhqkje; the name red while it is owed.
