@@ -11,7 +11,7 @@ PACKAGES=(
   libicu-dev
   libxlsxwriter-dev
   libzint-dev
-  libzip-dev
+  libzip-dev zlib1g-dev
   libfreexl-dev
   libgtest-dev libgmock-dev
   fonts-noto-cjk qt6-translations-l10n

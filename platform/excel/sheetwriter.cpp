@@ -1,18 +1,22 @@
 #include "platform/excel/sheetwriter.h"
 
-#include <xlsxwriter.h>
 #include <zip.h>
+#include <zlib.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QRegularExpression>
+#include <QDateTime>
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -45,35 +49,6 @@ int daysInMonth(int y, int m)
 {
     static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     return m == 2 && leapYear(y) ? 29 : days[m - 1];
-}
-
-// Cut at Excel's limit without splitting a surrogate pair. Control characters
-// are escaped by libxlsxwriter as _xHHHH_; a text that already reads like such an
-// escape gets its underscore escaped (_x005F_), or Excel would show another
-// character. U+FFFE and U+FFFF cannot be carried at all.
-QByteArray cellBytes(const QString& text)
-{
-    QString t = text;
-    t.remove(QChar(0xFFFE));
-    t.remove(QChar(0xFFFF));
-    qsizetype limit = kMaxCellChars;
-    for (;;) {
-        QString cut = t;
-        if (cut.size() > limit) {
-            qsizetype n = limit;
-            if (cut[n - 1].isHighSurrogate())
-                --n;
-            cut.truncate(n);
-        }
-        if (cut.contains(QLatin1String("_x"))) {
-            static const QRegularExpression escape(QStringLiteral("_(x[0-9A-Fa-f]{4}_)"));
-            cut.replace(escape, QStringLiteral("_x005F_\\1"));
-        }
-        // libxlsxwriter counts the escapes too
-        if (cut.size() <= kMaxCellChars || limit <= 0)
-            return cut.toUtf8();
-        limit -= cut.size() - kMaxCellChars;
-    }
 }
 
 }  // namespace
@@ -144,26 +119,447 @@ QString fileErrorReason(int err)
     }
 }
 
+namespace {
+
+constexpr char kXmlHead[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+constexpr char kMainNs[] = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+constexpr char kRelNs[] = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+
+// Cell styles, as indexes into styles.xml's cellXfs.
+enum Style { General = 0, Text = 1, Date = 2, DateTime = 3 };
+
+std::string contentTypesXml()
+{
+    return std::string(kXmlHead) +
+           "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+           "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+           "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+           "<Override PartName=\"/xl/workbook.xml\" "
+           "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
+           "<Override PartName=\"/xl/worksheets/sheet1.xml\" "
+           "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
+           "<Override PartName=\"/xl/styles.xml\" "
+           "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>"
+           "</Types>";
+}
+
+std::string rootRelsXml()
+{
+    return std::string(kXmlHead) +
+           "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+           "<Relationship Id=\"rId1\" Type=\"" + kRelNs + "/officeDocument\" Target=\"xl/workbook.xml\"/>"
+           "</Relationships>";
+}
+
+std::string workbookXml()
+{
+    return std::string(kXmlHead) + "<workbook xmlns=\"" + kMainNs + "\" xmlns:r=\"" + kRelNs + "\">" +
+           "<bookViews><workbookView/></bookViews>"
+           "<sheets><sheet name=\"Sheet1\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>";
+}
+
+std::string workbookRelsXml()
+{
+    return std::string(kXmlHead) +
+           "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+           "<Relationship Id=\"rId1\" Type=\"" + kRelNs + "/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
+           "<Relationship Id=\"rId2\" Type=\"" + kRelNs + "/styles\" Target=\"styles.xml\"/>"
+           "</Relationships>";
+}
+
+std::string stylesXml()
+{
+    return std::string(kXmlHead) + "<styleSheet xmlns=\"" + kMainNs + "\">" +
+           "<numFmts count=\"2\"><numFmt numFmtId=\"164\" formatCode=\"yyyy-mm-dd\"/>"
+           "<numFmt numFmtId=\"165\" formatCode=\"yyyy-mm-dd hh:mm:ss\"/></numFmts>"
+           "<fonts count=\"1\"><font><sz val=\"11\"/><name val=\"Calibri\"/><family val=\"2\"/></font></fonts>"
+           "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill>"
+           "<fill><patternFill patternType=\"gray125\"/></fill></fills>"
+           "<borders count=\"1\"><border><left/><right/><top/><bottom/><diagonal/></border></borders>"
+           "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs>"
+           "<cellXfs count=\"4\">"
+           "<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>"
+           "<xf numFmtId=\"49\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyNumberFormat=\"1\"/>"
+           "<xf numFmtId=\"164\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyNumberFormat=\"1\"/>"
+           "<xf numFmtId=\"165\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyNumberFormat=\"1\"/>"
+           "</cellXfs>"
+           "<cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles>"
+           "</styleSheet>";
+}
+
+void le16(std::string& b, unsigned v)
+{
+    b += char(v & 0xFF);
+    b += char((v >> 8) & 0xFF);
+}
+
+void le32(std::string& b, quint32 v)
+{
+    le16(b, v & 0xFFFF);
+    le16(b, v >> 16);
+}
+
+// Buffered writes to the scratch file. The first error sticks and stops the rest.
+class FileOut {
+public:
+    int fd = -1;
+    int err = 0;
+
+    quint64 offset() const { return written_ + buf_.size(); }
+
+    void put(const char* p, size_t n)
+    {
+        if (err)
+            return;
+        if (buf_.size() + n > kBuf)
+            flush();
+        if (n >= kBuf)
+            writeAll(p, n);
+        else
+            buf_.append(p, n);
+    }
+    void put(const std::string& s) { put(s.data(), s.size()); }
+
+    bool flush()
+    {
+        if (!buf_.empty() && !err)
+            writeAll(buf_.data(), buf_.size());
+        buf_.clear();
+        return !err;
+    }
+
+    bool patch(quint64 at, const std::string& bytes)
+    {
+        if (!flush())
+            return false;
+        if (::pwrite(fd, bytes.data(), bytes.size(), off_t(at)) != ssize_t(bytes.size()))
+            err = errno ? errno : EIO;
+        return !err;
+    }
+
+private:
+    static constexpr size_t kBuf = 1 << 20;
+
+    void writeAll(const char* p, size_t n)
+    {
+        while (n && !err) {
+            const ssize_t k = ::write(fd, p, n);
+            if (k < 0) {
+                if (errno != EINTR)
+                    err = errno;
+                continue;
+            }
+            if (k == 0) {
+                err = EIO;
+                break;
+            }
+            p += k;
+            n -= size_t(k);
+            written_ += quint64(k);
+        }
+    }
+
+    std::string buf_;
+    quint64 written_ = 0;
+};
+
+struct ZipEntry {
+    std::string name;
+    quint32 crc = 0;
+    quint64 packed = 0, size = 0, offset = 0;
+    unsigned method = 0;
+};
+
+std::string localHeader(const ZipEntry& e, unsigned dosTime, unsigned dosDate)
+{
+    std::string h;
+    le32(h, 0x04034b50);
+    le16(h, 20);      // version needed
+    le16(h, 1 << 11); // names are UTF-8
+    le16(h, e.method);
+    le16(h, dosTime);
+    le16(h, dosDate);
+    le32(h, e.crc);
+    le32(h, quint32(e.packed));
+    le32(h, quint32(e.size));
+    le16(h, unsigned(e.name.size()));
+    le16(h, 0);
+    h += e.name;
+    return h;
+}
+
+bool isHex(char16_t c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+// Appends the text as cell XML, cut at Excel's limit without splitting a
+// surrogate pair. Control characters become _xHHHH_; a text that already reads
+// like such an escape gets its underscore escaped (_x005F_), or Excel would
+// show another character. What XML cannot carry at all (U+FFFE, U+FFFF, half a
+// surrogate pair) is dropped. Returns the UTF-16 units kept.
+qsizetype appendCellText(std::string& out, QStringView t)
+{
+    const char16_t* p = t.utf16();
+    const qsizetype n = t.size();
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = p[i];
+        if (c < 0x80) {
+            if (kept == kMaxCellChars)
+                break;
+            ++kept;
+            switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '_':
+                if (i + 6 < n && p[i + 1] == 'x' && isHex(p[i + 2]) && isHex(p[i + 3]) && isHex(p[i + 4]) &&
+                    isHex(p[i + 5]) && p[i + 6] == '_')
+                    out += "_x005F_";
+                else
+                    out += '_';
+                break;
+            default:
+                if (c < 0x20 && c != '\t' && c != '\n') {
+                    static const char hex[] = "0123456789ABCDEF";
+                    const char esc[] = {'_', 'x', '0', '0', hex[c >> 4], hex[c & 15], '_'};
+                    out.append(esc, sizeof esc);
+                } else {
+                    out += char(c);
+                }
+            }
+        } else if (c < 0x800) {
+            if (kept == kMaxCellChars)
+                break;
+            ++kept;
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        } else if (QChar::isHighSurrogate(c)) {
+            if (i + 1 < n && QChar::isLowSurrogate(p[i + 1])) {
+                if (kept + 2 > kMaxCellChars)
+                    break;
+                kept += 2;
+                const char32_t u = QChar::surrogateToUcs4(c, p[i + 1]);
+                ++i;
+                out += char(0xF0 | (u >> 18));
+                out += char(0x80 | ((u >> 12) & 0x3F));
+                out += char(0x80 | ((u >> 6) & 0x3F));
+                out += char(0x80 | (u & 0x3F));
+            }
+        } else if (!QChar::isLowSurrogate(c) && c != 0xFFFE && c != 0xFFFF) {
+            if (kept == kMaxCellChars)
+                break;
+            ++kept;
+            out += char(0xE0 | (c >> 12));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
+    return kept;
+}
+
+// Excel's shortest faithful form: whole numbers as integers, others with the
+// 16 significant digits Excel keeps.
+size_t numberText(double v, char* buf, size_t size)
+{
+    std::to_chars_result r;
+    if (v == std::floor(v) && std::fabs(v) < 1e15)
+        r = std::to_chars(buf, buf + size, static_cast<long long>(v));
+    else
+        r = std::to_chars(buf, buf + size, v, std::chars_format::general, 16);
+    return size_t(r.ptr - buf);
+}
+
+// Days from 1970-01-01 (proleptic Gregorian).
+long long daysFromCivil(int y, int m, int d)
+{
+    y -= m <= 2;
+    const long long era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = unsigned(y - era * 400);
+    const unsigned doy = unsigned((153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1);
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+// Excel's serial day, with its 29 February 1900 that never was.
+double excelSerial(const DateTimeParts& d)
+{
+    long long days = daysFromCivil(d.year, d.month, d.day) - daysFromCivil(1899, 12, 31);
+    if (days > 59)
+        ++days;
+    return double(days) + (d.hour * 3600 + d.minute * 60 + d.second) / 86400.0;
+}
+
+void columnName(int col, std::string& out)
+{
+    char b[4];
+    int n = 0;
+    while (col > 0) {
+        b[n++] = char('A' + (col - 1) % 26);
+        col = (col - 1) / 26;
+    }
+    while (n)
+        out += b[--n];
+}
+
+}  // namespace
+
 struct SheetWriter::Impl {
-    lxw_workbook* book = nullptr;
-    lxw_worksheet* sheet = nullptr;
-    lxw_format* text = nullptr;
-    lxw_format* date = nullptr;
-    lxw_format* dateTime = nullptr;
-    QByteArray scratchName;
-    QByteArray tmpDir;
+    FileOut out;
+    z_stream zs{};
+    bool zsReady = false;
+    bool sheetStarted = false;  // the sheet's head (with its columns) is out
+    std::vector<ZipEntry> entries;
+    unsigned dosTime = 0, dosDate = 0;
+    std::vector<char> textColumn = std::vector<char>(size_t(kMaxColumns) + 1, 0);
+    std::string xml;            // sheet XML not yet compressed
+    std::vector<unsigned char> packed = std::vector<unsigned char>(size_t(1) << 18);
+    quint32 crc = 0;
+    quint64 xmlSize = 0;
+
+    // The row being built: cells are kept until the row ends so they can go
+    // out in column order.
+    struct Cell {
+        int col;
+        size_t begin, end;
+    };
     int lastRow = 0;
+    std::string rowXml;
+    std::vector<Cell> cells;
+    bool ordered = true;
+    std::string rowRef;  // the row's number as text
+
+    void addStored(const std::string& name, const std::string& data)
+    {
+        ZipEntry e;
+        e.name = name;
+        e.size = e.packed = data.size();
+        e.crc = quint32(::crc32(0, reinterpret_cast<const Bytef*>(data.data()), uInt(data.size())));
+        e.offset = out.offset();
+        out.put(localHeader(e, dosTime, dosDate));
+        out.put(data);
+        entries.push_back(e);
+    }
+
+    void compress(const char* p, size_t n, int flush)
+    {
+        if (out.err)
+            return;  // the file is lost anyway
+        crc = quint32(::crc32_z(crc, reinterpret_cast<const Bytef*>(p), n));
+        xmlSize += n;
+        zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(p));
+        zs.avail_in = uInt(n);
+        do {
+            zs.next_out = packed.data();
+            zs.avail_out = uInt(packed.size());
+            if (::deflate(&zs, flush) == Z_STREAM_ERROR) {
+                out.err = EIO;
+                return;
+            }
+            out.put(reinterpret_cast<const char*>(packed.data()), packed.size() - zs.avail_out);
+        } while (zs.avail_out == 0 || zs.avail_in > 0);
+    }
+
+    void startSheet()
+    {
+        std::string head = std::string(kXmlHead) + "<worksheet xmlns=\"" + kMainNs + "\" xmlns:r=\"" + kRelNs + "\">";
+        std::string cols;
+        for (int c = 1; c <= kMaxColumns; ++c) {
+            if (!textColumn[size_t(c)])
+                continue;
+            int last = c;
+            while (last < kMaxColumns && textColumn[size_t(last) + 1])
+                ++last;
+            cols += "<col min=\"" + std::to_string(c) + "\" max=\"" + std::to_string(last) +
+                    "\" width=\"9.140625\" style=\"1\"/>";
+            c = last;
+        }
+        if (!cols.empty())
+            head += "<cols>" + cols + "</cols>";
+        head += "<sheetData>";
+        sheetStarted = true;
+        compress(head.data(), head.size(), Z_NO_FLUSH);
+    }
+
+    void pump(bool last)
+    {
+        if (!sheetStarted)
+            startSheet();
+        compress(xml.data(), xml.size(), last ? Z_FINISH : Z_NO_FLUSH);
+        xml.clear();
+    }
+
+    void endRow()
+    {
+        if (cells.empty())
+            return;
+        xml += "<row r=\"";
+        xml += rowRef;
+        xml += "\">";
+        if (ordered) {
+            xml += rowXml;
+        } else {
+            std::stable_sort(cells.begin(), cells.end(), [](const Cell& a, const Cell& b) { return a.col < b.col; });
+            for (size_t i = 0; i < cells.size(); ++i)
+                if (i + 1 == cells.size() || cells[i + 1].col != cells[i].col)  // a cell written again wins
+                    xml.append(rowXml, cells[i].begin, cells[i].end - cells[i].begin);
+        }
+        xml += "</row>";
+        rowXml.clear();
+        cells.clear();
+        ordered = true;
+        // Until the sheet's head is out, column formats may still come.
+        if (xml.size() >= (sheetStarted ? (size_t(1) << 18) : (size_t(1) << 22)))
+            pump(false);
+    }
+
+    // Opens a cell's XML: <c r="B4"[ s=".."][ t=".."]
+    void beginCell(int row, int col, int style, const char* type)
+    {
+        if (row != lastRow) {
+            endRow();
+            lastRow = row;
+            rowRef = std::to_string(row);
+        }
+        if (!cells.empty() && col <= cells.back().col)
+            ordered = false;
+        cells.push_back({col, rowXml.size(), 0});
+        rowXml += "<c r=\"";
+        columnName(col, rowXml);
+        rowXml += rowRef;
+        rowXml += '"';
+        if (style == General && textColumn[size_t(col)])
+            style = Text;  // as Excel does for a cell typed into a formatted column
+        if (style != General) {
+            rowXml += " s=\"";
+            rowXml += char('0' + style);
+            rowXml += '"';
+        }
+        if (type) {
+            rowXml += " t=\"";
+            rowXml += type;
+            rowXml += '"';
+        }
+    }
+
+    void endCell() { cells.back().end = rowXml.size(); }
+
+    void valueCell(int row, int col, int style, const char* type, const char* v, size_t n)
+    {
+        beginCell(row, col, style, type);
+        rowXml += "><v>";
+        rowXml.append(v, n);
+        rowXml += "</v></c>";
+        endCell();
+    }
 };
 
 SheetWriter::SheetWriter(const QString& path) : d_(std::make_unique<Impl>()), path_(path) {}
 
 SheetWriter::~SheetWriter()
 {
-    if (d_->book) {
-        // Closing is the only way to free the workbook; its file is dropped below.
-        workbook_close(d_->book);
-        d_->book = nullptr;
-    }
+    if (d_->zsReady)
+        ::deflateEnd(&d_->zs);
+    if (d_->out.fd >= 0)
+        ::close(d_->out.fd);
     if (!finished_ && !scratch_.isEmpty())
         QFile::remove(scratch_);
 }
@@ -187,7 +583,7 @@ bool SheetWriter::open()
         const QByteArray local = QFile::encodeName(name);
         const int fd = ::open(local.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
-            ::close(fd);
+            d_->out.fd = fd;
             scratch_ = name;
         } else if (errno != EEXIST) {
             fail(fileErrorReason(errno));
@@ -198,58 +594,79 @@ bool SheetWriter::open()
         fail(fileErrorReason(EEXIST));
         return false;
     }
-    d_->scratchName = QFile::encodeName(scratch_);
-    // libxlsxwriter keeps its row data in a temporary file until the end: keep it
-    // on the disk the user chose, not in a small /tmp.
-    d_->tmpDir = QFile::encodeName(dir);
-    lxw_workbook_options options{};
-    options.constant_memory = LXW_TRUE;
-    options.tmpdir = d_->tmpDir.data();
-    // No zip64: not every program reads it; a sheet past 4 GB fails at close and says so.
-    errno = 0;
-    d_->book = workbook_new_opt(d_->scratchName.constData(), &options);
-    if (d_->book)
-        d_->sheet = workbook_add_worksheet(d_->book, "Sheet1");
-    if (!d_->book || !d_->sheet) {
-        fail(fileErrorReason(errno));
+    // Level 1: the sheet is large and repetitive; the higher levels cost
+    // several times the time for a few percent of size.
+    if (::deflateInit2(&d_->zs, 1, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+        fail(fileErrorReason(ENOMEM));
         return false;
     }
-    d_->text = workbook_add_format(d_->book);
-    format_set_num_format(d_->text, "@");
-    d_->date = workbook_add_format(d_->book);
-    format_set_num_format(d_->date, "yyyy-mm-dd");
-    d_->dateTime = workbook_add_format(d_->book);
-    format_set_num_format(d_->dateTime, "yyyy-mm-dd hh:mm:ss");
+    d_->zsReady = true;
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDate day = now.date();
+    const QTime time = now.time();
+    d_->dosDate = unsigned(std::max(0, day.year() - 1980) << 9 | day.month() << 5 | day.day());
+    d_->dosTime = unsigned(time.hour() << 11 | time.minute() << 5 | time.second() / 2);
+    d_->addStored("[Content_Types].xml", contentTypesXml());
+    d_->addStored("_rels/.rels", rootRelsXml());
+    d_->addStored("xl/workbook.xml", workbookXml());
+    d_->addStored("xl/_rels/workbook.xml.rels", workbookRelsXml());
+    d_->addStored("xl/styles.xml", stylesXml());
+    // The sheet goes last, its sizes filled in once it is written.
+    ZipEntry sheet;
+    sheet.name = "xl/worksheets/sheet1.xml";
+    sheet.method = Z_DEFLATED;
+    sheet.offset = d_->out.offset();
+    d_->out.put(localHeader(sheet, d_->dosTime, d_->dosDate));
+    d_->entries.push_back(sheet);
+    if (d_->out.err) {
+        fail(fileErrorReason(d_->out.err));
+        return false;
+    }
     return true;
 }
 
 bool SheetWriter::usable(int row, int col)
 {
-    if (!d_->sheet || row < 1 || row > kMaxRows || col < 1 || col > kMaxColumns)
+    if (!d_->zsReady || finished_ || row < 1 || row > kMaxRows || col < 1 || col > kMaxColumns)
         return false;
-    if (row < d_->lastRow)
-        return false;  // rows already on disk
-    d_->lastRow = row;
-    return true;
+    return row >= d_->lastRow;  // earlier rows are already on disk
 }
 
 void SheetWriter::setTextColumn(int col)
 {
-    if (d_->sheet && col >= 1 && col <= kMaxColumns)
-        worksheet_set_column(d_->sheet, lxw_col_t(col - 1), lxw_col_t(col - 1), LXW_DEF_COL_WIDTH, d_->text);
+    if (col >= 1 && col <= kMaxColumns)
+        d_->textColumn[size_t(col)] = 1;
 }
 
 void SheetWriter::writeText(int row, int col, const QString& text, bool textFormat)
 {
     if (text.isEmpty() || !usable(row, col))
         return;
-    const QByteArray bytes = cellBytes(text);
-    if (bytes.isEmpty())
+    Impl& d = *d_;
+    const size_t mark = d.rowXml.size();
+    const size_t cellsBefore = d.cells.size();
+    const bool orderedBefore = d.ordered;
+    const int rowBefore = d.lastRow;
+    d.beginCell(row, col, textFormat ? Text : General, "inlineStr");
+    d.rowXml += "><is><t>";
+    const size_t start = d.rowXml.size();
+    if (appendCellText(d.rowXml, text) == 0) {
+        if (rowBefore == row) {
+            d.rowXml.resize(mark);
+            d.cells.resize(cellsBefore);
+            d.ordered = orderedBefore;
+        } else {  // the row was just begun
+            d.rowXml.clear();
+            d.cells.clear();
+            d.ordered = true;
+        }
         return;
-    const lxw_error e = worksheet_write_string(d_->sheet, lxw_row_t(row - 1), lxw_col_t(col - 1),
-                                               bytes.constData(), textFormat ? d_->text : nullptr);
-    if (e != LXW_NO_ERROR)
-        fail(QString::fromLatin1(lxw_strerror(e)));
+    }
+    const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n'; };
+    if (space(d.rowXml[start]) || space(d.rowXml.back()))
+        d.rowXml.insert(start - 1, " xml:space=\"preserve\"");
+    d.rowXml += "</t></is></c>";
+    d.endCell();
 }
 
 void SheetWriter::writeNumber(int row, int col, double value)
@@ -257,17 +674,17 @@ void SheetWriter::writeNumber(int row, int col, double value)
     if (!usable(row, col))
         return;
     if (!std::isfinite(value)) {  // Excel holds no infinity; keep what the list showed
-        const char* t = std::isnan(value) ? "NAN" : value > 0 ? "INF" : "-INF";
-        worksheet_write_string(d_->sheet, lxw_row_t(row - 1), lxw_col_t(col - 1), t, nullptr);
+        writeText(row, col, QLatin1String(std::isnan(value) ? "NAN" : value > 0 ? "INF" : "-INF"));
         return;
     }
-    worksheet_write_number(d_->sheet, lxw_row_t(row - 1), lxw_col_t(col - 1), value, nullptr);
+    char buf[40];
+    d_->valueCell(row, col, General, nullptr, buf, numberText(value, buf, sizeof buf));
 }
 
 void SheetWriter::writeBoolean(int row, int col, bool value)
 {
     if (usable(row, col))
-        worksheet_write_boolean(d_->sheet, lxw_row_t(row - 1), lxw_col_t(col - 1), value ? 1 : 0, nullptr);
+        d_->valueCell(row, col, General, "b", value ? "1" : "0", 1);
 }
 
 void SheetWriter::writeDate(int row, int col, const DateTimeParts& d)
@@ -278,45 +695,90 @@ void SheetWriter::writeDate(int row, int col, const DateTimeParts& d)
     }
     if (!usable(row, col))
         return;
-    lxw_datetime dt{d.year, d.month, d.day, d.hour, d.minute, double(d.second)};
-    worksheet_write_datetime(d_->sheet, lxw_row_t(row - 1), lxw_col_t(col - 1), &dt,
-                             d.hasTime() ? d_->dateTime : d_->date);
+    char buf[40];
+    d_->valueCell(row, col, d.hasTime() ? DateTime : Date, nullptr, buf, numberText(excelSerial(d), buf, sizeof buf));
 }
 
 bool SheetWriter::finish()
 {
-    if (!d_->book) {
+    Impl& d = *d_;
+    if (!d.zsReady || finished_) {
         fail(fileErrorReason(0));
         return false;
     }
-    // The row data went to a temporary file whose write errors libxlsxwriter
-    // does not check: a full disk there would give a cut worksheet.
-    if (FILE* rows = d_->sheet ? d_->sheet->optimize_tmpfile : nullptr) {
-        errno = 0;
-        if (std::fflush(rows) != 0 || std::ferror(rows)) {
-            fail(fileErrorReason(errno ? errno : ENOSPC));
-        }
-    }
-    errno = 0;
-    const lxw_error e = workbook_close(d_->book);
-    const int err = errno;
-    d_->book = nullptr;
-    d_->sheet = nullptr;
-    if (!reason_.isEmpty())
+    d.endRow();
+    d.xml += "</sheetData><pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" "
+             "footer=\"0.3\"/></worksheet>";
+    d.pump(true);
+    ::deflateEnd(&d.zs);
+    d.zsReady = false;
+
+    ZipEntry& sheet = d.entries.back();
+    sheet.crc = d.crc;
+    sheet.size = d.xmlSize;
+    sheet.packed = d.out.offset() - sheet.offset - 30 - sheet.name.size();
+    // No zip64: not every program reads it.
+    if (sheet.size > 0xFFFFFFFFu || d.out.offset() > 0xFFFFFFFFu) {
+        fail(fileErrorReason(EFBIG));
         return false;
-    if (e != LXW_NO_ERROR) {
-        fail(err ? fileErrorReason(err) : QString::fromLatin1(lxw_strerror(e)));
+    }
+    std::string sizes;
+    le32(sizes, sheet.crc);
+    le32(sizes, quint32(sheet.packed));
+    le32(sizes, quint32(sheet.size));
+    d.out.patch(sheet.offset + 14, sizes);
+
+    std::string dir;
+    for (const ZipEntry& e : d.entries) {
+        le32(dir, 0x02014b50);
+        le16(dir, 20);  // made by
+        le16(dir, 20);
+        le16(dir, 1 << 11);
+        le16(dir, e.method);
+        le16(dir, d.dosTime);
+        le16(dir, d.dosDate);
+        le32(dir, e.crc);
+        le32(dir, quint32(e.packed));
+        le32(dir, quint32(e.size));
+        le16(dir, unsigned(e.name.size()));
+        le16(dir, 0);
+        le16(dir, 0);
+        le16(dir, 0);
+        le16(dir, 0);
+        le32(dir, 0);
+        le32(dir, quint32(e.offset));
+        dir += e.name;
+    }
+    const quint64 dirOffset = d.out.offset();
+    const size_t dirSize = dir.size();
+    le32(dir, 0x06054b50);
+    le16(dir, 0);
+    le16(dir, 0);
+    le16(dir, unsigned(d.entries.size()));
+    le16(dir, unsigned(d.entries.size()));
+    le32(dir, quint32(dirSize));
+    le32(dir, quint32(dirOffset));
+    le16(dir, 0);
+    d.out.put(dir);
+    d.out.flush();
+    const int fd = d.out.fd;
+    d.out.fd = -1;
+    if (::close(fd) != 0 && !d.out.err)
+        d.out.err = errno;
+    if (d.out.err) {
+        fail(fileErrorReason(d.out.err));
         return false;
     }
     // The archive must be whole before it replaces anything.
+    const QByteArray scratchName = QFile::encodeName(scratch_);
     int zerr = 0;
-    zip_t* z = zip_open(d_->scratchName.constData(), ZIP_CHECKCONS | ZIP_RDONLY, &zerr);
+    zip_t* z = zip_open(scratchName.constData(), ZIP_CHECKCONS | ZIP_RDONLY, &zerr);
     if (!z) {
         fail(QStringLiteral("写出的文件不完整（磁盘空间可能不足）"));
         return false;
     }
     zip_discard(z);
-    if (std::rename(d_->scratchName.constData(), QFile::encodeName(path_).constData()) != 0) {
+    if (std::rename(scratchName.constData(), QFile::encodeName(path_).constData()) != 0) {
         fail(fileErrorReason(errno));
         return false;
     }
