@@ -15,6 +15,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <future>
 #include <string>
 #include <vector>
 #include <fcntl.h>
@@ -400,18 +402,56 @@ void columnName(int col, std::string& out)
         out += b[--n];
 }
 
+// One piece of the sheet, compressed on its own so pieces can be packed side
+// by side. A piece that is not the last ends on a byte boundary without closing
+// the stream (a sync flush), so the pieces joined in order make one deflate stream.
+struct Packed {
+    std::string data;
+    quint32 crc = 0;
+    size_t size = 0;
+    bool ok = false;
+};
+
+Packed pack(std::string xml, bool last)
+{
+    Packed p;
+    p.size = xml.size();
+    p.crc = quint32(::crc32_z(0, reinterpret_cast<const Bytef*>(xml.data()), xml.size()));
+    z_stream zs{};
+    // Level 1: the sheet is large and repetitive; the higher levels cost
+    // several times the time for a few percent of size.
+    if (::deflateInit2(&zs, 1, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return p;
+    p.data.resize(::deflateBound(&zs, uLong(xml.size())) + 64);
+    zs.next_in = reinterpret_cast<Bytef*>(xml.data());
+    zs.avail_in = uInt(xml.size());
+    int ret = Z_OK;
+    for (;;) {
+        zs.next_out = reinterpret_cast<Bytef*>(p.data.data()) + zs.total_out;
+        zs.avail_out = uInt(p.data.size() - zs.total_out);
+        ret = ::deflate(&zs, last ? Z_FINISH : Z_SYNC_FLUSH);
+        if (ret == Z_STREAM_ERROR || zs.avail_out != 0)
+            break;
+        p.data.resize(p.data.size() * 2);
+    }
+    p.ok = zs.avail_in == 0 && (last ? ret == Z_STREAM_END : ret == Z_OK);
+    p.data.resize(zs.total_out);
+    ::deflateEnd(&zs);
+    return p;
+}
+
 }  // namespace
 
 struct SheetWriter::Impl {
     FileOut out;
-    z_stream zs{};
-    bool zsReady = false;
+    bool writing = false;       // open() succeeded and finish() has not run
     bool sheetStarted = false;  // the sheet's head (with its columns) is out
     std::vector<ZipEntry> entries;
     unsigned dosTime = 0, dosDate = 0;
     std::vector<char> textColumn = std::vector<char>(size_t(kMaxColumns) + 1, 0);
-    std::string xml;            // sheet XML not yet compressed
-    std::vector<unsigned char> packed = std::vector<unsigned char>(size_t(1) << 18);
+    static constexpr size_t kPiece = size_t(1) << 20;
+    std::string xml;            // sheet XML not yet handed to packing
+    std::deque<std::future<Packed>> packing;  // in row order
     quint32 crc = 0;
     quint64 xmlSize = 0;
 
@@ -439,23 +479,16 @@ struct SheetWriter::Impl {
         entries.push_back(e);
     }
 
-    void compress(const char* p, size_t n, int flush)
+    // Writes out the oldest piece being packed.
+    void takeOldest()
     {
-        if (out.err)
-            return;  // the file is lost anyway
-        crc = quint32(::crc32_z(crc, reinterpret_cast<const Bytef*>(p), n));
-        xmlSize += n;
-        zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(p));
-        zs.avail_in = uInt(n);
-        do {
-            zs.next_out = packed.data();
-            zs.avail_out = uInt(packed.size());
-            if (::deflate(&zs, flush) == Z_STREAM_ERROR) {
-                out.err = EIO;
-                return;
-            }
-            out.put(reinterpret_cast<const char*>(packed.data()), packed.size() - zs.avail_out);
-        } while (zs.avail_out == 0 || zs.avail_in > 0);
+        Packed p = packing.front().get();
+        packing.pop_front();
+        if (!p.ok && !out.err)
+            out.err = EIO;
+        crc = quint32(::crc32_combine(crc, p.crc, z_off_t(p.size)));
+        xmlSize += p.size;
+        out.put(p.data);
     }
 
     void startSheet()
@@ -476,15 +509,23 @@ struct SheetWriter::Impl {
             head += "<cols>" + cols + "</cols>";
         head += "<sheetData>";
         sheetStarted = true;
-        compress(head.data(), head.size(), Z_NO_FLUSH);
+        xml.insert(0, head);
     }
 
     void pump(bool last)
     {
         if (!sheetStarted)
             startSheet();
-        compress(xml.data(), xml.size(), last ? Z_FINISH : Z_NO_FLUSH);
-        xml.clear();
+        // A few pieces are packed at once, beside the rows still being written;
+        // the bound keeps memory flat.
+        while (packing.size() >= 3)
+            takeOldest();
+        packing.push_back(std::async(std::launch::async | std::launch::deferred, pack, std::move(xml), last));
+        xml = std::string();
+        xml.reserve(kPiece + (size_t(1) << 16));
+        if (last)
+            while (!packing.empty())
+                takeOldest();
     }
 
     void endRow()
@@ -507,7 +548,7 @@ struct SheetWriter::Impl {
         cells.clear();
         ordered = true;
         // Until the sheet's head is out, column formats may still come.
-        if (xml.size() >= (sheetStarted ? (size_t(1) << 18) : (size_t(1) << 22)))
+        if (xml.size() >= (sheetStarted ? kPiece : 4 * kPiece))
             pump(false);
     }
 
@@ -556,8 +597,7 @@ SheetWriter::SheetWriter(const QString& path) : d_(std::make_unique<Impl>()), pa
 
 SheetWriter::~SheetWriter()
 {
-    if (d_->zsReady)
-        ::deflateEnd(&d_->zs);
+    d_->packing.clear();  // waits for pieces still being packed
     if (d_->out.fd >= 0)
         ::close(d_->out.fd);
     if (!finished_ && !scratch_.isEmpty())
@@ -594,13 +634,7 @@ bool SheetWriter::open()
         fail(fileErrorReason(EEXIST));
         return false;
     }
-    // Level 1: the sheet is large and repetitive; the higher levels cost
-    // several times the time for a few percent of size.
-    if (::deflateInit2(&d_->zs, 1, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
-        fail(fileErrorReason(ENOMEM));
-        return false;
-    }
-    d_->zsReady = true;
+    d_->writing = true;
     const QDateTime now = QDateTime::currentDateTime();
     const QDate day = now.date();
     const QTime time = now.time();
@@ -627,7 +661,7 @@ bool SheetWriter::open()
 
 bool SheetWriter::usable(int row, int col)
 {
-    if (!d_->zsReady || finished_ || row < 1 || row > kMaxRows || col < 1 || col > kMaxColumns)
+    if (!d_->writing || row < 1 || row > kMaxRows || col < 1 || col > kMaxColumns)
         return false;
     return row >= d_->lastRow;  // earlier rows are already on disk
 }
@@ -702,7 +736,7 @@ void SheetWriter::writeDate(int row, int col, const DateTimeParts& d)
 bool SheetWriter::finish()
 {
     Impl& d = *d_;
-    if (!d.zsReady || finished_) {
+    if (!d.writing) {
         fail(fileErrorReason(0));
         return false;
     }
@@ -710,8 +744,7 @@ bool SheetWriter::finish()
     d.xml += "</sheetData><pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" "
              "footer=\"0.3\"/></worksheet>";
     d.pump(true);
-    ::deflateEnd(&d.zs);
-    d.zsReady = false;
+    d.writing = false;
 
     ZipEntry& sheet = d.entries.back();
     sheet.crc = d.crc;
