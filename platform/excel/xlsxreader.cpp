@@ -210,17 +210,27 @@ QString readRichText(EntryXml& e, QLatin1StringView endName)
 struct Styles {
     std::vector<int> xfFormat;       // cellXfs index -> number format id
     QHash<int, QString> customCodes; // number format id -> code
+    std::vector<char> xfKind;        // cellXfs index -> kind, worked out once
     bool isDate(int xf) const { return kind(xf) == 1; }
     bool isCurrency(int xf) const { return kind(xf) == 2; }
+    // 1 date, 2 currency, 0 anything else.
     int kind(int xf) const
     {
-        if (xf < 0 || size_t(xf) >= xfFormat.size())
+        if (xf < 0 || size_t(xf) >= xfKind.size())
             return 0;
-        const int id = xfFormat[size_t(xf)];
-        const auto custom = customCodes.constFind(id);
-        if (custom != customCodes.cend())
-            return isDateFormatCode(*custom) ? 1 : isCurrencyFormatCode(*custom) ? 2 : 0;
-        return isDateFormatId(id) ? 1 : isCurrencyFormatId(id) ? 2 : 0;
+        return xfKind[size_t(xf)];
+    }
+    void classify()
+    {
+        xfKind.clear();
+        xfKind.reserve(xfFormat.size());
+        for (const int id : xfFormat) {
+            const auto custom = customCodes.constFind(id);
+            if (custom != customCodes.cend())
+                xfKind.push_back(isDateFormatCode(*custom) ? 1 : isCurrencyFormatCode(*custom) ? 2 : 0);
+            else
+                xfKind.push_back(isDateFormatId(id) ? 1 : isCurrencyFormatId(id) ? 2 : 0);
+        }
     }
 };
 
@@ -243,6 +253,7 @@ Styles readStyles(zip_t* z, const QString& name)
             s.xfFormat.push_back(e.xml.attributes().value(QLatin1String("numFmtId")).toInt());
         }
     }
+    s.classify();
     return s;
 }
 
@@ -299,12 +310,82 @@ QString isoDateText(const QString& v)
                                     : dt.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
 }
 
-QString numberText(const QString& v, int styleKind, bool date1904)
+// A plain decimal ("-12.50", "3", "0.001") of at most 15 significant digits
+// and no exponent, as "%.15g" would print it: such a decimal survives the trip
+// through a double unchanged, so the digits are tidied rather than converted.
+// False for anything else, left to the general path.
+bool plainDecimalText(QStringView v, int maxDecimals, int maxIntegerDigits, QString* out)
 {
+    const qsizetype n = v.size();
+    const bool negative = n > 0 && v[0] == u'-';
+    qsizetype i = negative ? 1 : 0;
+    const qsizetype runStart = i;
+    while (i < n && v[i] >= u'0' && v[i] <= u'9')
+        ++i;
+    const qsizetype intEnd = i;
+    // One leading zero only, as in "0.5"; anything stranger takes the general path.
+    if (intEnd == runStart || (intEnd - runStart > 1 && v[runStart] == u'0'))
+        return false;
+    const qsizetype intStart = v[runStart] == u'0' ? intEnd : runStart;
+    qsizetype fracStart = i, fracEnd = i;
+    if (i < n && v[i] == u'.') {
+        fracStart = ++i;
+        while (i < n && v[i] >= u'0' && v[i] <= u'9')
+            ++i;
+        fracEnd = i;
+        if (fracEnd == fracStart)
+            return false;
+    }
+    if (i != n)
+        return false;
+    while (fracEnd > fracStart && v[fracEnd - 1] == u'0')  // trailing zeros
+        --fracEnd;
+    const qsizetype intDigits = intEnd - intStart, decimals = fracEnd - fracStart;
+    if (intDigits == 0 && decimals == 0) {
+        *out = QStringLiteral("0");
+        return true;
+    }
+    if (intDigits > maxIntegerDigits || decimals > maxDecimals)
+        return false;
+    qsizetype significant = intDigits + decimals;
+    if (intDigits == 0) {
+        qsizetype zeros = 0;
+        while (v[fracStart + zeros] == u'0')
+            ++zeros;
+        if (zeros > 3)  // below 0.0001 "%.15g" writes an exponent
+            return false;
+        significant -= zeros;
+    }
+    if (significant > 15)
+        return false;
+    QString t;
+    t.reserve(intDigits + decimals + 3);
+    if (negative)
+        t += u'-';
+    if (intDigits)
+        t += v.sliced(intStart, intDigits);
+    else
+        t += u'0';
+    if (decimals) {
+        t += u'.';
+        t += v.sliced(fracStart, decimals);
+    }
+    *out = std::move(t);
+    return true;
+}
+
+QString numberText(QStringView v, int styleKind, bool date1904)
+{
+    QString fast;
+    if (styleKind == 0 && plainDecimalText(v, 1000, 15, &fast))
+        return fast;
+    // Currency rounds to 4 decimals, which leaves such a value as it is.
+    if (styleKind == 2 && plainDecimalText(v, 4, 11, &fast))
+        return fast;
     bool ok = false;
     const double x = v.trimmed().toDouble(&ok);
     if (!ok)
-        return v;
+        return v.toString();
     if (styleKind == 1) {
         const QString d = serialDateText(x, date1904);
         if (!d.isEmpty())
@@ -315,6 +396,27 @@ QString numberText(const QString& v, int styleKind, bool date1904)
     return jet::floatText(x);
 }
 
+enum class CellType { Number, Shared, InlineString, FormulaString, Boolean, Error, Date, Other };
+
+CellType cellType(QStringView t)
+{
+    if (t.isEmpty() || t == QLatin1String("n"))
+        return CellType::Number;
+    if (t == QLatin1String("s"))
+        return CellType::Shared;
+    if (t == QLatin1String("inlineStr"))
+        return CellType::InlineString;
+    if (t == QLatin1String("str"))
+        return CellType::FormulaString;
+    if (t == QLatin1String("b"))
+        return CellType::Boolean;
+    if (t == QLatin1String("e"))
+        return CellType::Error;
+    if (t == QLatin1String("d"))
+        return CellType::Date;
+    return CellType::Other;  // read as a number, as before
+}
+
 bool readSheet(zip_t* z, const QString& name, const QStringList& shared, const Styles& styles, bool date1904,
                SheetData* out)
 {
@@ -323,21 +425,15 @@ bool readSheet(zip_t* z, const QString& name, const QStringList& shared, const S
         return false;
     int row = 0, col = 0;
     bool inCell = false, inValue = false;
-    QString type, value, inlineText;
+    CellType type = CellType::Number;
+    QString value, inlineText;
     int style = 0;
     bool hasInline = false;
     while (e.next()) {
         const auto t = e.xml.tokenType();
         if (t == QXmlStreamReader::StartElement) {
             const QStringView n = e.xml.name();
-            if (n == QLatin1String("row")) {
-                const QStringView r = e.xml.attributes().value(QLatin1String("r"));
-                const int next = r.isEmpty() ? row + 1 : r.toInt();
-                if (next < 1 || next > 1048576)
-                    return false;
-                row = next;
-                col = 0;
-            } else if (n == QLatin1String("c")) {
+            if (n == QLatin1String("c")) {
                 const QXmlStreamAttributes a = e.xml.attributes();
                 const QStringView ref = a.value(QLatin1String("r"));
                 if (ref.isEmpty()) {
@@ -346,13 +442,20 @@ bool readSheet(zip_t* z, const QString& name, const QStringList& shared, const S
                 } else if (!parseRef(ref, &row, &col)) {
                     return false;
                 }
-                type = a.value(QLatin1String("t")).toString();
+                type = cellType(a.value(QLatin1String("t")));
                 style = a.value(QLatin1String("s")).toInt();
-                value.clear();
-                inlineText.clear();
+                value.truncate(0);  // keeps its buffer for the next cell
+                inlineText = QString();
                 hasInline = false;
                 inCell = true;
                 out->touch(row, col);
+            } else if (n == QLatin1String("row")) {
+                const QStringView r = e.xml.attributes().value(QLatin1String("r"));
+                const int next = r.isEmpty() ? row + 1 : r.toInt();
+                if (next < 1 || next > 1048576)
+                    return false;
+                row = next;
+                col = 0;
             } else if (inCell && n == QLatin1String("v")) {
                 inValue = true;
             } else if (inCell && n == QLatin1String("is")) {
@@ -369,23 +472,24 @@ bool readSheet(zip_t* z, const QString& name, const QStringList& shared, const S
             } else if (n == QLatin1String("c") && inCell) {
                 inCell = false;
                 QString text;
-                if (type == QLatin1String("inlineStr")) {
-                    text = hasInline ? inlineText : decodeEscapes(value);
+                if (type == CellType::InlineString) {
+                    text = hasInline ? std::move(inlineText) : decodeEscapes(value);
                 } else if (value.isEmpty()) {
                     // a formula without a stored result, or a cell with only a format
-                } else if (type == QLatin1String("s")) {
+                } else if (type == CellType::Shared) {
                     bool ok = false;
-                    const int i = value.trimmed().toInt(&ok);
+                    const int i = QStringView(value).trimmed().toInt(&ok);
                     if (!ok || i < 0 || i >= shared.size())
                         return false;
                     text = shared[i];
-                } else if (type == QLatin1String("str")) {
+                } else if (type == CellType::FormulaString) {
                     text = decodeEscapes(value);
-                } else if (type == QLatin1String("b")) {
-                    text = value.trimmed() == QLatin1String("1") ? QStringLiteral("True") : QStringLiteral("False");
-                } else if (type == QLatin1String("e")) {
+                } else if (type == CellType::Boolean) {
+                    text = QStringView(value).trimmed() == QLatin1String("1") ? QStringLiteral("True")
+                                                                               : QStringLiteral("False");
+                } else if (type == CellType::Error) {
                     text = value;
-                } else if (type == QLatin1String("d")) {
+                } else if (type == CellType::Date) {
                     text = isoDateText(value.trimmed());
                 } else {
                     text = numberText(value, styles.kind(style), date1904);
