@@ -665,7 +665,7 @@ QString relsNameOf(const QString& part)
 // Excel writes characters XML cannot carry as _xHHHH_.
 QString decodeEscapes(const QString& s)
 {
-    if (!s.contains(QLatin1String("_x")))
+    if (!s.contains(u'_') || !s.contains(QLatin1String("_x")))
         return s;
     QString out;
     out.reserve(s.size());
@@ -686,6 +686,18 @@ QString decodeEscapes(const QString& s)
 
 // Text of an <si> or <is>: the <t> of the run or of each <r>, never the
 // phonetic guide (<rPh>).
+// An element name against a short ASCII name, inline: the sheet loop asks this
+// several times for every element.
+inline bool isName(QStringView n, QLatin1StringView s)
+{
+    if (n.size() != s.size())
+        return false;
+    for (qsizetype i = 0; i < n.size(); ++i)
+        if (n[i].unicode() != char16_t(uchar(s.data()[i])))
+            return false;
+    return true;
+}
+
 template <class Xml>
 QString readRichText(Xml& e, QLatin1StringView endName)
 {
@@ -695,16 +707,16 @@ QString readRichText(Xml& e, QLatin1StringView endName)
     while (e.next()) {
         const auto t = e.tokenType();
         if (t == QXmlStreamReader::StartElement) {
-            if (e.name() == QLatin1String("rPh"))
+            if (isName(e.name(), QLatin1String("rPh")))
                 ++phonetic;
-            else if (e.name() == QLatin1String("t") && !phonetic)
+            else if (isName(e.name(), QLatin1String("t")) && !phonetic)
                 inT = true;
         } else if (t == QXmlStreamReader::EndElement) {
-            if (e.name() == endName)
+            if (isName(e.name(), endName))
                 break;
-            if (e.name() == QLatin1String("rPh"))
+            if (isName(e.name(), QLatin1String("rPh")))
                 --phonetic;
-            else if (e.name() == QLatin1String("t"))
+            else if (isName(e.name(), QLatin1String("t")))
                 inT = false;
         } else if (t == QXmlStreamReader::Characters && inT) {
             text += e.text();
@@ -906,19 +918,19 @@ enum class CellType { Number, Shared, InlineString, FormulaString, Boolean, Erro
 
 CellType cellType(QStringView t)
 {
-    if (t.isEmpty() || t == QLatin1String("n"))
+    if (t.isEmpty() || isName(t, QLatin1String("n")))
         return CellType::Number;
-    if (t == QLatin1String("s"))
+    if (isName(t, QLatin1String("s")))
         return CellType::Shared;
-    if (t == QLatin1String("inlineStr"))
+    if (isName(t, QLatin1String("inlineStr")))
         return CellType::InlineString;
-    if (t == QLatin1String("str"))
+    if (isName(t, QLatin1String("str")))
         return CellType::FormulaString;
-    if (t == QLatin1String("b"))
+    if (isName(t, QLatin1String("b")))
         return CellType::Boolean;
-    if (t == QLatin1String("e"))
+    if (isName(t, QLatin1String("e")))
         return CellType::Error;
-    if (t == QLatin1String("d"))
+    if (isName(t, QLatin1String("d")))
         return CellType::Date;
     return CellType::Other;  // read as a number, as before
 }
@@ -936,7 +948,7 @@ bool readSheetCells(Xml& e, const QStringList& shared, const Styles& styles, boo
         const auto t = e.tokenType();
         if (t == QXmlStreamReader::StartElement) {
             const QStringView n = e.name();
-            if (n == QLatin1String("c")) {
+            if (isName(n, QLatin1String("c"))) {
                 const auto a = e.attributes();
                 const QStringView ref = a.value(QLatin1String("r"));
                 if (ref.isEmpty()) {
@@ -952,16 +964,16 @@ bool readSheetCells(Xml& e, const QStringList& shared, const Styles& styles, boo
                 hasInline = false;
                 inCell = true;
                 out->touch(row, col);
-            } else if (n == QLatin1String("row")) {
+            } else if (isName(n, QLatin1String("row"))) {
                 const QStringView r = e.attributes().value(QLatin1String("r"));
                 const int next = r.isEmpty() ? row + 1 : r.toInt();
                 if (next < 1 || next > 1048576)
                     return false;
                 row = next;
                 col = 0;
-            } else if (inCell && n == QLatin1String("v")) {
+            } else if (inCell && isName(n, QLatin1String("v"))) {
                 inValue = true;
-            } else if (inCell && n == QLatin1String("is")) {
+            } else if (inCell && isName(n, QLatin1String("is"))) {
                 inlineText = readRichText(e, QLatin1StringView("is"));
                 hasInline = true;
             }
@@ -970,9 +982,9 @@ bool readSheetCells(Xml& e, const QStringList& shared, const Styles& styles, boo
                 value += e.text();
         } else if (t == QXmlStreamReader::EndElement) {
             const QStringView n = e.name();
-            if (n == QLatin1String("v")) {
+            if (isName(n, QLatin1String("v"))) {
                 inValue = false;
-            } else if (n == QLatin1String("c") && inCell) {
+            } else if (isName(n, QLatin1String("c")) && inCell) {
                 inCell = false;
                 QString text;
                 if (type == CellType::InlineString) {
