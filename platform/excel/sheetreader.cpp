@@ -29,13 +29,40 @@ void SheetData::touch(int row, int col)
 void SheetData::set(int row, int col, const QString& text)
 {
     touch(row, col);
-    cells_[key(row, col)] = text;
+    if (row < 1 || col < 1)
+        return;
+    if (rowSlot_.size() < size_t(row))
+        rowSlot_.resize(size_t(row), -1);
+    int& slot = rowSlot_[size_t(row - 1)];
+    if (slot < 0) {
+        const size_t width = rows_.empty() ? 0 : rows_.back().size();
+        slot = int(rows_.size());
+        rows_.emplace_back().reserve(width);
+    }
+    std::vector<Cell>& cells = rows_[size_t(slot)];
+    if (cells.empty() || cells.back().col < col) {
+        cells.push_back({col, text});
+        return;
+    }
+    const auto it = std::lower_bound(cells.begin(), cells.end(), col,
+                                     [](const Cell& c, int wanted) { return c.col < wanted; });
+    if (it != cells.end() && it->col == col)
+        it->text = text;
+    else
+        cells.insert(it, {col, text});
 }
 
 QString SheetData::text(int row, int col) const
 {
-    const auto it = cells_.find(key(row, col));
-    return it == cells_.end() ? QString() : it->second;
+    if (row < 1 || size_t(row) > rowSlot_.size())
+        return {};
+    const int slot = rowSlot_[size_t(row - 1)];
+    if (slot < 0)
+        return {};
+    const std::vector<Cell>& cells = rows_[size_t(slot)];
+    const auto it = std::lower_bound(cells.begin(), cells.end(), col,
+                                     [](const Cell& c, int wanted) { return c.col < wanted; });
+    return it != cells.end() && it->col == col ? it->text : QString();
 }
 
 QString serialDateText(double serial, bool date1904)
@@ -60,10 +87,34 @@ QString serialDateText(double serial, bool date1904)
         // The 1900 system counts a 29 February 1900 that never was (serial 60).
         date = days < 60 ? QDate(1899, 12, 31).addDays(days) : QDate(1899, 12, 30).addDays(days);
     }
-    QString text = date.toString(QStringLiteral("yyyy-MM-dd"));
-    if (secs)
-        text += QLatin1Char(' ') + time.toString(QStringLiteral("hh:mm:ss"));
-    return text;
+    int y = 0, m = 0, d = 0;
+    date.getDate(&y, &m, &d);
+    if (y < 1000 || y > 9999)  // the 1904 system runs past 9999
+        return secs ? date.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') +
+                          time.toString(QStringLiteral("hh:mm:ss"))
+                    : date.toString(QStringLiteral("yyyy-MM-dd"));
+    // Written by hand: QDate::toString parses its format on every call, and an
+    // import formats a date for every row.
+    char16_t buf[19];
+    const auto two = [&buf](int at, int v) {
+        buf[at] = char16_t(u'0' + v / 10);
+        buf[at + 1] = char16_t(u'0' + v % 10);
+    };
+    two(0, y / 100);
+    two(2, y % 100);
+    buf[4] = u'-';
+    two(5, m);
+    buf[7] = u'-';
+    two(8, d);
+    if (!secs)
+        return QString(reinterpret_cast<const QChar*>(buf), 10);
+    buf[10] = u' ';
+    two(11, int(secs / 3600));
+    buf[13] = u':';
+    two(14, int(secs / 60 % 60));
+    buf[16] = u':';
+    two(17, int(secs % 60));
+    return QString(reinterpret_cast<const QChar*>(buf), 19);
 }
 
 namespace {

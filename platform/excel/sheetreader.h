@@ -6,7 +6,7 @@
 
 #include <QString>
 
-#include <unordered_map>
+#include <vector>
 
 namespace excel {
 
@@ -36,10 +36,16 @@ public:
     void set(int row, int col, const QString& text);
 
 private:
-    static qint64 key(int row, int col) { return (qint64(row) << 16) | col; }
+    struct Cell {
+        int col;
+        QString text;
+    };
     QString name_;
     int firstRow_ = 0, lastRow_ = 0, firstCol_ = 0, lastCol_ = 0;
-    std::unordered_map<qint64, QString> cells_;
+    // Rows hold their cells sorted by column; a sheet is read row by row, so a
+    // cell almost always goes to the end of the last row.
+    std::vector<std::vector<Cell>> rows_;
+    std::vector<int> rowSlot_;  // row - 1 -> index in rows_, -1 for a row without values
 };
 
 // Reads the first worksheet (in the workbook's own sheet order) into *out.

@@ -145,6 +145,102 @@ TEST_F(Reader, DatesByNumberFormatInBothDateSystems)
     }
 }
 
+TEST_F(Reader, NumbersReadInGeneralFormWithFifteenDigits)
+{
+    // Plain decimals and the forms around them: exponents, more than 15
+    // digits, leading and trailing zeros, tiny values, negative zero.
+    const struct {
+        const char* value;
+        int style;  // 0 General, 1 currency
+        const char* text;
+    } cases[] = {
+        {"0.1", 0, "0.1"},
+        {"1E+15", 0, "1000000000000000"},
+        {"1000000000000000", 0, "1000000000000000"},
+        {"123456789012345678", 0, "123456789012345680"},
+        {"-0.5", 0, "-0.5"},
+        {"0.3333333333333333", 0, "0.333333333333333"},
+        {"2.675", 0, "2.675"},
+        {"2.6749999999999998", 0, "2.675"},
+        {"-0", 0, "0"},
+        {"0.0001", 0, "0.0001"},
+        {"0.00001", 0, "1e-05"},
+        {"1.5E-7", 0, "1.5e-07"},
+        {"12.50", 0, "12.5"},
+        {"007", 0, "7"},
+        {"999999999999999", 0, "999999999999999"},
+        {"99999999999999.99", 0, "100000000000000"},
+        {"0.000123456789012345", 0, "0.000123456789012345"},
+        {"-1234.5678", 0, "-1234.5678"},
+        {" 42 ", 0, "42"},
+        {"abc", 0, "abc"},
+        {"2.5", 1, "2.5"},
+        {"-0.0000", 1, "0"},
+        {"1.23456", 1, "1.2346"},
+        {"99999999999.9999", 1, "99999999999.9999"},
+    };
+    QByteArray rows;
+    int row = 0;
+    for (const auto& c : cases) {
+        const QByteArray r = QByteArray::number(++row);
+        rows += "<row r=\"" + r + "\"><c r=\"A" + r + "\" s=\"" + QByteArray::number(c.style) + "\"><v>" + c.value +
+                "</v></c></row>";
+    }
+    testxl::HandWorkbook wb;
+    wb.styles = "<styleSheet " + kMain + "><cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"7\"/></cellXfs></styleSheet>";
+    wb.sheets.push_back(sheetXml(rows));
+    const SheetData s = readHand(wb);
+    row = 0;
+    for (const auto& c : cases)
+        EXPECT_EQ(s.text(++row, 1), QString::fromUtf8(c.text)) << c.value;
+}
+
+TEST_F(Reader, SheetMarkupBeyondThePlainFormsReadsAlike)
+{
+    // Comments, CDATA, prefixed names, character references and line ends all
+    // give the same cells as plain markup; cells out of order land in place.
+    const QByteArray plain = sheetXml(
+        "<row r=\"2\"><c r=\"C2\"><v>3</v></c><c r=\"A2\" t=\"inlineStr\"><is><t>a&amp;b&#x4E2D;</t></is></c></row>"
+        "<row r=\"1\" spans=\"1:2\"><c r=\"B1\" t=\"inlineStr\"><is><t>x\ny</t></is></c></row>"
+        "<row r=\"2\"><c r=\"B2\"><v>2</v></c><c r=\"C2\"><v>4</v></c></row>");
+    const QByteArray unusual =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<x:worksheet "
+        "xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><!-- made by hand --><x:sheetData>"
+        "<x:row r=\"2\"><x:c r=\"C2\"><x:v>3</x:v></x:c><x:c r=\"A2\" t=\"inlineStr\"><x:is><x:t><![CDATA[a&b]]>&#20013;</x:t></x:is></x:c></x:row>"
+        "<x:row r=\"1\"><x:c r=\"B1\" t=\"inlineStr\"><x:is><x:t>x\r\ny</x:t></x:is></x:c></x:row>"
+        "<x:row r=\"2\"><x:c r=\"B2\"><x:v>2</x:v></x:c><x:c r=\"C2\"><x:v>4</x:v></x:c></x:row>"
+        "</x:sheetData></x:worksheet>";
+    for (const QByteArray& xml : {plain, unusual}) {
+        testxl::HandWorkbook wb;
+        wb.sheets.push_back(xml);
+        const SheetData s = readHand(wb);
+        EXPECT_EQ(s.firstRow(), 1);
+        EXPECT_EQ(s.lastRow(), 2);
+        EXPECT_EQ(s.lastColumn(), 3);
+        EXPECT_EQ(s.text(1, 2), QStringLiteral("x\ny"));
+        EXPECT_EQ(s.text(2, 1), QStringLiteral("a&b中"));
+        EXPECT_EQ(s.text(2, 2), QStringLiteral("2"));
+        EXPECT_EQ(s.text(2, 3), QStringLiteral("4"));  // the later cell wins
+        EXPECT_EQ(s.text(1, 1), QString());
+    }
+
+    // Broken markup is refused, however far into the sheet it sits.
+    for (const QByteArray& rows : {QByteArray("<row r=\"1\"><c r=\"A1\"><v>1</c></v></row>"),
+                                   QByteArray("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>a & b</t></is></c></row>"),
+                                   QByteArray("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>").repeated(20000) +
+                                       "<row r=\"2\"><c r=\"A2\" r=\"B2\"><v>1</v></c></row>"}) {
+        testxl::HandWorkbook wb;
+        wb.sheets.push_back(sheetXml(rows));
+        const QString file = path(QStringLiteral("broken.xlsx"));
+        ASSERT_TRUE(testxl::writeHandWorkbook(file, wb));
+        SheetData sheet;
+        QString error;
+        EXPECT_FALSE(excel::readFirstSheet(file, &sheet, &error));
+        EXPECT_TRUE(error.contains(QStringLiteral("已损坏"))) << error.toStdString();
+        EXPECT_TRUE(sheet.isEmpty());
+    }
+}
+
 TEST_F(Reader, FirstWorksheetInTheWorkbooksOwnOrder)
 {
     // The workbook lists a chart sheet, then sheet2.xml, then sheet1.xml.
