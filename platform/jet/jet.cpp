@@ -350,18 +350,43 @@ void Connection::open(bool create)
 void Connection::close()
 {
     if (!db_) return;
+    // A statement left unfinalized would keep the file open after the close.
+    dropCachedStatement();
     sqlite3_close_v2(db_);
     db_ = nullptr;
+}
+
+void Connection::dropCachedStatement()
+{
+    sqlite3_finalize(cached_);
+    cached_ = nullptr;
+    cachedSql_.clear();
 }
 
 int Connection::execute(const QString& sql, const QVariantList& params)
 {
     if (!db_) open(false);
-    sqlite3_stmt* st = detail::prepareOne(db_, sql);
-    struct Fin {
+    sqlite3_stmt* st = nullptr;
+    if (cached_ && cachedSql_ == sql) {
+        st = cached_;
+        cached_ = nullptr;
+    } else {
+        st = detail::prepareOne(db_, sql);
+    }
+    // Kept for the next call, reset and unbound, whether this one succeeded or not.
+    struct Keep {
+        Connection* c;
         sqlite3_stmt* s;
-        ~Fin() { sqlite3_finalize(s); }
-    } fin{st};
+        const QString& text;
+        ~Keep()
+        {
+            sqlite3_reset(s);
+            sqlite3_clear_bindings(s);
+            c->dropCachedStatement();
+            c->cached_ = s;
+            c->cachedSql_ = text;
+        }
+    } keep{this, st, sql};
     detail::bindParams(db_, st, params);
     detail::clearUpperVectorState();
     int rc;

@@ -16,6 +16,7 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace jet {
 
@@ -78,8 +79,14 @@ public:
     sqlite3* handle() const { return db_; }
 
 private:
+    void dropCachedStatement();
+
     sqlite3* db_ = nullptr;
     QString path_;
+    // The statement execute() ran last, reset, for a run of the same text (a
+    // batched import or a loop of updates prepares it once).
+    sqlite3_stmt* cached_ = nullptr;
+    QString cachedSql_;
 };
 
 // All of a transaction or none: rolls back in the destructor unless commit() ran.

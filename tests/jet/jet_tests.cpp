@@ -372,6 +372,30 @@ TEST_F(JetTest, FileHeldByAnotherConnectionFailsOpen)
     EXPECT_TRUE(second.connected());
 }
 
+TEST_F(JetTest, TheSameStatementRunsAgainWithNewValuesAfterAFailureAndTheCloseFreesTheFile)
+{
+    db.execute(QStringLiteral("create table t (k INTEGER PRIMARY KEY, v TEXT NOT NULL)"));
+    const QString insert = QStringLiteral("insert into t (k, v) values (?, ?)");
+    EXPECT_EQ(db.execute(insert, {1, QStringLiteral("a")}), 1);
+    EXPECT_EQ(db.execute(insert, {2, QStringLiteral("b")}), 1);
+    EXPECT_THROW(db.execute(insert, {2, QStringLiteral("again")}), jet::Error);  // the key is taken
+    EXPECT_THROW(db.execute(insert, {3, QVariant()}), jet::Error);              // NULL is refused
+    EXPECT_EQ(db.execute(insert, {3, QStringLiteral("c")}), 1);
+    EXPECT_EQ(scalar(QStringLiteral("select group_concat(v, '') from (select v from t order by k)")).toString(),
+              QStringLiteral("abc"));
+    // Another statement in between, then the first again: no value of an earlier run is left bound.
+    EXPECT_EQ(db.execute(QStringLiteral("update t set v = ? where k = ?"), {QStringLiteral("B"), 2}), 1);
+    EXPECT_THROW(db.execute(insert, {4}), jet::Error);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from t")).toInt(), 3);
+
+    // Closed, the file is free for another connection at once.
+    db.close();
+    jet::Connection other;
+    other.setDatabaseName(path);
+    other.open();
+    EXPECT_TRUE(other.connected());
+}
+
 // ------------------------------------------------------------------ dataset
 
 class DatasetTest : public JetTest {
