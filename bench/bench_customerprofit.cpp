@@ -8,10 +8,10 @@
 // detail statement.
 #include "bench/barequery.h"
 #include "bench/benchcommon.h"
+#include "bench/benchframe.h"
 #include "accounts/profit/profitpage.h"
 #include "db/dataconn.h"
 #include "platform/forms/datagrid.h"
-#include "platform/os/paths.h"
 #include "platform/jet/jet.h"
 #include "query/profitsql.h"
 #include "shell/shopmanage.h"
@@ -19,7 +19,6 @@
 #include <sqlite3.h>
 
 #include <QApplication>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <cstdio>
@@ -42,13 +41,7 @@ int main(int argc, char** argv)
 
     int status = 0;
     try {
-        os::setProgramFolder(QFileInfo(folder).absoluteFilePath());
-        CreateDataModule();
-        OpenDatabase();
-        auto* frame = new TFrm_shopmanage(QStringLiteral("超级用户"));
-        frame->resize(1366, 768);
-        frame->show();
-        app.processEvents();
+        TFrm_shopmanage* frame = bench::openSignedInFrame(app, folder, {1366, 768});
         sqlite3* db = Frmdataconn->adoConn.handle();
         std::printf("%s\n", qPrintable(DatabaseFilePath()));
 

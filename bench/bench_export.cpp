@@ -6,6 +6,7 @@
 // export takes on top of the loaded list. --out keeps the workbook.
 #include "bench/barequery.h"
 #include "bench/benchcommon.h"
+#include "bench/benchframe.h"
 #include "db/dataconn.h"
 #include "platform/excel/oleexcel.h"
 #include "platform/forms/datagrid.h"
@@ -73,13 +74,7 @@ int main(int argc, char** argv)
 
     int status = 0;
     try {
-        os::setProgramFolder(QFileInfo(folder).absoluteFilePath());
-        CreateDataModule();
-        OpenDatabase();
-        auto* frame = new TFrm_shopmanage(QStringLiteral("超级用户"));
-        frame->resize(1280, 800);
-        frame->show();
-        app.processEvents();
+        TFrm_shopmanage* frame = bench::openSignedInFrame(app, folder, {1280, 800});
         SalesPage* page = frame->page<SalesPage>();
         frame->ActivatePage(frame->spSkinTabSheet2);
         app.processEvents();

@@ -6,17 +6,16 @@
 // a bare sum of both tables (and of zjsz), every row read once, and for scale
 // the bare per-product sums of both tables.
 #include "bench/benchcommon.h"
+#include "bench/benchframe.h"
 #include "accounts/money/moneypage.h"
 #include "db/dataconn.h"
 #include "platform/forms/datagrid.h"
 #include "platform/forms/skincontrols.h"
-#include "platform/os/paths.h"
 #include "shell/shopmanage.h"
 
 #include <sqlite3.h>
 
 #include <QApplication>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <cstdio>
@@ -73,13 +72,7 @@ int main(int argc, char** argv)
 
     int status = 0;
     try {
-        os::setProgramFolder(QFileInfo(folder).absoluteFilePath());
-        CreateDataModule();
-        OpenDatabase();
-        auto* frame = new TFrm_shopmanage(QStringLiteral("超级用户"));
-        frame->resize(1366, 768);
-        frame->show();
-        app.processEvents();
+        TFrm_shopmanage* frame = bench::openSignedInFrame(app, folder, {1366, 768});
         frame->SBSZClick();
         app.processEvents();
         MoneyPage* page = frame->page<MoneyPage>();

@@ -5,16 +5,15 @@
 // same statement with its bound values through a bare SQLite loop, in the same run.
 #include "bench/barequery.h"
 #include "bench/benchcommon.h"
+#include "bench/benchframe.h"
 #include "db/dataconn.h"
 #include "platform/forms/datagrid.h"
-#include "platform/os/paths.h"
 #include "shell/shopmanage.h"
 #include "trade/salespage.h"
 
 #include <sqlite3.h>
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QScrollBar>
 
@@ -44,13 +43,8 @@ int main(int argc, char** argv)
 
     int status = 0;
     try {
-        os::setProgramFolder(QFileInfo(folder).absoluteFilePath());
-        CreateDataModule();
-        OpenDatabase();
-        auto* frame = new TFrm_shopmanage(QStringLiteral("超级用户"));
-        frame->resize(1280, 800);
-        frame->show();  // the first page shown loads the purchase list
-        app.processEvents();
+        // The first page shown loads the purchase list.
+        TFrm_shopmanage* frame = bench::openSignedInFrame(app, folder, {1280, 800});
         SalesPage* page = frame->page<SalesPage>();
         frame->ActivatePage(frame->spSkinTabSheet2);  // warms the file cache; not counted
         app.processEvents();

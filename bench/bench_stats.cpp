@@ -5,19 +5,18 @@
 // and the chart's points. Beside each, in the same run, a bare GROUP BY of the same
 // rows (every row stepped).
 #include "bench/benchcommon.h"
+#include "bench/benchframe.h"
 #include "accounts/stats/amountpages.h"
 #include "accounts/stats/sharepages.h"
 #include "db/dataconn.h"
 #include "platform/forms/datagrid.h"
 #include "platform/forms/skincontrols.h"
-#include "platform/os/paths.h"
 #include "shell/shopmanage.h"
 
 #include <sqlite3.h>
 
 #include <QApplication>
 #include <QDate>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <cstdio>
@@ -79,13 +78,7 @@ int main(int argc, char** argv)
 
     int status = 0;
     try {
-        os::setProgramFolder(QFileInfo(folder).absoluteFilePath());
-        CreateDataModule();
-        OpenDatabase();
-        auto* frame = new TFrm_shopmanage(QStringLiteral("超级用户"));
-        frame->resize(1366, 768);
-        frame->show();
-        app.processEvents();
+        TFrm_shopmanage* frame = bench::openSignedInFrame(app, folder, {1366, 768});
         sqlite3* db = Frmdataconn->adoConn.handle();
         std::printf("%s\n", qPrintable(DatabaseFilePath()));
         const int year = QDate::currentDate().year() - 1;

@@ -6,17 +6,16 @@
 // in the same run, a bare per-product sum of both tables (ypRk and ypck grouped by
 // the product key, every row stepped).
 #include "bench/benchcommon.h"
+#include "bench/benchframe.h"
 #include "accounts/stockpage.h"
 #include "db/dataconn.h"
 #include "platform/forms/datagrid.h"
 #include "platform/forms/skincontrols.h"
-#include "platform/os/paths.h"
 #include "shell/shopmanage.h"
 
 #include <sqlite3.h>
 
 #include <QApplication>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <chrono>
@@ -85,13 +84,7 @@ int main(int argc, char** argv)
 
     int status = 0;
     try {
-        os::setProgramFolder(QFileInfo(folder).absoluteFilePath());
-        CreateDataModule();
-        OpenDatabase();
-        auto* frame = new TFrm_shopmanage(QStringLiteral("超级用户"));
-        frame->resize(1280, 800);
-        frame->show();
-        app.processEvents();
+        TFrm_shopmanage* frame = bench::openSignedInFrame(app, folder, {1280, 800});
         StockPage* page = frame->page<StockPage>();
         sqlite3* db = Frmdataconn->adoConn.handle();
         std::printf("%s\n", qPrintable(DatabaseFilePath()));
