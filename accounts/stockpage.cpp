@@ -36,6 +36,8 @@ using query::StockListFilters;
 using query::StockListView;
 
 using forms::guarded;
+using forms::button;
+using forms::combo;
 using forms::named;
 
 namespace {
@@ -112,22 +114,6 @@ const QString kCustomers = QStringLiteral(
     "select peocode as  客户  from khghs where  peotype='1' union select 客户 from ypCk group by 客户 "
     "order by 客户 collate zh");
 
-
-QPushButton* button(const char* name, const QString& caption, const QString& hint = {})
-{
-    auto* b = named(new QPushButton(caption), name);
-    b->setAutoDefault(false);
-    if (!hint.isEmpty())
-        b->setToolTip(hint);
-    return b;
-}
-
-forms::SkinComboBox* combo(const char* name)
-{
-    auto* c = named(new forms::SkinComboBox, name);
-    c->setMinimumContentsLength(8);
-    return c;
-}
 
 // The grid's cell drawing with the text colour the page's draw handler gives.
 class AlarmDelegate : public QStyledItemDelegate {

@@ -33,6 +33,8 @@ using query::commission::Base;
 
 TFrmYGTC* FrmYGTC = nullptr;
 
+using forms::button;
+
 namespace {
 
 enum class Title { Own, Period, Profit, Commission };
@@ -62,14 +64,6 @@ const QStringList kBases = {QStringLiteral("按销售金额提成"), QStringLite
                             QStringLiteral("按还款金额提成")};
 const QStringList kPeriods = {QStringLiteral("按日提成"), QStringLiteral("按月提成"), QStringLiteral("按年提成"),
                               QStringLiteral("按时间段提成"), QStringLiteral("所有时间提成")};
-
-QPushButton* button(const char* name, const QString& caption)
-{
-    auto* b = named(new QPushButton(caption), name);
-    // Enter computes wherever the focus is; no button takes it as its own.
-    b->setAutoDefault(false);
-    return b;
-}
 
 // A hand-edited index outside the group's five items means the default.
 int storedIndex(const SysKey<int>& key)

@@ -21,18 +21,13 @@ using forms::named;
 
 TFrmHdlx* FrmHdlx = nullptr;
 
+using forms::button;
+
 namespace {
 
 const QString kCaption = QStringLiteral("提示");
 const QString kNoPick = QStringLiteral("你尚未在下表中选择某一活动。");
 const QString kEmpty = QStringLiteral("当前表记录为空。");
-
-QPushButton* button(const char* name, const QString& caption)
-{
-    auto* b = named(new QPushButton(caption), name);
-    b->setAutoDefault(false);
-    return b;
-}
 
 }  // namespace
 

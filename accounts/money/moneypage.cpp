@@ -38,6 +38,8 @@
 #include "shop/pagehost.h"
 #include "shop/settings.h"
 
+using forms::button;
+using forms::combo;
 using forms::named;
 
 namespace {
@@ -49,20 +51,6 @@ const QString kListTitle = QStringLiteral("经营收支清单");
 
 // Widths of the detail list's columns 1 to 6; column 0 (ID) is hidden.
 const int kDetailWidths[] = {150, 200, 200, 120, 120, 150};
-
-QPushButton* button(const char* name, const QString& caption)
-{
-    auto* b = named(new QPushButton(caption), name);
-    b->setAutoDefault(false);
-    return b;
-}
-
-forms::SkinComboBox* combo(const char* name)
-{
-    auto* c = named(new forms::SkinComboBox, name);
-    c->setMinimumContentsLength(8);
-    return c;
-}
 
 QDateEdit* dateBox(const char* name)
 {

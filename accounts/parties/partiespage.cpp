@@ -35,6 +35,7 @@
 #include "shop/pagehost.h"
 #include "shop/settings.h"
 
+using forms::button;
 using forms::named;
 
 namespace {
@@ -47,13 +48,6 @@ const QString kFailed = QStringLiteral("数据处理失败！");
 const int kDefaultWidths[] = {80, 60, 90, 68, 68, 60, 62, 60, 60, 60, 62, 60, 64, 60, 90};
 constexpr int kIdColumn = 0;
 constexpr int kTypeColumn = 16;
-
-QPushButton* button(const char* name, const QString& caption)
-{
-    auto* b = named(new QPushButton(caption), name);
-    b->setAutoDefault(false);
-    return b;
-}
 
 QLineEdit* edit(const char* name)
 {

@@ -37,6 +37,9 @@ using forms::named;
 using forms::SortMarker;
 using query::ProfitBy;
 
+using forms::button;
+using forms::combo;
+
 namespace {
 
 struct ColumnLook {
@@ -76,22 +79,6 @@ const ColumnLook kEmployeeDetail[] = {
     {50, S, true, false, false},  {50, S, true, false, false},  {50, S, false, false, false},
     {50, S, false, false, false}, {100, N, false, false, false}, {0, N, false, false, false},
 };
-
-QPushButton* button(const char* name, const QString& caption, const QString& hint = {})
-{
-    auto* b = named(new QPushButton(caption), name);
-    b->setAutoDefault(false);
-    if (!hint.isEmpty())
-        b->setToolTip(hint);
-    return b;
-}
-
-forms::SkinComboBox* combo(const char* name)
-{
-    auto* c = named(new forms::SkinComboBox, name);
-    c->setMinimumContentsLength(8);
-    return c;
-}
 
 QString u(const char* s)
 {

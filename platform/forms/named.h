@@ -4,7 +4,11 @@
 
 #include <QString>
 
+class QPushButton;
+
 namespace forms {
+
+class SkinComboBox;
 
 // Sets `name` (when given) as the object name and returns the widget.
 template <class W>
@@ -14,5 +18,12 @@ W* named(W* w, const char* name)
         w->setObjectName(QString::fromLatin1(name));
     return w;
 }
+
+// A named button that never takes Enter as the window's default button (Enter
+// moves along the fields or runs the page's own key), with an optional hint.
+QPushButton* button(const char* name, const QString& caption, const QString& hint = {});
+
+// A named editable list box wide enough for `chars` characters.
+SkinComboBox* combo(const char* name, int chars = 8);
 
 }  // namespace forms
