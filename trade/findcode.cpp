@@ -165,6 +165,31 @@ void FindCodeWindow::fillItems(forms::SkinComboBox* combo, const query::SqlPart&
     trade::fillList(combo, ADOQRK.connection(), statement);
 }
 
+bool FindCodeWindow::windowKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Escape:
+        sbcancelClick();
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        But_sureClick();
+        return true;
+    case Qt::Key_F2:
+        firstField()->setFocus();
+        break;
+    case Qt::Key_F5:
+        Edbh->setFocus();
+        break;
+    case Qt::Key_F6:
+        focusGrid();
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
 void FindCodeWindow::focusGrid()
 {
     DBGridEhCX->setFocus();
@@ -393,29 +418,9 @@ void TFrm_findcode::But_sureClick()
     });
 }
 
-bool TFrm_findcode::windowKey(int key)
+QWidget* TFrm_findcode::firstField() const
 {
-    switch (key) {
-    case Qt::Key_Escape:
-        sbcancelClick();
-        return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        But_sureClick();
-        return true;
-    case Qt::Key_F2:
-        Com_productClass->setFocus();
-        break;
-    case Qt::Key_F5:
-        Edbh->setFocus();
-        break;
-    case Qt::Key_F6:
-        focusGrid();
-        break;
-    default:
-        break;
-    }
-    return false;
+    return Com_productClass;
 }
 
 // ---------------------------------------------------------------- TJH_findcode
@@ -593,29 +598,9 @@ void TJH_findcode::But_sureClick()
     close();
 }
 
-bool TJH_findcode::windowKey(int key)
+QWidget* TJH_findcode::firstField() const
 {
-    switch (key) {
-    case Qt::Key_Escape:
-        sbcancelClick();
-        return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        But_sureClick();
-        return true;
-    case Qt::Key_F2:
-        Com_number->setFocus();
-        break;
-    case Qt::Key_F5:
-        Edbh->setFocus();
-        break;
-    case Qt::Key_F6:
-        focusGrid();
-        break;
-    default:
-        break;
-    }
-    return false;
+    return Com_number;
 }
 
 // ---------------------------------------------------------------- openers

@@ -49,8 +49,11 @@ protected:
     virtual void FormShow() = 0;
     virtual void rowSelected() = 0;  // the grid's current row chosen
     virtual void But_sureClick() = 0;
-    // The window keys of every control; true when the key is used up.
-    virtual bool windowKey(int key) = 0;
+    // The window keys of every control (But_sureKeyDown of 商品编码查询,
+    // Com_numberKeyDown of the purchase window): Esc, Enter, F2 to the first
+    // search field, F5 to the search box, F6 to the grid; true when used up.
+    bool windowKey(int key);
+    virtual QWidget* firstField() const = 0;  // F2's target
 
     // Opens ADOQCX on the statement: column 0 with a title button and the descending marker.
     void listProducts(const query::SqlPart& statement);
@@ -100,7 +103,7 @@ public:
 
 protected:
     void rowSelected() override;
-    bool windowKey(int key) override;  // But_sureKeyDown
+    QWidget* firstField() const override;
 
 private:
     void FormCreate();
@@ -132,7 +135,7 @@ public:
 
 protected:
     void rowSelected() override;
-    bool windowKey(int key) override;  // Com_numberKeyDown
+    QWidget* firstField() const override;
 
 private:
     void FormCreate();
