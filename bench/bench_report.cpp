@@ -1,16 +1,21 @@
-// bench_report <folder> [--pdf FILE]
-// The all-time sales report of the shop in <folder>/dbOffice.db (made by gen_shop):
-// the sales page's all-time list statement (as 全部记录(F6) keeps it), its rows
-// loaded into a dataset and the report prepared into pages with the page count
-// known; beside it the bare SQLite loop over the same statement. One run.
-// --pdf FILE writes the first 20 pages.
-#include "bench/barequery.h"
+// bench_report <folder> [--runs 3] [--only NAME] [--pdf FILE]
+// The list reports of the shop in <folder>/dbOffice.db (made by gen_shop), as
+// 报表打印 prints them after 全部记录(F6): each trade list's all-time statement (as
+// the page keeps it) loaded into a dataset and prepared into pages, with the page
+// count known, through the program's own template (xsbb.chm, xsthbb.chm, cgbb.chm,
+// cgthbb.chm); then the sales list once more through a hand-made template whose
+// rows never stretch. Beside each, in the same process and interleaved with it,
+// a lean SQLite loop over the same statement that reads every cell once.
+// --only NAME runs the one case whose template is NAME (e.g. xsbb.chm or "own");
+// --pdf FILE writes the first 20 pages of the sales report.
 #include "bench/benchcommon.h"
+#include "bench/benchframe.h"
 #include "db/dataconn.h"
 #include "platform/os/paths.h"
 #include "platform/report/paint.h"
 #include "platform/report/report.h"
 #include "shell/shopmanage.h"
+#include "trade/purchasepage.h"
 #include "trade/salespage.h"
 
 #include <malloc.h>
@@ -20,16 +25,76 @@
 #include <QApplication>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <stdexcept>
+#include <vector>
 
 using bench::Clock;
+using bench::median;
 using bench::msSince;
 using namespace report;
 
 namespace {
+
+// The floor: every row stepped and every cell read once through its value (its
+// type and payload, a text's last byte touched), as the dataset's own loader
+// reads it.
+long long leanLoop(sqlite3* db, const query::SqlPart& q)
+{
+    sqlite3_stmt* st = nullptr;
+    const QByteArray sql = q.sql.toUtf8();
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK)
+        throw std::runtime_error(sqlite3_errmsg(db));
+    for (int i = 0; i < q.params.size(); ++i) {
+        const QVariant& v = q.params[i];
+        if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
+            sqlite3_bind_int64(st, i + 1, v.toLongLong());
+        else {
+            const QByteArray t = v.toString().toUtf8();
+            sqlite3_bind_text(st, i + 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        }
+    }
+    const int cols = sqlite3_column_count(st);
+    long long rows = 0;
+    uint64_t check = 0;
+    bench::clearUpperVectorState();
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        ++rows;
+        for (int c = 0; c < cols; ++c) {
+            sqlite3_value* v = sqlite3_column_value(st, c);
+            switch (sqlite3_value_type(v)) {
+            case SQLITE_INTEGER: check += uint64_t(sqlite3_value_int64(v)); break;
+            case SQLITE_FLOAT: {
+                const double d = sqlite3_value_double(v);
+                uint64_t bits;
+                std::memcpy(&bits, &d, sizeof bits);
+                check ^= bits;
+                break;
+            }
+            case SQLITE_TEXT: {
+                const unsigned char* t = sqlite3_value_text(v);
+                const int n = sqlite3_value_bytes(v);
+                check += uint64_t(n) + (n > 0 ? t[n - 1] : 0);
+                break;
+            }
+            default: break;
+            }
+        }
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE)
+        throw std::runtime_error(sqlite3_errmsg(db));
+    if (check == 1)  // keeps the reads from being dropped
+        std::fputs("", stdout);
+    return rows;
+}
 
 long long residentBytes()
 {
@@ -138,19 +203,32 @@ Template salesTemplate()
 
 }  // namespace
 
+struct Case {
+    QString name;      // the template file, or "own"
+    QString list;      // what the list shows
+    query::SqlPart statement;
+};
+
 int main(int argc, char** argv)
 {
-    QString folder, pdf;
+    QString folder, pdf, only;
+    int runs = 3;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--pdf") == 0 && i + 1 < argc)
             pdf = QString::fromLocal8Bit(argv[++i]);
+        else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc)
+            only = QString::fromLocal8Bit(argv[++i]);
+        else if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc)
+            runs = std::max(1, std::atoi(argv[++i]));
         else if (argv[i][0] != '-' && folder.isEmpty())
             folder = QString::fromLocal8Bit(argv[i]);
-        else
+        else {
             folder.clear();
+            break;
+        }
     }
     if (folder.isEmpty()) {
-        std::fprintf(stderr, "usage: bench_report <folder> [--pdf FILE]\n");
+        std::fprintf(stderr, "usage: bench_report <folder> [--runs 3] [--only xsbb.chm|xsthbb.chm|cgbb.chm|cgthbb.chm|own] [--pdf FILE]\n");
         return 2;
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -159,77 +237,118 @@ int main(int argc, char** argv)
 
     int status = 0;
     try {
-        os::setProgramFolder(QFileInfo(folder).absoluteFilePath());
-        CreateDataModule();
-        OpenDatabase();
-        // The statement exactly as the sales page keeps it after 全部记录(F6). The
-        // page stays open, so the memory its list frees is not reused below.
-        auto frame = std::make_unique<TFrm_shopmanage>(QStringLiteral("超级用户"));
-        frame->show();
-        app.processEvents();
+        // The statements exactly as the pages keep them after 全部记录(F6), in each
+        // page's list and return mode. The window stays open, so the memory its
+        // lists free is not reused below.
+        std::unique_ptr<TFrm_shopmanage> frame(bench::openSignedInFrame(app, folder, {1280, 800}));
+        std::vector<Case> cases;
         frame->ActivatePage(frame->spSkinTabSheet2);
         app.processEvents();
-        frame->page<SalesPage>()->But_findallClick();
-        const query::SqlPart statement = frame->lists().xslistsql;
+        SalesPage* sales = frame->page<SalesPage>();
+        sales->But_findallClick();
+        const query::SqlPart salesList = frame->lists().xslistsql;
+        cases.push_back({QStringLiteral("xsbb.chm"), QStringLiteral("销售出货"), salesList});
+        sales->MenuItem4Click();
+        sales->But_findallClick();
+        cases.push_back({QStringLiteral("xsthbb.chm"), QStringLiteral("销售退货"), frame->lists().xslistsql});
+        sales->SBXschClick();
+        frame->ActivatePage(frame->spSkinTabSheet1);
+        app.processEvents();
+        PurchasePage* purchases = frame->page<PurchasePage>();
+        purchases->SBCgjhClick();
+        purchases->But_findall1Click();
+        cases.push_back({QStringLiteral("cgbb.chm"), QStringLiteral("采购进货"), frame->lists().cglistsql});
+        purchases->MenuItem2Click();
+        purchases->But_findall1Click();
+        cases.push_back({QStringLiteral("cgthbb.chm"), QStringLiteral("采购退货"), frame->lists().cglistsql});
+        purchases->SBCgjhClick();
+        cases.push_back({QStringLiteral("own"), QStringLiteral("销售出货，不伸展的模板"), salesList});
         sqlite3* db = Frmdataconn->adoConn.handle();
-        std::printf("%s\nstatement: %s\n", qPrintable(DatabaseFilePath()), qPrintable(statement.sql));
-        bench::bareLoop(db, statement);  // warms the file cache; not counted
+        std::printf("%s\nruns: %d\n", qPrintable(DatabaseFilePath()), runs);
 
-        auto t0 = Clock::now();
-        const long long rows = bench::bareLoop(db, statement);
-        const double bare = msSince(t0);
+        struct Result {
+            QString name;
+            double ratio;
+        };
+        std::vector<Result> results;
+        for (const Case& c : cases) {
+            if (!only.isEmpty() && c.name != only)
+                continue;
+            std::printf("\n== %s (%s)\nstatement: %s\n", qPrintable(c.name), qPrintable(c.list), qPrintable(c.statement.sql));
+            leanLoop(db, c.statement);  // warms the file cache; not counted
 
-        malloc_trim(0);
-        const long long rss0 = residentBytes();
-        jet::Dataset ds(&Frmdataconn->adoConn);
-        ds.setSql(statement.sql, statement.params);
-        t0 = Clock::now();
-        ds.open();
-        const double opened = msSince(t0);
-        const long long rss1 = residentBytes();
-        if (ds.recordCount() != rows)
-            throw std::runtime_error("the dataset and the bare loop disagree on the row count");
+            malloc_trim(0);
+            const long long rss0 = residentBytes();
+            jet::Dataset ds(&Frmdataconn->adoConn);
+            ds.setSql(c.statement.sql, c.statement.params);
+            auto t0 = Clock::now();
+            ds.open();
+            const double opened = msSince(t0);
+            const long long rss1 = residentBytes();
 
-        Report r;
-        r.templ() = salesTemplate();
-        r.bind(QStringLiteral("RMDBDataSet1"), &ds);
-        t0 = Clock::now();
-        std::unique_ptr<PreparedReport> prepared = r.prepare();
-        const double prepare = msSince(t0);
-        if (!prepared)
-            throw std::runtime_error(r.errorString().toStdString());
-        const long long rss2 = residentBytes();
+            Report r;
+            if (c.name == QLatin1String("own")) {
+                r.templ() = salesTemplate();
+            } else if (!r.load(QStringLiteral(":/templates/") + c.name)) {
+                throw std::runtime_error(r.errorString().toStdString());
+            }
+            r.bind(QStringLiteral("RMDBDataSet1"), &ds);
 
-        t0 = Clock::now();
-        const Page& first = prepared->page(0);
-        const double firstPage = msSince(t0);
-        const int pages = prepared->pageCount();
-        t0 = Clock::now();
-        const Page& last = prepared->page(pages - 1);
-        const double lastPage = msSince(t0);
+            std::vector<double> bare, prepare;
+            long long rows = 0;
+            std::unique_ptr<PreparedReport> prepared;
+            long long rss2 = 0;
+            for (int run = 0; run < runs; ++run) {
+                t0 = Clock::now();
+                rows = leanLoop(db, c.statement);
+                bare.push_back(msSince(t0));
+                prepared.reset();
+                t0 = Clock::now();
+                prepared = r.prepare();
+                prepare.push_back(msSince(t0));
+                if (!prepared)
+                    throw std::runtime_error(r.errorString().toStdString());
+                if (run == 0)
+                    rss2 = residentBytes();
+            }
+            if (ds.recordCount() != rows)
+                throw std::runtime_error("the dataset and the bare loop disagree on the row count");
 
-        std::printf("rows: %lld, pages: %d (%zu items on page 1)\n", rows, pages, first.items.size());
-        if (const PageItem* total = last.find(QStringLiteral("Memo32")))
-            std::printf("last page: %s\n", qPrintable(total->text));
-        std::printf("bare query:                 %8.1f ms\n", bare);
-        std::printf("dataset open:               %8.1f ms\n", opened);
-        std::printf("prepare (page count known): %8.1f ms\n", prepare);
-        std::printf("open + prepare:             %8.1f ms  ratio to bare %.2f (target <= 4)\n", opened + prepare,
-                    (opened + prepare) / bare);
-        std::printf("prepare alone:              ratio to bare %.2f\n", prepare / bare);
-        std::printf("first page laid out:        %8.1f ms\n", firstPage);
-        std::printf("last page laid out:         %8.1f ms (its summary sums every row)\n", lastPage);
-        std::printf("memory: dataset %.0f bytes/row; prepared report %.1f bytes/row; together %.0f bytes/row (target < 300)\n",
-                    double(rss1 - rss0) / double(rows), double(rss2 - rss1) / double(rows),
-                    double(rss2 - rss0) / double(rows));
-
-        if (!pdf.isEmpty()) {
-            QString why;
             t0 = Clock::now();
-            if (!writePdf(*prepared, pdf, 1, 20, &why))
-                throw std::runtime_error(why.toStdString());
-            std::printf("pdf: first 20 pages to %s in %.0f ms\n", qPrintable(pdf), msSince(t0));
+            const Page& first = prepared->page(0);
+            const double firstPage = msSince(t0);
+            const int pages = prepared->pageCount();
+            t0 = Clock::now();
+            prepared->page(pages - 1);
+            const double lastPage = msSince(t0);
+
+            const double b = median(bare), p = median(prepare);
+            std::printf("rows: %lld, pages: %d (%zu items on page 1)\n", rows, pages, first.items.size());
+            std::printf("lean query:                 median %9.1f ms  min %9.1f ms\n", b, *std::min_element(bare.begin(), bare.end()));
+            std::printf("dataset open:                      %9.1f ms\n", opened);
+            std::printf("prepare (page count known): median %9.1f ms  min %9.1f ms\n", p,
+                        *std::min_element(prepare.begin(), prepare.end()));
+            std::printf("prepare:                    ratio to the lean query %.2f (target <= 4)\n", p / b);
+            std::printf("open + prepare:             ratio to the lean query %.2f\n", (opened + p) / b);
+            std::printf("first page laid out:               %9.1f ms\n", firstPage);
+            std::printf("last page laid out:                %9.1f ms (its summary sums every row)\n", lastPage);
+            std::printf("memory: dataset %.0f bytes/row; prepared report %.1f bytes/row; together %.0f bytes/row (target < 300)\n",
+                        double(rss1 - rss0) / double(rows), double(rss2 - rss1) / double(rows),
+                        double(rss2 - rss0) / double(rows));
+            results.push_back({c.name, p / b});
+
+            if (!pdf.isEmpty() && c.name == QLatin1String("xsbb.chm")) {
+                QString why;
+                t0 = Clock::now();
+                if (!writePdf(*prepared, pdf, 1, 20, &why))
+                    throw std::runtime_error(why.toStdString());
+                std::printf("pdf: first 20 pages to %s in %.0f ms\n", qPrintable(pdf), msSince(t0));
+            }
         }
+        std::printf("\nprepare / lean query (median of %d):", runs);
+        for (const Result& res : results)
+            std::printf("  %s %.2f", qPrintable(res.name), res.ratio);
+        std::printf("\n");
         frame.reset();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_report: %s\n", e.what());

@@ -524,6 +524,154 @@ TEST_F(Prepare, StretchingMemoGrowsItsBandAndWrapsWithinItsWidth)
     EXPECT_LE(t2->runs[0].baseline.y(), t2->rect.bottom());
 }
 
+// A list whose cells wrap, as the shop's list reports print them: every row's
+// height and every page break follow the lines the painter breaks the texts into.
+class WrappedList : public Prepare {
+protected:
+    static constexpr double kPadX = 0.5;  // a memo's inner margins, mm
+    static constexpr double kPadY = 0.2;
+
+    struct Column {
+        const char* name;
+        const char* field;
+        double width;
+        bool wrap;
+        bool stretch;
+        double size;
+        bool bold;
+    };
+
+    // Texts on both sides of every line boundary of the widths below: each
+    // prefix of a mixed text, then the awkward ones, then repeats.
+    static QStringList texts()
+    {
+        const QString mixed = QStringLiteral("不锈钢保温杯 500ml Stainless steel vacuum cup 双层真空加厚款，"
+                                             "超长的商品名称一直写下去 WWWWWWWWWWWWWWWWWWWWWWWW iiiiiiiiiiiiiiiiiiiiiiii 末尾");
+        QStringList out;
+        for (int n = 0; n <= mixed.size(); ++n)
+            out << mixed.left(n);
+        out << QStringLiteral("第一行\n第二行") << QStringLiteral("a\r\nb") << QStringLiteral("尾部空格          ")
+            << QStringLiteral("      ") << QStringLiteral("\n") << QStringLiteral("2024-01-05 12:30:45")
+            << QStringLiteral("AVAVAVAVAVAVAVAVAVAVAVAVAVAVAVAV") << QStringLiteral("﷽ مرحبا بالعالم")
+            << QStringLiteral("e\u0301e\u0301e\u0301 ffi ffl Tr. Yo. VA LT");
+        for (int i = 0; i < 40; ++i)
+            out << QStringLiteral("短") << mixed.left(30 + i % 3);
+        return out;
+    }
+
+    const std::vector<Column> columns = {
+        {"vName", "名称", 30, true, true, 8.5, false},    {"vParty", "客户", 18.3, true, true, 8.5, false},
+        {"vNote", "备注", 44.7, true, true, 9, true},     {"vFlat", "备注", 25, false, true, 8.5, false},
+        {"vClip", "名称", 20, true, false, 8.5, false},   {"vNo", "序号", 12, false, false, 8.5, false},
+    };
+
+    Template listTemplate()
+    {
+        Template t;
+        t.page.landscape = true;
+        std::vector<ReportObject> cells;
+        double x = 0;
+        for (const Column& c : columns) {
+            ReportObject o = memo(QString::fromUtf8(c.name), QStringLiteral("[RMDBDataSet1.\"%1\"]").arg(QString::fromUtf8(c.field)),
+                                  QRectF(x, 0, c.width, 6.5));
+            o.wordWrap = c.wrap;
+            o.stretch = c.stretch;
+            o.font.size = c.size;
+            o.font.bold = c.bold;
+            o.frame.left = o.frame.top = o.frame.right = o.frame.bottom = true;
+            cells.push_back(o);
+            x += c.width;
+        }
+        t.bands.push_back(band(BandType::ReportTitle, QStringLiteral("ReportTitle1"), 24,
+                               {memo(QStringLiteral("mcaption"), QStringLiteral("销售出货报表"))}));
+        t.bands.push_back(band(BandType::PageHeader, QStringLiteral("PageHeader1"), 8,
+                               {memo(QStringLiteral("hName"), QStringLiteral("商品名称"))}));
+        t.bands.push_back(band(BandType::MasterData, QStringLiteral("MasterData1"), 6.5, cells, QStringLiteral("RMDBDataSet1")));
+        t.bands.push_back(band(BandType::Summary, QStringLiteral("Summary1"), 22,
+                               {memo(QStringLiteral("hj"), QStringLiteral("合计"))}));
+        t.bands.push_back(band(BandType::PageFooter, QStringLiteral("PageFooter1"), 8,
+                               {memo(QStringLiteral("mPage"), QStringLiteral("[Page#]/[TotalPages]"))}));
+        return t;
+    }
+
+    // A row's height from the lines the painter breaks its texts into.
+    double rowHeight(const Template& t, const MemoryTable& rows, int row)
+    {
+        const Band& b = t.bands[2];
+        double h = b.height;
+        for (const ReportObject& o : b.objects) {
+            if (!o.stretch)
+                continue;
+            const QString field = o.text.section(QLatin1Char('"'), 1, 1);
+            int lines = 0;
+            for (const QString& para : rows.text(row, rows.fieldIndex(field)).split(QLatin1Char('\n')))
+                lines += int(TextMetrics::breakLines(o.font, para, o.rect.width() - 2 * kPadX, o.wordWrap).size());
+            h = std::max(h, o.rect.y() + std::max(o.rect.height(), lines * TextMetrics::lineHeight(o.font) + 2 * kPadY));
+        }
+        return h;
+    }
+};
+
+TEST_F(WrappedList, RowHeightsAndPageBreaksFollowTheBrokenLines)
+{
+    MemoryTable rows({QStringLiteral("序号"), QStringLiteral("名称"), QStringLiteral("客户"), QStringLiteral("备注")});
+    const QStringList t = texts();
+    for (int i = 0; i < t.size(); ++i)
+        rows.append({i, t[i], t[(i * 7 + 3) % t.size()], t[t.size() - 1 - i]});
+    Report r;
+    r.templ() = listTemplate();
+    r.bind(QStringLiteral("RMDBDataSet1"), &rows);
+    auto p = r.prepare();
+    ASSERT_NE(p, nullptr) << r.errorString().toStdString();
+
+    // The pages as they must fall: rows placed while they fit above the footer;
+    // the first page starts under the title, every page under its header.
+    const PageSettings& ps = r.templ().page;
+    const double limit = ps.pageHeight() - ps.marginBottom - 8;
+    std::vector<std::vector<int>> want(1);
+    std::vector<double> heights;
+    double y = ps.marginTop + 24 + 8;
+    int wrapped = 0;
+    for (int i = 0; i < rows.rowCount(); ++i) {
+        const double h = rowHeight(r.templ(), rows, i);
+        heights.push_back(h);
+        wrapped += h > 6.5 + 1e-9;
+        if (!want.back().empty() && y + h > limit + 1e-6) {
+            want.emplace_back();
+            y = ps.marginTop + 8;
+        }
+        want.back().push_back(i);
+        y += h;
+    }
+    if (y + 22 > limit + 1e-6)
+        want.emplace_back();  // the summary alone
+    ASSERT_GT(wrapped, 20);
+    ASSERT_GT(want.size(), 3u);
+
+    ASSERT_EQ(p->pageCount(), int(want.size()));
+    for (int page = 0; page < p->pageCount(); ++page) {
+        const Page& pg = p->page(page);
+        const auto numbers = pg.findAll(QStringLiteral("vNo"));
+        std::vector<int> got;
+        for (const PageItem* it : numbers)
+            got.push_back(it->text.toInt());
+        EXPECT_EQ(got, want[size_t(page)]) << "page " << page + 1;
+        // A stretching cell takes its row's whole height.
+        const auto names = pg.findAll(QStringLiteral("vName"));
+        ASSERT_EQ(names.size(), numbers.size());
+        for (size_t k = 0; k < names.size(); ++k)
+            EXPECT_NEAR(names[k]->rect.height(), heights[size_t(got[k])], 1e-9) << "row " << got[k];
+        // What is painted is what was measured: each stretching cell's lines fit its box.
+        for (const Column& c : columns) {
+            if (!c.stretch)
+                continue;
+            for (const PageItem* it : pg.findAll(QString::fromUtf8(c.name)))
+                EXPECT_LE(double(it->runs.size()) * TextMetrics::lineHeight(it->font) + 2 * kPadY, it->rect.height() + 1e-9)
+                    << c.name << " " << it->text.toStdString();
+        }
+    }
+}
+
 TEST_F(Prepare, BarcodesPicturesLinesAndTheDateArePlaced)
 {
     sale(QStringLiteral("甲"), QStringLiteral("6901234567892"), 1, 1);
