@@ -1,4 +1,4 @@
-// bench_report <folder> [--runs 3] [--only NAME] [--pdf FILE]
+// bench_report <folder> [--runs 3] [--only NAME] [--verify] [--pdf FILE]
 // The list reports of the shop in <folder>/dbOffice.db (made by gen_shop), as
 // 报表打印 prints them after 全部记录(F6): each trade list's all-time statement (as
 // the page keeps it) loaded into a dataset and prepared into pages, with the page
@@ -7,6 +7,8 @@
 // rows never stretch. Beside each, in the same process and interleaved with it,
 // a lean SQLite loop over the same statement that reads every cell once.
 // --only NAME runs the one case whose template is NAME (e.g. xsbb.chm or "own");
+// --verify also counts the lines of every distinct text of each stretching data
+// cell by the full line breaking and compares them with the quick count (slow).
 // --pdf FILE writes the first 20 pages of the sales report.
 #include "bench/benchcommon.h"
 #include "bench/benchframe.h"
@@ -24,6 +26,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
 #include <cstdint>
@@ -203,6 +206,43 @@ Template salesTemplate()
 
 }  // namespace
 
+// Every distinct text of each stretching data cell that shows one field: the
+// quick line count against the lines the painter breaks it into.
+static void verifyLines(const Template& t, const jet::Dataset& ds)
+{
+    for (const Band& b : t.bands) {
+        if (b.type != BandType::MasterData)
+            continue;
+        for (const ReportObject& o : b.objects) {
+            if (o.kind != ObjectKind::Memo || !o.stretch)
+                continue;
+            const int col = ds.fieldIndex(o.text.section(QLatin1Char('"'), 1, 1));
+            if (col < 0)
+                continue;
+            QSet<QString> seen;
+            long long wrong = 0;
+            const double width = o.rect.width() - 1.0;  // the memo's inner width
+            for (int row = 0; row < ds.recordCount(); ++row) {
+                const QString text = ds.text(row, col);
+                if (seen.contains(text))
+                    continue;
+                seen.insert(text);
+                int want = 0;
+                for (const QString& para : text.split(QLatin1Char('\n')))
+                    want += int(TextMetrics::breakLines(o.font, para, width, o.wordWrap).size());
+                if (TextMetrics::lineCount(o.font, text, width, o.wordWrap) != want) {
+                    if (++wrong <= 5)
+                        std::printf("  %s: \"%s\" counted wrong\n", qPrintable(o.name), qPrintable(text));
+                }
+            }
+            std::printf("verify %s (%s): %lld distinct texts, %lld counted wrong\n", qPrintable(o.name), qPrintable(o.text),
+                        (long long)seen.size(), wrong);
+            if (wrong)
+                throw std::runtime_error("the quick line count differs from the line breaking");
+        }
+    }
+}
+
 struct Case {
     QString name;      // the template file, or "own"
     QString list;      // what the list shows
@@ -213,11 +253,14 @@ int main(int argc, char** argv)
 {
     QString folder, pdf, only;
     int runs = 3;
+    bool verify = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--pdf") == 0 && i + 1 < argc)
             pdf = QString::fromLocal8Bit(argv[++i]);
         else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc)
             only = QString::fromLocal8Bit(argv[++i]);
+        else if (std::strcmp(argv[i], "--verify") == 0)
+            verify = true;
         else if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc)
             runs = std::max(1, std::atoi(argv[++i]));
         else if (argv[i][0] != '-' && folder.isEmpty())
@@ -228,7 +271,7 @@ int main(int argc, char** argv)
         }
     }
     if (folder.isEmpty()) {
-        std::fprintf(stderr, "usage: bench_report <folder> [--runs 3] [--only xsbb.chm|xsthbb.chm|cgbb.chm|cgthbb.chm|own] [--pdf FILE]\n");
+        std::fprintf(stderr, "usage: bench_report <folder> [--runs 3] [--only xsbb.chm|xsthbb.chm|cgbb.chm|cgthbb.chm|own] [--verify] [--pdf FILE]\n");
         return 2;
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -336,6 +379,8 @@ int main(int argc, char** argv)
                         double(rss1 - rss0) / double(rows), double(rss2 - rss1) / double(rows),
                         double(rss2 - rss0) / double(rows));
             results.push_back({c.name, p / b});
+            if (verify)
+                verifyLines(r.templ(), ds);
 
             if (!pdf.isEmpty() && c.name == QLatin1String("xsbb.chm")) {
                 QString why;

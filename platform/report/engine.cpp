@@ -11,6 +11,7 @@ constexpr double kPadX = 0.5;  // mm inside a memo's box
 constexpr double kPadY = 0.2;
 constexpr double kEps = 1e-6;
 constexpr int kKeptPages = 8;
+constexpr int kMeasuredTexts = 1 << 16;  // per memo; then counted afresh
 
 const std::vector<int> kNoRows;
 
@@ -190,6 +191,7 @@ bool Engine::compile(QString* error)
 {
     scripts_.resize(t_.bands.size());
     stretchy_.assign(t_.bands.size(), false);
+    measures_.assign(t_.bands.size(), {});
     for (size_t i = 0; i < t_.bands.size(); ++i) {
         const Band& b = t_.bands[i];
         scripts_[i].resize(b.objects.size());
@@ -205,8 +207,10 @@ bool Engine::compile(QString* error)
             for (auto& part : scripts_[i][k].parts)
                 if (part.expr)
                     fixSums(*part.expr);
-            if (o.kind == ObjectKind::Memo && o.stretch && b.type != BandType::PageHeader && !isFooter(b.type))
+            if (o.kind == ObjectKind::Memo && o.stretch && b.type != BandType::PageHeader && !isFooter(b.type)) {
                 stretchy_[i] = true;
+                measures_[i].push_back({int(k), TextMetrics::lineHeight(o.font), {}});
+            }
         }
     }
     for (int g : groupHeaders_) {
@@ -528,15 +532,20 @@ double Engine::bandHeight(int band)
     if (!stretchy_[size_t(band)])
         return b.height;
     double h = b.height;
-    for (size_t k = 0; k < b.objects.size(); ++k) {
-        const ReportObject& o = b.objects[k];
-        if (o.kind != ObjectKind::Memo || !o.stretch)
-            continue;
-        const QString text = runMemo(scripts_[size_t(band)][k], *this, o.displayFormat);
+    for (Measure& m : measures_[size_t(band)]) {
+        const ReportObject& o = b.objects[size_t(m.object)];
+        const QString text = runMemo(scripts_[size_t(band)][size_t(m.object)], *this, o.displayFormat);
+        auto it = m.lines.constFind(text);
         int lines = 0;
-        for (const QString& para : text.split(QLatin1Char('\n')))
-            lines += int(TextMetrics::breakLines(o.font, para, o.rect.width() - 2 * kPadX, o.wordWrap).size());
-        const double need = lines * TextMetrics::lineHeight(o.font) + 2 * kPadY;
+        if (it != m.lines.constEnd()) {
+            lines = *it;
+        } else {
+            lines = TextMetrics::lineCount(o.font, text, o.rect.width() - 2 * kPadX, o.wordWrap);
+            if (m.lines.size() >= kMeasuredTexts)
+                m.lines.clear();
+            m.lines.insert(text, lines);
+        }
+        const double need = lines * m.lineHeight + 2 * kPadY;
         h = std::max(h, o.rect.y() + std::max(o.rect.height(), need));
     }
     return h;

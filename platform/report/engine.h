@@ -103,6 +103,14 @@ private:
     std::vector<std::vector<MemoScript>> scripts_;  // per band, per object
     std::vector<NodePtr> groupConds_;
     std::vector<bool> stretchy_;
+    // A stretching memo's line counts by text: its font and width stay, and a
+    // list's texts repeat.
+    struct Measure {
+        int object = -1;
+        double lineHeight = 0;
+        QHash<QString, int> lines;
+    };
+    std::vector<std::vector<Measure>> measures_;  // per band
 
     // Evaluation state.
     std::vector<int> rows_;  // per slot; -2: the dataset's own current row

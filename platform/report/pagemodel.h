@@ -67,6 +67,9 @@ public:
     // Lines of one paragraph broken to fit width (mm); one line when not wrapping.
     static std::vector<std::pair<QString, double>> breakLines(const FontSpec& f, const QString& paragraph,
                                                               double width, bool wrap);
+    // How many lines breakLines gives a whole text, its paragraphs split at '\n';
+    // a paragraph that plainly fits on one line is not laid out.
+    static int lineCount(const FontSpec& f, const QString& text, double width, bool wrap);
 };
 
 }  // namespace report

@@ -42,6 +42,69 @@ const Cached& cached(const FontSpec& f)
     return *c;
 }
 
+// Characters the line breaker treats as more than a glyph: controls (tab,
+// carriage return), separators, objects, the soft hyphen.
+bool plain(QStringView s)
+{
+    for (QChar ch : s) {
+        const char16_t c = ch.unicode();
+        if (c < 0x20 || (c >= 0x7f && c < 0xa0) || c == 0xad || c == 0x2028 || c == 0x2029 || c == 0xfffc)
+            return false;
+    }
+    return true;
+}
+
+// Characters that take their own advance on a line, give or take kerning: Latin,
+// CJK and their punctuation; no marks, joiners, controls or shaped scripts.
+bool simple(char16_t c)
+{
+    if (c < 0x250)
+        return (c >= 0x20 && c < 0x7f) || (c >= 0xa0 && c != 0xad);
+    if (c >= 0x2010 && c < 0x2028)
+        return true;
+    if (c >= 0x2030 && c < 0x205f)
+        return true;
+    if (c >= 0x3000 && c < 0x3100)
+        return (c < 0x302a || c > 0x302f) && c != 0x3099 && c != 0x309a;
+    if (c >= 0x3400 && c < 0xa000)
+        return true;
+    return (c >= 0xff01 && c < 0xff61) || (c >= 0xffe0 && c < 0xffe7);
+}
+
+// The advances of single characters, each measured once.
+class CharAdvances {
+public:
+    explicit CharAdvances(const QFontMetricsF& m) : metrics_(m) {}
+    // The sum over a text of simple characters, or -1.
+    double sum(const QString& s)
+    {
+        double total = 0;
+        for (QChar ch : s) {
+            const char16_t c = ch.unicode();
+            if (!simple(c))
+                return -1;
+            auto it = advances_.constFind(c);
+            if (it == advances_.constEnd())
+                it = advances_.insert(c, metrics_.horizontalAdvance(ch));
+            total += *it;
+        }
+        return total;
+    }
+
+private:
+    QFontMetricsF metrics_;
+    QHash<char16_t, double> advances_;
+};
+
+CharAdvances& charAdvances(const Cached& c)
+{
+    static QHash<const Cached*, CharAdvances*> all;
+    CharAdvances*& a = all[&c];
+    if (!a)
+        a = new CharAdvances(c.metrics);
+    return *a;
+}
+
 }  // namespace
 
 QStringList Page::texts() const
@@ -117,6 +180,43 @@ std::vector<std::pair<QString, double>> TextMetrics::breakLines(const FontSpec& 
     }
     layout.endLayout();
     return out;
+}
+
+int TextMetrics::lineCount(const FontSpec& f, const QString& text, double width, bool wrap)
+{
+    if (!wrap)
+        return int(text.count(QLatin1Char('\n'))) + 1;
+    const Cached& c = cached(f);
+    const double room = std::max(1.0, width * kUnitsPerMm);
+    const double em = c.font.pixelSize();
+    // A line may also need room for its last glyph's overhang past its advance:
+    // half an em more than any glyph's is left. Added-up advances may be off by
+    // kerning: a tenth of an em a pair is allowed for. So only texts close to
+    // the width are laid out.
+    const double slack = std::max(1.0, em * 0.5);
+    const double kerning = em * 0.1;
+    int lines = 0;
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype end = text.indexOf(QLatin1Char('\n'), from);
+        const qsizetype n = (end < 0 ? text.size() : end) - from;
+        if (n == 0) {
+            ++lines;
+        } else {
+            const QString para = n == text.size() ? text : text.mid(from, n);
+            const double added = charAdvances(c).sum(para);
+            if (added >= 0 && added + kerning * double(n - 1) + slack <= room)
+                ++lines;
+            else if (plain(para) && c.metrics.horizontalAdvance(para) + slack <= room)
+                ++lines;
+            else
+                lines += int(breakLines(f, para, width, true).size());
+        }
+        if (end < 0)
+            break;
+        from = end + 1;
+    }
+    return lines;
 }
 
 }  // namespace report

@@ -524,6 +524,69 @@ TEST_F(Prepare, StretchingMemoGrowsItsBandAndWrapsWithinItsWidth)
     EXPECT_LE(t2->runs[0].baseline.y(), t2->rect.bottom());
 }
 
+// Texts on both sides of every line boundary of the widths below: each
+// prefix of a mixed text, then the awkward ones, then repeats.
+QStringList wrapTexts()
+{
+    const QString mixed = QStringLiteral("不锈钢保温杯 500ml Stainless steel vacuum cup 双层真空加厚款，"
+                                         "超长的商品名称一直写下去 WWWWWWWWWWWWWWWWWWWWWWWW iiiiiiiiiiiiiiiiiiiiiiii 末尾");
+    QStringList out;
+    for (int n = 0; n <= mixed.size(); ++n)
+        out << mixed.left(n);
+    out << QStringLiteral("第一行\n第二行") << QStringLiteral("a\r\nb") << QStringLiteral("尾部空格          ")
+        << QStringLiteral("      ") << QStringLiteral("\n") << QStringLiteral("2024-01-05 12:30:45")
+        << QStringLiteral("AVAVAVAVAVAVAVAVAVAVAVAVAVAVAVAV") << QStringLiteral("﷽ مرحبا بالعالم")
+        << QStringLiteral("e\u0301e\u0301e\u0301 ffi ffl Tr. Yo. VA LT");
+    for (int i = 0; i < 40; ++i)
+        out << QStringLiteral("短") << mixed.left(30 + i % 3);
+    return out;
+}
+
+// Counting a text's lines gives what breaking it gives, on both sides of every
+// width where a line fits just so.
+TEST(TextLines, CountedAsTheLayoutBreaksThem)
+{
+    FontSpec small;
+    small.size = 8.5;
+    FontSpec big;
+    big.size = 12;
+    big.bold = true;
+    QStringList texts;
+    for (const QString& t : wrapTexts())  // every other one, to keep the test short
+        if (!texts.contains(t) && (t.size() % 2 == 0 || !t.startsWith(QStringLiteral("不锈钢"))))
+            texts << t;
+    int checked = 0, multi = 0;
+    for (const FontSpec& f : {small, big}) {
+        const double em = f.size * 25.4 / 72;
+        for (const QString& text : texts) {
+            const QStringList paras = text.split(QLatin1Char('\n'));
+            double widest = 0;
+            for (const QString& p : paras)
+                widest = std::max(widest, TextMetrics::width(f, p));
+            std::vector<double> widths = {4, 18.3, 44.7};
+            for (double d : {-0.01, 0.0, 0.01})
+                for (double slack : {0.0, 0.5 * em, 0.5 * em + 0.1 * em * double(text.size())})
+                    widths.push_back(widest + slack + d);
+            for (double w : widths) {
+                if (w <= 0)
+                    continue;
+                for (bool wrap : {true, false}) {
+                    if (!wrap && w != widths.front())
+                        continue;  // one line a paragraph at any width
+                    int want = 0;
+                    for (const QString& p : paras)
+                        want += int(TextMetrics::breakLines(f, p, w, wrap).size());
+                    EXPECT_EQ(TextMetrics::lineCount(f, text, w, wrap), want)
+                        << text.toStdString() << " in " << w << " mm, size " << f.size << (wrap ? " wrapped" : "");
+                    ++checked;
+                    multi += want > 1;
+                }
+            }
+        }
+    }
+    EXPECT_GT(multi, checked / 10);  // the table reaches texts that break
+}
+
 // A list whose cells wrap, as the shop's list reports print them: every row's
 // height and every page break follow the lines the painter breaks the texts into.
 class WrappedList : public Prepare {
@@ -540,24 +603,6 @@ protected:
         double size;
         bool bold;
     };
-
-    // Texts on both sides of every line boundary of the widths below: each
-    // prefix of a mixed text, then the awkward ones, then repeats.
-    static QStringList texts()
-    {
-        const QString mixed = QStringLiteral("不锈钢保温杯 500ml Stainless steel vacuum cup 双层真空加厚款，"
-                                             "超长的商品名称一直写下去 WWWWWWWWWWWWWWWWWWWWWWWW iiiiiiiiiiiiiiiiiiiiiiii 末尾");
-        QStringList out;
-        for (int n = 0; n <= mixed.size(); ++n)
-            out << mixed.left(n);
-        out << QStringLiteral("第一行\n第二行") << QStringLiteral("a\r\nb") << QStringLiteral("尾部空格          ")
-            << QStringLiteral("      ") << QStringLiteral("\n") << QStringLiteral("2024-01-05 12:30:45")
-            << QStringLiteral("AVAVAVAVAVAVAVAVAVAVAVAVAVAVAVAV") << QStringLiteral("﷽ مرحبا بالعالم")
-            << QStringLiteral("e\u0301e\u0301e\u0301 ffi ffl Tr. Yo. VA LT");
-        for (int i = 0; i < 40; ++i)
-            out << QStringLiteral("短") << mixed.left(30 + i % 3);
-        return out;
-    }
 
     const std::vector<Column> columns = {
         {"vName", "名称", 30, true, true, 8.5, false},    {"vParty", "客户", 18.3, true, true, 8.5, false},
@@ -615,7 +660,7 @@ protected:
 TEST_F(WrappedList, RowHeightsAndPageBreaksFollowTheBrokenLines)
 {
     MemoryTable rows({QStringLiteral("序号"), QStringLiteral("名称"), QStringLiteral("客户"), QStringLiteral("备注")});
-    const QStringList t = texts();
+    const QStringList t = wrapTexts();
     for (int i = 0; i < t.size(); ++i)
         rows.append({i, t[i], t[(i * 7 + 3) % t.size()], t[t.size() - 1 - i]});
     Report r;
