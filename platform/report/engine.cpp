@@ -390,6 +390,13 @@ const std::vector<int>& Engine::details(int m)
     return it == detailIndex_.constEnd() ? kNoRows : *it;
 }
 
+int Engine::rowsBehind(const Pos& p) const
+{
+    if (p.stage == SGroupHead)
+        return p.m;
+    return p.stage >= SSummary ? masterRows() : std::min(p.m + 1, masterRows());
+}
+
 Engine::Pos Engine::startPos()
 {
     Pos p;
@@ -562,7 +569,7 @@ double Engine::instanceHeight(const Inst& in, BandType host)
 
 // ---------------------------------------------------------------- pages
 
-void Engine::paginate()
+bool Engine::paginate(const std::function<bool(int, int)>& progress)
 {
     Quiet quiet(*this);
     pages_.clear();
@@ -575,6 +582,11 @@ void Engine::paginate()
     const Inst none{};
     Pos pos = startPos();
     for (int index = 0;; ++index) {
+        if (progress && !progress(rowsBehind(pos), masterRows())) {
+            pages_.clear();
+            page_ = 0;
+            return false;
+        }
         PageRec rec;
         rec.start = pos;
         beginPage(index, pos);
@@ -614,6 +626,7 @@ void Engine::paginate()
             break;
     }
     page_ = 0;
+    return true;
 }
 
 const Page& Engine::page(int index)

@@ -33,7 +33,10 @@ public:
     ~Engine() override;
 
     bool build(QString* error);
-    void paginate();
+    // Finds where every page starts. progress, when set, is asked at each page's
+    // start with the master rows behind and their number; once it answers false
+    // the pages found are dropped and false returned.
+    bool paginate(const std::function<bool(int done, int total)>& progress = {});
     int pageCount() const { return int(pages_.size()); }
     const PageSettings& pageSettings() const { return t_.page; }
     const Page& page(int index);
@@ -76,6 +79,7 @@ private:
     };
 
     Pos startPos();
+    int rowsBehind(const Pos& p) const;  // master rows whose bands are all placed
     bool next(Pos& p, Inst* out);
     int masterRows() const;
     int firstChanged(int m);  // first group level whose key differs from row m-1

@@ -5,6 +5,7 @@
 #include "platform/report/designer.h"
 #include "platform/report/modal.h"
 #include "platform/report/paint.h"
+#include "platform/report/progress.h"
 #include "platform/report/xlsxexport.h"
 
 #include <QComboBox>
@@ -471,9 +472,15 @@ void ReportPreview::designClick()
 
 bool ReportPreview::reprepare()
 {
-    std::unique_ptr<PreparedReport> p = report_.prepare();
+    std::unique_ptr<PreparedReport> p;
+    {
+        PrepareProgress progress(this, options_.progressAfterMs);
+        p = report_.prepare(progress.callback());
+    }
     if (!p) {
-        forms::showError(report_.errorString(), QStringLiteral("提示"), this);
+        // Stopped: the pages shown so far stay.
+        if (!report_.cancelled())
+            forms::showError(report_.errorString(), QStringLiteral("提示"), this);
         return false;
     }
     const int page = currentPage();
@@ -486,9 +493,14 @@ bool ReportPreview::reprepare()
 
 bool showPreview(Report& r, QWidget* parent, const PreviewOptions& options)
 {
-    std::unique_ptr<PreparedReport> p = r.prepare();
+    std::unique_ptr<PreparedReport> p;
+    {
+        PrepareProgress progress(parent, options.progressAfterMs);
+        p = r.prepare(progress.callback());
+    }
     if (!p) {
-        forms::showError(r.errorString(), QStringLiteral("提示"), parent);
+        if (!r.cancelled())
+            forms::showError(r.errorString(), QStringLiteral("提示"), parent);
         return false;
     }
     ReportPreview preview(r, std::move(p), options, parent);

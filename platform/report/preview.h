@@ -24,10 +24,12 @@ struct PreviewOptions {
     QStringList protectedNames;  // memos the program fills by name (the designer asks before renaming them)
     bool allowDesign = true;
     double zoom = 1.0;           // 1.0 is the page's real size
+    int progressAfterMs = 400;   // a preparation that takes longer shows its progress and 取消
 };
 
 // Prepares the report and shows it modally. False, after telling the user why,
-// when the report cannot be prepared.
+// when the report cannot be prepared; false and nothing said when the user
+// stopped the preparation.
 bool showPreview(Report& r, QWidget* parent = nullptr, const PreviewOptions& options = {});
 
 // Pages one below the other; only the pages in sight are laid out and painted.

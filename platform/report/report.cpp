@@ -127,6 +127,12 @@ QStringList Report::aliases() const
 
 std::unique_ptr<PreparedReport> Report::prepare()
 {
+    return prepare({});
+}
+
+std::unique_ptr<PreparedReport> Report::prepare(const std::function<bool(int, int)>& progress)
+{
+    cancelled_ = false;
     if (!loaded_ && templ_.isEmpty()) {
         if (error_.isEmpty())
             error_ = QStringLiteral("没有载入报表模板");
@@ -141,7 +147,11 @@ std::unique_ptr<PreparedReport> Report::prepare()
         error_ = fileName_.isEmpty() ? why : QStringLiteral("报表 %1：%2").arg(fileName_, why);
         return nullptr;
     }
-    engine->paginate();
+    if (!engine->paginate(progress)) {
+        cancelled_ = true;
+        error_ = QStringLiteral("报表的准备已取消");
+        return nullptr;
+    }
     error_.clear();
     return std::unique_ptr<PreparedReport>(new PreparedReport(std::move(engine)));
 }

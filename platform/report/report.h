@@ -89,6 +89,11 @@ public:
     // Null and errorString() when the report cannot be prepared (no template, an
     // unbound dataset, a bad expression).
     std::unique_ptr<PreparedReport> prepare();
+    // The same, asking progress now and then with the master rows laid out so far
+    // and their number; when it answers false the preparation stops, the result
+    // is null and cancelled() is true.
+    std::unique_ptr<PreparedReport> prepare(const std::function<bool(int done, int total)>& progress);
+    bool cancelled() const { return cancelled_; }
 
     // Pages first..last (1-based, last -1 for the end) into a PDF file.
     bool exportPdf(const QString& path, int first = 1, int last = -1);
@@ -98,6 +103,7 @@ private:
     QString fileName_;
     QString error_;
     bool loaded_ = false;
+    bool cancelled_ = false;
     struct Binding {
         DataSource* source = nullptr;
         std::unique_ptr<DataSource> owned;

@@ -717,6 +717,55 @@ TEST_F(WrappedList, RowHeightsAndPageBreaksFollowTheBrokenLines)
     }
 }
 
+TEST_F(Prepare, ProgressIsToldEveryPageAndStopsThePreparationWhenItSaysSo)
+{
+    for (int i = 1; i <= 100; ++i)
+        sale(QStringLiteral("客户%1").arg(i), QStringLiteral("商品"), i, 2);
+    jet::Dataset ds;
+    open(ds, QStringLiteral("select * from ypck order by ID"));
+    ds.setRecNo(5);
+    int scrolled = 0;
+    ds.afterScroll = [&scrolled] { ++scrolled; };
+    Report r;
+    r.templ() = listTemplate();
+    r.bind(QStringLiteral("RMDBDataSet1"), &ds);
+    r.onBeginPage = [](int) {};  // the cursor moves for the callback
+
+    struct Case {
+        int stopAt;  // the call that answers false; 0: none
+        int calls;
+        bool prepared;
+    };
+    // 100 rows: 41 on page 1, 43 on page 2, the rest and the summary on page 3.
+    const Case cases[] = {{1, 1, false}, {2, 2, false}, {3, 3, false}, {0, 3, true}};
+    for (const Case& c : cases) {
+        std::vector<std::pair<int, int>> seen;
+        auto p = r.prepare([&](int done, int total) {
+            seen.emplace_back(done, total);
+            return int(seen.size()) != c.stopAt;
+        });
+        EXPECT_EQ(p != nullptr, c.prepared) << c.stopAt;
+        EXPECT_EQ(r.cancelled(), !c.prepared) << c.stopAt;
+        EXPECT_EQ(int(seen.size()), c.calls) << c.stopAt;
+        const std::vector<std::pair<int, int>> rows = {{0, 100}, {41, 100}, {84, 100}};
+        const std::vector<std::pair<int, int>> want(rows.begin(), rows.begin() + c.calls);
+        EXPECT_EQ(seen, want) << c.stopAt;
+        if (p)
+            EXPECT_EQ(p->pageCount(), 3);
+        else
+            EXPECT_FALSE(r.errorString().isEmpty());
+        // Stopped or not, the dataset is as it was.
+        EXPECT_EQ(ds.recNo(), 5) << c.stopAt;
+        EXPECT_TRUE(static_cast<bool>(ds.afterScroll)) << c.stopAt;
+    }
+    EXPECT_EQ(scrolled, 0);
+    // A stop is not remembered: the next preparation runs to the end.
+    auto again = r.prepare();
+    ASSERT_NE(again, nullptr);
+    EXPECT_FALSE(r.cancelled());
+    EXPECT_EQ(again->pageCount(), 3);
+}
+
 TEST_F(Prepare, BarcodesPicturesLinesAndTheDateArePlaced)
 {
     sale(QStringLiteral("甲"), QStringLiteral("6901234567892"), 1, 1);

@@ -17,8 +17,11 @@
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QUrl>
@@ -153,6 +156,52 @@ TEST_F(Windows, PreviewShowsPagesZoomsAndPrintsToPdf)
     EXPECT_EQ(lastShown, 3);
     EXPECT_TRUE(painted);
     EXPECT_EQ(pdfPages(path("printed.pdf")), 4);  // pages 2-3, twice
+}
+
+// The progress box over a preparation: 取消 stops it and nothing else is shown;
+// left alone, the preview follows.
+TEST_F(Windows, PreparationShowsItsProgressAndStopsOnCancel)
+{
+    for (bool cancel : {true, false}) {
+        forms::DialogScript dialogs;
+        ModalScript script;
+        bool previewed = false;
+        script.then([&](QDialog*) {
+            previewed = true;
+            return int(QDialog::Accepted);
+        });
+        QString title, label;
+        bool modal = false;
+        // Runs at the box's first look at the events.
+        int tries = 0;
+        std::function<void()> press = [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QProgressDialog*>(w);
+                if (!box || box->objectName() != QLatin1String("PrepareProgress") || !box->isVisible())
+                    continue;
+                title = box->windowTitle();
+                label = box->labelText();
+                modal = box->windowModality() == Qt::ApplicationModal;
+                if (cancel)
+                    box->findChild<QPushButton*>()->click();
+                return;
+            }
+            if (++tries < 100)
+                QTimer::singleShot(0, press);
+        };
+        QTimer::singleShot(0, press);
+        PreviewOptions o;
+        o.progressAfterMs = 0;
+        EXPECT_EQ(showPreview(r, nullptr, o), !cancel);
+        EXPECT_EQ(previewed, !cancel);
+        EXPECT_EQ(r.cancelled(), cancel);
+        EXPECT_EQ(title, QStringLiteral("准备报表"));
+        EXPECT_TRUE(label.startsWith(QStringLiteral("正在准备报表"))) << label.toStdString();
+        EXPECT_TRUE(modal);
+        EXPECT_TRUE(dialogs.shown().isEmpty());  // a stop is no error
+        for (QWidget* w : QApplication::topLevelWidgets())
+            EXPECT_FALSE(w->objectName() == QLatin1String("PrepareProgress") && w->isVisible());
+    }
 }
 
 TEST_F(Windows, PageSetupLaysThePagesOutAgain)
