@@ -241,6 +241,8 @@ TEST(GridFooterSum, ShowsTheTotalAsACellWouldShowIt)
         {"sales cancelled by a return", {{0.1, 1}, {0.2, 1}, {-0.3, 1}}, "0"},
         {"seven decimals", {{0.1234567, 1000}}, "123.4567"},
         {"whole numbers", {{3, 4}, {-5, 1}}, "7"},
+        {"a negative total", {{-0.1, 3}}, "-0.3"},
+        {"amounts too large for exact millionths", {{12345678901.1, 3}}, "37037036703.3"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
