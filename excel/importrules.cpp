@@ -2,6 +2,9 @@
 
 #include "platform/excel/sheetreader.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace excelimport {
 
 namespace {
@@ -155,18 +158,23 @@ HeaderSearch findHeader(const excel::SheetData& sheet, const QStringList& names,
                 if (t.isEmpty() || isIdName(t))
                     continue;
                 if (t == n) {
-                    h.mappings.push_back({c, n});
+                    h.mappings.push_back({c, n, true});
                     ++h.exactMatches;
                     h.headerRow = row;
                     h.dataStart = row + 1;
                     h.found = true;
                 } else if ((n.contains(qty) && t.contains(qty)) || (n.contains(price) && t.contains(price)) ||
                            (n.contains(date) && t.contains(date))) {
-                    h.mappings.push_back({c, n});
+                    h.mappings.push_back({c, n, false});
                 }
             }
         }
     }
+    QStringList exact;
+    for (const HeaderMapping& m : h.mappings)
+        if (m.exact)
+            exact << m.name;
+    std::erase_if(h.mappings, [&exact](const HeaderMapping& m) { return !m.exact && exact.contains(m.name); });
     return h;
 }
 

@@ -42,6 +42,7 @@ QString importableNamesLine(const QStringList& fieldNames);
 struct HeaderMapping {
     int column;  // 1-based
     QString name;
+    bool exact = false;  // the cell reads the name itself, not a word of it
 };
 
 struct HeaderSearch {
@@ -53,7 +54,9 @@ struct HeaderSearch {
 };
 
 // Rows 1 to 5 in turn, up to the first row with an exact match; `eachRow`
-// runs before every row searched.
+// runs before every row searched. A name with a cell of its own keeps only
+// that column: a cell that merely shares 数量, 价格 or 日期 with it (赠送数量
+// beside 进货数量) never takes its place.
 HeaderSearch findHeader(const excel::SheetData& sheet, const QStringList& names,
                         const std::function<void()>& eachRow = {});
 

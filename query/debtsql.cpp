@@ -81,7 +81,7 @@ SqlPart masterSql(const DebtKind& k, const SqlPart& filter)
                              "sum(欠款金额)as 欠款金额    from %2  where 欠款金额<>0 ")
                   .arg(k.party, k.table));
     q += filter;
-    q += SqlPart(QStringLiteral("  group by %1 )  where round(欠款金额,4)<>0").arg(k.party));
+    q += SqlPart(QStringLiteral("  group by %1 )  where round(欠款金额,4)<>0 order by %1 collate zh").arg(k.party));
     return q;
 }
 
@@ -100,7 +100,7 @@ SqlPart detailSql(const DebtKind& k, const SqlPart& filter)
 QString partyListSql(const DebtKind& k)
 {
     return QStringLiteral("select * from(select %1 ,sum(欠款金额)as 欠款金额  from %2  where 欠款金额<>0    "
-                          "group by %1)where round(欠款金额,4)<>0")
+                          "group by %1)where round(欠款金额,4)<>0 order by %1 collate zh")
         .arg(k.party, k.table);
 }
 
@@ -125,7 +125,7 @@ SqlPart historySql(const DebtKind& k, const SqlPart& filter)
 
 SqlPart historyPartyListSql(const DebtKind& k)
 {
-    return SqlPart(QStringLiteral("select PeoHYcode   from hkjl where hdlx=? group by PeoHYcode"), {k.repaymentType});
+    return SqlPart(QStringLiteral("select PeoHYcode   from hkjl where hdlx=? group by PeoHYcode order by PeoHYcode collate zh"), {k.repaymentType});
 }
 
 }  // namespace query::debts

@@ -35,13 +35,13 @@ const DebtKind& suppliers();
 SqlPart debtFilter(const DebtKind& k, const PeriodFilterSet& period, const QString& partyText);
 
 // One row per party whose owing rows (欠款金额<>0) in F do not net to zero: the
-// party, sum(合计), sum(已付金额), sum(欠款金额). A row without a party gives a row
-// with an empty party.
+// party, sum(合计), sum(已付金额), sum(欠款金额), in pinyin order of the party. A
+// row without a party gives a row with an empty party.
 SqlPart masterSql(const DebtKind& k, const SqlPart& filter = {});
 // The owing rows in F, newest id first: the party, the date, 商品大类, 商品名称,
 // 商品规格, 商品编码, quantity, unit price, 合计, 已付金额, 欠款金额, person, 备注.
 SqlPart detailSql(const DebtKind& k, const SqlPart& filter = {});
-// The parties of the debt filter's list: party, 欠款金额.
+// The parties of the debt filter's list: party, 欠款金额; in pinyin order.
 QString partyListSql(const DebtKind& k);
 
 // The history filter H: the period on HKRQ, the party's code and the note as
@@ -51,7 +51,7 @@ SqlPart historyFilter(const PeriodFilterSet& period, const QString& partyText, c
 // filter in table order; with one, newest repayment first.
 SqlPart historySql(const DebtKind& k);
 SqlPart historySql(const DebtKind& k, const SqlPart& filter);
-// The parties that have repayments of the kind.
+// The parties that have repayments of the kind, in pinyin order.
 SqlPart historyPartyListSql(const DebtKind& k);
 
 // Trims as the class library did: blanks and control characters only.

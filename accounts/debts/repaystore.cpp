@@ -148,11 +148,13 @@ QString checkPayment(const RepaySide& side, const CheckInput& in, double* amount
         return QStringLiteral("请输入还款金额");
     bool ok = false;
     const double typed = in.amountText.trimmed().toDouble(&ok);
-    // Nothing at or below zero: a negative amount would raise the debts.
-    if (!ok || !std::isfinite(typed) || typed <= 0)
+    if (!ok || !std::isfinite(typed))
         return QStringLiteral("还款金额输入有误,应为数字！");
     const double S = tickedSum(in.rows);
     const double A = sixDecimals(typed);
+    // Nothing at or below zero: a negative amount would raise the debts.
+    if (A <= 0)
+        return QStringLiteral("还款金额应大于零，请重新输入还款金额");
     if (S == 0)
         return QStringLiteral("请勾取需要还款的记录");
     const QString a = jet::floatText(A);

@@ -23,7 +23,7 @@
 SaleChart::SaleChart(std::vector<SeriesStyle> series, QWidget* parent) : QChartView(parent)
 {
     for (SeriesStyle& s : series)
-        series_.push_back(Data{std::move(s), true, {}, {}});
+        series_.push_back(Data{std::move(s), true, {}, {}, {}});
     setRenderHint(QPainter::Antialiasing);
     chart()->legend()->setAlignment(Qt::AlignRight);
     connect(chart(), &QChart::plotAreaChanged, this, [this] { placeLineMarks(); });
@@ -33,7 +33,17 @@ SaleChart::SaleChart(std::vector<SeriesStyle> series, QWidget* parent) : QChartV
 void SaleChart::setTitle(const QString& title)
 {
     title_ = title;
-    chart()->setTitle(title);
+    applyTitle();
+}
+
+QString SaleChart::shownTitle() const
+{
+    return pieNote_.isEmpty() || title_.isEmpty() ? title_ : title_ + pieNote_;
+}
+
+void SaleChart::applyTitle()
+{
+    chart()->setTitle(shownTitle());
 }
 
 void SaleChart::setLegendAtBottom(bool bottom)
@@ -47,6 +57,7 @@ void SaleChart::clearSeries(int series)
         return;
     series_[size_t(series)].values.clear();
     series_[size_t(series)].labels.clear();
+    series_[size_t(series)].shares.clear();
     changed();
 }
 
@@ -56,12 +67,13 @@ void SaleChart::clearAll()
         clearSeries(i);
 }
 
-void SaleChart::add(int series, double value, const QString& label)
+void SaleChart::add(int series, double value, const QString& label, const QString& share)
 {
     if (series < 0 || series >= seriesCount())
         return;
     series_[size_t(series)].values.push_back(value);
     series_[size_t(series)].labels << label;
+    series_[size_t(series)].shares << share;
     changed();
 }
 
@@ -139,6 +151,7 @@ void SaleChart::rebuild()
         c->removeAxis(a), delete a;
 
     const std::vector<int> shown = shownSeries();
+    pieNote_.clear();
     QStringList categories;
     double lo = 0, hi = 0;
     bool axes = false;
@@ -188,9 +201,18 @@ void SaleChart::rebuild()
         case Kind::Pie: {
             auto* pie = new QPieSeries;
             pie->setName(d.style.title);
+            // A slice can only show a part of the whole: a point at or below
+            // zero (returns above sales) has none, and is left out.
             double total = 0;
-            for (double v : d.values)
-                total += std::fabs(v);
+            int leftOut = 0;
+            for (double v : d.values) {
+                if (v > 0)
+                    total += v;
+                else
+                    ++leftOut;
+            }
+            if (leftOut > 0)
+                pieNote_ = QStringLiteral("（饼图不含金额为零或负数的%1项）").arg(leftOut);
             // Distinct hues, one per slice; with many slices the marks of the
             // thinnest would only pile up on each other.
             static const QColor palette[] = {
@@ -198,13 +220,19 @@ void SaleChart::rebuild()
                 QColor(255, 128, 0),  QColor(128, 0, 128),   QColor(0, 255, 255), QColor(128, 128, 0),
                 QColor(255, 0, 255),  QColor(0, 128, 128),   QColor(128, 0, 0),   QColor(0, 0, 128),
                 QColor(192, 192, 192), QColor(0, 255, 0),    QColor(128, 128, 128), QColor(255, 192, 203)};
-            const bool crowded = d.values.size() > 12;
+            const bool crowded = d.values.size() - size_t(leftOut) > 12;
+            size_t slices = 0;
             for (size_t p = 0; p < d.values.size(); ++p) {
-                const double v = std::fabs(d.values[p]);
-                const double share = total == 0 ? 0.0 : v / total;
-                const QString percent = forms::formatFloat(QStringLiteral("##0.##"), share * 100) + QLatin1Char('%');
+                const double v = d.values[p];
+                if (!(v > 0))
+                    continue;
+                const double share = v / total;
+                const QString given = d.shares[qsizetype(p)];
+                const QString percent = given.isEmpty()
+                                            ? forms::formatFloat(QStringLiteral("##0.##"), share * 100) + QLatin1Char('%')
+                                            : given;
                 auto* slice = pie->append(d.labels[qsizetype(p)] + QLatin1Char(' ') + percent, v);
-                slice->setColor(palette[p % std::size(palette)]);
+                slice->setColor(palette[slices++ % std::size(palette)]);
                 slice->setBorderColor(Qt::white);
                 slice->setLabelVisible(!crowded || share >= 0.015);
             }
@@ -266,6 +294,7 @@ void SaleChart::rebuild()
         for (qsizetype m = legendRows_; m < markers.size(); ++m)
             markers[m]->setVisible(false);
     }
+    applyTitle();
     placeLineMarks();
 }
 

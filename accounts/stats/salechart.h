@@ -2,7 +2,8 @@
 // line or pie, that are switched on and off. Points take their series' colour
 // (bars, lines) or one colour each (pie slices). Bars and lines carry their
 // values as marks, the axis below them the points' labels; pie slices carry
-// label and percent.
+// label and percent. A pie shows only the points above zero, and its chart's
+// title then says how many it leaves out.
 #pragma once
 
 #include <QColor>
@@ -35,12 +36,16 @@ public:
     int seriesCount() const { return int(series_.size()); }
     void clearSeries(int series);
     void clearAll();
-    void add(int series, double value, const QString& label);
+    // `share`: the text a pie slice gives as its part of the whole, as the
+    // list beside the chart shows it; empty: worked out over the slices.
+    void add(int series, double value, const QString& label, const QString& share = {});
     void setActive(int series, bool active);
     bool isActive(int series) const;
     int pointCount(int series) const;
     double value(int series, int point) const;
     QString label(int series, int point) const;
+    // The title as drawn: the title and any note of points left out of a pie.
+    QString shownTitle() const;
     // The series drawn: active ones with their points.
     std::vector<int> shownSeries() const;
 
@@ -56,13 +61,16 @@ private:
         bool active = true;
         std::vector<double> values;
         QStringList labels;
+        QStringList shares;
     };
     void changed();
+    void applyTitle();
     void rebuild();
     void placeLineMarks();
 
     std::vector<Data> series_;
     QString title_;
+    QString pieNote_;  // the pie's points left out, for the title
     int legendRows_ = 0;  // 0: no limit
     bool dirty_ = false;
     bool queued_ = false;

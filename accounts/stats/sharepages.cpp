@@ -105,8 +105,10 @@ bool SharePage::runShares(bool customers, const QString& tail)
         QString label = q.text(r, 0);
         if (customers && label.isEmpty())
             label = QStringLiteral("未知客户");
+        // A slice gives the share the list gives, so the two never disagree.
+        const QString share = q.text(r, 2);
         for (int s = 0; s < chart->seriesCount(); ++s)
-            chart->add(s, amount, label);
+            chart->add(s, amount, label, share);
     }
     return true;
 }

@@ -1,8 +1,9 @@
 #include "platform/forms/skincontrols.h"
 
+#include "platform/jet/jet.h"
+
 #include <QApplication>
 #include <QButtonGroup>
-#include <QCollator>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -44,12 +45,12 @@ void SkinComboBox::Items::add(const QString& text)
         combo_->QComboBox::addItem(text);
         return;
     }
-    QCollator collator{QLocale()};
+    // The lists' own pinyin order, whatever the process locale.
     int lo = 0;
     int hi = combo_->QComboBox::count();
     while (lo < hi) {  // after equal items, like an append
         const int mid = (lo + hi) / 2;
-        if (collator.compare(text, combo_->itemText(mid)) < 0)
+        if (jet::compareZh(text, combo_->itemText(mid)) < 0)
             hi = mid;
         else
             lo = mid + 1;

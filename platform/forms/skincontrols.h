@@ -39,7 +39,7 @@ public:
     class Items {
     public:
         void clear();
-        // Appends, or inserts in collation order when the combo is sorted.
+        // Appends, or inserts in pinyin order when the combo is sorted.
         void add(const QString& text);
         void add(const QStringList& texts);
         int count() const;

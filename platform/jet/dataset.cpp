@@ -453,6 +453,7 @@ void Dataset::close()
     store_.reset();
     view_.clear();
     view_.shrink_to_fit();
+    summed_.clear();
     cur_ = -1;
     eof_ = bof_ = true;
     sortSpec_.clear();
@@ -462,6 +463,7 @@ void Dataset::close()
 void Dataset::rebuildView()
 {
     view_.clear();
+    summed_.clear();
     if (!store_) return;
     const int n = store_->rows;
     const bool sorted = !store_->order.empty();
@@ -755,9 +757,17 @@ double Dataset::sum(const QString& field) const
 {
     const int col = fieldIndex(field);
     if (col < 0) throw Error(QStringLiteral("field '%1' not found").arg(field));
-    double s = 0;
-    for (int raw : view_) s += cellNumber(store_->cell(raw, col));
-    return s;
+    if (summed_.size() != size_t(fieldCount())) {
+        summed_.assign(size_t(fieldCount()), false);
+        sums_.assign(size_t(fieldCount()), 0.0);
+    }
+    if (!summed_[size_t(col)]) {
+        FloatSum s;
+        for (int raw : view_) s.add(cellNumber(store_->cell(raw, col)));
+        sums_[size_t(col)] = s.value();
+        summed_[size_t(col)] = true;
+    }
+    return sums_[size_t(col)];
 }
 
 // ---------------------------------------------------------------- sort, filter

@@ -200,6 +200,8 @@ public:
     int rawCount() const;  // all loaded rows, ignoring the filter
 
     // Sum of a field over the visible rows; NULL and non-numbers count as 0.
+    // Added as FloatSum adds; worked out once per column until the rows change
+    // (open, close, sort, filter), so several footers of one load cost one pass.
     double sum(const QString& field) const;
 
     // Runs after open() positions on the first row and after every cursor move.
@@ -221,6 +223,25 @@ private:
     bool bof_ = true;
     QString sortSpec_;
     RowPredicate filter_;
+    mutable std::vector<double> sums_;   // by column, valid where summed_ is set
+    mutable std::vector<bool> summed_;
+};
+
+// A total of doubles that comes out as the figures' own total would. Money and
+// quantities are decimals of a few places held in binary (2.55 is really
+// 2.54999...), so a plain running total drifts: 33 x 2.55 gives 84.1499999999999.
+// While every value is a decimal of up to six places (within a few ulps), those
+// decimals are added exactly and value() is the double nearest their sum; past
+// that, the doubles are added with Neumaier's compensation.
+class FloatSum {
+public:
+    void add(double x);
+    double value() const;
+private:
+    double sum_ = 0;
+    double comp_ = 0;
+    qint64 millionths_ = 0;
+    bool decimal_ = true;
 };
 
 // The compare of the zh collation and of client-side sorts: digits and Latin

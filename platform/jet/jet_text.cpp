@@ -180,6 +180,33 @@ QString floatText(double x)
     return QString::fromLatin1(buf);
 }
 
+void FloatSum::add(double x)
+{
+    const double t = sum_ + x;
+    comp_ += std::fabs(sum_) >= std::fabs(x) ? (sum_ - t) + x : (x - t) + sum_;
+    sum_ = t;
+    if (!decimal_) return;
+    // Beyond 2^53 millionths a double has no millionths left to tell apart.
+    const double scaled = x * 1e6;
+    const double whole = std::nearbyint(scaled);
+    const bool near = std::fabs(scaled) < 0x1p53 && std::fabs(scaled - whole) <= std::fabs(scaled) * 0x1p-50;
+    if (!near || __builtin_add_overflow(millionths_, qint64(whole), &millionths_)) decimal_ = false;
+}
+
+double FloatSum::value() const
+{
+    if (!decimal_) return sum_ + comp_;
+    // The decimal as text, read back: the double nearest it, whatever its size.
+    const quint64 a = millionths_ < 0 ? 0 - quint64(millionths_) : quint64(millionths_);
+    char buf[48];
+    const int n = std::snprintf(buf, sizeof buf, "%s%llu.%06llu", millionths_ < 0 ? "-" : "",
+                                static_cast<unsigned long long>(a / 1000000),
+                                static_cast<unsigned long long>(a % 1000000));
+    double v = 0;
+    std::from_chars(buf, buf + n, v);
+    return v;
+}
+
 QString jetStr(double x)
 {
     QString t = floatText(x);

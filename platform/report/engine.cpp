@@ -1,5 +1,7 @@
 #include "platform/report/engine.h"
 
+#include "platform/jet/jet.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -257,16 +259,16 @@ double Engine::sum(const Node& arg, int band)
     const size_t ms = size_t(masterSlot_);
     const int savedM = rows_[ms];
     const int savedD = detailSlot_ >= 0 ? rows_[size_t(detailSlot_)] : -2;
-    double total = 0;
+    jet::FloatSum total;
     auto addMaster = [&](int m) {
         rows_[ms] = m;
         if (!overDetail) {
-            total += evalNumber(arg, *this);
+            total.add(evalNumber(arg, *this));
             return;
         }
         for (int d : details(m)) {
             rows_[size_t(detailSlot_)] = d;
-            total += evalNumber(arg, *this);
+            total.add(evalNumber(arg, *this));
         }
     };
     switch (host_) {
@@ -283,7 +285,7 @@ double Engine::sum(const Node& arg, int band)
                     rows_[ms] = in.m;
                     if (overDetail)
                         rows_[size_t(detailSlot_)] = in.d;
-                    total += evalNumber(arg, *this);
+                    total.add(evalNumber(arg, *this));
                 }
         break;
     case BandType::GroupHeader:
@@ -302,7 +304,7 @@ double Engine::sum(const Node& arg, int band)
     }
     case BandType::DetailData:
         if (overDetail) {
-            total = evalNumber(arg, *this);
+            total.add(evalNumber(arg, *this));
             break;
         }
         [[fallthrough]];
@@ -316,7 +318,7 @@ double Engine::sum(const Node& arg, int band)
     rows_[ms] = savedM;
     if (detailSlot_ >= 0)
         rows_[size_t(detailSlot_)] = savedD;
-    return total;
+    return total.value();
 }
 
 // ---------------------------------------------------------------- rows

@@ -8,6 +8,7 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include "accounts/debts/frmhk.h"
 #include "accounts/debts/frmqkhk.h"
 #include "panels/periodselector.h"
 #include "platform/forms/datagrid.h"
@@ -184,6 +185,53 @@ TEST_F(DebtWindow, APlusOpensTheRowsOfItsPartyAlsoForRowsWithoutAParty)
     emit w.DBGridEh1->verticalHeader()->sectionClicked(1);  // the open one: closes
     EXPECT_FALSE(w.detailPanel->isVisibleTo(&w));
     EXPECT_TRUE(w.openParty().isNull());
+}
+
+// Parties in pinyin order wherever they are listed for a debt, whatever the
+// process locale: the repayment window's party list, the statistics' master
+// rows and their two party filters.
+TEST_F(DebtWindow, PartiesAreListedInPinyinOrder)
+{
+    const QStringList entered{"张三超市", "李四小卖部", "王五", "赵六"};
+    const QStringList pinyin{"李四小卖部", "王五", "张三超市", "赵六"};
+    // A desktop set to another language must not change the order.
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    struct Restore {
+        QLocale locale;
+        ~Restore() { QLocale::setDefault(locale); }
+    } restore{before};
+    for (const bool supplier : {false, true}) {
+        SCOPED_TRACE(supplier ? "suppliers" : "customers");
+        db().execute(QStringLiteral("delete from ypck"));
+        db().execute(QStringLiteral("delete from yprk"));
+        db().execute(QStringLiteral("delete from hkjl"));
+        for (const QString& party : entered) {
+            db().execute(supplier ? QStringLiteral("insert into yprk (供货商,入库日期,商品名称,合计,已付金额,欠款金额) "
+                                                   "values (?,'2024-01-01','笔',10,0,10)")
+                                  : QStringLiteral("insert into ypck (客户,出库日期,商品名称,合计,已付金额,欠款金额) "
+                                                   "values (?,'2024-01-01','笔',10,0,10)"),
+                         {party});
+            repayment(supplier ? QStringLiteral("还供货商款") : QStringLiteral("客户还款"), party,
+                      QStringLiteral("2024-02-01"), 1);
+        }
+
+        TFrmHK repay(db());
+        repay.IsSupplierMode = supplier;
+        repay.FormShow();
+        EXPECT_EQ(repay.hykh->items().toList(), pinyin);
+
+        TFrmKHqkhk w(supplier ? SupplierDebtWindow() : CustomerDebtWindow(), db());
+        w.FormShow();
+        QStringList master;
+        for (int r = 0; r < w.ADOQMS.recordCount(); ++r)
+            master << w.ADOQMS.text(r, 0);
+        EXPECT_EQ(master, pinyin);
+        w.btnqkcxClick();
+        EXPECT_EQ(w.Com_Kh1->items().toList(), pinyin);
+        w.spSkinButton3Click();
+        EXPECT_EQ(w.Com_Kh->items().toList(), pinyin);
+    }
 }
 
 TEST_F(DebtWindow, DebtQueryFiltersByPeriodAndPartyAndRefusesABadMonth)

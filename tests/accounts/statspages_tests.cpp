@@ -513,11 +513,58 @@ TEST_F(StatsPages, ChartsDrawTheShownSeriesInTheirColours)
     customer->Chart3->sync();
     auto* pie = qobject_cast<QPieSeries*>(c->series().value(0));
     ASSERT_TRUE(pie);
-    ASSERT_EQ(pie->count(), 3);
-    // 25 of the 50 turned over, returns counted at their size.
-    EXPECT_EQ(pie->slices()[0]->label(), QStringLiteral("未知客户 50%"));
+    ASSERT_EQ(pie->count(), 2);  // 乙's returns leave it below zero: no slice
+    EXPECT_EQ(pie->slices()[0]->label(), QStringLiteral("未知客户 125.00%"));
     EXPECT_TRUE(pie->slices()[0]->isLabelVisible());
     EXPECT_NE(pie->slices()[0]->color(), pie->slices()[1]->color());
+}
+
+// The pies of the employee and customer tabs: each slice gives the share the
+// list gives, and a row at or below zero has no slice, which the title says.
+TEST_F(StatsPages, PieSlicesGiveTheListsShareAndLeaveOutRowsAtOrBelowZero)
+{
+    for (const char* who : {"刘洋", "陈静", "王芳", "张伟"}) {
+        const QString name = QString::fromUtf8(who);
+        const double sold = name == QStringLiteral("刘洋") ? 80 : name == QStringLiteral("张伟") ? 24 : 10;
+        sell(1, sold, "2014-06-03", name, name);
+    }
+    sell(-1, -13, "2014-06-04", QStringLiteral("陈静"), QStringLiteral("陈静"));  // returns above sales: -3
+    sell(-1, -10, "2014-06-04", QStringLiteral("王芳"), QStringLiteral("王芳"));  // returns equal to sales: 0
+    sell(1, 100, "2013-02-01", QStringLiteral("王五"), QStringLiteral("王五"));
+
+    const struct {
+        const char* what;
+        const char* year;
+        const char* month;
+        QStringList list;    // the list's shares
+        QStringList slices;  // the pie's labels
+        const char* note;
+    } cases[] = {
+        {"returns above and equal to sales", "2014", "6",
+         {"-2.97%", "79.21%", "0.00%", "23.76%"}, {"刘洋 79.21%", "张伟 23.76%"}, "（饼图不含金额为零或负数的2项）"},
+        {"sales only", "2013", "2", {"100.00%"}, {"王五 100.00%"}, ""},
+    };
+    for (const bool customers : {false, true}) {
+        host->run(customers ? QStringLiteral("NKHXSTJClick") : QStringLiteral("N2Click"));
+        SharePage* page = customers ? static_cast<SharePage*>(customer) : staff;
+        if (customers)
+            customer->SBKhxstjxsfs->setItemIndex(1);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(customers ? "customers, " : "employees, ") + c.what);
+            page->yearCombo->setText(QString::fromLatin1(c.year));
+            page->monthCombo->setText(QString::fromLatin1(c.month));
+            EXPECT_EQ(listColumn(2), c.list);
+            page->chart->sync();
+            auto* pie = qobject_cast<QPieSeries*>(page->chart->chart()->series().value(0));
+            ASSERT_TRUE(pie);
+            QStringList slices;
+            for (const QPieSlice* slice : pie->slices())
+                slices << slice->label();
+            EXPECT_EQ(slices, c.slices);
+            EXPECT_EQ(page->chart->chart()->title(), page->chart->title() + QString::fromUtf8(c.note));
+            EXPECT_FALSE(page->chart->title().contains(QStringLiteral("饼图")));  // prints and exports keep the title
+        }
+    }
 }
 
 TEST_F(StatsPages, TitleClicksSortTheListUpThenDown)

@@ -160,12 +160,18 @@ TEST_F(Import, HeaderMappingTable)
         {"a fuzzy 数量 header maps the template's quantity",
          {{1, {"商品编码", "数量"}}},
          true, 2, {{1, "商品编码"}, {2, "进货数量"}}},
-        {"a later fuzzy match follows the exact one of the same name",
-         {{1, {"进货日期", "备注日期"}}},
-         true, 2, {{1, "进货日期"}, {2, "进货日期"}}},
-        {"header in row 3 under two title rows; the fuzzy cells above count too",
-         {{1, {"采购单"}}, {2, {"", "日期:今天"}}, {3, {"商品编码", "进货日期"}}},
-         true, 4, {{2, "进货日期"}, {1, "商品编码"}, {2, "进货日期"}}},
+        {"exact names with fuzzy ones to their right",
+         {{1, {"进货数量", "赠送数量", "进货日期", "到期日期"}}},
+         true, 2, {{3, "进货日期"}, {1, "进货数量"}}},
+        {"fuzzy names to the left of the exact ones",
+         {{1, {"到期日期", "赠送数量", "进货数量", "进货日期"}}},
+         true, 2, {{4, "进货日期"}, {3, "进货数量"}}},
+        {"fuzzy only: the later of two follows the earlier",
+         {{1, {"商品编码", "到期日期", "备注日期"}}},
+         true, 2, {{1, "商品编码"}, {2, "进货日期"}, {3, "进货日期"}}},
+        {"header in row 3 under two title rows; a fuzzy cell above counts where no exact one is",
+         {{1, {"采购单"}}, {2, {"", "日期:今天", "数量合计"}}, {3, {"商品编码", "进货日期"}}},
+         true, 4, {{3, "进货数量"}, {1, "商品编码"}, {2, "进货日期"}}},
         {"ID cells and case differences never match",
          {{1, {"id", "ID", "商品编码 "}}, {2, {"备注"}}},
          true, 3, {{1, "备注"}}},
@@ -267,17 +273,19 @@ TEST_F(Import, AnEmptyDateCellAndAnUnmappedDateGetToday)
               (QStringList{"2026-12-12", "2026-12-12"}));
 }
 
-TEST_F(Import, ALaterFuzzyColumnOverwritesTheExactOne)
+TEST_F(Import, AnExactColumnIsNeverReplacedByALaterFuzzyOne)
 {
-    // 备注日期 also holds 日期: it is mapped to 进货日期 after the exact column, and wins.
-    const ImportOutcome out = run(
-        purchase(), SheetBuilder()
-                        .row(1, {"商品大类", "商品名称", "商品规格", "商品编码", "进货日期", "进货数量", "进货单价", "备注日期"})
-                        .row(2, {"a", "b", "c", "d", "2024-5-1", "1", "1", "2024-6-2"})
-                        .row(3, {"a", "b", "c", "e", "2024-5-1", "1", "1", ""}));
+    // 赠送数量 and 到期日期 share a word with 进货数量 and 进货日期; the exact
+    // columns are the ones stored.
+    const ImportOutcome out =
+        run(purchase(), SheetBuilder()
+                            .row(1, {"商品大类", "商品名称", "商品规格", "商品编码", "进货日期", "进货数量", "进货单价",
+                                     "赠送数量", "到期日期"})
+                            .row(2, {"a", "b", "c", "d", "2024-5-1", "7", "3", "99", "2025-6-2"})
+                            .row(3, {"a", "b", "c", "e", "2024-5-2", "1", "3", "", ""}));
     ASSERT_EQ(out.kind, ImportOutcome::Finished) << out.message.toStdString();
-    // An empty later column is no exception: the date becomes today.
-    EXPECT_EQ(rows(QStringLiteral("select 入库日期 from yprk order by ID")), (QStringList{"2024-06-02", "2026-12-12"}));
+    EXPECT_EQ(rows(QStringLiteral("select 入库日期,入库数量,合计 from yprk order by ID")),
+              (QStringList{"2024-05-01|7|21", "2024-05-02|1|3"}));
 }
 
 TEST_F(Import, ReturnsAreStoredNegativeAndSalesGetTheirAmounts)

@@ -224,6 +224,49 @@ TEST_F(Grid, FootersShowTextOrTheSumOverVisibleRows)
     EXPECT_EQ(grid->footerText(Qty), QStringLiteral("10.5"));
 }
 
+// A sum footer of a column without a format shows its total as a cell of that
+// column would show the value: runs of decimals add up to the decimal total.
+TEST(GridFooterSum, ShowsTheTotalAsACellWouldShowIt)
+{
+    ensureTestApp<QApplication>();
+    const struct {
+        const char* what;
+        std::vector<std::pair<double, int>> runs;  // value, how many rows
+        const char* footer;
+    } cases[] = {
+        {"33 incomes of 2.55", {{2.55, 33}}, "84.15"},
+        {"60 repayments of 0.1", {{0.1, 60}}, "6"},
+        {"100 of 0.1", {{0.1, 100}}, "10"},
+        {"38 of 1907.7", {{1907.7, 38}}, "72492.6"},
+        {"sales cancelled by a return", {{0.1, 1}, {0.2, 1}, {-0.3, 1}}, "0"},
+        {"seven decimals", {{0.1234567, 1000}}, "123.4567"},
+        {"whole numbers", {{3, 4}, {-5, 1}}, "7"},
+        {"a negative total", {{-0.1, 3}}, "-0.3"},
+        {"amounts too large for exact millionths", {{12345678901.1, 3}}, "37037036703.3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        jet::Connection db;
+        db.setDatabaseName(dir.filePath(QStringLiteral("sum.db")));
+        db.open(true);
+        db.execute(QStringLiteral("create table t (id INTEGER PRIMARY KEY, amount REAL)"));
+        db.beginTransaction();
+        for (const auto& [value, count] : c.runs)
+            for (int i = 0; i < count; ++i)
+                db.execute(QStringLiteral("insert into t (amount) values (?)"), {value});
+        db.commit();
+        jet::Dataset ds(&db);
+        ds.setSql(QStringLiteral("select * from t order by id"));
+        ds.open();
+        DataGrid grid;
+        grid.setDataset(&ds);
+        ASSERT_TRUE(grid.column(1).format.isEmpty());
+        grid.setFooter(1, FooterKind::Sum);
+        EXPECT_EQ(grid.footerText(1).toStdString(), c.footer);
+    }
+}
+
 TEST_F(Grid, TheLastRowScrollsClearOfTheFooter)
 {
     for (int i = 0; i < 40; ++i)

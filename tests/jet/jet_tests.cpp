@@ -481,6 +481,7 @@ TEST_F(DatasetTest, FilterLocateSum)
     EXPECT_EQ(column("ID"), QStringList({"3", "1"}));
     ds.setFilter(nullptr);
     EXPECT_EQ(ds.recordCount(), 5);
+    EXPECT_DOUBLE_EQ(ds.sum("amount"), 15.75);  // the filtered total is not kept
 
     ds.sort("");
     ds.first();

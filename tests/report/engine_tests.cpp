@@ -284,6 +284,38 @@ TEST_F(Prepare, RowsFlowOverPagesWithNumbersTotalsAndPageSums)
     EXPECT_EQ(p->page(0).find(QStringLiteral("mPageSum"))->text, QStringLiteral("本页%1").arg(41 * 42));
 }
 
+// Totals of decimal amounts print as the decimal total, in the summary and on
+// each page, not with the binary residue of a plain running sum.
+TEST_F(Prepare, SumsPrintTheDecimalTotalOfTheirRows)
+{
+    const struct {
+        double price;
+        int rows;
+        const char* total;
+        QStringList pageSums;
+    } cases[] = {
+        {2.55, 33, "84.15", {"本页84.15"}},
+        {0.1, 60, "6", {"本页4.1", "本页1.9"}},
+        {1907.7, 38, "72492.6", {"本页72492.6"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.total);
+        db.execute(QStringLiteral("delete from ypck"));
+        for (int i = 0; i < c.rows; ++i)
+            sale(QStringLiteral("客户"), QStringLiteral("商品"), c.price, 1);
+        jet::Dataset ds;
+        open(ds, QStringLiteral("select * from ypck order by ID"));
+        Report r;
+        r.templ() = listTemplate();
+        r.bind(QStringLiteral("RMDBDataSet1"), &ds);
+        auto p = r.prepare();
+        ASSERT_NE(p, nullptr) << r.errorString().toStdString();
+        EXPECT_EQ(p->page(p->pageCount() - 1).find(QStringLiteral("hj"))->text.toStdString(),
+                  std::string("合计：") + c.total);
+        EXPECT_EQ(textsOf(*p, QStringLiteral("mPageSum")), c.pageSums);
+    }
+}
+
 TEST_F(Prepare, DatasetFilterIsHonouredAndLeftAsItWas)
 {
     for (int i = 1; i <= 6; ++i)

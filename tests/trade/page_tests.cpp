@@ -307,8 +307,9 @@ TEST_F(Pages, ResetFillsThePartyListsAndEmptiesTheEntry)
     Frm_shopmanage->ActivatePage(Frm_shopmanage->spSkinTabSheet1);
     PurchasePage* p = purchase();
     ASSERT_EQ(p->Com_Ghs->count(), 2);
-    EXPECT_EQ(p->Com_Ghs->items().at(0), QStringLiteral("乙供"));
-    EXPECT_EQ(p->Com_Ghs->items().at(1), QStringLiteral("甲供"));
+    // Pinyin order: jia before yi.
+    EXPECT_EQ(p->Com_Ghs->items().at(0), QStringLiteral("甲供"));
+    EXPECT_EQ(p->Com_Ghs->items().at(1), QStringLiteral("乙供"));
     EXPECT_TRUE(p->Com_Ghs->text().isEmpty());
     EXPECT_EQ(p->Edit_productcount->text(), QStringLiteral("1"));
     EXPECT_EQ(p->Edit_Date->date(), today);
