@@ -335,7 +335,6 @@ void TFrmQFDXPT::FormShow()
         PgBOTTOM->setCurrentIndex(0);
         const sms::SmsAccount account = sms::readAccount(conn_);
         Edt_SN->setText(account.serial);
-        Edt_SN_PWD->setText(account.password);
         if (!account.signature.isEmpty())
             Edqm->setText(account.signature);
         const os::IniFile ini(SettingsPath());
@@ -616,8 +615,9 @@ void TFrmQFDXPT::Btn_RegClick()
         return;
     }
     try {
-        // The account is kept before the company data is checked; its signature stays.
-        sms::saveAccount(conn_, serial, password);
+        // The account is kept before the company data is checked; its signature
+        // stays. The password only goes to the gateway.
+        sms::saveAccount(conn_, serial);
         const std::pair<QLineEdit*, QString> required[] = {
             {Edt_EntName, QStringLiteral("请填写企业名称")}, {Edt_LinkName, QStringLiteral("请填写联系人")},
             {Edt_LinkPhone, QStringLiteral("请填写电话")},   {Edt_LinkMobile, QStringLiteral("请填写手机")},

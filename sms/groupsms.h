@@ -62,7 +62,7 @@ public:
     QTabWidget* PgBOTTOM = nullptr;
     QListWidget* ListBox_SendSms_Msg = nullptr;
     QLineEdit* Edt_SN = nullptr;
-    QLineEdit* Edt_SN_PWD = nullptr;  // shown masked
+    QLineEdit* Edt_SN_PWD = nullptr;  // shown masked; kept only while the program runs
     QPushButton* btzc = nullptr;      // 注册: opens the company panel
     QPushButton* btzx = nullptr;      // 注销
     // Company data of the registration.

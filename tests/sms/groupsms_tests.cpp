@@ -1,4 +1,5 @@
 #include <QClipboard>
+#include <QFile>
 #include <QDateEdit>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -17,6 +18,7 @@
 #include "platform/sms/soapsmsgateway.h"
 #include "shop/settings.h"
 #include "sms/smsstore.h"
+#include "db/dataconn.h"
 #include "smswindow_fixture.h"
 
 namespace {
@@ -363,11 +365,10 @@ TEST_F(SmsWindowTest, SelectAllTogglesEveryPartyOfEveryKind)
 
 TEST_F(SmsWindowTest, RegisterChecksTheCompanyDataAndKeepsTheSignature)
 {
-    db().execute(QStringLiteral("insert into dxzc (序列号, 密码, 签名) values ('old', 'oldpw', '宏达')"));
+    db().execute(QStringLiteral("insert into dxzc (序列号, 密码, 签名) values ('old', '', '宏达')"));
     TFrmQFDXPT& w = openRecording();
     EXPECT_EQ(w.Edqm->text(), QStringLiteral("宏达"));
     EXPECT_EQ(w.Edt_SN_PWD->echoMode(), QLineEdit::Password);
-    EXPECT_EQ(w.Edt_SN_PWD->text(), QStringLiteral("oldpw"));
 
     w.Edt_SN->setText(QStringLiteral(" "));
     w.Btn_RegClick();
@@ -398,7 +399,6 @@ TEST_F(SmsWindowTest, RegisterChecksTheCompanyDataAndKeepsTheSignature)
     EXPECT_FALSE(w.plxx->isVisibleTo(&w));
     const sms::SmsAccount account = sms::readAccount(db());
     EXPECT_EQ(account.serial, QStringLiteral("SN-1"));
-    EXPECT_EQ(account.password, QStringLiteral("p'w"));
     EXPECT_EQ(account.signature, QStringLiteral("宏达"));
     const os::IniFile ini(SettingsPath());
     EXPECT_EQ(ini.readString(QStringLiteral("dx"), QStringLiteral("Edt_PostCode")), QStringLiteral("100000"));
@@ -409,6 +409,47 @@ TEST_F(SmsWindowTest, RegisterChecksTheCompanyDataAndKeepsTheSignature)
     TFrmQFDXPT& again = openRecording();
     EXPECT_EQ(again.Edt_Address->text(), QStringLiteral("Edt_Address"));
     EXPECT_EQ(again.Edt_SN->text(), QStringLiteral("SN-1"));
+}
+
+// The card password goes to the gateway and nowhere else: not into the file,
+// not into its journal, not even a password an older version stored there.
+TEST_F(SmsWindowTest, RegistrationLeavesNoByteOfThePasswordInTheFile)
+{
+    const QString legacy = QStringLiteral("Old-Secret-旧密码-4711");
+    const QString typed = QStringLiteral("New-Secret-新密码-9182");
+    db().execute(QStringLiteral("insert into dxzc (序列号, 密码, 签名) values ('SN-0', ?, '宏达')"), {legacy});
+    TFrmQFDXPT& w = openRecording();
+    EXPECT_TRUE(w.Edt_SN_PWD->text().isEmpty());
+    w.Edt_SN->setText(QStringLiteral("SN-1"));
+    w.Edt_SN_PWD->setText(typed);
+    w.btzcClick();
+    for (QLineEdit* e : {w.Edt_EntName, w.Edt_LinkName, w.Edt_LinkPhone, w.Edt_LinkMobile, w.Edt_Email,
+                         w.Edt_Address})
+        e->setText(QStringLiteral("x"));
+    w.Btn_RegClick();
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_EQ(calls[0].args.value(1), typed);
+
+    jet::Dataset q(&db());
+    q.setSql(QStringLiteral("select 序列号, 密码, 签名 from dxzc"));
+    q.open();
+    ASSERT_EQ(q.recordCount(), 1);
+    EXPECT_EQ(q.text(0, 0), QStringLiteral("SN-1"));
+    EXPECT_EQ(q.text(0, 1), QString());
+    EXPECT_EQ(q.text(0, 2), QStringLiteral("宏达"));
+    for (const QString& file : {DatabaseFilePath(), DatabaseFilePath() + QStringLiteral("-journal")}) {
+        QFile f(file);
+        const QByteArray bytes = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        for (const QString& secret : {legacy, typed}) {
+            EXPECT_FALSE(bytes.contains(secret.toUtf8())) << file.toStdString();
+            // Nor its tail, had a prefix been overwritten.
+            EXPECT_FALSE(bytes.contains(secret.right(8).toUtf8())) << file.toStdString();
+        }
+    }
+    // The password stays in the box for the rest of the session.
+    window->hide();
+    window->show();
+    EXPECT_EQ(w.Edt_SN_PWD->text(), typed);
 }
 
 TEST_F(SmsWindowTest, BalanceAndUnregister)
@@ -447,12 +488,11 @@ TEST_F(SmsWindowTest, AccountIsTheFirstRowAndKeepsItsSignature)
 {
     EXPECT_FALSE(sms::readAccount(db()).exists);
     sms::saveSignature(db(), QStringLiteral("宏达'商行"));
-    sms::saveAccount(db(), QStringLiteral("SN-1"), QStringLiteral("pw"));
+    sms::saveAccount(db(), QStringLiteral("SN-1"));
     db().execute(QStringLiteral("insert into dxzc (序列号, 密码, 签名) values ('SN-2', 'x', 'y')"));
-    sms::saveAccount(db(), QStringLiteral("SN-3"), QStringLiteral("pw3"));
+    sms::saveAccount(db(), QStringLiteral("SN-3"));
     const sms::SmsAccount a = sms::readAccount(db());
     EXPECT_EQ(a.serial, QStringLiteral("SN-3"));
-    EXPECT_EQ(a.password, QStringLiteral("pw3"));
     EXPECT_EQ(a.signature, QStringLiteral("宏达'商行"));
     jet::Dataset q(&db());
     q.setSql(QStringLiteral("select count(*) from dxzc where 序列号='SN-2'"));
