@@ -488,7 +488,12 @@ bool TFrmQFDXPT::scheduled() const
 
 void TFrmQFDXPT::ShowSmsResult(int code)
 {
-    forms::showMessage(sms::smsResultText(code), QString(), this);
+    // A gateway that is not set up says what to set rather than the vendor
+    // library's code text.
+    QString text;
+    if (code == sms::code::NotAvailable || code == sms::code::SocketInitFailed)
+        text = gateway_->setupProblem();
+    forms::showMessage(text.isEmpty() ? sms::smsResultText(code) : text, QString(), this);
 }
 
 void TFrmQFDXPT::Btn_Send_SmsClick()

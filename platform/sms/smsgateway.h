@@ -46,6 +46,11 @@ public:
     // sendTime: 14 digits, yyyyMMddHHmmss.
     virtual int SendScheSMS(const QString& serial, const QString& mobiles, const QString& content,
                             const QString& sendTime) = 0;
+
+    // For the user, when no call can reach a gateway as set up (calls then
+    // answer -1 or 125 without a request): what is wrong and where to set it.
+    // Empty when the gateway is set up.
+    virtual QString setupProblem() const { return {}; }
 };
 
 }  // namespace sms

@@ -70,13 +70,35 @@ bool isNetworkLayerError(QNetworkReply::NetworkError e)
 SoapSmsConfig readSoapSmsConfig(const os::IniFile& settings, const QString& keyFile)
 {
     SoapSmsConfig c;
-    c.endpoint = settings.readString(kSection, QStringLiteral("GatewayUrl")).trimmed();
+    c.endpoint = settings.readString(kSection, QString::fromLatin1(kGatewayUrlKey)).trimmed();
     c.targetNamespace = settings.readString(kSection, QStringLiteral("GatewayNamespace")).trimmed();
     c.timeoutMs = settings.readInteger(kSection, QStringLiteral("GatewayTimeout"), kDefaultSmsTimeoutMs);
     if (c.timeoutMs <= 0)
         c.timeoutMs = kDefaultSmsTimeoutMs;
     c.keyFile = keyFile.isEmpty() ? os::inProgramFolder(QStringLiteral("smsgateway.keys")) : keyFile;
+    c.settingsFile = settings.fileName();
     return c;
+}
+
+QString SoapSmsGateway::setupProblem() const
+{
+    const QString file = config_.settingsFile.isEmpty() ? QStringLiteral("filename.ini") : config_.settingsFile;
+    const QString key = QString::fromLatin1(kGatewayUrlKey);
+    if (config_.endpoint.trimmed().isEmpty())
+        return QStringLiteral("未设置短信网关地址。请在设置文件 %1 的 [dx] 节中填写 %2=短信网关的 https 地址。")
+            .arg(file, key);
+    const QUrl url = endpointUrl(config_.endpoint);
+    if (usable(url))
+        return {};
+    QString why;
+    if (!url.isValid() || url.host().isEmpty())
+        why = QStringLiteral("这不是有效的网址");
+    else if (url.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0)
+        why = QStringLiteral("卡号、密码和密钥只经 https 加密发送，http 只用于本机（127.0.0.1）");
+    else
+        why = QStringLiteral("只接受 https 地址");
+    return QStringLiteral("短信网关地址“%1”不能使用：%2。请在设置文件 %3 的 [dx] 节中把 %4 改为短信网关的 https 地址。")
+        .arg(url.isValid() ? shown(url) : config_.endpoint.trimmed(), why, file, key);
 }
 
 SoapSmsGateway::SoapSmsGateway(SoapSmsConfig config) : config_(std::move(config)), keys_(config_.keyFile)

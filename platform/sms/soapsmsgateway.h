@@ -50,10 +50,12 @@ struct SoapSmsConfig {
     QString targetNamespace;  // empty: unqualified elements
     int timeoutMs = kDefaultSmsTimeoutMs;
     QString keyFile;          // where the per-serial keys are kept
+    QString settingsFile;     // named in setupProblem(); empty: filename.ini
 };
 
 // Reads GatewayUrl, GatewayNamespace and GatewayTimeout (ms) from section dx.
 // keyFile empty: smsgateway.keys in the program folder.
+inline constexpr char kGatewayUrlKey[] = "GatewayUrl";
 SoapSmsConfig readSoapSmsConfig(const os::IniFile& settings, const QString& keyFile = {});
 
 class SoapSmsGateway : public SmsGateway {
@@ -70,6 +72,7 @@ public:
                 const QString& priority) override;
     int SendScheSMS(const QString& serial, const QString& mobiles, const QString& content,
                     const QString& sendTime) override;
+    QString setupProblem() const override;
 
     const SoapSmsConfig& config() const { return config_; }
 

@@ -42,7 +42,7 @@ protected:
     QString keyFile() const { return dir.filePath(QStringLiteral("smsgateway.keys")); }
     sms::SoapSmsConfig config(const QString& url, int timeoutMs = 3000) const
     {
-        return {url, kNs, timeoutMs, keyFile()};
+        return {url, kNs, timeoutMs, keyFile(), {}};
     }
     void giveKey() { ASSERT_TRUE(sms::SmsKeyStore(keyFile()).setKey(kSerial, kKey)); }
     int registerAll(sms::SmsGateway& g, const QString& password = kPassword)
@@ -492,6 +492,44 @@ TEST_F(GatewayTest, ConfigComesFromTheDxSection)
         ini.writeString(QStringLiteral("dx"), QStringLiteral("GatewayTimeout"), QString::fromLatin1(bad));
         EXPECT_EQ(sms::readSoapSmsConfig(ini, keyFile()).timeoutMs, sms::kDefaultSmsTimeoutMs) << bad;
     }
+}
+
+// A gateway that cannot be reached as set up says why and where to set it; one
+// that is set up has nothing to say.
+TEST_F(GatewayTest, SetupProblemNamesTheSettingToChange)
+{
+    const struct {
+        const char* endpoint;
+        const char* says;  // nullptr: set up
+    } cases[] = {
+        {"", "未设置短信网关地址"},
+        {"  ", "未设置短信网关地址"},
+        {"http://192.0.2.10/sdk/SDKService", "http 只用于本机"},
+        {"ftp://192.0.2.10/sdk", "只接受 https 地址"},
+        {"https://", "不是有效的网址"},
+        {"https://user:secret@gw.example/sdk", nullptr},
+        {"http://127.0.0.1:8080/sdk", nullptr},
+        {"http://localhost/sdk", nullptr},
+    };
+    const QString ini = dir.filePath(QStringLiteral("filename.ini"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.endpoint);
+        sms::SoapSmsConfig conf = config(QString::fromLatin1(c.endpoint));
+        conf.settingsFile = ini;
+        const QString problem = sms::SoapSmsGateway(conf).setupProblem();
+        if (!c.says) {
+            EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(problem.contains(QString::fromUtf8(c.says))) << problem.toStdString();
+        for (const QString& part : {ini, QStringLiteral("[dx]"), QStringLiteral("GatewayUrl")})
+            EXPECT_TRUE(problem.contains(part)) << problem.toStdString();
+    }
+    // Without a file name the text still names the settings file.
+    EXPECT_TRUE(sms::SoapSmsGateway(config(QString())).setupProblem().contains(QStringLiteral("filename.ini")));
+    // Names the settings file it was read from.
+    os::IniFile settings(ini);
+    EXPECT_EQ(sms::readSoapSmsConfig(settings, keyFile()).settingsFile, ini);
 }
 
 TEST(SdkServiceTest, OperationsAsDeclared)

@@ -83,7 +83,7 @@ protected:
         const QString keys = dir.filePath(QStringLiteral("smsgateway.keys"));
         EXPECT_TRUE(sms::SmsKeyStore(keys).setKey(kSerial, QStringLiteral("k-1")));
         return std::make_unique<sms::SoapSmsGateway>(
-            sms::SoapSmsConfig{url, QStringLiteral("http://gateway.test/sdk"), 3000, keys});
+            sms::SoapSmsConfig{url, QStringLiteral("http://gateway.test/sdk"), 3000, keys, {}});
     }
 };
 
@@ -167,33 +167,63 @@ TEST_F(GroupSmsSoap, LaterGoodBatchDoesNotHideAnEarlierFailure)
     EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("其它错误值: 57")});
 }
 
-// Without an endpoint every gateway action answers "not available" and the
-// window carries on: sending logs its failure, nothing is thrown.
-TEST_F(SmsWindowTest, WithoutAnEndpointEveryActionSaysTheGatewayIsNotAvailable)
+// A gateway that is not set up (no address, or plain http to another machine)
+// makes every action say what to set and where, not the vendor library's code
+// text; nothing is thrown and nothing is sent.
+TEST_F(SmsWindowTest, UnsetGatewaySaysWhatToSetAndWhere)
 {
-    const QString notAvailable = QStringLiteral("加载 EUCPComm.DLL 动态库失败");
-    TFrmQFDXPT& w = open(MakeSmsGateway());
-    w.Edt_Sms_Phone->setPlainText(QStringLiteral("13800000001，13800000002 13800000003"));
-    fillMessage(w);
+    const struct {
+        const char* name;
+        QString url;  // empty: no GatewayUrl key
+        QString says;
+    } cases[] = {
+        {"NoAddress", QString(), QStringLiteral("未设置短信网关地址")},
+        {"PlainHttpElsewhere", QStringLiteral("http://192.0.2.10/sdk/SDKService"), QStringLiteral("192.0.2.10")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        os::IniFile ini(SettingsPath());
+        ini.writeString(QStringLiteral("dx"), QStringLiteral("GatewayUrl"), c.url);
+        TFrmQFDXPT& w = open(MakeSmsGateway());
+        shownTexts();
+        w.Edt_Sms_Phone->setPlainText(QStringLiteral("13800000001，13800000002 13800000003"));
+        fillMessage(w);
+        w.Edt_SN_PWD->setText(QStringLiteral("pw"));
+        for (QLineEdit* e : {w.Edt_EntName, w.Edt_LinkName, w.Edt_LinkPhone, w.Edt_LinkMobile, w.Edt_Email,
+                             w.Edt_Address})
+            e->setText(QStringLiteral("x"));
 
-    w.Btn_Send_SmsClick();
-    EXPECT_EQ(shownTexts(), QStringList{notAvailable});
-    const QStringList log = logLines(w);
-    ASSERT_EQ(log.size(), 1);
-    EXPECT_EQ(log[0], QStringLiteral("发送失败  : 13800000001,13800000002,13800000003 : 08:15:00"));
+        w.Btn_Send_SmsClick();
+        const QStringList log = logLines(w);
+        ASSERT_EQ(log.size(), 1);
+        EXPECT_EQ(log[0], QStringLiteral("发送失败  : 13800000001,13800000002,13800000003 : 08:15:00"));
+        w.Btn_BalanceClick();
+        w.btzxClick();
+        w.btzcClick();
+        w.Btn_RegClick();
+        EXPECT_FALSE(w.plxx->isVisibleTo(&w));
+        const QStringList texts = shownTexts();
+        ASSERT_EQ(texts.size(), 4);
+        for (const QString& t : texts) {
+            EXPECT_TRUE(t.contains(c.says)) << t.toStdString();
+            EXPECT_TRUE(t.contains(SettingsPath())) << t.toStdString();
+            EXPECT_TRUE(t.contains(QStringLiteral("[dx]")) && t.contains(QStringLiteral("GatewayUrl")))
+                << t.toStdString();
+        }
+        window.reset();
+    }
+}
 
-    w.Btn_BalanceClick();
-    EXPECT_EQ(shownTexts(), QStringList{notAvailable});
-    w.btzxClick();
-    EXPECT_EQ(shownTexts(), QStringList{notAvailable});
-    w.Edt_SN_PWD->setText(QStringLiteral("pw"));
-    w.btzcClick();
-    for (QLineEdit* e : {w.Edt_EntName, w.Edt_LinkName, w.Edt_LinkPhone, w.Edt_LinkMobile, w.Edt_Email,
-                         w.Edt_Address})
-        e->setText(QStringLiteral("x"));
-    w.Btn_RegClick();
-    EXPECT_EQ(shownTexts(), QStringList{notAvailable});
-    EXPECT_FALSE(w.plxx->isVisibleTo(&w));
+// The same codes answered by a gateway that is set up keep their own texts.
+TEST_F(SmsWindowTest, CodesAnsweredByTheGatewayKeepTheirTexts)
+{
+    TFrmQFDXPT& w = openRecording();
+    for (int code : {125, -1}) {
+        codes = {code};
+        w.Btn_BalanceClick();
+        EXPECT_EQ(shownTexts(), QStringList{sms::smsResultText(code)});
+    }
+    EXPECT_EQ(sms::smsResultText(125), QStringLiteral("初始化通讯SOCKET失败"));
 }
 
 // The checks before sending, in their order; nothing reaches the gateway.
