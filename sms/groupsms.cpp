@@ -32,6 +32,7 @@
 #include "shop/settings.h"
 #include "sms/commontexts.h"
 #include "sms/dxkeys.h"
+#include "sms/sendtally.h"
 #include "sms/smsstore.h"
 #include "sms/textlimit.h"
 
@@ -89,12 +90,23 @@ void chooseAndRun(forms::SkinRadioGroup* group, int index, const std::function<v
 
 }  // namespace
 
-void waitPainting(int ms)
+void waitResponsive(int ms)
 {
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    loop.exec();
 }
+
+class TFrmQFDXPT::BusyScope {
+public:
+    BusyScope(TFrmQFDXPT& w, bool stoppable) : w_(w) { w_.setBusy(true, stoppable); }
+    ~BusyScope() { w_.setBusy(false, false); }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    TFrmQFDXPT& w_;
+};
 
 std::unique_ptr<sms::SmsGateway> MakeSmsGateway()
 {
@@ -114,13 +126,15 @@ TFrmQFDXPT::TFrmQFDXPT(jet::Connection& conn, std::unique_ptr<sms::SmsGateway> g
     : QDialog(parent), ADOQkh(&conn), conn_(conn), gateway_(std::move(gateway))
 {
     FrmQFDXPT = this;
-    wait = waitPainting;
+    wait = waitResponsive;
     setObjectName(QStringLiteral("FrmQFDXPT"));
     setWindowTitle(QStringLiteral("群发短信"));
 
     auto* top = new QHBoxLayout;
+    QWidget* recipients = buildRecipients();
+    lockedWhileBusy_ << recipients;
     // The party list takes the room its columns need.
-    top->addWidget(buildRecipients(), 3);
+    top->addWidget(recipients, 3);
     top->addWidget(buildMessage(), 2);
 
     auto* tips = new QGroupBox(QStringLiteral("温馨提示"), this);
@@ -137,7 +151,9 @@ TFrmQFDXPT::TFrmQFDXPT(jet::Connection& conn, std::unique_ptr<sms::SmsGateway> g
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top, 1);
-    layout->addWidget(buildBottom());
+    QWidget* bottom = buildBottom();
+    lockedWhileBusy_ << bottom;
+    layout->addWidget(bottom);
     layout->addWidget(tips);
     resize(1100, 760);
 }
@@ -228,10 +244,14 @@ QWidget* TFrmQFDXPT::buildMessage()
 
     Btn_Send_Sms = button(panel, "Btn_Send_Sms", kSendCaption);
     Btn_Balance = button(panel, "Btn_Balance", QStringLiteral("查询余额"));
+    Btn_Stop_Sms = button(panel, "Btn_Stop_Sms", QStringLiteral("停止发送"));
+    Btn_Stop_Sms->hide();
     sbcancel = button(panel, "sbcancel", QStringLiteral("关闭"));
+    lockedWhileBusy_ << phoneBox << textBox << RGIFgsfs << PLDSFSDX << Btn_Send_Sms << Btn_Balance << sbcancel;
     auto* actions = new QHBoxLayout;
     actions->addWidget(Btn_Send_Sms);
     actions->addWidget(Btn_Balance);
+    actions->addWidget(Btn_Stop_Sms);
     actions->addStretch(1);
     actions->addWidget(sbcancel);
     layout->addLayout(actions);
@@ -243,6 +263,7 @@ QWidget* TFrmQFDXPT::buildMessage()
     connect(cButton_in, &QPushButton::clicked, this, &TFrmQFDXPT::cButton_inClick);
     connect(Btn_Send_Sms, &QPushButton::clicked, this, &TFrmQFDXPT::Btn_Send_SmsClick);
     connect(Btn_Balance, &QPushButton::clicked, this, &TFrmQFDXPT::Btn_BalanceClick);
+    connect(Btn_Stop_Sms, &QPushButton::clicked, this, &TFrmQFDXPT::Btn_Stop_SmsClick);
     connect(sbcancel, &QPushButton::clicked, this, &TFrmQFDXPT::sbcancelClick);
     return panel;
 }
@@ -486,18 +507,57 @@ bool TFrmQFDXPT::scheduled() const
     return RGIFgsfs->itemIndex() == 1;
 }
 
-void TFrmQFDXPT::ShowSmsResult(int code)
+QString TFrmQFDXPT::resultText(int code) const
 {
     // A gateway that is not set up says what to set rather than the vendor
     // library's code text.
     QString text;
     if (code == sms::code::NotAvailable || code == sms::code::SocketInitFailed)
         text = gateway_->setupProblem();
-    forms::showMessage(text.isEmpty() ? sms::smsResultText(code) : text, QString(), this);
+    return text.isEmpty() ? sms::smsResultText(code) : text;
+}
+
+void TFrmQFDXPT::ShowSmsResult(int code)
+{
+    forms::showMessage(resultText(code), QString(), this);
+}
+
+void TFrmQFDXPT::setBusy(bool busy, bool stoppable)
+{
+    busy_ = busy;
+    stopRequested_ = false;
+    for (QWidget* w : lockedWhileBusy_)
+        w->setEnabled(!busy);
+    Btn_Stop_Sms->setEnabled(true);
+    Btn_Stop_Sms->setVisible(busy && stoppable);
+}
+
+void TFrmQFDXPT::reject()
+{
+    if (busy_)
+        return;
+    QDialog::reject();
+}
+
+void TFrmQFDXPT::Btn_Stop_SmsClick()
+{
+    if (!busy_)
+        return;
+    stopRequested_ = true;
+    Btn_Stop_Sms->setEnabled(false);
+    Lzt->setText(QStringLiteral("    正在停止：这一批有结果后不再发送"));
+}
+
+void TFrmQFDXPT::addLogLine(const QString& line)
+{
+    ListBox_SendSms_Msg->addItem(line);
+    ListBox_SendSms_Msg->scrollToBottom();
 }
 
 void TFrmQFDXPT::Btn_Send_SmsClick()
 {
+    if (busy_)
+        return;
     try {
         const QString content = Edt_Sms_Cont->toPlainText();
         const QString signature = Edqm->text();
@@ -524,27 +584,56 @@ void TFrmQFDXPT::Btn_Send_SmsClick()
         const QString sendDate = TDate->date().toString(QStringLiteral("yyyy-MM-dd"));
         const QString sendTime = TTIME->text();
         const QString stamp = TDate->date().toString(QStringLiteral("yyyyMMdd")) + QString(sendTime).remove(u':');
-        QList<int> results;
-        for (const QString& batch : sms::numberBatches(numbers)) {
-            Lzt->setText(QStringLiteral("    正在发送中，请耐心等待结果,无需重新点击\"") + kSendCaption +
-                         QStringLiteral("\"按钮"));
-            const int code = later ? gateway_->SendScheSMS(serial, batch, text, stamp)
-                                   : gateway_->SendSMS(serial, batch, text, QStringLiteral("5"));
-            results << code;
-            wait(kWaitAfterSendMs);
-            QString line;
-            if (later)
-                line = (code == sms::code::Success ? QStringLiteral("发送成功 :  ") : QStringLiteral("发送失败 :  ")) +
-                       batch + QStringLiteral(" :定时发送时间") + sendDate + u' ' + sendTime;
-            else
-                line = (code == sms::code::Success ? QStringLiteral("发送成功 :  ") + batch + QStringLiteral(" :  ")
-                                                   : QStringLiteral("发送失败  : ") + batch + QStringLiteral(" : ")) +
-                       clock().toString(QStringLiteral("HH:mm:ss"));
-            ListBox_SendSms_Msg->addItem(line);
+        sms::SendTally tally;
+        int stopCode = 0;
+        bool stopped = false;
+        {
+            BusyScope busy(*this, true);
+            for (const QString& batch : sms::numberBatches(numbers)) {
+                // After a network failure or a stop, nothing more goes out.
+                if (stopCode != 0 || stopRequested_) {
+                    stopped = stopped || stopRequested_;
+                    tally.skipped(batch);
+                    continue;
+                }
+                Lzt->setText(QStringLiteral("    正在发送中，请耐心等待结果,无需重新点击\"") + kSendCaption +
+                             QStringLiteral("\"按钮"));
+                const int code = later ? gateway_->SendScheSMS(serial, batch, text, stamp)
+                                       : gateway_->SendSMS(serial, batch, text, QStringLiteral("5"));
+                tally.tried(batch, code, gateway_->lastCallMayHaveArrived());
+                wait(kWaitAfterSendMs);
+                QString line;
+                if (later)
+                    line = (code == sms::code::Success ? QStringLiteral("发送成功 :  ") : QStringLiteral("发送失败 :  ")) +
+                           batch + QStringLiteral(" :定时发送时间") + sendDate + u' ' + sendTime;
+                else
+                    line = (code == sms::code::Success ? QStringLiteral("发送成功 :  ") + batch + QStringLiteral(" :  ")
+                                                       : QStringLiteral("发送失败  : ") + batch + QStringLiteral(" : ")) +
+                           clock().toString(QStringLiteral("HH:mm:ss"));
+                addLogLine(line);
+                if (sms::stopsSending(code))
+                    stopCode = code;
+            }
         }
         Lzt->setText(QStringLiteral("    "));
-        // A failed batch is never hidden by a later good one.
-        ShowSmsResult(sms::overallSendResult(results));
+        if (stopCode == 0 && !stopped) {
+            // A failed batch is never hidden by a later good one.
+            ShowSmsResult(sms::overallSendResult(tally.results()));
+        } else {
+            // Only the numbers surely not sent stay in the list, so that sending
+            // again sends nothing twice.
+            if (tally.anySkipped())
+                addLogLine(QStringLiteral("未发送  : ") + tally.unsent().join(u',') + QStringLiteral(" : ") +
+                           clock().toString(QStringLiteral("HH:mm:ss")));
+            const bool reachedNothing = tally.sentCount() == 0 && tally.doubtfulCount() == 0;
+            if (!reachedNothing)
+                Edt_Sms_Phone->setPlainText(tally.unsent().join(u','));
+            if (reachedNothing && stopCode != 0)
+                ShowSmsResult(stopCode);
+            else
+                forms::showMessage(tally.stopReport(stopCode != 0 ? resultText(stopCode) : QString()), QString(),
+                                   this);
+        }
         sms::saveSignature(conn_, signature.trimmed());
     } catch (const std::exception& e) {
         qCWarning(lcGroupSms) << "sending stopped:" << e.what();
@@ -555,8 +644,14 @@ void TFrmQFDXPT::Btn_Send_SmsClick()
 
 void TFrmQFDXPT::Btn_BalanceClick()
 {
+    if (busy_)
+        return;
     QString balance;
-    const int code = gateway_->GetBalance(Edt_SN->text().trimmed(), balance);
+    int code = 0;
+    {
+        BusyScope busy(*this, false);
+        code = gateway_->GetBalance(Edt_SN->text().trimmed(), balance);
+    }
     if (code == sms::code::Success)
         forms::showMessage(balance + QStringLiteral(" 元"), QString(), this);
     else
@@ -608,11 +703,20 @@ void TFrmQFDXPT::BTCANCELClick()
 
 void TFrmQFDXPT::btzxClick()
 {
-    ShowSmsResult(gateway_->UnRegister(Edt_SN->text().trimmed()));
+    if (busy_)
+        return;
+    int code = 0;
+    {
+        BusyScope busy(*this, false);
+        code = gateway_->UnRegister(Edt_SN->text().trimmed());
+    }
+    ShowSmsResult(code);
 }
 
 void TFrmQFDXPT::Btn_RegClick()
 {
+    if (busy_)
+        return;
     const QString serial = Edt_SN->text().trimmed();
     const QString password = Edt_SN_PWD->text().trimmed();
     if (serial.isEmpty() || password.isEmpty()) {
@@ -641,9 +745,13 @@ void TFrmQFDXPT::Btn_RegClick()
         for (const auto& [edit, key] : companyEdits())
             if (!ini.writeString(section, QString::fromLatin1(key), edit->text()))
                 qCWarning(lcGroupSms) << "settings file not written:" << ini.fileName();
-        const int code = gateway_->Register(serial, password, Edt_EntName->text(), Edt_LinkName->text(),
-                                            Edt_LinkPhone->text(), Edt_LinkMobile->text(), Edt_Email->text(),
-                                            Edt_LinkPhone->text(), Edt_Address->text(), Edt_PostCode->text());
+        int code = 0;
+        {
+            BusyScope busy(*this, false);
+            code = gateway_->Register(serial, password, Edt_EntName->text(), Edt_LinkName->text(),
+                                      Edt_LinkPhone->text(), Edt_LinkMobile->text(), Edt_Email->text(),
+                                      Edt_LinkPhone->text(), Edt_Address->text(), Edt_PostCode->text());
+        }
         ShowSmsResult(code);
         plxx->hide();
     } catch (const std::exception& e) {

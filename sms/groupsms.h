@@ -57,6 +57,7 @@ public:
     QTimeEdit* TTIME = nullptr;
     QPushButton* Btn_Send_Sms = nullptr;
     QPushButton* Btn_Balance = nullptr;
+    QPushButton* Btn_Stop_Sms = nullptr;  // 停止发送: shown while a send runs
     QLabel* Lzt = nullptr;
     // Log and account.
     QTabWidget* PgBOTTOM = nullptr;
@@ -84,6 +85,8 @@ public:
     void RGIFgsfsClick();
     void Btn_Send_SmsClick();
     void Btn_BalanceClick();
+    // Ends the running send before its next batch.
+    void Btn_Stop_SmsClick();
     void BtnEditCKClick();
     void cButton_inClick();
     void sbcancelClick();
@@ -103,16 +106,26 @@ public:
     int kind = 1;
     QString phonelist;
 
-    // The pause after each batch sent; the window keeps painting meanwhile.
+    // The pause after each batch sent; the window keeps painting and taking
+    // input meanwhile.
     std::function<void(int ms)> wait;
     std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
 
     sms::SmsGateway& gateway() const { return *gateway_; }
+    // While a gateway call or a send runs, only the stop button acts and the
+    // window does not close.
+    bool busy() const { return busy_; }
+
+    void reject() override;
 
 protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    class BusyScope;
+    void setBusy(bool busy, bool stoppable);
+    QString resultText(int code) const;
+    void addLogLine(const QString& line);
     QWidget* buildRecipients();
     QWidget* buildMessage();
     QWidget* buildBottom();
@@ -126,12 +139,15 @@ private:
 
     jet::Connection& conn_;
     std::unique_ptr<sms::SmsGateway> gateway_;
+    QList<QWidget*> lockedWhileBusy_;
+    bool busy_ = false;
+    bool stopRequested_ = false;
 };
 
 extern TFrmQFDXPT* FrmQFDXPT;
 
-// Waits `ms` in an event loop that repaints but takes no input.
-void waitPainting(int ms);
+// Waits `ms` in a local event loop: the window keeps painting and taking input.
+void waitResponsive(int ms);
 
 // The gateway the program uses: the SOAP gateway at the settings file's endpoint.
 std::unique_ptr<sms::SmsGateway> MakeSmsGateway();

@@ -58,6 +58,22 @@ QString shown(const QUrl& url)
     return url.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery);
 }
 
+// Errors raised before a request could leave this machine.
+bool failedBeforeSending(QNetworkReply::NetworkError e)
+{
+    switch (e) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::SslHandshakeFailedError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool isNetworkLayerError(QNetworkReply::NetworkError e)
 {
     // Qt numbers connection and proxy errors below 200; content, protocol and
@@ -108,8 +124,12 @@ SoapSmsGateway::SoapSmsGateway(SoapSmsConfig config) : config_(std::move(config)
 
 SoapSmsGateway::~SoapSmsGateway() = default;
 
-std::optional<int> SoapSmsGateway::refuse(const QString& serial) const
+std::optional<int> SoapSmsGateway::refuse(const QString& serial)
 {
+    // Checked first: the call that is waiting keeps its own state.
+    if (busy_)
+        return code::TooFrequent;
+    arrived_ = false;
     if (config_.endpoint.trimmed().isEmpty())
         return code::NotAvailable;
     const QUrl url = endpointUrl(config_.endpoint);
@@ -117,8 +137,6 @@ std::optional<int> SoapSmsGateway::refuse(const QString& serial) const
         qCWarning(lcSms) << "SMS gateway address refused (needs https, or http on loopback):" << shown(url);
         return code::SocketInitFailed;
     }
-    if (busy_)
-        return code::TooFrequent;
     if (serial.trimmed().isEmpty())
         return code::SerialEmpty;
     return std::nullopt;
@@ -145,6 +163,8 @@ int SoapSmsGateway::call(const QString& operation, const QVariantList& args, QSt
     // The body carries secrets: it goes to the configured address only.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
 
+    const bool arrivedBefore = arrived_;
+    arrived_ = true;
     busy_ = true;
     QNetworkReply* reply = net_->post(request, body);
     QEventLoop loop;
@@ -158,7 +178,7 @@ int SoapSmsGateway::call(const QString& operation, const QVariantList& args, QSt
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     timer.start(config_.timeoutMs);
     if (!reply->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        loop.exec();
     busy_ = false;
 
     const QNetworkReply::NetworkError error = reply->error();
@@ -172,6 +192,8 @@ int SoapSmsGateway::call(const QString& operation, const QVariantList& args, QSt
         return code::NetworkFault;
     }
     if (isNetworkLayerError(error)) {
+        if (failedBeforeSending(error))
+            arrived_ = arrivedBefore;
         qCWarning(lcSms) << "SMS gateway:" << operation << "network error" << error << "at" << shown(url);
         return code::NetworkFault;
     }

@@ -124,6 +124,9 @@ TEST_P(TransportTest, GivesTheCode)
     if (c.requests == 0) {
         EXPECT_EQ(server.connections, 0);
     }
+    // Whether the gateway may have seen the call decides whether a batch can be
+    // sent again without a doubt.
+    EXPECT_EQ(gateway.lastCallMayHaveArrived(), !server.requests.isEmpty());
 }
 
 const char kHtml[] = "<html><head><title>502</title></head><body><h1>Bad Gateway</h1></body></html>";
@@ -286,6 +289,8 @@ TEST_F(GatewayTest, CallWhileAnotherWaitsIsRefused)
     QTimer::singleShot(0, [&] { inner = sendOne(g); });
     EXPECT_EQ(sendOne(g), 1);
     EXPECT_EQ(inner, 999);
+    // The refused inner call did not disturb what the outer one knows.
+    EXPECT_TRUE(g.lastCallMayHaveArrived());
     EXPECT_EQ(server.requests.size(), 1);
     // Once the first call is back the gateway takes calls again.
     EXPECT_EQ(sendOne(g), 1);
@@ -455,6 +460,7 @@ TEST_F(GatewayTest, HttpsNeedsATrustedCertificate)
         sms::SoapSmsGateway g(config(server.url(QStringLiteral("https"))));
         EXPECT_EQ(sendOne(g), 101);
         EXPECT_TRUE(server.requests.isEmpty());
+        EXPECT_FALSE(g.lastCallMayHaveArrived());
     }
 
     // The same server once its certificate is trusted: the refusal above was the check.

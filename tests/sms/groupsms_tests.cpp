@@ -17,6 +17,7 @@
 #include "platform/sms/smsrules.h"
 #include "platform/sms/soapsmsgateway.h"
 #include "shop/settings.h"
+#include "sms/sendtally.h"
 #include "sms/smsstore.h"
 #include "db/dataconn.h"
 #include "smswindow_fixture.h"
@@ -78,12 +79,20 @@ protected:
             addParty(1, QStringLiteral("客户%1").arg(i), mobile(i));
         t.commit();
     }
-    std::unique_ptr<sms::SmsGateway> soapGateway(const QString& url)
+    // timeoutMs: how long a call waits for an answer.
+    std::unique_ptr<sms::SmsGateway> soapGateway(const QString& url, int timeoutMs = 3000)
     {
         const QString keys = dir.filePath(QStringLiteral("smsgateway.keys"));
         EXPECT_TRUE(sms::SmsKeyStore(keys).setKey(kSerial, QStringLiteral("k-1")));
         return std::make_unique<sms::SoapSmsGateway>(
-            sms::SoapSmsConfig{url, QStringLiteral("http://gateway.test/sdk"), 3000, keys, {}});
+            sms::SoapSmsConfig{url, QStringLiteral("http://gateway.test/sdk"), timeoutMs, keys, {}});
+    }
+    // 450 ticked customers in the number list; their numbers in list order.
+    QStringList tickAll(TFrmQFDXPT& w)
+    {
+        w.btnqbhqClick();
+        fillMessage(w);
+        return w.Edt_Sms_Phone->toPlainText().split(u',');
     }
 };
 
@@ -165,6 +174,157 @@ TEST_F(GroupSmsSoap, LaterGoodBatchDoesNotHideAnEarlierFailure)
     w.Btn_Send_SmsClick();
     EXPECT_EQ(server.requests.size(), 2);
     EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("其它错误值: 57")});
+}
+
+// A network failure ends the send: the batches after it are not tried, only
+// the numbers surely not sent stay in the list, and the user is told how many
+// went, how many are in doubt and how many are left.
+TEST_F(GroupSmsSoap, NetworkFailureEndsTheSend)
+{
+    const struct {
+        const char* name;
+        std::function<void(FakeSoapServer&)> script;
+        bool refusedPort;
+        int requests;              // the server's (none on the refused port)
+        QStringList logStarts;     // each line's start, then the batch numbers
+        QList<int> logBatches;     // -1: the numbers left unsent
+        QString boxAfter;          // "all": as before the send; "rest": the unsent
+        QStringList says;
+    } cases[] = {
+        {"NeverAnswers", [](FakeSoapServer& s) { s.setDefault(FakeReply::silent()); }, false, 1,
+         {QStringLiteral("发送失败  : "), QStringLiteral("未发送  : ")}, {0, -1}, QStringLiteral("rest"),
+         {QStringLiteral("网络故障\n已停止发送。已发送成功：0 个号码。"),
+          QStringLiteral("发送失败或结果不明：200 个号码"), QStringLiteral("未发送：250 个号码")}},
+        {"SecondNeverAnswers",
+         [](FakeSoapServer& s) {
+             s.script(QStringLiteral("sendSMS"), FakeReply::value(QStringLiteral("1")));
+             s.setDefault(FakeReply::silent());
+         },
+         false, 2, {QStringLiteral("发送成功 :  "), QStringLiteral("发送失败  : "), QStringLiteral("未发送  : ")},
+         {0, 1, -1}, QStringLiteral("rest"),
+         {QStringLiteral("已发送成功：200 个号码"), QStringLiteral("发送失败或结果不明：200 个号码"),
+          QStringLiteral("未发送：50 个号码")}},
+        // Nothing reached the gateway: the whole list stays for another try.
+        {"ConnectionRefused", [](FakeSoapServer&) {}, true, 0,
+         {QStringLiteral("发送失败  : "), QStringLiteral("未发送  : ")}, {0, -1}, QStringLiteral("all"),
+         {QStringLiteral("网络故障")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        db().execute(QStringLiteral("delete from KhGHS"));
+        addCustomers(450);
+        FakeSoapServer server;
+        c.script(server);
+        const QString url =
+            c.refusedPort ? QStringLiteral("http://127.0.0.1:%1/sdk").arg(closedLoopbackPort()) : server.url();
+        waits.clear();
+        TFrmQFDXPT& w = open(soapGateway(url, 150));
+        shownTexts();
+        const QStringList all = tickAll(w);
+        ASSERT_EQ(all.size(), 450);
+        const QList<QStringList> batches = {all.mid(0, 200), all.mid(200, 200), all.mid(400)};
+
+        w.Btn_Send_SmsClick();
+
+        EXPECT_EQ(server.requests.size(), c.requests);
+        const int tried = int(c.logStarts.size()) - 1;
+        EXPECT_EQ(waits.size(), tried);
+        QStringList unsent;
+        for (int i = tried; i < 3; ++i)
+            unsent << batches[i];
+        if (c.refusedPort)
+            unsent = all;
+        const QStringList log = logLines(w);
+        ASSERT_EQ(log.size(), c.logStarts.size());
+        for (int i = 0; i < log.size(); ++i) {
+            const QString numbers = c.logBatches[i] < 0 ? unsent.join(u',') : batches[c.logBatches[i]].join(u',');
+            EXPECT_TRUE(log[i].startsWith(c.logStarts[i] + numbers + QStringLiteral(" : "))) << i;
+        }
+        EXPECT_EQ(w.Edt_Sms_Phone->toPlainText(),
+                  c.boxAfter == QStringLiteral("all") ? all.join(u',') : unsent.join(u','));
+        const QStringList texts = shownTexts();
+        ASSERT_EQ(texts.size(), 1);
+        for (const QString& part : c.says)
+            EXPECT_TRUE(texts[0].contains(part)) << texts[0].toStdString();
+        if (c.refusedPort) {
+            EXPECT_EQ(texts[0], QStringLiteral("网络故障"));
+        }
+        EXPECT_FALSE(w.busy());
+        window.reset();
+    }
+}
+
+// While a batch waits for its answer the window takes only the stop button and
+// does not close; a stop lets that batch finish and sends no other.
+TEST_F(GroupSmsSoap, StopEndsTheSendBeforeTheNextBatch)
+{
+    addCustomers(450);
+    FakeSoapServer server;
+    TFrmQFDXPT& w = open(soapGateway(server.url()));
+    const QStringList all = tickAll(w);
+    struct Seen {
+        bool busy, stopShown, stopEnabled, sendEnabled, listEnabled, accountEnabled, openAfterClose;
+    };
+    QList<Seen> seen;
+    server.onRequest = [&](const RecordedRequest&) {
+        w.reject();
+        seen.append({w.busy(), w.Btn_Stop_Sms->isVisibleTo(&w), w.Btn_Stop_Sms->isEnabled(),
+                     w.Btn_Send_Sms->isEnabled(), w.DBKH->isEnabled(), w.Edt_SN->isEnabled(), w.isVisible()});
+        w.Btn_Stop_Sms->click();
+    };
+
+    w.Btn_Send_SmsClick();
+
+    ASSERT_EQ(server.requests.size(), 1);
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_TRUE(seen[0].busy);
+    EXPECT_TRUE(seen[0].stopShown && seen[0].stopEnabled);
+    EXPECT_FALSE(seen[0].sendEnabled || seen[0].listEnabled || seen[0].accountEnabled);
+    EXPECT_TRUE(seen[0].openAfterClose);
+    const QStringList rest = all.mid(200);
+    EXPECT_EQ(logLines(w), (QStringList{QStringLiteral("发送成功 :  ") + all.mid(0, 200).join(u',') +
+                                            QStringLiteral(" :  08:15:00"),
+                                        QStringLiteral("未发送  : ") + rest.join(u',') + QStringLiteral(" : 08:15:00")}));
+    EXPECT_EQ(w.Edt_Sms_Phone->toPlainText(), rest.join(u','));
+    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("已停止发送。已发送成功：200 个号码。\n"
+                                                       "未发送：250 个号码，已留在手机号码框中，可再次发送。")});
+    // The window is itself again; sending once more sends only the rest.
+    EXPECT_FALSE(w.busy());
+    EXPECT_FALSE(w.Btn_Stop_Sms->isVisibleTo(&w));
+    EXPECT_TRUE(w.Btn_Send_Sms->isEnabled() && w.DBKH->isEnabled());
+    server.onRequest = nullptr;
+    w.Btn_Send_SmsClick();
+    ASSERT_EQ(server.requests.size(), 3);
+    EXPECT_EQ(server.requests[1].parts.value("in2").toStringList(), all.mid(200, 200));
+    EXPECT_EQ(server.requests[2].parts.value("in2").toStringList(), all.mid(400));
+    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("成功!")});
+}
+
+// The account of a send that stopped, from the codes of its batches.
+TEST(SendTally, CountsSentDoubtfulAndUnsentNumbers)
+{
+    sms::SendTally t;
+    t.tried(QStringLiteral("13800000001,,13800000002"), 1, true);
+    t.tried(QStringLiteral("13800000003"), 17, true);
+    t.tried(QStringLiteral("13800000004"), 101, false);
+    t.skipped(QStringLiteral("13800000005, 13800000006"));
+    EXPECT_EQ(t.results(), (QList<int>{1, 17, 101}));
+    EXPECT_EQ(t.sentCount(), 2);
+    EXPECT_EQ(t.doubtfulCount(), 1);
+    EXPECT_EQ(t.unsent(), (QStringList{"13800000004", "13800000005", "13800000006"}));
+    EXPECT_TRUE(t.anySkipped());
+    EXPECT_EQ(t.stopReport(QStringLiteral("网络故障")),
+              QStringLiteral("网络故障\n已停止发送。已发送成功：2 个号码。\n"
+                             "发送失败或结果不明：1 个号码（见发送记录；其中可能有已收到的，请勿直接重发）。\n"
+                             "未发送：3 个号码，已留在手机号码框中，可再次发送。"));
+
+    const struct {
+        int code;
+        bool stops;
+    } codes[] = {{101, true}, {-1, true}, {125, true}, {1, false}, {0, false}, {17, false}, {126, false},
+                 {106, false}};
+    for (const auto& c : codes)
+        EXPECT_EQ(sms::stopsSending(c.code), c.stops) << c.code;
 }
 
 // A gateway that is not set up (no address, or plain http to another machine)
