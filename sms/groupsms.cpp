@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QTabWidget>
@@ -20,6 +22,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 
 #include "platform/forms/datagrid.h"
@@ -155,7 +158,17 @@ TFrmQFDXPT::TFrmQFDXPT(jet::Connection& conn, std::unique_ptr<sms::SmsGateway> g
     lockedWhileBusy_ << bottom;
     layout->addWidget(bottom);
     layout->addWidget(tips);
-    resize(1100, 760);
+    // As large as it was designed, but never larger than the screen.
+    const QRect screenRect = screen()->availableGeometry();
+    resize(std::min(1280, screenRect.width() - 40), std::min(760, screenRect.height() - 40));
+    DBKH->viewport()->installEventFilter(this);
+}
+
+bool TFrmQFDXPT::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == DBKH->viewport() && event->type() == QEvent::Resize)
+        fitRecipientColumns();
+    return QDialog::eventFilter(watched, event);
 }
 
 TFrmQFDXPT::~TFrmQFDXPT()
@@ -175,6 +188,8 @@ QWidget* TFrmQFDXPT::buildRecipients()
     Label20 = forms::named(new QLabel(QStringLiteral("提示:手机号码必须为11位"), box), "Label20");
     DBKH = forms::named(new forms::DataGrid(box), "DBKH");
     DBKH->setDataset(&ADOQkh);
+    // Column widths are measured over every row: no telephone number is cut.
+    DBKH->verticalHeader()->setResizeContentsPrecision(-1);
     connect(btnqbhq, &QPushButton::clicked, this, &TFrmQFDXPT::btnqbhqClick);
     connect(DBKH, &forms::DataGrid::cellClicked, this, &TFrmQFDXPT::DBKHCellClick);
 
@@ -410,6 +425,35 @@ void TFrmQFDXPT::layoutRecipients()
         cols.push_back(c);
     }
     DBKH->setColumns(cols);
+    // Each column as wide as its title and texts, with a little air; read once
+    // per opening.
+    const int air = DBKH->fontMetrics().averageCharWidth();
+    recipientWidths_.clear();
+    for (int pos = 0; pos < int(cols.size()); ++pos)
+        recipientWidths_.push_back(DBKH->isColumnHidden(pos) ? 0
+                                   : std::max(static_cast<QAbstractItemView*>(DBKH)->sizeHintForColumn(pos),
+                                              DBKH->horizontalHeader()->sectionSizeHint(pos)) + air);
+    fitRecipientColumns();
+}
+
+void TFrmQFDXPT::fitRecipientColumns()
+{
+    const int count = int(recipientWidths_.size());
+    if (count == 0 || count != DBKH->model()->columnCount())
+        return;
+    // Numbers and names keep their whole width; the company name, last, takes
+    // the rest of the grid and is the only one cut (with "…") when it is narrow.
+    const int last = count - 1;
+    int others = 0;
+    for (int pos = 0; pos < last; ++pos) {
+        if (recipientWidths_[size_t(pos)] > 0) {
+            DBKH->horizontalHeader()->resizeSection(pos, recipientWidths_[size_t(pos)]);
+            others += recipientWidths_[size_t(pos)];
+        }
+    }
+    const int title = DBKH->horizontalHeader()->sectionSizeHint(last);
+    const int room = DBKH->viewport()->width() - others;
+    DBKH->horizontalHeader()->resizeSection(last, std::max(title, room));
 }
 
 void TFrmQFDXPT::reloadRecipients(int row)

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "platform/jet/jet.h"
 #include "platform/sms/smsgateway.h"
@@ -120,6 +121,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     class BusyScope;
@@ -133,6 +135,8 @@ private:
     // Reopens the list after a flag changed, keeping its order, current row and scroll.
     void reloadRecipients(int row);
     void layoutRecipients();
+    // The recipient columns' widths for the grid's present width.
+    void fitRecipientColumns();
     bool scheduled() const;
     // The company edits with their [dx] keys.
     QList<std::pair<QLineEdit*, const char*>> companyEdits() const;
@@ -140,6 +144,7 @@ private:
     jet::Connection& conn_;
     std::unique_ptr<sms::SmsGateway> gateway_;
     QList<QWidget*> lockedWhileBusy_;
+    std::vector<int> recipientWidths_;  // pixels each column's content needs; 0: hidden
     bool busy_ = false;
     bool stopRequested_ = false;
 };

@@ -81,6 +81,15 @@ bool isNetworkLayerError(QNetworkReply::NetworkError e)
     return e != QNetworkReply::NoError && int(e) < 200;
 }
 
+// Money with two decimals; a value no account could hold (from a faulty
+// gateway) in exponent form, so that it stays a short text.
+QString balanceText(double value)
+{
+    if (std::abs(value) < 1e15)
+        return QString::number(value, 'f', 2);
+    return QString::number(value, 'g', 6);
+}
+
 }  // namespace
 
 SoapSmsConfig readSoapSmsConfig(const os::IniFile& settings, const QString& keyFile)
@@ -290,7 +299,7 @@ int SoapSmsGateway::GetBalance(const QString& serial, QString& balance)
     QString text;
     const int result = call(QStringLiteral("getBalance"), {serial, key}, &text);
     if (result == code::Success)
-        balance = QString::number(text.toDouble(), 'f', 2);
+        balance = balanceText(text.toDouble());
     return result;
 }
 

@@ -321,21 +321,35 @@ TEST_F(GatewayTest, ScheduledSendPassesTheFourteenDigits)
     EXPECT_EQ(server.requests[0].parts.value("in2").toStringList(), QStringList{QStringLiteral("13800000000")});
 }
 
+// The balance as the window shows it: money with two decimals, and a short
+// text even for a value no account could hold.
 TEST_F(GatewayTest, BalanceComesBackAsText)
 {
+    const struct {
+        const char* answer;
+        int code;
+        const char* balance;  // after the call
+    } cases[] = {
+        {"123.4", 1, "123.40"},
+        {"12", 1, "12.00"},
+        {"lots", 126, "12.00"},  // an unreadable answer leaves the balance alone
+        {"-3.5", 1, "-3.50"},
+        {"999999999999.99", 1, "999999999999.99"},
+        {"1e300", 1, "1e+300"},
+        {"-2.5e20", 1, "-2.5e+20"},
+        {"1e999", 126, "-2.5e+20"},
+    };
     FakeSoapServer server;
-    server.script(QStringLiteral("getBalance"), FakeReply::value(QStringLiteral("123.4")));
-    server.script(QStringLiteral("getBalance"), FakeReply::value(QStringLiteral("12")));
-    server.script(QStringLiteral("getBalance"), FakeReply::value(QStringLiteral("lots")));
+    for (const auto& c : cases)
+        server.script(QStringLiteral("getBalance"), FakeReply::value(QString::fromLatin1(c.answer)));
     giveKey();
     sms::SoapSmsGateway g(config(server.url()));
     QString balance;
-    EXPECT_EQ(g.GetBalance(kSerial, balance), 1);
-    EXPECT_EQ(balance, QStringLiteral("123.40"));
-    EXPECT_EQ(g.GetBalance(kSerial, balance), 1);
-    EXPECT_EQ(balance, QStringLiteral("12.00"));
-    EXPECT_EQ(g.GetBalance(kSerial, balance), 126);
-    EXPECT_EQ(balance, QStringLiteral("12.00"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        EXPECT_EQ(g.GetBalance(kSerial, balance), c.code);
+        EXPECT_EQ(balance, QString::fromLatin1(c.balance));
+    }
     EXPECT_EQ(server.requests[0].parts.value("in1").toString(), kKey);
 }
 

@@ -2,6 +2,10 @@
 #include <QFile>
 #include <QDateEdit>
 #include <QGuiApplication>
+#include <QHeaderView>
+#include <QLayout>
+#include <QScreen>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -656,6 +660,65 @@ TEST_F(SmsWindowTest, BalanceAndUnregister)
     ASSERT_EQ(calls.size(), 3);
     EXPECT_EQ(calls[2].op, QStringLiteral("UnRegister"));
     EXPECT_EQ(calls[2].args, QStringList{QStringLiteral("SN-1")});
+}
+
+// At the size the window takes on a 1366x768 screen every recipient column
+// shows its whole content without a sideways scroll; on a narrower window only
+// the company name gives way, never a telephone number.
+TEST_F(SmsWindowTest, RecipientColumnsShowTheirContent)
+{
+    for (int i = 0; i < 3; ++i)
+        db().execute(QStringLiteral("insert into KhGHS (Peocode, PeoContPeoname, PeoTel, Peomobil, PeoCompanyname, "
+                                    "Peotype) values (?,?,?,?,?,'1')"),
+                     {QStringLiteral("宏达五金电器商行%1").arg(i), QStringLiteral("欧阳志远"),
+                      QStringLiteral("0571-88880000转8123"), QStringLiteral("1390000000%1").arg(i),
+                      QStringLiteral("杭州市西湖区宏达五金电器有限责任公司")});
+    TFrmQFDXPT& w = openRecording();
+    const QRect screen = w.screen()->availableGeometry();
+    EXPECT_LE(w.width(), screen.width());
+    EXPECT_LE(w.height(), screen.height());
+
+    auto needs = [&w](int pos) { return static_cast<QAbstractItemView*>(w.DBKH)->sizeHintForColumn(pos); };
+    auto shown = [&w](int pos) { return w.DBKH->horizontalHeader()->sectionSize(pos); };
+    const int company = 6;
+    ASSERT_EQ(w.DBKH->model()->columnCount(), 7);
+    ASSERT_TRUE(w.DBKH->isColumnHidden(0));
+
+    w.resize(1280, 728);
+    w.layout()->activate();
+    QCoreApplication::processEvents();
+    for (int pos = 1; pos <= company; ++pos)
+        EXPECT_GE(shown(pos), needs(pos)) << pos;
+    EXPECT_EQ(w.DBKH->horizontalScrollBar()->maximum(), 0);
+
+    const int phone = shown(4);
+    w.resize(1100, 700);
+    w.layout()->activate();
+    QCoreApplication::processEvents();
+    for (int pos = 1; pos < company; ++pos)
+        EXPECT_GE(shown(pos), needs(pos)) << pos;
+    EXPECT_EQ(shown(4), phone);
+    EXPECT_LT(shown(company), needs(company));
+    EXPECT_EQ(w.DBKH->horizontalScrollBar()->maximum(), 0);
+}
+
+// The send log shows the line just added.
+TEST_F(SmsWindowTest, SendLogScrollsToTheNewLine)
+{
+    TFrmQFDXPT& w = openRecording();
+    w.resize(1280, 728);
+    QStringList numbers;
+    for (int i = 0; i < 200 * 20; ++i)
+        numbers << mobile(i);
+    w.Edt_Sms_Phone->setPlainText(numbers.join(u','));
+    fillMessage(w);
+    w.Btn_Send_SmsClick();
+    ASSERT_EQ(w.ListBox_SendSms_Msg->count(), 20);
+    const QScrollBar* bar = w.ListBox_SendSms_Msg->verticalScrollBar();
+    EXPECT_GT(bar->maximum(), 0);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    const QRect last = w.ListBox_SendSms_Msg->visualItemRect(w.ListBox_SendSms_Msg->item(19));
+    EXPECT_TRUE(w.ListBox_SendSms_Msg->viewport()->rect().contains(last.bottomLeft()));
 }
 
 // The number list keeps its numbers to itself.
