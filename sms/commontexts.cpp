@@ -82,6 +82,9 @@ TFrmCYDX::TFrmCYDX(jet::Connection& conn, QWidget* parent) : QDialog(parent), AD
 
 TFrmCYDX::~TFrmCYDX()
 {
+    // The list measures its rows from the dataset, which goes before the
+    // window's own teardown hides the list.
+    DBGridEh1->setDataset(nullptr);
     if (FrmCYDX == this)
         FrmCYDX = nullptr;
 }
