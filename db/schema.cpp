@@ -231,6 +231,43 @@ bool CreateDatabaseSchema()
     return true;
 }
 
+bool WipeStoredSmsPasswords(jet::Connection& c)
+{
+    if (!c.tableNames().contains(QStringLiteral("dxzc"), Qt::CaseInsensitive)
+        || hasNoRow(c, "select ID from dxzc where 密码<>''"))
+        return false;
+    // The exclusive lock keeps the journal, with the old page, while the
+    // program runs: it is cut to nothing at the commit.
+    auto pragma = [&c](const char* name) {
+        jet::Dataset q(&c);
+        q.setSql(QStringLiteral("PRAGMA ") + QString::fromLatin1(name));
+        q.open();
+        return q.field(0).asInteger();
+    };
+    const qint64 secureDelete = pragma("secure_delete");
+    const qint64 journalLimit = pragma("journal_size_limit");
+    auto set = [&c](const char* name, qint64 value) {
+        c.execute(QStringLiteral("PRAGMA %1=%2").arg(QString::fromLatin1(name)).arg(value));
+    };
+    set("secure_delete", 1);
+    set("journal_size_limit", 0);
+    try {
+        jet::Transaction tx(c);
+        exec(c, "update dxzc set 密码='' where 密码<>''");
+        tx.commit();
+    } catch (...) {
+        try {
+            set("secure_delete", secureDelete);
+            set("journal_size_limit", journalLimit);
+        } catch (...) {
+        }
+        throw;
+    }
+    set("secure_delete", secureDelete);
+    set("journal_size_limit", journalLimit);
+    return true;
+}
+
 bool UpgradeDatabaseSchema()
 {
     jet::Connection& c = conn();
@@ -253,6 +290,7 @@ bool UpgradeDatabaseSchema()
             exec(c, sql);
         tx.commit();
     }
+    WipeStoredSmsPasswords(c);
     c.close();
     return true;
 }

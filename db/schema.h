@@ -1,6 +1,10 @@
 // The shop's ten tables: creation in a new file and the upgrade of an older one.
 #pragma once
 
+namespace jet {
+class Connection;
+}
+
 // Builds the ten tables and the default activity names in the new, empty file, all
 // in one transaction, and closes adoConn. On failure nothing of it stays; a file
 // left without any table is deleted so that the next start creates it again. Throws
@@ -10,3 +14,9 @@ bool CreateDatabaseSchema();
 // Brings an existing file up to the current tables and columns, in one transaction,
 // and closes adoConn. Throws jet::Error; nothing of it stays then.
 bool UpgradeDatabaseSchema();
+
+// Older versions kept the SMS card password as typed in dxzc.密码. Empties the
+// column, with the freed bytes overwritten in the file and the journal cut
+// back, so no copy of the file holds it. Must not run inside a transaction.
+// True when a password was found. Throws jet::Error.
+bool WipeStoredSmsPasswords(jet::Connection& c);

@@ -38,7 +38,11 @@ TFrmCYDX::TFrmCYDX(jet::Connection& conn, QWidget* parent) : QDialog(parent), AD
     DBGridEh1 = forms::named(new forms::DataGrid(this), "DBGridEh1");
     DBGridEh1->setToolTip(QStringLiteral("按 CTRL 或 SHIFT 键实现隔行选取多条记录"));
     DBGridEh1->setDataset(&ADOQ);
+    // The text column takes the grid's width; a long text wraps onto as many
+    // lines as it needs.
     DBGridEh1->horizontalHeader()->setStretchLastSection(true);
+    DBGridEh1->setWordWrap(true);
+    DBGridEh1->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     edDX = forms::named(new QPlainTextEdit(this), "edDX");
     edDX->setFixedHeight(90);
     limitText(edDX, kEditTextMax);
@@ -73,11 +77,14 @@ TFrmCYDX::TFrmCYDX(jet::Connection& conn, QWidget* parent) : QDialog(parent), AD
     for (QPushButton* b : {cButton_in, BtnEditCK, cButton_del, sbxz, sbcancel})
         buttons->addWidget(b);
     layout->addLayout(buttons);
-    resize(560, 460);
+    resize(640, 520);
 }
 
 TFrmCYDX::~TFrmCYDX()
 {
+    // The list measures its rows from the dataset, which goes before the
+    // window's own teardown hides the list.
+    DBGridEh1->setDataset(nullptr);
     if (FrmCYDX == this)
         FrmCYDX = nullptr;
 }
@@ -95,13 +102,11 @@ void TFrmCYDX::FormShow()
     pickedtext.clear();
     forms::guarded([this] {
         reopen(currentId_);
-        // The text column takes the width the grid has.
         std::vector<forms::GridColumn> cols(2);
         cols[0].field = QStringLiteral("ID");
         cols[0].visible = false;
         cols[1].field = kText;
         cols[1].title = kText;
-        cols[1].width = 480;
         DBGridEh1->setColumns(cols);
     });
 }

@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QTabWidget>
@@ -20,6 +22,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 
 #include "platform/forms/datagrid.h"
@@ -32,6 +35,7 @@
 #include "shop/settings.h"
 #include "sms/commontexts.h"
 #include "sms/dxkeys.h"
+#include "sms/sendtally.h"
 #include "sms/smsstore.h"
 #include "sms/textlimit.h"
 
@@ -89,12 +93,23 @@ void chooseAndRun(forms::SkinRadioGroup* group, int index, const std::function<v
 
 }  // namespace
 
-void waitPainting(int ms)
+void waitResponsive(int ms)
 {
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    loop.exec();
 }
+
+class TFrmQFDXPT::BusyScope {
+public:
+    BusyScope(TFrmQFDXPT& w, bool stoppable) : w_(w) { w_.setBusy(true, stoppable); }
+    ~BusyScope() { w_.setBusy(false, false); }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    TFrmQFDXPT& w_;
+};
 
 std::unique_ptr<sms::SmsGateway> MakeSmsGateway()
 {
@@ -114,13 +129,15 @@ TFrmQFDXPT::TFrmQFDXPT(jet::Connection& conn, std::unique_ptr<sms::SmsGateway> g
     : QDialog(parent), ADOQkh(&conn), conn_(conn), gateway_(std::move(gateway))
 {
     FrmQFDXPT = this;
-    wait = waitPainting;
+    wait = waitResponsive;
     setObjectName(QStringLiteral("FrmQFDXPT"));
     setWindowTitle(QStringLiteral("群发短信"));
 
     auto* top = new QHBoxLayout;
+    QWidget* recipients = buildRecipients();
+    lockedWhileBusy_ << recipients;
     // The party list takes the room its columns need.
-    top->addWidget(buildRecipients(), 3);
+    top->addWidget(recipients, 3);
     top->addWidget(buildMessage(), 2);
 
     auto* tips = new QGroupBox(QStringLiteral("温馨提示"), this);
@@ -137,9 +154,21 @@ TFrmQFDXPT::TFrmQFDXPT(jet::Connection& conn, std::unique_ptr<sms::SmsGateway> g
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top, 1);
-    layout->addWidget(buildBottom());
+    QWidget* bottom = buildBottom();
+    lockedWhileBusy_ << bottom;
+    layout->addWidget(bottom);
     layout->addWidget(tips);
-    resize(1100, 760);
+    // As large as it was designed, but never larger than the screen.
+    const QRect screenRect = screen()->availableGeometry();
+    resize(std::min(1280, screenRect.width() - 40), std::min(760, screenRect.height() - 40));
+    DBKH->viewport()->installEventFilter(this);
+}
+
+bool TFrmQFDXPT::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == DBKH->viewport() && event->type() == QEvent::Resize)
+        fitRecipientColumns();
+    return QDialog::eventFilter(watched, event);
 }
 
 TFrmQFDXPT::~TFrmQFDXPT()
@@ -159,6 +188,8 @@ QWidget* TFrmQFDXPT::buildRecipients()
     Label20 = forms::named(new QLabel(QStringLiteral("提示:手机号码必须为11位"), box), "Label20");
     DBKH = forms::named(new forms::DataGrid(box), "DBKH");
     DBKH->setDataset(&ADOQkh);
+    // Column widths are measured over every row: no telephone number is cut.
+    DBKH->verticalHeader()->setResizeContentsPrecision(-1);
     connect(btnqbhq, &QPushButton::clicked, this, &TFrmQFDXPT::btnqbhqClick);
     connect(DBKH, &forms::DataGrid::cellClicked, this, &TFrmQFDXPT::DBKHCellClick);
 
@@ -228,10 +259,14 @@ QWidget* TFrmQFDXPT::buildMessage()
 
     Btn_Send_Sms = button(panel, "Btn_Send_Sms", kSendCaption);
     Btn_Balance = button(panel, "Btn_Balance", QStringLiteral("查询余额"));
+    Btn_Stop_Sms = button(panel, "Btn_Stop_Sms", QStringLiteral("停止发送"));
+    Btn_Stop_Sms->hide();
     sbcancel = button(panel, "sbcancel", QStringLiteral("关闭"));
+    lockedWhileBusy_ << phoneBox << textBox << RGIFgsfs << PLDSFSDX << Btn_Send_Sms << Btn_Balance << sbcancel;
     auto* actions = new QHBoxLayout;
     actions->addWidget(Btn_Send_Sms);
     actions->addWidget(Btn_Balance);
+    actions->addWidget(Btn_Stop_Sms);
     actions->addStretch(1);
     actions->addWidget(sbcancel);
     layout->addLayout(actions);
@@ -243,6 +278,7 @@ QWidget* TFrmQFDXPT::buildMessage()
     connect(cButton_in, &QPushButton::clicked, this, &TFrmQFDXPT::cButton_inClick);
     connect(Btn_Send_Sms, &QPushButton::clicked, this, &TFrmQFDXPT::Btn_Send_SmsClick);
     connect(Btn_Balance, &QPushButton::clicked, this, &TFrmQFDXPT::Btn_BalanceClick);
+    connect(Btn_Stop_Sms, &QPushButton::clicked, this, &TFrmQFDXPT::Btn_Stop_SmsClick);
     connect(sbcancel, &QPushButton::clicked, this, &TFrmQFDXPT::sbcancelClick);
     return panel;
 }
@@ -335,7 +371,6 @@ void TFrmQFDXPT::FormShow()
         PgBOTTOM->setCurrentIndex(0);
         const sms::SmsAccount account = sms::readAccount(conn_);
         Edt_SN->setText(account.serial);
-        Edt_SN_PWD->setText(account.password);
         if (!account.signature.isEmpty())
             Edqm->setText(account.signature);
         const os::IniFile ini(SettingsPath());
@@ -390,6 +425,35 @@ void TFrmQFDXPT::layoutRecipients()
         cols.push_back(c);
     }
     DBKH->setColumns(cols);
+    // Each column as wide as its title and texts, with a little air; read once
+    // per opening.
+    const int air = DBKH->fontMetrics().averageCharWidth();
+    recipientWidths_.clear();
+    for (int pos = 0; pos < int(cols.size()); ++pos)
+        recipientWidths_.push_back(DBKH->isColumnHidden(pos) ? 0
+                                   : std::max(static_cast<QAbstractItemView*>(DBKH)->sizeHintForColumn(pos),
+                                              DBKH->horizontalHeader()->sectionSizeHint(pos)) + air);
+    fitRecipientColumns();
+}
+
+void TFrmQFDXPT::fitRecipientColumns()
+{
+    const int count = int(recipientWidths_.size());
+    if (count == 0 || count != DBKH->model()->columnCount())
+        return;
+    // Numbers and names keep their whole width; the company name, last, takes
+    // the rest of the grid and is the only one cut (with "…") when it is narrow.
+    const int last = count - 1;
+    int others = 0;
+    for (int pos = 0; pos < last; ++pos) {
+        if (recipientWidths_[size_t(pos)] > 0) {
+            DBKH->horizontalHeader()->resizeSection(pos, recipientWidths_[size_t(pos)]);
+            others += recipientWidths_[size_t(pos)];
+        }
+    }
+    const int title = DBKH->horizontalHeader()->sectionSizeHint(last);
+    const int room = DBKH->viewport()->width() - others;
+    DBKH->horizontalHeader()->resizeSection(last, std::max(title, room));
 }
 
 void TFrmQFDXPT::reloadRecipients(int row)
@@ -487,13 +551,57 @@ bool TFrmQFDXPT::scheduled() const
     return RGIFgsfs->itemIndex() == 1;
 }
 
+QString TFrmQFDXPT::resultText(int code) const
+{
+    // A gateway that is not set up says what to set rather than the vendor
+    // library's code text.
+    QString text;
+    if (code == sms::code::NotAvailable || code == sms::code::SocketInitFailed)
+        text = gateway_->setupProblem();
+    return text.isEmpty() ? sms::smsResultText(code) : text;
+}
+
 void TFrmQFDXPT::ShowSmsResult(int code)
 {
-    forms::showMessage(sms::smsResultText(code), QString(), this);
+    forms::showMessage(resultText(code), QString(), this);
+}
+
+void TFrmQFDXPT::setBusy(bool busy, bool stoppable)
+{
+    busy_ = busy;
+    stopRequested_ = false;
+    for (QWidget* w : lockedWhileBusy_)
+        w->setEnabled(!busy);
+    Btn_Stop_Sms->setEnabled(true);
+    Btn_Stop_Sms->setVisible(busy && stoppable);
+}
+
+void TFrmQFDXPT::reject()
+{
+    if (busy_)
+        return;
+    QDialog::reject();
+}
+
+void TFrmQFDXPT::Btn_Stop_SmsClick()
+{
+    if (!busy_)
+        return;
+    stopRequested_ = true;
+    Btn_Stop_Sms->setEnabled(false);
+    Lzt->setText(QStringLiteral("    正在停止：这一批有结果后不再发送"));
+}
+
+void TFrmQFDXPT::addLogLine(const QString& line)
+{
+    ListBox_SendSms_Msg->addItem(line);
+    ListBox_SendSms_Msg->scrollToBottom();
 }
 
 void TFrmQFDXPT::Btn_Send_SmsClick()
 {
+    if (busy_)
+        return;
     try {
         const QString content = Edt_Sms_Cont->toPlainText();
         const QString signature = Edqm->text();
@@ -520,27 +628,56 @@ void TFrmQFDXPT::Btn_Send_SmsClick()
         const QString sendDate = TDate->date().toString(QStringLiteral("yyyy-MM-dd"));
         const QString sendTime = TTIME->text();
         const QString stamp = TDate->date().toString(QStringLiteral("yyyyMMdd")) + QString(sendTime).remove(u':');
-        QList<int> results;
-        for (const QString& batch : sms::numberBatches(numbers)) {
-            Lzt->setText(QStringLiteral("    正在发送中，请耐心等待结果,无需重新点击\"") + kSendCaption +
-                         QStringLiteral("\"按钮"));
-            const int code = later ? gateway_->SendScheSMS(serial, batch, text, stamp)
-                                   : gateway_->SendSMS(serial, batch, text, QStringLiteral("5"));
-            results << code;
-            wait(kWaitAfterSendMs);
-            QString line;
-            if (later)
-                line = (code == sms::code::Success ? QStringLiteral("发送成功 :  ") : QStringLiteral("发送失败 :  ")) +
-                       batch + QStringLiteral(" :定时发送时间") + sendDate + u' ' + sendTime;
-            else
-                line = (code == sms::code::Success ? QStringLiteral("发送成功 :  ") + batch + QStringLiteral(" :  ")
-                                                   : QStringLiteral("发送失败  : ") + batch + QStringLiteral(" : ")) +
-                       clock().toString(QStringLiteral("HH:mm:ss"));
-            ListBox_SendSms_Msg->addItem(line);
+        sms::SendTally tally;
+        int stopCode = 0;
+        bool stopped = false;
+        {
+            BusyScope busy(*this, true);
+            for (const QString& batch : sms::numberBatches(numbers)) {
+                // After a network failure or a stop, nothing more goes out.
+                if (stopCode != 0 || stopRequested_) {
+                    stopped = stopped || stopRequested_;
+                    tally.skipped(batch);
+                    continue;
+                }
+                Lzt->setText(QStringLiteral("    正在发送中，请耐心等待结果,无需重新点击\"") + kSendCaption +
+                             QStringLiteral("\"按钮"));
+                const int code = later ? gateway_->SendScheSMS(serial, batch, text, stamp)
+                                       : gateway_->SendSMS(serial, batch, text, QStringLiteral("5"));
+                tally.tried(batch, code, gateway_->lastCallMayHaveArrived());
+                wait(kWaitAfterSendMs);
+                QString line;
+                if (later)
+                    line = (code == sms::code::Success ? QStringLiteral("发送成功 :  ") : QStringLiteral("发送失败 :  ")) +
+                           batch + QStringLiteral(" :定时发送时间") + sendDate + u' ' + sendTime;
+                else
+                    line = (code == sms::code::Success ? QStringLiteral("发送成功 :  ") + batch + QStringLiteral(" :  ")
+                                                       : QStringLiteral("发送失败  : ") + batch + QStringLiteral(" : ")) +
+                           clock().toString(QStringLiteral("HH:mm:ss"));
+                addLogLine(line);
+                if (sms::stopsSending(code))
+                    stopCode = code;
+            }
         }
         Lzt->setText(QStringLiteral("    "));
-        // A failed batch is never hidden by a later good one.
-        ShowSmsResult(sms::overallSendResult(results));
+        if (stopCode == 0 && !stopped) {
+            // A failed batch is never hidden by a later good one.
+            ShowSmsResult(sms::overallSendResult(tally.results()));
+        } else {
+            // Only the numbers surely not sent stay in the list, so that sending
+            // again sends nothing twice.
+            if (tally.anySkipped())
+                addLogLine(QStringLiteral("未发送  : ") + tally.unsent().join(u',') + QStringLiteral(" : ") +
+                           clock().toString(QStringLiteral("HH:mm:ss")));
+            const bool reachedNothing = tally.sentCount() == 0 && tally.doubtfulCount() == 0;
+            if (!reachedNothing)
+                Edt_Sms_Phone->setPlainText(tally.unsent().join(u','));
+            if (reachedNothing && stopCode != 0)
+                ShowSmsResult(stopCode);
+            else
+                forms::showMessage(tally.stopReport(stopCode != 0 ? resultText(stopCode) : QString()), QString(),
+                                   this);
+        }
         sms::saveSignature(conn_, signature.trimmed());
     } catch (const std::exception& e) {
         qCWarning(lcGroupSms) << "sending stopped:" << e.what();
@@ -551,8 +688,14 @@ void TFrmQFDXPT::Btn_Send_SmsClick()
 
 void TFrmQFDXPT::Btn_BalanceClick()
 {
+    if (busy_)
+        return;
     QString balance;
-    const int code = gateway_->GetBalance(Edt_SN->text().trimmed(), balance);
+    int code = 0;
+    {
+        BusyScope busy(*this, false);
+        code = gateway_->GetBalance(Edt_SN->text().trimmed(), balance);
+    }
     if (code == sms::code::Success)
         forms::showMessage(balance + QStringLiteral(" 元"), QString(), this);
     else
@@ -604,11 +747,20 @@ void TFrmQFDXPT::BTCANCELClick()
 
 void TFrmQFDXPT::btzxClick()
 {
-    ShowSmsResult(gateway_->UnRegister(Edt_SN->text().trimmed()));
+    if (busy_)
+        return;
+    int code = 0;
+    {
+        BusyScope busy(*this, false);
+        code = gateway_->UnRegister(Edt_SN->text().trimmed());
+    }
+    ShowSmsResult(code);
 }
 
 void TFrmQFDXPT::Btn_RegClick()
 {
+    if (busy_)
+        return;
     const QString serial = Edt_SN->text().trimmed();
     const QString password = Edt_SN_PWD->text().trimmed();
     if (serial.isEmpty() || password.isEmpty()) {
@@ -616,8 +768,9 @@ void TFrmQFDXPT::Btn_RegClick()
         return;
     }
     try {
-        // The account is kept before the company data is checked; its signature stays.
-        sms::saveAccount(conn_, serial, password);
+        // The account is kept before the company data is checked; its signature
+        // stays. The password only goes to the gateway.
+        sms::saveAccount(conn_, serial);
         const std::pair<QLineEdit*, QString> required[] = {
             {Edt_EntName, QStringLiteral("请填写企业名称")}, {Edt_LinkName, QStringLiteral("请填写联系人")},
             {Edt_LinkPhone, QStringLiteral("请填写电话")},   {Edt_LinkMobile, QStringLiteral("请填写手机")},
@@ -636,9 +789,13 @@ void TFrmQFDXPT::Btn_RegClick()
         for (const auto& [edit, key] : companyEdits())
             if (!ini.writeString(section, QString::fromLatin1(key), edit->text()))
                 qCWarning(lcGroupSms) << "settings file not written:" << ini.fileName();
-        const int code = gateway_->Register(serial, password, Edt_EntName->text(), Edt_LinkName->text(),
-                                            Edt_LinkPhone->text(), Edt_LinkMobile->text(), Edt_Email->text(),
-                                            Edt_LinkPhone->text(), Edt_Address->text(), Edt_PostCode->text());
+        int code = 0;
+        {
+            BusyScope busy(*this, false);
+            code = gateway_->Register(serial, password, Edt_EntName->text(), Edt_LinkName->text(),
+                                      Edt_LinkPhone->text(), Edt_LinkMobile->text(), Edt_Email->text(),
+                                      Edt_LinkPhone->text(), Edt_Address->text(), Edt_PostCode->text());
+        }
         ShowSmsResult(code);
         plxx->hide();
     } catch (const std::exception& e) {

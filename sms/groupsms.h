@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "platform/jet/jet.h"
 #include "platform/sms/smsgateway.h"
@@ -57,12 +58,13 @@ public:
     QTimeEdit* TTIME = nullptr;
     QPushButton* Btn_Send_Sms = nullptr;
     QPushButton* Btn_Balance = nullptr;
+    QPushButton* Btn_Stop_Sms = nullptr;  // 停止发送: shown while a send runs
     QLabel* Lzt = nullptr;
     // Log and account.
     QTabWidget* PgBOTTOM = nullptr;
     QListWidget* ListBox_SendSms_Msg = nullptr;
     QLineEdit* Edt_SN = nullptr;
-    QLineEdit* Edt_SN_PWD = nullptr;  // shown masked
+    QLineEdit* Edt_SN_PWD = nullptr;  // shown masked; kept only while the program runs
     QPushButton* btzc = nullptr;      // 注册: opens the company panel
     QPushButton* btzx = nullptr;      // 注销
     // Company data of the registration.
@@ -84,6 +86,8 @@ public:
     void RGIFgsfsClick();
     void Btn_Send_SmsClick();
     void Btn_BalanceClick();
+    // Ends the running send before its next batch.
+    void Btn_Stop_SmsClick();
     void BtnEditCKClick();
     void cButton_inClick();
     void sbcancelClick();
@@ -103,16 +107,27 @@ public:
     int kind = 1;
     QString phonelist;
 
-    // The pause after each batch sent; the window keeps painting meanwhile.
+    // The pause after each batch sent; the window keeps painting and taking
+    // input meanwhile.
     std::function<void(int ms)> wait;
     std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
 
     sms::SmsGateway& gateway() const { return *gateway_; }
+    // While a gateway call or a send runs, only the stop button acts and the
+    // window does not close.
+    bool busy() const { return busy_; }
+
+    void reject() override;
 
 protected:
     void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    class BusyScope;
+    void setBusy(bool busy, bool stoppable);
+    QString resultText(int code) const;
+    void addLogLine(const QString& line);
     QWidget* buildRecipients();
     QWidget* buildMessage();
     QWidget* buildBottom();
@@ -120,18 +135,24 @@ private:
     // Reopens the list after a flag changed, keeping its order, current row and scroll.
     void reloadRecipients(int row);
     void layoutRecipients();
+    // The recipient columns' widths for the grid's present width.
+    void fitRecipientColumns();
     bool scheduled() const;
     // The company edits with their [dx] keys.
     QList<std::pair<QLineEdit*, const char*>> companyEdits() const;
 
     jet::Connection& conn_;
     std::unique_ptr<sms::SmsGateway> gateway_;
+    QList<QWidget*> lockedWhileBusy_;
+    std::vector<int> recipientWidths_;  // pixels each column's content needs; 0: hidden
+    bool busy_ = false;
+    bool stopRequested_ = false;
 };
 
 extern TFrmQFDXPT* FrmQFDXPT;
 
-// Waits `ms` in an event loop that repaints but takes no input.
-void waitPainting(int ms);
+// Waits `ms` in a local event loop: the window keeps painting and taking input.
+void waitResponsive(int ms);
 
 // The gateway the program uses: the SOAP gateway at the settings file's endpoint.
 std::unique_ptr<sms::SmsGateway> MakeSmsGateway();

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "db/schema.h"
 #include "platform/jet/jet.h"
 
 namespace sms {
@@ -44,7 +45,6 @@ SmsAccount readAccount(jet::Connection& conn)
         return a;
     a.exists = true;
     a.serial = q.fieldByName(QStringLiteral("序列号")).asString();
-    a.password = q.fieldByName(QStringLiteral("密码")).asString();
     a.signature = q.fieldByName(QStringLiteral("签名")).asString();
     return a;
 }
@@ -59,13 +59,14 @@ void saveSignature(jet::Connection& conn, const QString& signature)
     t.commit();
 }
 
-void saveAccount(jet::Connection& conn, const QString& serial, const QString& password)
+void saveAccount(jet::Connection& conn, const QString& serial)
 {
+    WipeStoredSmsPasswords(conn);
     jet::Transaction t(conn);
     if (hasAccount(conn))
-        conn.execute(QStringLiteral("update dxzc set 序列号=?, 密码=? where ID=") + kAccountRow, {serial, password});
+        conn.execute(QStringLiteral("update dxzc set 序列号=?, 密码='' where ID=") + kAccountRow, {serial});
     else
-        conn.execute(QStringLiteral("insert into dxzc (序列号, 密码) values (?, ?)"), {serial, password});
+        conn.execute(QStringLiteral("insert into dxzc (序列号, 密码) values (?, '')"), {serial});
     t.commit();
 }
 

@@ -13,19 +13,20 @@ class Connection;
 
 namespace sms {
 
-// The account the windows work on: the first row of dxzc.
+// The account the windows work on: the first row of dxzc. The card password
+// is not kept: the gateway needs it only to register, and its 密码 column
+// stays empty.
 struct SmsAccount {
     bool exists = false;
     QString serial;
-    QString password;
     QString signature;
 };
 SmsAccount readAccount(jet::Connection& conn);
 // The signature on the account row; a new row when there is none.
 void saveSignature(jet::Connection& conn, const QString& signature);
-// Serial number and password on the account row, keeping its signature; a new
-// row when there is none.
-void saveAccount(jet::Connection& conn, const QString& serial, const QString& password);
+// The serial number on the account row, keeping its signature; a new row when
+// there is none. A password an older version stored there is wiped.
+void saveAccount(jet::Connection& conn, const QString& serial);
 
 // The parties of one kind (1 customers, 2 suppliers, 3 partners), newest first.
 query::SqlPart recipientStatement(int kind);

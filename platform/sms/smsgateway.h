@@ -46,6 +46,17 @@ public:
     // sendTime: 14 digits, yyyyMMddHHmmss.
     virtual int SendScheSMS(const QString& serial, const QString& mobiles, const QString& content,
                             const QString& sendTime) = 0;
+
+    // For the user, when no call can reach a gateway as set up (calls then
+    // answer -1 or 125 without a request): what is wrong and where to set it.
+    // Empty when the gateway is set up.
+    virtual QString setupProblem() const { return {}; }
+
+    // Whether anything of the last call may have reached the gateway. False
+    // when it ended before a request went out (refused beforehand, connection
+    // refused, host not found, TLS failure): the gateway then did nothing.
+    // True when a request went out, answered or not.
+    virtual bool lastCallMayHaveArrived() const { return true; }
 };
 
 }  // namespace sms

@@ -58,6 +58,22 @@ QString shown(const QUrl& url)
     return url.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery);
 }
 
+// Errors raised before a request could leave this machine.
+bool failedBeforeSending(QNetworkReply::NetworkError e)
+{
+    switch (e) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::SslHandshakeFailedError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool isNetworkLayerError(QNetworkReply::NetworkError e)
 {
     // Qt numbers connection and proxy errors below 200; content, protocol and
@@ -65,18 +81,49 @@ bool isNetworkLayerError(QNetworkReply::NetworkError e)
     return e != QNetworkReply::NoError && int(e) < 200;
 }
 
+// Money with two decimals; a value no account could hold (from a faulty
+// gateway) in exponent form, so that it stays a short text.
+QString balanceText(double value)
+{
+    if (std::abs(value) < 1e15)
+        return QString::number(value, 'f', 2);
+    return QString::number(value, 'g', 6);
+}
+
 }  // namespace
 
 SoapSmsConfig readSoapSmsConfig(const os::IniFile& settings, const QString& keyFile)
 {
     SoapSmsConfig c;
-    c.endpoint = settings.readString(kSection, QStringLiteral("GatewayUrl")).trimmed();
+    c.endpoint = settings.readString(kSection, QString::fromLatin1(kGatewayUrlKey)).trimmed();
     c.targetNamespace = settings.readString(kSection, QStringLiteral("GatewayNamespace")).trimmed();
     c.timeoutMs = settings.readInteger(kSection, QStringLiteral("GatewayTimeout"), kDefaultSmsTimeoutMs);
     if (c.timeoutMs <= 0)
         c.timeoutMs = kDefaultSmsTimeoutMs;
     c.keyFile = keyFile.isEmpty() ? os::inProgramFolder(QStringLiteral("smsgateway.keys")) : keyFile;
+    c.settingsFile = settings.fileName();
     return c;
+}
+
+QString SoapSmsGateway::setupProblem() const
+{
+    const QString file = config_.settingsFile.isEmpty() ? QStringLiteral("filename.ini") : config_.settingsFile;
+    const QString key = QString::fromLatin1(kGatewayUrlKey);
+    if (config_.endpoint.trimmed().isEmpty())
+        return QStringLiteral("未设置短信网关地址。请在设置文件 %1 的 [dx] 节中填写 %2=短信网关的 https 地址。")
+            .arg(file, key);
+    const QUrl url = endpointUrl(config_.endpoint);
+    if (usable(url))
+        return {};
+    QString why;
+    if (!url.isValid() || url.host().isEmpty())
+        why = QStringLiteral("这不是有效的网址");
+    else if (url.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0)
+        why = QStringLiteral("卡号、密码和密钥只经 https 加密发送，http 只用于本机（127.0.0.1）");
+    else
+        why = QStringLiteral("只接受 https 地址");
+    return QStringLiteral("短信网关地址“%1”不能使用：%2。请在设置文件 %3 的 [dx] 节中把 %4 改为短信网关的 https 地址。")
+        .arg(url.isValid() ? shown(url) : config_.endpoint.trimmed(), why, file, key);
 }
 
 SoapSmsGateway::SoapSmsGateway(SoapSmsConfig config) : config_(std::move(config)), keys_(config_.keyFile)
@@ -86,8 +133,12 @@ SoapSmsGateway::SoapSmsGateway(SoapSmsConfig config) : config_(std::move(config)
 
 SoapSmsGateway::~SoapSmsGateway() = default;
 
-std::optional<int> SoapSmsGateway::refuse(const QString& serial) const
+std::optional<int> SoapSmsGateway::refuse(const QString& serial)
 {
+    // Checked first: the call that is waiting keeps its own state.
+    if (busy_)
+        return code::TooFrequent;
+    arrived_ = false;
     if (config_.endpoint.trimmed().isEmpty())
         return code::NotAvailable;
     const QUrl url = endpointUrl(config_.endpoint);
@@ -95,8 +146,6 @@ std::optional<int> SoapSmsGateway::refuse(const QString& serial) const
         qCWarning(lcSms) << "SMS gateway address refused (needs https, or http on loopback):" << shown(url);
         return code::SocketInitFailed;
     }
-    if (busy_)
-        return code::TooFrequent;
     if (serial.trimmed().isEmpty())
         return code::SerialEmpty;
     return std::nullopt;
@@ -123,6 +172,8 @@ int SoapSmsGateway::call(const QString& operation, const QVariantList& args, QSt
     // The body carries secrets: it goes to the configured address only.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
 
+    const bool arrivedBefore = arrived_;
+    arrived_ = true;
     busy_ = true;
     QNetworkReply* reply = net_->post(request, body);
     QEventLoop loop;
@@ -136,7 +187,7 @@ int SoapSmsGateway::call(const QString& operation, const QVariantList& args, QSt
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     timer.start(config_.timeoutMs);
     if (!reply->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        loop.exec();
     busy_ = false;
 
     const QNetworkReply::NetworkError error = reply->error();
@@ -150,6 +201,8 @@ int SoapSmsGateway::call(const QString& operation, const QVariantList& args, QSt
         return code::NetworkFault;
     }
     if (isNetworkLayerError(error)) {
+        if (failedBeforeSending(error))
+            arrived_ = arrivedBefore;
         qCWarning(lcSms) << "SMS gateway:" << operation << "network error" << error << "at" << shown(url);
         return code::NetworkFault;
     }
@@ -246,7 +299,7 @@ int SoapSmsGateway::GetBalance(const QString& serial, QString& balance)
     QString text;
     const int result = call(QStringLiteral("getBalance"), {serial, key}, &text);
     if (result == code::Success)
-        balance = QString::number(text.toDouble(), 'f', 2);
+        balance = balanceText(text.toDouble());
     return result;
 }
 

@@ -1,9 +1,10 @@
 // The SMS gateway over the gateway's SOAP web service (Qt Network).
 //
 // Calls are synchronous: each one posts its request and waits in a local event
-// loop that excludes user input, so the window keeps painting but takes no
-// clicks until the answer, an error or the time-out. A call made while another
-// is waiting (a timer firing inside that loop) answers 999 without a request.
+// loop until the answer, an error or the time-out. The window keeps painting and
+// taking input meanwhile (so a send can be stopped); it must keep its own
+// controls from starting another call. A call made while another is waiting
+// answers 999 without a request.
 //
 // The five calls map onto the service like this:
 //   Register     registEx(serial, key, password), then on 1
@@ -50,10 +51,12 @@ struct SoapSmsConfig {
     QString targetNamespace;  // empty: unqualified elements
     int timeoutMs = kDefaultSmsTimeoutMs;
     QString keyFile;          // where the per-serial keys are kept
+    QString settingsFile;     // named in setupProblem(); empty: filename.ini
 };
 
 // Reads GatewayUrl, GatewayNamespace and GatewayTimeout (ms) from section dx.
 // keyFile empty: smsgateway.keys in the program folder.
+inline constexpr char kGatewayUrlKey[] = "GatewayUrl";
 SoapSmsConfig readSoapSmsConfig(const os::IniFile& settings, const QString& keyFile = {});
 
 class SoapSmsGateway : public SmsGateway {
@@ -70,12 +73,14 @@ public:
                 const QString& priority) override;
     int SendScheSMS(const QString& serial, const QString& mobiles, const QString& content,
                     const QString& sendTime) override;
+    QString setupProblem() const override;
+    bool lastCallMayHaveArrived() const override { return arrived_; }
 
     const SoapSmsConfig& config() const { return config_; }
 
 private:
     // The code that ends a call before any request, if any.
-    std::optional<int> refuse(const QString& serial) const;
+    std::optional<int> refuse(const QString& serial);
     // One request; the result element's text in *out when the answer is 1.
     int call(const QString& operation, const QVariantList& args, QString* out = nullptr);
     int send(const char* operation, const QString& serial, const QString& mobiles, const QString& content,
@@ -85,6 +90,7 @@ private:
     SmsKeyStore keys_;
     std::unique_ptr<QNetworkAccessManager> net_;
     bool busy_ = false;
+    bool arrived_ = false;
 };
 
 }  // namespace sms

@@ -241,6 +241,36 @@ TEST_F(DbSchemaTest, UpgradeBringsAnOlderLayoutUpToDate)
     EXPECT_EQ(readAll(dbPath()).left(16), DatabaseFileMarker);
 }
 
+// An older version kept the SMS card password in the clear; the first start
+// leaves no byte of it in the file or its journal, and the rest of the row stays.
+TEST_F(DbSchemaTest, UpgradeWipesAStoredSmsPassword)
+{
+    const QByteArray secret = QStringLiteral("Old-Secret-旧密码-4711").toUtf8();
+    QStringList layout = kOldLayout;
+    layout << "create table dxzc(ID INTEGER PRIMARY KEY AUTOINCREMENT,序列号 TEXT,密码 TEXT,签名 TEXT)"
+           << "insert into dxzc (序列号,密码,签名) values ('SN-1','" + QString::fromUtf8(secret) + "','宏达')"
+           << "insert into dxzc (序列号,密码,签名) values ('SN-2',NULL,'')";
+    buildFile(dbPath(), layout);
+    ASSERT_TRUE(readAll(dbPath()).contains(secret));
+
+    StartDatabase();
+    EXPECT_EQ(rows(QStringLiteral("select 序列号, 密码, 签名 from dxzc order by ID")),
+              (QStringList{"SN-1||宏达", "SN-2|NULL|"}));
+    EXPECT_FALSE(readAll(dbPath()).contains(secret));
+    EXPECT_FALSE(readAll(dbPath() + "-journal").contains(secret));
+    // The open file keeps its journal between transactions; the wipe's own
+    // journal held the page with the password and is cut back.
+    db().execute(QStringLiteral("update dxzc set 密码=? where ID=2"), {QString::fromUtf8(secret)});
+    EXPECT_TRUE(WipeStoredSmsPasswords(db()));
+    EXPECT_FALSE(WipeStoredSmsPasswords(db()));
+    EXPECT_EQ(rows(QStringLiteral("select 密码 from dxzc order by ID")), (QStringList{"", ""}));
+    EXPECT_FALSE(readAll(dbPath()).contains(secret));
+    EXPECT_FALSE(readAll(dbPath() + "-journal").contains(secret));
+    CloseDatabase();
+    EXPECT_FALSE(readAll(dbPath()).contains(secret));
+    EXPECT_FALSE(readAll(dbPath()).contains(secret.right(8)));
+}
+
 TEST_F(DbSchemaTest, UpgradeOfAnUpToDateFileChangesNothing)
 {
     StartDatabase();

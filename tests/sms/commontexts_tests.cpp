@@ -1,4 +1,7 @@
+#include <QCoreApplication>
+#include <QHeaderView>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QTimer>
 
@@ -184,4 +187,31 @@ TEST_F(CommonTexts, SendingWindowAddsItsText)
     w.cButton_inClick();
     EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("短信内容不能超过255个字！")});
     EXPECT_EQ(storedTexts(db()).last(), QStringLiteral("周末'特价'"));
+}
+
+// A long text shows whole in the list: it wraps inside the grid's width onto as
+// many lines as it needs, and short ones keep one line.
+TEST_F(CommonTexts, LongTextWrapsWholeInTheList)
+{
+    const QString longText = QStringLiteral("欢度春节，全场商品享受8折优惠，部分商品买一送一，来店消费均有赠品相送！") +
+                             QString(150, QChar(0x4E2D)) + QStringLiteral("尾");
+    sms::addCommonText(db(), longText);
+    texts->hide();
+    texts->resize(640, 520);
+    texts->show();
+    QCoreApplication::processEvents();
+    forms::DataGrid* grid = texts->DBGridEh1;
+    const int longRow = rowOf(longText);
+    const int shortRow = rowOf(QStringLiteral("会员日"));
+    ASSERT_GE(longRow, 0);
+    const int width = grid->horizontalHeader()->sectionSize(1);
+    EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0);
+    EXPECT_GE(width + 2 * grid->frameWidth() + grid->verticalScrollBar()->sizeHint().width(),
+              grid->viewport()->width());
+    // The lines the text takes at the column's width (less the cell margins).
+    const QFontMetrics fm(grid->font());
+    const QRect needed = fm.boundingRect(QRect(0, 0, width - 8, 100000), Qt::TextWordWrap, longText);
+    EXPECT_GT(needed.height(), 2 * fm.height());
+    EXPECT_GE(grid->rowHeight(longRow), needed.height());
+    EXPECT_LT(grid->rowHeight(shortRow), 2 * fm.height());
 }

@@ -171,6 +171,8 @@ void FakeSoapServer::serve(QTcpSocket* socket)
         buffer->clear();
         parseSoap(r);
         requests.append(r);
+        if (onRequest)
+            onRequest(r);
         answer(socket, r);
     });
 }

@@ -13,6 +13,8 @@
 #include <QTcpServer>
 #include <QVariant>
 
+#include <functional>
+
 struct RecordedRequest {
     QByteArray method;
     QByteArray path;
@@ -60,6 +62,9 @@ public:
 
     QList<RecordedRequest> requests;
     int connections = 0;
+    // Runs when a request has come in, before it is answered (inside the
+    // caller's wait).
+    std::function<void(const RecordedRequest&)> onRequest;
 
 private:
     void serve(QTcpSocket* socket);

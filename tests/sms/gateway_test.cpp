@@ -42,7 +42,7 @@ protected:
     QString keyFile() const { return dir.filePath(QStringLiteral("smsgateway.keys")); }
     sms::SoapSmsConfig config(const QString& url, int timeoutMs = 3000) const
     {
-        return {url, kNs, timeoutMs, keyFile()};
+        return {url, kNs, timeoutMs, keyFile(), {}};
     }
     void giveKey() { ASSERT_TRUE(sms::SmsKeyStore(keyFile()).setKey(kSerial, kKey)); }
     int registerAll(sms::SmsGateway& g, const QString& password = kPassword)
@@ -124,6 +124,9 @@ TEST_P(TransportTest, GivesTheCode)
     if (c.requests == 0) {
         EXPECT_EQ(server.connections, 0);
     }
+    // Whether the gateway may have seen the call decides whether a batch can be
+    // sent again without a doubt.
+    EXPECT_EQ(gateway.lastCallMayHaveArrived(), !server.requests.isEmpty());
 }
 
 const char kHtml[] = "<html><head><title>502</title></head><body><h1>Bad Gateway</h1></body></html>";
@@ -286,6 +289,8 @@ TEST_F(GatewayTest, CallWhileAnotherWaitsIsRefused)
     QTimer::singleShot(0, [&] { inner = sendOne(g); });
     EXPECT_EQ(sendOne(g), 1);
     EXPECT_EQ(inner, 999);
+    // The refused inner call did not disturb what the outer one knows.
+    EXPECT_TRUE(g.lastCallMayHaveArrived());
     EXPECT_EQ(server.requests.size(), 1);
     // Once the first call is back the gateway takes calls again.
     EXPECT_EQ(sendOne(g), 1);
@@ -316,21 +321,35 @@ TEST_F(GatewayTest, ScheduledSendPassesTheFourteenDigits)
     EXPECT_EQ(server.requests[0].parts.value("in2").toStringList(), QStringList{QStringLiteral("13800000000")});
 }
 
+// The balance as the window shows it: money with two decimals, and a short
+// text even for a value no account could hold.
 TEST_F(GatewayTest, BalanceComesBackAsText)
 {
+    const struct {
+        const char* answer;
+        int code;
+        const char* balance;  // after the call
+    } cases[] = {
+        {"123.4", 1, "123.40"},
+        {"12", 1, "12.00"},
+        {"lots", 126, "12.00"},  // an unreadable answer leaves the balance alone
+        {"-3.5", 1, "-3.50"},
+        {"999999999999.99", 1, "999999999999.99"},
+        {"1e300", 1, "1e+300"},
+        {"-2.5e20", 1, "-2.5e+20"},
+        {"1e999", 126, "-2.5e+20"},
+    };
     FakeSoapServer server;
-    server.script(QStringLiteral("getBalance"), FakeReply::value(QStringLiteral("123.4")));
-    server.script(QStringLiteral("getBalance"), FakeReply::value(QStringLiteral("12")));
-    server.script(QStringLiteral("getBalance"), FakeReply::value(QStringLiteral("lots")));
+    for (const auto& c : cases)
+        server.script(QStringLiteral("getBalance"), FakeReply::value(QString::fromLatin1(c.answer)));
     giveKey();
     sms::SoapSmsGateway g(config(server.url()));
     QString balance;
-    EXPECT_EQ(g.GetBalance(kSerial, balance), 1);
-    EXPECT_EQ(balance, QStringLiteral("123.40"));
-    EXPECT_EQ(g.GetBalance(kSerial, balance), 1);
-    EXPECT_EQ(balance, QStringLiteral("12.00"));
-    EXPECT_EQ(g.GetBalance(kSerial, balance), 126);
-    EXPECT_EQ(balance, QStringLiteral("12.00"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        EXPECT_EQ(g.GetBalance(kSerial, balance), c.code);
+        EXPECT_EQ(balance, QString::fromLatin1(c.balance));
+    }
     EXPECT_EQ(server.requests[0].parts.value("in1").toString(), kKey);
 }
 
@@ -455,6 +474,7 @@ TEST_F(GatewayTest, HttpsNeedsATrustedCertificate)
         sms::SoapSmsGateway g(config(server.url(QStringLiteral("https"))));
         EXPECT_EQ(sendOne(g), 101);
         EXPECT_TRUE(server.requests.isEmpty());
+        EXPECT_FALSE(g.lastCallMayHaveArrived());
     }
 
     // The same server once its certificate is trusted: the refusal above was the check.
@@ -492,6 +512,44 @@ TEST_F(GatewayTest, ConfigComesFromTheDxSection)
         ini.writeString(QStringLiteral("dx"), QStringLiteral("GatewayTimeout"), QString::fromLatin1(bad));
         EXPECT_EQ(sms::readSoapSmsConfig(ini, keyFile()).timeoutMs, sms::kDefaultSmsTimeoutMs) << bad;
     }
+}
+
+// A gateway that cannot be reached as set up says why and where to set it; one
+// that is set up has nothing to say.
+TEST_F(GatewayTest, SetupProblemNamesTheSettingToChange)
+{
+    const struct {
+        const char* endpoint;
+        const char* says;  // nullptr: set up
+    } cases[] = {
+        {"", "未设置短信网关地址"},
+        {"  ", "未设置短信网关地址"},
+        {"http://192.0.2.10/sdk/SDKService", "http 只用于本机"},
+        {"ftp://192.0.2.10/sdk", "只接受 https 地址"},
+        {"https://", "不是有效的网址"},
+        {"https://user:secret@gw.example/sdk", nullptr},
+        {"http://127.0.0.1:8080/sdk", nullptr},
+        {"http://localhost/sdk", nullptr},
+    };
+    const QString ini = dir.filePath(QStringLiteral("filename.ini"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.endpoint);
+        sms::SoapSmsConfig conf = config(QString::fromLatin1(c.endpoint));
+        conf.settingsFile = ini;
+        const QString problem = sms::SoapSmsGateway(conf).setupProblem();
+        if (!c.says) {
+            EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(problem.contains(QString::fromUtf8(c.says))) << problem.toStdString();
+        for (const QString& part : {ini, QStringLiteral("[dx]"), QStringLiteral("GatewayUrl")})
+            EXPECT_TRUE(problem.contains(part)) << problem.toStdString();
+    }
+    // Without a file name the text still names the settings file.
+    EXPECT_TRUE(sms::SoapSmsGateway(config(QString())).setupProblem().contains(QStringLiteral("filename.ini")));
+    // Names the settings file it was read from.
+    os::IniFile settings(ini);
+    EXPECT_EQ(sms::readSoapSmsConfig(settings, keyFile()).settingsFile, ini);
 }
 
 TEST(SdkServiceTest, OperationsAsDeclared)

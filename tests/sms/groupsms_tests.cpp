@@ -1,6 +1,11 @@
 #include <QClipboard>
+#include <QFile>
 #include <QDateEdit>
 #include <QGuiApplication>
+#include <QHeaderView>
+#include <QLayout>
+#include <QScreen>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -16,7 +21,9 @@
 #include "platform/sms/smsrules.h"
 #include "platform/sms/soapsmsgateway.h"
 #include "shop/settings.h"
+#include "sms/sendtally.h"
 #include "sms/smsstore.h"
+#include "db/dataconn.h"
 #include "smswindow_fixture.h"
 
 namespace {
@@ -76,12 +83,20 @@ protected:
             addParty(1, QStringLiteral("客户%1").arg(i), mobile(i));
         t.commit();
     }
-    std::unique_ptr<sms::SmsGateway> soapGateway(const QString& url)
+    // timeoutMs: how long a call waits for an answer.
+    std::unique_ptr<sms::SmsGateway> soapGateway(const QString& url, int timeoutMs = 3000)
     {
         const QString keys = dir.filePath(QStringLiteral("smsgateway.keys"));
         EXPECT_TRUE(sms::SmsKeyStore(keys).setKey(kSerial, QStringLiteral("k-1")));
         return std::make_unique<sms::SoapSmsGateway>(
-            sms::SoapSmsConfig{url, QStringLiteral("http://gateway.test/sdk"), 3000, keys});
+            sms::SoapSmsConfig{url, QStringLiteral("http://gateway.test/sdk"), timeoutMs, keys, {}});
+    }
+    // 450 ticked customers in the number list; their numbers in list order.
+    QStringList tickAll(TFrmQFDXPT& w)
+    {
+        w.btnqbhqClick();
+        fillMessage(w);
+        return w.Edt_Sms_Phone->toPlainText().split(u',');
     }
 };
 
@@ -165,33 +180,214 @@ TEST_F(GroupSmsSoap, LaterGoodBatchDoesNotHideAnEarlierFailure)
     EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("其它错误值: 57")});
 }
 
-// Without an endpoint every gateway action answers "not available" and the
-// window carries on: sending logs its failure, nothing is thrown.
-TEST_F(SmsWindowTest, WithoutAnEndpointEveryActionSaysTheGatewayIsNotAvailable)
+// A network failure ends the send: the batches after it are not tried, only
+// the numbers surely not sent stay in the list, and the user is told how many
+// went, how many are in doubt and how many are left.
+TEST_F(GroupSmsSoap, NetworkFailureEndsTheSend)
 {
-    const QString notAvailable = QStringLiteral("加载 EUCPComm.DLL 动态库失败");
-    TFrmQFDXPT& w = open(MakeSmsGateway());
-    w.Edt_Sms_Phone->setPlainText(QStringLiteral("13800000001，13800000002 13800000003"));
-    fillMessage(w);
+    const struct {
+        const char* name;
+        std::function<void(FakeSoapServer&)> script;
+        bool refusedPort;
+        int requests;              // the server's (none on the refused port)
+        QStringList logStarts;     // each line's start, then the batch numbers
+        QList<int> logBatches;     // -1: the numbers left unsent
+        QString boxAfter;          // "all": as before the send; "rest": the unsent
+        QStringList says;
+    } cases[] = {
+        {"NeverAnswers", [](FakeSoapServer& s) { s.setDefault(FakeReply::silent()); }, false, 1,
+         {QStringLiteral("发送失败  : "), QStringLiteral("未发送  : ")}, {0, -1}, QStringLiteral("rest"),
+         {QStringLiteral("网络故障\n已停止发送。已发送成功：0 个号码。"),
+          QStringLiteral("发送失败或结果不明：200 个号码"), QStringLiteral("未发送：250 个号码")}},
+        {"SecondNeverAnswers",
+         [](FakeSoapServer& s) {
+             s.script(QStringLiteral("sendSMS"), FakeReply::value(QStringLiteral("1")));
+             s.setDefault(FakeReply::silent());
+         },
+         false, 2, {QStringLiteral("发送成功 :  "), QStringLiteral("发送失败  : "), QStringLiteral("未发送  : ")},
+         {0, 1, -1}, QStringLiteral("rest"),
+         {QStringLiteral("已发送成功：200 个号码"), QStringLiteral("发送失败或结果不明：200 个号码"),
+          QStringLiteral("未发送：50 个号码")}},
+        // Nothing reached the gateway: the whole list stays for another try.
+        {"ConnectionRefused", [](FakeSoapServer&) {}, true, 0,
+         {QStringLiteral("发送失败  : "), QStringLiteral("未发送  : ")}, {0, -1}, QStringLiteral("all"),
+         {QStringLiteral("网络故障")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        db().execute(QStringLiteral("delete from KhGHS"));
+        addCustomers(450);
+        FakeSoapServer server;
+        c.script(server);
+        const QString url =
+            c.refusedPort ? QStringLiteral("http://127.0.0.1:%1/sdk").arg(closedLoopbackPort()) : server.url();
+        waits.clear();
+        TFrmQFDXPT& w = open(soapGateway(url, 150));
+        shownTexts();
+        const QStringList all = tickAll(w);
+        ASSERT_EQ(all.size(), 450);
+        const QList<QStringList> batches = {all.mid(0, 200), all.mid(200, 200), all.mid(400)};
+
+        w.Btn_Send_SmsClick();
+
+        EXPECT_EQ(server.requests.size(), c.requests);
+        const int tried = int(c.logStarts.size()) - 1;
+        EXPECT_EQ(waits.size(), tried);
+        QStringList unsent;
+        for (int i = tried; i < 3; ++i)
+            unsent << batches[i];
+        if (c.refusedPort)
+            unsent = all;
+        const QStringList log = logLines(w);
+        ASSERT_EQ(log.size(), c.logStarts.size());
+        for (int i = 0; i < log.size(); ++i) {
+            const QString numbers = c.logBatches[i] < 0 ? unsent.join(u',') : batches[c.logBatches[i]].join(u',');
+            EXPECT_TRUE(log[i].startsWith(c.logStarts[i] + numbers + QStringLiteral(" : "))) << i;
+        }
+        EXPECT_EQ(w.Edt_Sms_Phone->toPlainText(),
+                  c.boxAfter == QStringLiteral("all") ? all.join(u',') : unsent.join(u','));
+        const QStringList texts = shownTexts();
+        ASSERT_EQ(texts.size(), 1);
+        for (const QString& part : c.says)
+            EXPECT_TRUE(texts[0].contains(part)) << texts[0].toStdString();
+        if (c.refusedPort) {
+            EXPECT_EQ(texts[0], QStringLiteral("网络故障"));
+        }
+        EXPECT_FALSE(w.busy());
+        window.reset();
+    }
+}
+
+// While a batch waits for its answer the window takes only the stop button and
+// does not close; a stop lets that batch finish and sends no other.
+TEST_F(GroupSmsSoap, StopEndsTheSendBeforeTheNextBatch)
+{
+    addCustomers(450);
+    FakeSoapServer server;
+    TFrmQFDXPT& w = open(soapGateway(server.url()));
+    const QStringList all = tickAll(w);
+    struct Seen {
+        bool busy, stopShown, stopEnabled, sendEnabled, listEnabled, accountEnabled, openAfterClose;
+    };
+    QList<Seen> seen;
+    server.onRequest = [&](const RecordedRequest&) {
+        w.reject();
+        seen.append({w.busy(), w.Btn_Stop_Sms->isVisibleTo(&w), w.Btn_Stop_Sms->isEnabled(),
+                     w.Btn_Send_Sms->isEnabled(), w.DBKH->isEnabled(), w.Edt_SN->isEnabled(), w.isVisible()});
+        w.Btn_Stop_Sms->click();
+    };
 
     w.Btn_Send_SmsClick();
-    EXPECT_EQ(shownTexts(), QStringList{notAvailable});
-    const QStringList log = logLines(w);
-    ASSERT_EQ(log.size(), 1);
-    EXPECT_EQ(log[0], QStringLiteral("发送失败  : 13800000001,13800000002,13800000003 : 08:15:00"));
 
-    w.Btn_BalanceClick();
-    EXPECT_EQ(shownTexts(), QStringList{notAvailable});
-    w.btzxClick();
-    EXPECT_EQ(shownTexts(), QStringList{notAvailable});
-    w.Edt_SN_PWD->setText(QStringLiteral("pw"));
-    w.btzcClick();
-    for (QLineEdit* e : {w.Edt_EntName, w.Edt_LinkName, w.Edt_LinkPhone, w.Edt_LinkMobile, w.Edt_Email,
-                         w.Edt_Address})
-        e->setText(QStringLiteral("x"));
-    w.Btn_RegClick();
-    EXPECT_EQ(shownTexts(), QStringList{notAvailable});
-    EXPECT_FALSE(w.plxx->isVisibleTo(&w));
+    ASSERT_EQ(server.requests.size(), 1);
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_TRUE(seen[0].busy);
+    EXPECT_TRUE(seen[0].stopShown && seen[0].stopEnabled);
+    EXPECT_FALSE(seen[0].sendEnabled || seen[0].listEnabled || seen[0].accountEnabled);
+    EXPECT_TRUE(seen[0].openAfterClose);
+    const QStringList rest = all.mid(200);
+    EXPECT_EQ(logLines(w), (QStringList{QStringLiteral("发送成功 :  ") + all.mid(0, 200).join(u',') +
+                                            QStringLiteral(" :  08:15:00"),
+                                        QStringLiteral("未发送  : ") + rest.join(u',') + QStringLiteral(" : 08:15:00")}));
+    EXPECT_EQ(w.Edt_Sms_Phone->toPlainText(), rest.join(u','));
+    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("已停止发送。已发送成功：200 个号码。\n"
+                                                       "未发送：250 个号码，已留在手机号码框中，可再次发送。")});
+    // The window is itself again; sending once more sends only the rest.
+    EXPECT_FALSE(w.busy());
+    EXPECT_FALSE(w.Btn_Stop_Sms->isVisibleTo(&w));
+    EXPECT_TRUE(w.Btn_Send_Sms->isEnabled() && w.DBKH->isEnabled());
+    server.onRequest = nullptr;
+    w.Btn_Send_SmsClick();
+    ASSERT_EQ(server.requests.size(), 3);
+    EXPECT_EQ(server.requests[1].parts.value("in2").toStringList(), all.mid(200, 200));
+    EXPECT_EQ(server.requests[2].parts.value("in2").toStringList(), all.mid(400));
+    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("成功!")});
+}
+
+// The account of a send that stopped, from the codes of its batches.
+TEST(SendTally, CountsSentDoubtfulAndUnsentNumbers)
+{
+    sms::SendTally t;
+    t.tried(QStringLiteral("13800000001,,13800000002"), 1, true);
+    t.tried(QStringLiteral("13800000003"), 17, true);
+    t.tried(QStringLiteral("13800000004"), 101, false);
+    t.skipped(QStringLiteral("13800000005, 13800000006"));
+    EXPECT_EQ(t.results(), (QList<int>{1, 17, 101}));
+    EXPECT_EQ(t.sentCount(), 2);
+    EXPECT_EQ(t.doubtfulCount(), 1);
+    EXPECT_EQ(t.unsent(), (QStringList{"13800000004", "13800000005", "13800000006"}));
+    EXPECT_TRUE(t.anySkipped());
+    EXPECT_EQ(t.stopReport(QStringLiteral("网络故障")),
+              QStringLiteral("网络故障\n已停止发送。已发送成功：2 个号码。\n"
+                             "发送失败或结果不明：1 个号码（见发送记录；其中可能有已收到的，请勿直接重发）。\n"
+                             "未发送：3 个号码，已留在手机号码框中，可再次发送。"));
+
+    const struct {
+        int code;
+        bool stops;
+    } codes[] = {{101, true}, {-1, true}, {125, true}, {1, false}, {0, false}, {17, false}, {126, false},
+                 {106, false}};
+    for (const auto& c : codes)
+        EXPECT_EQ(sms::stopsSending(c.code), c.stops) << c.code;
+}
+
+// A gateway that is not set up (no address, or plain http to another machine)
+// makes every action say what to set and where, not the vendor library's code
+// text; nothing is thrown and nothing is sent.
+TEST_F(SmsWindowTest, UnsetGatewaySaysWhatToSetAndWhere)
+{
+    const struct {
+        const char* name;
+        QString url;  // empty: no GatewayUrl key
+        QString says;
+    } cases[] = {
+        {"NoAddress", QString(), QStringLiteral("未设置短信网关地址")},
+        {"PlainHttpElsewhere", QStringLiteral("http://192.0.2.10/sdk/SDKService"), QStringLiteral("192.0.2.10")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        os::IniFile ini(SettingsPath());
+        ini.writeString(QStringLiteral("dx"), QStringLiteral("GatewayUrl"), c.url);
+        TFrmQFDXPT& w = open(MakeSmsGateway());
+        shownTexts();
+        w.Edt_Sms_Phone->setPlainText(QStringLiteral("13800000001，13800000002 13800000003"));
+        fillMessage(w);
+        w.Edt_SN_PWD->setText(QStringLiteral("pw"));
+        for (QLineEdit* e : {w.Edt_EntName, w.Edt_LinkName, w.Edt_LinkPhone, w.Edt_LinkMobile, w.Edt_Email,
+                             w.Edt_Address})
+            e->setText(QStringLiteral("x"));
+
+        w.Btn_Send_SmsClick();
+        const QStringList log = logLines(w);
+        ASSERT_EQ(log.size(), 1);
+        EXPECT_EQ(log[0], QStringLiteral("发送失败  : 13800000001,13800000002,13800000003 : 08:15:00"));
+        w.Btn_BalanceClick();
+        w.btzxClick();
+        w.btzcClick();
+        w.Btn_RegClick();
+        EXPECT_FALSE(w.plxx->isVisibleTo(&w));
+        const QStringList texts = shownTexts();
+        ASSERT_EQ(texts.size(), 4);
+        for (const QString& t : texts) {
+            EXPECT_TRUE(t.contains(c.says)) << t.toStdString();
+            EXPECT_TRUE(t.contains(SettingsPath())) << t.toStdString();
+            EXPECT_TRUE(t.contains(QStringLiteral("[dx]")) && t.contains(QStringLiteral("GatewayUrl")))
+                << t.toStdString();
+        }
+        window.reset();
+    }
+}
+
+// The same codes answered by a gateway that is set up keep their own texts.
+TEST_F(SmsWindowTest, CodesAnsweredByTheGatewayKeepTheirTexts)
+{
+    TFrmQFDXPT& w = openRecording();
+    for (int code : {125, -1}) {
+        codes = {code};
+        w.Btn_BalanceClick();
+        EXPECT_EQ(shownTexts(), QStringList{sms::smsResultText(code)});
+    }
+    EXPECT_EQ(sms::smsResultText(125), QStringLiteral("初始化通讯SOCKET失败"));
 }
 
 // The checks before sending, in their order; nothing reaches the gateway.
@@ -363,11 +559,10 @@ TEST_F(SmsWindowTest, SelectAllTogglesEveryPartyOfEveryKind)
 
 TEST_F(SmsWindowTest, RegisterChecksTheCompanyDataAndKeepsTheSignature)
 {
-    db().execute(QStringLiteral("insert into dxzc (序列号, 密码, 签名) values ('old', 'oldpw', '宏达')"));
+    db().execute(QStringLiteral("insert into dxzc (序列号, 密码, 签名) values ('old', '', '宏达')"));
     TFrmQFDXPT& w = openRecording();
     EXPECT_EQ(w.Edqm->text(), QStringLiteral("宏达"));
     EXPECT_EQ(w.Edt_SN_PWD->echoMode(), QLineEdit::Password);
-    EXPECT_EQ(w.Edt_SN_PWD->text(), QStringLiteral("oldpw"));
 
     w.Edt_SN->setText(QStringLiteral(" "));
     w.Btn_RegClick();
@@ -398,7 +593,6 @@ TEST_F(SmsWindowTest, RegisterChecksTheCompanyDataAndKeepsTheSignature)
     EXPECT_FALSE(w.plxx->isVisibleTo(&w));
     const sms::SmsAccount account = sms::readAccount(db());
     EXPECT_EQ(account.serial, QStringLiteral("SN-1"));
-    EXPECT_EQ(account.password, QStringLiteral("p'w"));
     EXPECT_EQ(account.signature, QStringLiteral("宏达"));
     const os::IniFile ini(SettingsPath());
     EXPECT_EQ(ini.readString(QStringLiteral("dx"), QStringLiteral("Edt_PostCode")), QStringLiteral("100000"));
@@ -409,6 +603,47 @@ TEST_F(SmsWindowTest, RegisterChecksTheCompanyDataAndKeepsTheSignature)
     TFrmQFDXPT& again = openRecording();
     EXPECT_EQ(again.Edt_Address->text(), QStringLiteral("Edt_Address"));
     EXPECT_EQ(again.Edt_SN->text(), QStringLiteral("SN-1"));
+}
+
+// The card password goes to the gateway and nowhere else: not into the file,
+// not into its journal, not even a password an older version stored there.
+TEST_F(SmsWindowTest, RegistrationLeavesNoByteOfThePasswordInTheFile)
+{
+    const QString legacy = QStringLiteral("Old-Secret-旧密码-4711");
+    const QString typed = QStringLiteral("New-Secret-新密码-9182");
+    db().execute(QStringLiteral("insert into dxzc (序列号, 密码, 签名) values ('SN-0', ?, '宏达')"), {legacy});
+    TFrmQFDXPT& w = openRecording();
+    EXPECT_TRUE(w.Edt_SN_PWD->text().isEmpty());
+    w.Edt_SN->setText(QStringLiteral("SN-1"));
+    w.Edt_SN_PWD->setText(typed);
+    w.btzcClick();
+    for (QLineEdit* e : {w.Edt_EntName, w.Edt_LinkName, w.Edt_LinkPhone, w.Edt_LinkMobile, w.Edt_Email,
+                         w.Edt_Address})
+        e->setText(QStringLiteral("x"));
+    w.Btn_RegClick();
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_EQ(calls[0].args.value(1), typed);
+
+    jet::Dataset q(&db());
+    q.setSql(QStringLiteral("select 序列号, 密码, 签名 from dxzc"));
+    q.open();
+    ASSERT_EQ(q.recordCount(), 1);
+    EXPECT_EQ(q.text(0, 0), QStringLiteral("SN-1"));
+    EXPECT_EQ(q.text(0, 1), QString());
+    EXPECT_EQ(q.text(0, 2), QStringLiteral("宏达"));
+    for (const QString& file : {DatabaseFilePath(), DatabaseFilePath() + QStringLiteral("-journal")}) {
+        QFile f(file);
+        const QByteArray bytes = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        for (const QString& secret : {legacy, typed}) {
+            EXPECT_FALSE(bytes.contains(secret.toUtf8())) << file.toStdString();
+            // Nor its tail, had a prefix been overwritten.
+            EXPECT_FALSE(bytes.contains(secret.right(8).toUtf8())) << file.toStdString();
+        }
+    }
+    // The password stays in the box for the rest of the session.
+    window->hide();
+    window->show();
+    EXPECT_EQ(w.Edt_SN_PWD->text(), typed);
 }
 
 TEST_F(SmsWindowTest, BalanceAndUnregister)
@@ -425,6 +660,65 @@ TEST_F(SmsWindowTest, BalanceAndUnregister)
     ASSERT_EQ(calls.size(), 3);
     EXPECT_EQ(calls[2].op, QStringLiteral("UnRegister"));
     EXPECT_EQ(calls[2].args, QStringList{QStringLiteral("SN-1")});
+}
+
+// At the size the window takes on a 1366x768 screen every recipient column
+// shows its whole content without a sideways scroll; on a narrower window only
+// the company name gives way, never a telephone number.
+TEST_F(SmsWindowTest, RecipientColumnsShowTheirContent)
+{
+    for (int i = 0; i < 3; ++i)
+        db().execute(QStringLiteral("insert into KhGHS (Peocode, PeoContPeoname, PeoTel, Peomobil, PeoCompanyname, "
+                                    "Peotype) values (?,?,?,?,?,'1')"),
+                     {QStringLiteral("宏达五金电器商行%1").arg(i), QStringLiteral("欧阳志远"),
+                      QStringLiteral("0571-88880000转8123"), QStringLiteral("1390000000%1").arg(i),
+                      QStringLiteral("杭州市西湖区宏达五金电器有限责任公司")});
+    TFrmQFDXPT& w = openRecording();
+    const QRect screen = w.screen()->availableGeometry();
+    EXPECT_LE(w.width(), screen.width());
+    EXPECT_LE(w.height(), screen.height());
+
+    auto needs = [&w](int pos) { return static_cast<QAbstractItemView*>(w.DBKH)->sizeHintForColumn(pos); };
+    auto shown = [&w](int pos) { return w.DBKH->horizontalHeader()->sectionSize(pos); };
+    const int company = 6;
+    ASSERT_EQ(w.DBKH->model()->columnCount(), 7);
+    ASSERT_TRUE(w.DBKH->isColumnHidden(0));
+
+    w.resize(1280, 728);
+    w.layout()->activate();
+    QCoreApplication::processEvents();
+    for (int pos = 1; pos <= company; ++pos)
+        EXPECT_GE(shown(pos), needs(pos)) << pos;
+    EXPECT_EQ(w.DBKH->horizontalScrollBar()->maximum(), 0);
+
+    const int phone = shown(4);
+    w.resize(1100, 700);
+    w.layout()->activate();
+    QCoreApplication::processEvents();
+    for (int pos = 1; pos < company; ++pos)
+        EXPECT_GE(shown(pos), needs(pos)) << pos;
+    EXPECT_EQ(shown(4), phone);
+    EXPECT_LT(shown(company), needs(company));
+    EXPECT_EQ(w.DBKH->horizontalScrollBar()->maximum(), 0);
+}
+
+// The send log shows the line just added.
+TEST_F(SmsWindowTest, SendLogScrollsToTheNewLine)
+{
+    TFrmQFDXPT& w = openRecording();
+    w.resize(1280, 728);
+    QStringList numbers;
+    for (int i = 0; i < 200 * 20; ++i)
+        numbers << mobile(i);
+    w.Edt_Sms_Phone->setPlainText(numbers.join(u','));
+    fillMessage(w);
+    w.Btn_Send_SmsClick();
+    ASSERT_EQ(w.ListBox_SendSms_Msg->count(), 20);
+    const QScrollBar* bar = w.ListBox_SendSms_Msg->verticalScrollBar();
+    EXPECT_GT(bar->maximum(), 0);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    const QRect last = w.ListBox_SendSms_Msg->visualItemRect(w.ListBox_SendSms_Msg->item(19));
+    EXPECT_TRUE(w.ListBox_SendSms_Msg->viewport()->rect().contains(last.bottomLeft()));
 }
 
 // The number list keeps its numbers to itself.
@@ -447,12 +741,11 @@ TEST_F(SmsWindowTest, AccountIsTheFirstRowAndKeepsItsSignature)
 {
     EXPECT_FALSE(sms::readAccount(db()).exists);
     sms::saveSignature(db(), QStringLiteral("宏达'商行"));
-    sms::saveAccount(db(), QStringLiteral("SN-1"), QStringLiteral("pw"));
+    sms::saveAccount(db(), QStringLiteral("SN-1"));
     db().execute(QStringLiteral("insert into dxzc (序列号, 密码, 签名) values ('SN-2', 'x', 'y')"));
-    sms::saveAccount(db(), QStringLiteral("SN-3"), QStringLiteral("pw3"));
+    sms::saveAccount(db(), QStringLiteral("SN-3"));
     const sms::SmsAccount a = sms::readAccount(db());
     EXPECT_EQ(a.serial, QStringLiteral("SN-3"));
-    EXPECT_EQ(a.password, QStringLiteral("pw3"));
     EXPECT_EQ(a.signature, QStringLiteral("宏达'商行"));
     jet::Dataset q(&db());
     q.setSql(QStringLiteral("select count(*) from dxzc where 序列号='SN-2'"));
