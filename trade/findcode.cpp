@@ -617,7 +617,7 @@ void SalesPage::But_FCodeClick()
     });
     if (!products) {
         if (forms::askYesNo(QStringLiteral("您尚未登记商品，是否先打开“采购进货”界面增加商品信息！"), kCaption))
-            host().run(QStringLiteral("SBCgjhClick"));
+            host().run(Cmd::SBCgjhClick);
         return;
     }
     if (!Frm_findcode)
