@@ -139,8 +139,8 @@ StockPage::StockPage(PageHost& host, QWidget* sheet)
     : ShopPage(host, sheet), ADOQRK(&host.context().conn)
 {
     setObjectName(QStringLiteral("StockPage"));
-    host.addHandler(QStringLiteral("SBKCCKClick"), [this] { SBKCCKClick(); });
-    host.addHandler(QStringLiteral("SBKCLRClick"), [this] { SBKCLRClick(); });
+    host.addHandler(Cmd::SBKCCKClick, [this] { SBKCCKClick(); });
+    host.addHandler(Cmd::SBKCLRClick, [this] { SBKCLRClick(); });
 
     buildButtonBar();
     buildQueryPanel();
@@ -202,9 +202,9 @@ void StockPage::buildButtonBar()
     connect(sbqbspbytj, &QPushButton::clicked, this, &StockPage::sbqbspbytjClick);
     connect(spSkinButton9, &QPushButton::clicked, this, &StockPage::spSkinButton9Click);
     connect(BTKCSPLR, &QPushButton::clicked, this, &StockPage::SBKCLRClick);
-    connect(btKHLR, &QPushButton::clicked, this, [this] { host().run(QStringLiteral("MenuKHLRClick")); });
-    connect(btspyglr, &QPushButton::clicked, this, [this] { host().run(QStringLiteral("MenuYGLRClick")); });
-    connect(btspygTC, &QPushButton::clicked, this, [this] { host().run(QStringLiteral("BTYGTCClick")); });
+    connect(btKHLR, &QPushButton::clicked, this, [this] { host().run(Cmd::MenuKHLRClick); });
+    connect(btspyglr, &QPushButton::clicked, this, [this] { host().run(Cmd::MenuYGLRClick); });
+    connect(btspygTC, &QPushButton::clicked, this, [this] { host().run(Cmd::BTYGTCClick); });
     Rbkcbj->OnClick = [this] { RbkcbjClick(); };
     RBXSCB->OnClick = [this] { RBXSCBClick(); };
     connect(EDKCSL, &QLineEdit::textChanged, this, &StockPage::EDKCSLChange);
@@ -327,14 +327,14 @@ void StockPage::bindHotKeys()
     };
     StockHotKeys = forms::installHotKeys(
         BtnFindXSTJ, {{Qt::Key_F2, profitOnly([this] { SBKCLRClick(); })},
-                      {Qt::Key_F3, profitOnly([this] { host().run(QStringLiteral("MenuKHLRClick")); })},
-                      {Qt::Key_F4, profitOnly([this] { host().run(QStringLiteral("MenuYGLRClick")); })},
+                      {Qt::Key_F3, profitOnly([this] { host().run(Cmd::MenuKHLRClick); })},
+                      {Qt::Key_F4, profitOnly([this] { host().run(Cmd::MenuYGLRClick); })},
                       {Qt::Key_F5, [this] { BtnFindXSTJClick(); }},
                       {Qt::Key_F6, [this] { SBKCALLClick(); }},
                       {Qt::Key_F7, [this] { sbqbspbytjClick(); }},
                       {Qt::Key_F8, [this] { spSkinButton10Click(); }},
                       {Qt::Key_F9, [this] { spSkinButton9Click(); }},
-                      {Qt::Key_F10, [this] { host().run(QStringLiteral("BTYGTCClick")); }}});
+                      {Qt::Key_F10, [this] { host().run(Cmd::BTYGTCClick); }}});
     StockHotKeys->setObjectName(QStringLiteral("StockHotKeys"));
     for (QWidget* w : std::initializer_list<QWidget*>{spSkinButton10, SBKCALL, sbqbspbytj, spSkinButton9, Rbkcbj,
                                                       EDKCSL, btKHLR, BTKCSPLR, btspyglr, btspygTC})
@@ -434,7 +434,7 @@ void StockPage::spSkinButton10Click()
 
 void StockPage::spSkinButton9Click()
 {
-    host().run(QStringLiteral("cButton_spintClick"));
+    host().run(Cmd::cButton_spintClick);
 }
 
 void StockPage::SBKCALLClick()

@@ -46,7 +46,7 @@ int main(int argc, char** argv)
         std::printf("%s\n", qPrintable(DatabaseFilePath()));
 
         // The entry runs this month's profit (not timed) and warms the file cache.
-        frame->MenuKHLRClick();
+        frame->run(Cmd::MenuKHLRClick);
         app.processEvents();
         auto* page = frame->findChild<CustomerProfitPage*>();
         const query::SqlPart bareSql(

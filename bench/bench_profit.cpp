@@ -73,7 +73,7 @@ int main(int argc, char** argv)
     int status = 0;
     try {
         TFrm_shopmanage* frame = bench::openSignedInFrame(app, folder, {1366, 768});
-        frame->SBSZClick();
+        frame->run(Cmd::SBSZClick);
         app.processEvents();
         MoneyPage* page = frame->page<MoneyPage>();
         page->RB_SeltimeTypeLR->setItemIndex(4);  // 所有时间

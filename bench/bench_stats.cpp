@@ -84,15 +84,15 @@ int main(int argc, char** argv)
         const int year = QDate::currentDate().year() - 1;
 
         // The entries fill the year lists and run this year's statistics (not timed).
-        frame->N1Click();
-        frame->NKHXSTJClick();
+        frame->run(Cmd::N1Click);
+        frame->run(Cmd::NKHXSTJClick);
         app.processEvents();
         auto* month = frame->page<MonthSalesPage>();
         auto* customer = frame->page<CustomerSalesPage>();
         stepAll(db, "select count(*), sum(合计) from ypck");  // warms the file cache; not counted
 
         {
-            frame->N1Click();
+            frame->run(Cmd::N1Click);
             month->Com_year->setText(QString::number(year));
             app.processEvents();
             std::vector<double> bare, shown;
@@ -113,7 +113,7 @@ int main(int argc, char** argv)
                    frame->lists().ADOQ.recordCount(), month->DBGridEh9->footerText(1));
         }
         {
-            frame->NKHXSTJClick();
+            frame->run(Cmd::NKHXSTJClick);
             customer->comkhtjyear->setText(QStringLiteral("所有年"));
             app.processEvents();
             std::vector<double> bare, shown;

@@ -95,10 +95,10 @@ int main(int argc, char** argv)
             int periodKind;
         };
         const Case cases[] = {
-            {"stock view, all time", [frame] { frame->SBKCCKClick(); }, 4},
-            {"stock view, this month", [frame] { frame->SBKCCKClick(); }, 1},
-            {"product profit, all time", [frame] { frame->SBKCLRClick(); }, 4},
-            {"product profit, this month", [frame] { frame->SBKCLRClick(); }, 1},
+            {"stock view, all time", [frame] { frame->run(Cmd::SBKCCKClick); }, 4},
+            {"stock view, this month", [frame] { frame->run(Cmd::SBKCCKClick); }, 1},
+            {"product profit, all time", [frame] { frame->run(Cmd::SBKCLRClick); }, 4},
+            {"product profit, this month", [frame] { frame->run(Cmd::SBKCLRClick); }, 1},
         };
         bareAggregation(db);  // warms the file cache; not counted
         for (const Case& c : cases) {

@@ -16,8 +16,8 @@ void MenuDREXECELClick(PageHost& host, const QString& activeCaption, QWidget* ow
     if (!FrmDREXECEL)
         new TFrmDREXECEL(host.context().conn, owner);
     FrmDREXECEL->setTarget(target);
-    if (FrmDREXECEL->exec() == QDialog::Accepted)
-        host.run(target.reloadHandler);
+    if (FrmDREXECEL->exec() == QDialog::Accepted && target.reloadHandler)
+        host.run(*target.reloadHandler);
 }
 
 }  // namespace excelimport

@@ -88,7 +88,7 @@ ImportTarget chooseTarget(const QString& activeCaption, int cgsheettype, int xss
             t.TargetCaption = QStringLiteral("采购退货");
         t.IsStockMoveImport = true;
         t.table = QStringLiteral("yprk");
-        t.reloadHandler = QStringLiteral("But_findall1Click");
+        t.reloadHandler = Cmd::But_findall1Click;
         if (cgsheettype == 1) {
             t.TargetSql = kPurchase;
         } else if (cgsheettype == 2) {
@@ -100,7 +100,7 @@ ImportTarget chooseTarget(const QString& activeCaption, int cgsheettype, int xss
             t.TargetCaption = QStringLiteral("销售退货");
         t.IsStockMoveImport = true;
         t.table = QStringLiteral("ypck");
-        t.reloadHandler = QStringLiteral("But_findallClick");
+        t.reloadHandler = Cmd::But_findallClick;
         if (xssheettype == 1) {
             t.TargetSql = kSales;
         } else if (xssheettype == 2) {
@@ -114,7 +114,7 @@ ImportTarget chooseTarget(const QString& activeCaption, int cgsheettype, int xss
                 t.TargetSql = partyTemplate(words[k]);
                 t.ImportPartyKind = k + 1;
                 t.table = QStringLiteral("KhGHS");
-                t.reloadHandler = QStringLiteral("SBKHGLAllClick");
+                t.reloadHandler = Cmd::SBKHGLAllClick;
                 break;
             }
         }

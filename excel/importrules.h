@@ -8,7 +8,10 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <vector>
+
+#include "shop/commands.h"
 
 namespace excel {
 class SheetData;
@@ -24,7 +27,7 @@ struct ImportTarget {
     bool IsReturnImport = false;   // quantities and totals stored negative
     bool IsStockMoveImport = false;
     QString table;                 // yprk, ypck or KhGHS; empty when nothing matched
-    QString reloadHandler;         // the tab's list load after a finished import
+    std::optional<Cmd> reloadHandler;  // the tab's list load after a finished import
 };
 
 // The party template of a kind word (客户, 供货商 or 往来单位).

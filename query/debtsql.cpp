@@ -41,7 +41,8 @@ SqlPart containing(const QString& column, const QString& text)
     const QString t = trimmedText(text);
     if (t.isEmpty())
         return {};
-    return SqlPart(QStringLiteral(" and %1 like ? ").arg(column), {QStringLiteral("%") + t + QStringLiteral("%")});
+    // A typed % or _ stays a wildcard here.
+    return contains(column, t, Wildcards::Kept);
 }
 
 }  // namespace

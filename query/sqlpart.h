@@ -22,4 +22,15 @@ struct SqlPart {
 };
 SqlPart operator+(SqlPart a, const SqlPart& b);
 
+// What a % or _ typed into a search box does: stays a wildcard, or matches only
+// itself (as does a backslash then).
+enum class Wildcards { Kept, Literal };
+
+// The like pattern that finds `text` anywhere in a value. With Literal the
+// statement needs "escape '\'" after the like.
+QString containsPattern(const QString& text, Wildcards wildcards);
+// " and <column> like ?" for a column that must contain `text`, taken as it is
+// (the caller trims it and leaves out an empty one).
+SqlPart contains(const QString& column, const QString& text, Wildcards wildcards);
+
 }  // namespace query

@@ -123,13 +123,30 @@ void TNavigationPage::setCaption(const QString& text)
 
 namespace {
 
-using Handler = void (TFrm_shopmanage::*)();
+// What a menu entry, toolbar button or guide button does: a command the pages
+// handle, or one of the frame's own handlers.
+class Handler {
+public:
+    Handler(Cmd cmd) : cmd_(cmd) {}
+    Handler(void (TFrm_shopmanage::*own)()) : own_(own) {}
+    void operator()(TFrm_shopmanage* w) const
+    {
+        if (own_)
+            (w->*own_)();
+        else
+            w->run(cmd_);
+    }
+
+private:
+    Cmd cmd_ = Cmd{};
+    void (TFrm_shopmanage::*own_)() = nullptr;
+};
 
 QAction* addEntry(TFrm_shopmanage* w, QMenu* menu, const char* name, const QString& caption, Handler h)
 {
     QAction* a = menu->addAction(caption);
     a->setObjectName(QString::fromLatin1(name));
-    QObject::connect(a, &QAction::triggered, w, [w, h] { (w->*h)(); });
+    QObject::connect(a, &QAction::triggered, w, [w, h] { h(w); });
     return a;
 }
 
@@ -151,7 +168,7 @@ QToolButton* toolButton(TFrm_shopmanage* w, QToolBar* bar, const char* name, con
         b->setMenu(menu);
         b->setPopupMode(QToolButton::MenuButtonPopup);
     }
-    QObject::connect(b, &QToolButton::clicked, w, [w, h] { (w->*h)(); });
+    QObject::connect(b, &QToolButton::clicked, w, [w, h] { h(w); });
     bar->addWidget(b);
     return b;
 }
@@ -166,36 +183,36 @@ void TFrm_shopmanage::BuildMenus()
     auto top = [this](const QString& caption) { return Menu1->addMenu(caption); };
 
     QMenu* m = top(QStringLiteral("采购管理"));
-    addEntry(this, m, "N9", QStringLiteral("采购进货"), &TFrm_shopmanage::MenuItem1Click);
-    addEntry(this, m, "N12", QStringLiteral("采购退货"), &TFrm_shopmanage::MenuItem2Click);
+    addEntry(this, m, "N9", QStringLiteral("采购进货"), Cmd::MenuItem1Click);
+    addEntry(this, m, "N12", QStringLiteral("采购退货"), Cmd::MenuItem2Click);
 
     m = top(QStringLiteral("销售管理"));
-    addEntry(this, m, "N14", QStringLiteral("销售出货"), &TFrm_shopmanage::MenuItem3Click);
-    addEntry(this, m, "N15", QStringLiteral("销售退货"), &TFrm_shopmanage::MenuItem4Click);
+    addEntry(this, m, "N14", QStringLiteral("销售出货"), Cmd::MenuItem3Click);
+    addEntry(this, m, "N15", QStringLiteral("销售退货"), Cmd::MenuItem4Click);
 
     m = top(QStringLiteral("库存管理"));
-    addEntry(this, m, "NKCCK", QStringLiteral("库存查看"), &TFrm_shopmanage::SBKCCKClick);
+    addEntry(this, m, "NKCCK", QStringLiteral("库存查看"), Cmd::SBKCCKClick);
 
     m = top(QStringLiteral("利润统计"));
-    addEntry(this, m, "NSPLR", QStringLiteral("商品利润"), &TFrm_shopmanage::SBKCLRClick);
-    addEntry(this, m, "NKHLR", QStringLiteral("客户利润"), &TFrm_shopmanage::MenuKHLRClick);
-    addEntry(this, m, "NYGLR", QStringLiteral("员工销售业绩"), &TFrm_shopmanage::MenuYGLRClick);
+    addEntry(this, m, "NSPLR", QStringLiteral("商品利润"), Cmd::SBKCLRClick);
+    addEntry(this, m, "NKHLR", QStringLiteral("客户利润"), Cmd::MenuKHLRClick);
+    addEntry(this, m, "NYGLR", QStringLiteral("员工销售业绩"), Cmd::MenuYGLRClick);
     addEntry(this, m, "NYGTC", QStringLiteral("员工提成"), &TFrm_shopmanage::BTYGTCClick);
-    addEntry(this, m, "N28", QStringLiteral("其他收支"), &TFrm_shopmanage::SBSZClick);
+    addEntry(this, m, "N28", QStringLiteral("其他收支"), Cmd::SBSZClick);
 
     m = top(QStringLiteral("销售统计"));
-    addEntry(this, m, "N21", QStringLiteral("月销售统计"), &TFrm_shopmanage::N1Click);
-    addEntry(this, m, "NRXSTJ", QStringLiteral("日销售统计"), &TFrm_shopmanage::NRXSTJClick);
-    addEntry(this, m, "N22", QStringLiteral("员工销售统计"), &TFrm_shopmanage::N2Click);
-    addEntry(this, m, "NKHXSTJ", QStringLiteral("客户销售统计"), &TFrm_shopmanage::NKHXSTJClick);
+    addEntry(this, m, "N21", QStringLiteral("月销售统计"), Cmd::N1Click);
+    addEntry(this, m, "NRXSTJ", QStringLiteral("日销售统计"), Cmd::NRXSTJClick);
+    addEntry(this, m, "N22", QStringLiteral("员工销售统计"), Cmd::N2Click);
+    addEntry(this, m, "NKHXSTJ", QStringLiteral("客户销售统计"), Cmd::NKHXSTJClick);
     addEntry(this, m, "N33", QStringLiteral("客户欠款还款统计"), &TFrm_shopmanage::KHQKTJClick);
     addEntry(this, m, "N34", QStringLiteral("供货商欠款还款统计"), &TFrm_shopmanage::GHSQKTJClick);
 
     m = top(QStringLiteral("人员管理"));
     addEntry(this, m, "NYGGL", QStringLiteral("员工管理"), &TFrm_shopmanage::SBYGGLClick);
-    addEntry(this, m, "N24", QStringLiteral("客户管理"), &TFrm_shopmanage::SBKhglClick);
-    addEntry(this, m, "N25", QStringLiteral("供货商管理"), &TFrm_shopmanage::MenuItem6Click);
-    addEntry(this, m, "Nwldw", QStringLiteral("往来单位管理"), &TFrm_shopmanage::MenuwldwClick);
+    addEntry(this, m, "N24", QStringLiteral("客户管理"), Cmd::SBKhglClick);
+    addEntry(this, m, "N25", QStringLiteral("供货商管理"), Cmd::MenuItem6Click);
+    addEntry(this, m, "Nwldw", QStringLiteral("往来单位管理"), Cmd::MenuwldwClick);
 
     m = top(QStringLiteral("数据管理"));
     addEntry(this, m, "NSJBF", QStringLiteral("数据备份"), &TFrm_shopmanage::NSJBFClick);
@@ -232,62 +249,62 @@ void TFrm_shopmanage::BuildToolBar()
     addToolBar(Qt::TopToolBarArea, spSkinToolBar1);
 
     spSkinPopupMenu2 = popupMenu(this, "spSkinPopupMenu2");
-    addEntry(this, spSkinPopupMenu2, "MenuItem1", QStringLiteral("采购进货"), &TFrm_shopmanage::MenuItem1Click);
-    addEntry(this, spSkinPopupMenu2, "MenuItem2", QStringLiteral("采购退货"), &TFrm_shopmanage::MenuItem2Click);
+    addEntry(this, spSkinPopupMenu2, "MenuItem1", QStringLiteral("采购进货"), Cmd::MenuItem1Click);
+    addEntry(this, spSkinPopupMenu2, "MenuItem2", QStringLiteral("采购退货"), Cmd::MenuItem2Click);
 
     spSkinPopupMenu3 = popupMenu(this, "spSkinPopupMenu3");
-    addEntry(this, spSkinPopupMenu3, "MenuItem3", QStringLiteral("销售出货"), &TFrm_shopmanage::MenuItem3Click);
-    addEntry(this, spSkinPopupMenu3, "MenuItem4", QStringLiteral("客户退货"), &TFrm_shopmanage::MenuItem4Click);
+    addEntry(this, spSkinPopupMenu3, "MenuItem3", QStringLiteral("销售出货"), Cmd::MenuItem3Click);
+    addEntry(this, spSkinPopupMenu3, "MenuItem4", QStringLiteral("客户退货"), Cmd::MenuItem4Click);
 
     spSkinPopupMenu1 = popupMenu(this, "spSkinPopupMenu1");
-    addEntry(this, spSkinPopupMenu1, "N1", QStringLiteral("月销售统计"), &TFrm_shopmanage::N1Click);
-    addEntry(this, spSkinPopupMenu1, "N40", QStringLiteral("日销售统计"), &TFrm_shopmanage::NRXSTJClick);
-    addEntry(this, spSkinPopupMenu1, "N2", QStringLiteral("员工销售统计"), &TFrm_shopmanage::N2Click);
-    addEntry(this, spSkinPopupMenu1, "NKHXSTJ2", QStringLiteral("客户销售统计"), &TFrm_shopmanage::NKHXSTJClick);
+    addEntry(this, spSkinPopupMenu1, "N1", QStringLiteral("月销售统计"), Cmd::N1Click);
+    addEntry(this, spSkinPopupMenu1, "N40", QStringLiteral("日销售统计"), Cmd::NRXSTJClick);
+    addEntry(this, spSkinPopupMenu1, "N2", QStringLiteral("员工销售统计"), Cmd::N2Click);
+    addEntry(this, spSkinPopupMenu1, "NKHXSTJ2", QStringLiteral("客户销售统计"), Cmd::NKHXSTJClick);
     addEntry(this, spSkinPopupMenu1, "N36", QStringLiteral("客户欠款还款统计"), &TFrm_shopmanage::KHQKTJClick);
     addEntry(this, spSkinPopupMenu1, "N38", QStringLiteral("供货商欠款还款统计"), &TFrm_shopmanage::GHSQKTJClick);
 
     spSkinPopupMenu4 = popupMenu(this, "spSkinPopupMenu4");
-    addEntry(this, spSkinPopupMenu4, "MenuItem5", QStringLiteral("客户管理"), &TFrm_shopmanage::SBKhglClick);
-    addEntry(this, spSkinPopupMenu4, "MenuItem6", QStringLiteral("供货商管理"), &TFrm_shopmanage::MenuItem6Click);
-    addEntry(this, spSkinPopupMenu4, "Menuwldw", QStringLiteral("往来单位管理"), &TFrm_shopmanage::MenuwldwClick);
+    addEntry(this, spSkinPopupMenu4, "MenuItem5", QStringLiteral("客户管理"), Cmd::SBKhglClick);
+    addEntry(this, spSkinPopupMenu4, "MenuItem6", QStringLiteral("供货商管理"), Cmd::MenuItem6Click);
+    addEntry(this, spSkinPopupMenu4, "Menuwldw", QStringLiteral("往来单位管理"), Cmd::MenuwldwClick);
 
     POPLR = popupMenu(this, "POPLR");
-    addEntry(this, POPLR, "MenuSPLR", QStringLiteral("商品利润"), &TFrm_shopmanage::SBKCLRClick);
-    addEntry(this, POPLR, "MenuKHLR", QStringLiteral("客户利润"), &TFrm_shopmanage::MenuKHLRClick);
-    addEntry(this, POPLR, "MenuYGLR", QStringLiteral("员工销售业绩"), &TFrm_shopmanage::MenuYGLRClick);
+    addEntry(this, POPLR, "MenuSPLR", QStringLiteral("商品利润"), Cmd::SBKCLRClick);
+    addEntry(this, POPLR, "MenuKHLR", QStringLiteral("客户利润"), Cmd::MenuKHLRClick);
+    addEntry(this, POPLR, "MenuYGLR", QStringLiteral("员工销售业绩"), Cmd::MenuYGLRClick);
     addEntry(this, POPLR, "MenuYGTC", QStringLiteral("员工提成"), &TFrm_shopmanage::BTYGTCClick);
 
     QToolBar* bar = spSkinToolBar1;
-    SBCgjh = toolButton(this, bar, "SBCgjh", QStringLiteral("采购进货"), &TFrm_shopmanage::SBCgjhClick, spSkinPopupMenu2);
-    SBXsch = toolButton(this, bar, "SBXsch", QStringLiteral("销售出货"), &TFrm_shopmanage::SBXschClick, spSkinPopupMenu3);
-    SBKCCK = toolButton(this, bar, "SBKCCK", QStringLiteral("库存查看"), &TFrm_shopmanage::SBKCCKClick);
-    SBSZ = toolButton(this, bar, "SBSZ", QStringLiteral("其他收支"), &TFrm_shopmanage::SBSZClick);
+    SBCgjh = toolButton(this, bar, "SBCgjh", QStringLiteral("采购进货"), Cmd::SBCgjhClick, spSkinPopupMenu2);
+    SBXsch = toolButton(this, bar, "SBXsch", QStringLiteral("销售出货"), Cmd::SBXschClick, spSkinPopupMenu3);
+    SBKCCK = toolButton(this, bar, "SBKCCK", QStringLiteral("库存查看"), Cmd::SBKCCKClick);
+    SBSZ = toolButton(this, bar, "SBSZ", QStringLiteral("其他收支"), Cmd::SBSZClick);
     // The toolbar's 销售统计 opens the monthly statistics.
-    SBXSTJ = toolButton(this, bar, "SBXSTJ", QStringLiteral("销售统计"), &TFrm_shopmanage::N1Click, spSkinPopupMenu1);
+    SBXSTJ = toolButton(this, bar, "SBXSTJ", QStringLiteral("销售统计"), Cmd::N1Click, spSkinPopupMenu1);
     spSkinSpeedButton2 =
         toolButton(this, bar, "spSkinSpeedButton2", QStringLiteral("员工管理"), &TFrm_shopmanage::SBYGGLClick);
-    SBKhgl = toolButton(this, bar, "SBKhgl", QStringLiteral("客户管理"), &TFrm_shopmanage::SBKhglClick, spSkinPopupMenu4);
-    SBKCLR = toolButton(this, bar, "SBKCLR", QStringLiteral("商品利润"), &TFrm_shopmanage::SBKCLRClick, POPLR);
+    SBKhgl = toolButton(this, bar, "SBKhgl", QStringLiteral("客户管理"), Cmd::SBKhglClick, spSkinPopupMenu4);
+    SBKCLR = toolButton(this, bar, "SBKCLR", QStringLiteral("商品利润"), Cmd::SBKCLRClick, POPLR);
 }
 
 void TFrm_shopmanage::ConnectNavigationButtons()
 {
     const std::pair<QPushButton*, Handler> buttons[] = {
-        {TabJMDH->spSkinSpeedButton14, &TFrm_shopmanage::SBCgjhClick},
-        {TabJMDH->spSkinSpeedButton13, &TFrm_shopmanage::MenuItem2Click},
-        {TabJMDH->spSkinSpeedButton8, &TFrm_shopmanage::SBXschClick},
-        {TabJMDH->spSkinSpeedButton7, &TFrm_shopmanage::MenuItem4Click},
-        {TabJMDH->spSkinSpeedButton11, &TFrm_shopmanage::SBKCCKClick},
-        {TabJMDH->spSkinSpeedButton9, &TFrm_shopmanage::SBKCLRClick},
+        {TabJMDH->spSkinSpeedButton14, Cmd::SBCgjhClick},
+        {TabJMDH->spSkinSpeedButton13, Cmd::MenuItem2Click},
+        {TabJMDH->spSkinSpeedButton8, Cmd::SBXschClick},
+        {TabJMDH->spSkinSpeedButton7, Cmd::MenuItem4Click},
+        {TabJMDH->spSkinSpeedButton11, Cmd::SBKCCKClick},
+        {TabJMDH->spSkinSpeedButton9, Cmd::SBKCLRClick},
         // The navigation page's 销售统计 opens the daily statistics.
-        {TabJMDH->spSkinSpeedButton6, &TFrm_shopmanage::NRXSTJClick},
+        {TabJMDH->spSkinSpeedButton6, Cmd::NRXSTJClick},
         {TabJMDH->spSkinSpeedButton5, &TFrm_shopmanage::SBYGGLClick},
-        {TabJMDH->spSkinSpeedButton4, &TFrm_shopmanage::SBSZClick},
-        {TabJMDH->spSkinSpeedButton10, &TFrm_shopmanage::SBKhglClick},
+        {TabJMDH->spSkinSpeedButton4, Cmd::SBSZClick},
+        {TabJMDH->spSkinSpeedButton10, Cmd::SBKhglClick},
     };
     for (const auto& [button, h] : buttons)
-        connect(button, &QPushButton::clicked, this, [this, h = h] { (this->*h)(); });
+        connect(button, &QPushButton::clicked, this, [this, h = h] { h(this); });
 }
 
 // ---------------------------------------------------------------------------
@@ -313,59 +330,6 @@ bool TFrm_shopmanage::SwitchTab(const QString& hint, bool right, QWidget* page)
     return true;
 }
 
-// The purchase and sales switches belong to their pages (trade/).
-void TFrm_shopmanage::SBCgjhClick()
-{
-    run(QStringLiteral("SBCgjhClick"));
-}
-
-void TFrm_shopmanage::SBXschClick()
-{
-    run(QStringLiteral("SBXschClick"));
-}
-
-void TFrm_shopmanage::MenuItem1Click()
-{
-    run(QStringLiteral("MenuItem1Click"));
-}
-
-void TFrm_shopmanage::MenuItem2Click()
-{
-    run(QStringLiteral("MenuItem2Click"));
-}
-
-void TFrm_shopmanage::MenuItem3Click()
-{
-    run(QStringLiteral("MenuItem3Click"));
-}
-
-void TFrm_shopmanage::MenuItem4Click()
-{
-    run(QStringLiteral("MenuItem4Click"));
-}
-
-// The stock and product profit switches belong to their page (accounts/).
-void TFrm_shopmanage::SBKCCKClick()
-{
-    run(QStringLiteral("SBKCCKClick"));
-}
-
-void TFrm_shopmanage::SBKCLRClick()
-{
-    run(QStringLiteral("SBKCLRClick"));
-}
-
-// The customer profit and employee performance switches belong to their pages (accounts/profit/).
-void TFrm_shopmanage::MenuKHLRClick()
-{
-    run(QStringLiteral("MenuKHLRClick"));
-}
-
-void TFrm_shopmanage::MenuYGLRClick()
-{
-    run(QStringLiteral("MenuYGLRClick"));
-}
-
 void TFrm_shopmanage::BTYGTCClick()
 {
     SetNavigationHint(NavHint::BTYGTC);
@@ -374,27 +338,6 @@ void TFrm_shopmanage::BTYGTCClick()
     if (!CheckRight(context_->rights.splrright))
         return;
     ShowEmployeeCommission(context_->conn, this);
-}
-
-// The four sales statistics switches belong to their pages (accounts/stats/).
-void TFrm_shopmanage::N1Click()
-{
-    run(QStringLiteral("N1Click"));
-}
-
-void TFrm_shopmanage::NRXSTJClick()
-{
-    run(QStringLiteral("NRXSTJClick"));
-}
-
-void TFrm_shopmanage::N2Click()
-{
-    run(QStringLiteral("N2Click"));
-}
-
-void TFrm_shopmanage::NKHXSTJClick()
-{
-    run(QStringLiteral("NKHXSTJClick"));
 }
 
 void TFrm_shopmanage::KHQKTJClick()
@@ -409,27 +352,6 @@ void TFrm_shopmanage::GHSQKTJClick()
     // The hint changes also when the right is refused.
     SetNavigationHint(NavHint::GHSQKTJ);
     forms::guarded([this] { OpenDebtStats(*context_, DebtEntry::GHSQKTJ, this); });
-}
-
-// The party switches belong to their page (accounts/parties/).
-void TFrm_shopmanage::SBKhglClick()
-{
-    run(QStringLiteral("SBKhglClick"));
-}
-
-void TFrm_shopmanage::MenuItem6Click()
-{
-    run(QStringLiteral("MenuItem6Click"));
-}
-
-void TFrm_shopmanage::MenuwldwClick()
-{
-    run(QStringLiteral("MenuwldwClick"));
-}
-
-void TFrm_shopmanage::SBSZClick()
-{
-    run(QStringLiteral("SBSZClick"));
 }
 
 void TFrm_shopmanage::NQFDXClick()

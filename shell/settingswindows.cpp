@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "platform/forms/dialogs.h"
+#include "platform/forms/named.h"
 #include "shop/settings.h"
 
 TFrmGSSZ* FrmGSSZ = nullptr;
@@ -19,13 +20,7 @@ TFrmabout* Frmabout = nullptr;
 
 namespace {
 
-QPushButton* button(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
+using forms::button;
 
 QHBoxLayout* buttonRow(QPushButton* ok, QPushButton* cancel)
 {

@@ -97,31 +97,32 @@ TFrm_shopmanage::TFrm_shopmanage(const QString& signInText, QWidget* parent)
     PrintDBGridEh1 = new gridprint::GridPrinter(gridprint::mainPrinterDesign(), this);
     PrintDBGridEh1->setObjectName(QStringLiteral("PrintDBGridEh1"));
     PrintDBGridEh1->setDateSource([] { return shop::today(); });
-    // The frame's windows and tabs that pages open by name.
-    const std::pair<const char*, void (TFrm_shopmanage::*)()> own[] = {
-        {"cgmrfwClick", &TFrm_shopmanage::cgmrfwClick},     {"xsmrfwClick", &TFrm_shopmanage::xsmrfwClick},
-        {"MenuKHLRClick", &TFrm_shopmanage::MenuKHLRClick}, {"MenuYGLRClick", &TFrm_shopmanage::MenuYGLRClick},
-        {"BTYGTCClick", &TFrm_shopmanage::BTYGTCClick},     {"NQFDXClick", &TFrm_shopmanage::NQFDXClick},
-        {"KHQKTJClick", &TFrm_shopmanage::KHQKTJClick},     {"GHSQKTJClick", &TFrm_shopmanage::GHSQKTJClick},
-        {"btncghkClick", &TFrm_shopmanage::btncghkClick},   {"btnhyhkClick", &TFrm_shopmanage::btnhyhkClick},
-        {"N3Click", &TFrm_shopmanage::N3Click},
+    // The frame's windows and tabs that pages open by command.
+    const std::pair<Cmd, void (TFrm_shopmanage::*)()> own[] = {
+        {Cmd::cgmrfwClick, &TFrm_shopmanage::cgmrfwClick},   {Cmd::xsmrfwClick, &TFrm_shopmanage::xsmrfwClick},
+        {Cmd::BTYGTCClick, &TFrm_shopmanage::BTYGTCClick},   {Cmd::NQFDXClick, &TFrm_shopmanage::NQFDXClick},
+        {Cmd::KHQKTJClick, &TFrm_shopmanage::KHQKTJClick},   {Cmd::GHSQKTJClick, &TFrm_shopmanage::GHSQKTJClick},
+        {Cmd::btncghkClick, &TFrm_shopmanage::btncghkClick}, {Cmd::btnhyhkClick, &TFrm_shopmanage::btnhyhkClick},
+        {Cmd::N3Click, &TFrm_shopmanage::N3Click},
     };
-    for (const auto& [name, h] : own)
-        addHandler(QString::fromLatin1(name), [this, h = h] { (this->*h)(); });
+    for (const auto& [cmd, h] : own)
+        addHandler(cmd, [this, h = h] { (this->*h)(); });
     // The Excel import of the purchase, sales and party tabs reads the active tab's caption.
-    addHandler(QStringLiteral("MenuDREXECELClick"), [this] {
+    addHandler(Cmd::MenuDREXECELClick, [this] {
         excelimport::MenuDREXECELClick(*this, pagecontrol_xz->currentWidget()->windowTitle(), this);
     });
     // The debt statistics from the repayment buttons' drop-downs.
-    addHandler(QStringLiteral("MKHQKClick"),
+    addHandler(Cmd::MKHQKClick,
                [this] { forms::guarded([this] { OpenDebtStats(*context_, DebtEntry::MKHQK, this); }); });
-    addHandler(QStringLiteral("MGHSQKClick"),
+    addHandler(Cmd::MGHSQKClick,
                [this] { forms::guarded([this] { OpenDebtStats(*context_, DebtEntry::MGHSQK, this); }); });
     BuildPages();
     // The print container; a template the shop has not got yet is written from
     // the defaults (a missing one is named when a print needs it).
     reportprint::installTemplates(os::programFolder());
     new Tfpreview(*this, this);
+    // Every command a menu, button or page can run has its handler by now.
+    commands_.requireAll();
 
     BuildMenus();
     BuildToolBar();
@@ -174,20 +175,14 @@ void TFrm_shopmanage::BuildPages()
             s.fill(*this, this->*s.member);
 }
 
-void TFrm_shopmanage::addHandler(const QString& name, std::function<void()> handler)
+void TFrm_shopmanage::addHandler(Cmd cmd, std::function<void()> handler)
 {
-    handlers_.insert(name, std::move(handler));
+    commands_.add(cmd, std::move(handler));
 }
 
-bool TFrm_shopmanage::run(const QString& name)
+bool TFrm_shopmanage::run(Cmd cmd)
 {
-    const auto it = handlers_.constFind(name);
-    if (it == handlers_.constEnd())
-        return false;
-    // A copy: the handler may add handlers while it runs.
-    const std::function<void()> handler = *it;
-    handler();
-    return true;
+    return commands_.run(cmd);
 }
 
 bool TFrm_shopmanage::isActive(const QWidget* sheet) const
@@ -271,9 +266,9 @@ void TFrm_shopmanage::OpenFirstPage()
     else if (r.ckright)
         ActivatePage(spSkinTabSheet2);
     else if (r.kcright)
-        SBKCCKClick();
+        run(Cmd::SBKCCKClick);
     else if (r.splrright)
-        SBKCLRClick();
+        run(Cmd::SBKCLRClick);
     else if (r.SZright)
         ActivatePage(spSkinTabSheet8);
     else if (r.statright)
@@ -281,7 +276,7 @@ void TFrm_shopmanage::OpenFirstPage()
     else if (r.yhright)
         ActivatePage(spSkinTabSheet4);
     else if (r.khglright)
-        SBKhglClick();
+        run(Cmd::SBKhglClick);
 }
 
 void TFrm_shopmanage::Timer1Timer()
@@ -364,7 +359,7 @@ void TFrm_shopmanage::btncghkClick()
     // After a payment the tab shows the new amounts.
     forms::guarded([this] {
         if (OpenRepayment(*context_, true, this))
-            run(QStringLiteral("cgsheetinit"));
+            run(Cmd::cgsheetinit);
     });
 }
 
@@ -372,7 +367,7 @@ void TFrm_shopmanage::btnhyhkClick()
 {
     forms::guarded([this] {
         if (OpenRepayment(*context_, false, this))
-            run(QStringLiteral("xssheetinit"));
+            run(Cmd::xssheetinit);
     });
 }
 

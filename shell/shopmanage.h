@@ -6,8 +6,6 @@
 #include <QDateTime>
 #include <QMainWindow>
 
-#include <QHash>
-
 #include <functional>
 #include <memory>
 
@@ -45,8 +43,10 @@ public:
     void clearMainLists() override { clearcolumns(); }
     QString caption() const override { return windowTitle(); }
     gridprint::GridPrinter& gridPrinter() override { return *PrintDBGridEh1; }
-    void addHandler(const QString& name, std::function<void()> handler) override;
-    bool run(const QString& name) override;
+    void addHandler(Cmd cmd, std::function<void()> handler) override;
+    bool run(Cmd cmd) override;
+    // The commands' handlers; tests watch a command by replacing its handler.
+    CommandTable& commands() { return commands_; }
 
     // The page that fills a sheet, by its class.
     template <class Page>
@@ -113,33 +113,16 @@ public:
     // `page` (when there is one) the active page. True when the right was there.
     bool SwitchTab(const QString& hint, bool right, QWidget* page);
 
-    // Purchases and sales (their pages' handlers).
-    void SBCgjhClick();
-    void SBXschClick();
-    void MenuItem1Click();
-    void MenuItem2Click();
-    void MenuItem3Click();
-    void MenuItem4Click();
+    // The purchase, sales, stock, profit, statistics, party and income/expense
+    // switches belong to their pages, which add them as commands (run(Cmd::…)).
     // The repayment window from the purchase and sales tabs.
     void btncghkClick();
     void btnhyhkClick();
-    // Stock, profit and statistics.
-    void SBKCCKClick();
-    void SBKCLRClick();
-    void MenuKHLRClick();
-    void MenuYGLRClick();
+    // Commission and the debt statistics.
     void BTYGTCClick();
-    void N1Click();
-    void NRXSTJClick();
-    void N2Click();
-    void NKHXSTJClick();
     void KHQKTJClick();
     void GHSQKTJClick();
-    // Parties, income and expenses, employees, SMS.
-    void SBKhglClick();
-    void MenuItem6Click();
-    void MenuwldwClick();
-    void SBSZClick();
+    // Employees, SMS.
     void SBYGGLClick();
     void NQFDXClick();
     // Settings and about windows.
@@ -183,7 +166,7 @@ private:
 
     std::unique_ptr<ShopContext> context_;
     std::unique_ptr<SharedLists> lists_;
-    QHash<QString, std::function<void()>> handlers_;
+    CommandTable commands_;
     // The frame's own look-ups: the signed-in user's row, and the status bar's.
     std::unique_ptr<jet::Dataset> ADOQRK;
     std::unique_ptr<jet::Dataset> userQuery_;

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+#include "shop/commands.h"
+
 class QWidget;
 struct ShopContext;
 struct SharedLists;
@@ -34,9 +36,10 @@ public:
     // The grid printer the tabs share (PrintDBGridEh1).
     virtual gridprint::GridPrinter& gridPrinter() = 0;
 
-    // Handlers by the names the menus and buttons know them: a page adds its
-    // entries, and any page runs another's (a window or a page opener). False
-    // when no handler has the name.
-    virtual void addHandler(const QString& name, std::function<void()> handler) = 0;
-    virtual bool run(const QString& name) = 0;
+    // The commands the menus and buttons run: a page adds the handlers of its
+    // entries, and any page runs another's (a window or a page opener). A second
+    // handler for a command is refused (std::logic_error). False when the
+    // command has no handler.
+    virtual void addHandler(Cmd cmd, std::function<void()> handler) = 0;
+    virtual bool run(Cmd cmd) = 0;
 };

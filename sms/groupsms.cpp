@@ -68,12 +68,7 @@ protected:
     QMimeData* createMimeDataFromSelection() const override { return new QMimeData; }
 };
 
-QPushButton* button(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* b = forms::named(new QPushButton(caption, parent), name);
-    b->setAutoDefault(false);
-    return b;
-}
+using forms::button;
 
 QLineEdit* lineEdit(QWidget* parent, const char* name)
 {

@@ -11,18 +11,10 @@ namespace trade {
 
 namespace {
 
-// "like ?" finds the text anywhere, as a plain text: its own %, _ and \ are
-// escaped, so they match only themselves.
+// The text is found anywhere, as plain text: its own %, _ and \ match only themselves.
 SqlPart containing(const QString& column, const QString& text)
 {
-    QString escaped;
-    for (const QChar c : text) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
-            escaped += QLatin1Char('\\');
-        escaped += c;
-    }
-    return SqlPart(QStringLiteral(" and %1 like ? escape '\\' ").arg(column),
-                   {QLatin1Char('%') + escaped + QLatin1Char('%')});
+    return query::contains(column, text, query::Wildcards::Literal);
 }
 
 // One product list of ypRk: the column's values under the given conditions,

@@ -33,13 +33,6 @@ namespace {
 
 const QString kCaption = QStringLiteral("提示");
 
-QPushButton* button(const QString& text, const char* name)
-{
-    auto* b = named(new QPushButton(text), name);
-    b->setAutoDefault(false);
-    return b;
-}
-
 // A blue hint; `columnChars` > 0 wraps it in a column that many characters wide.
 QLabel* hint(const QString& text, int columnChars = 0)
 {
@@ -65,12 +58,12 @@ FindCodeWindow::FindCodeWindow(jet::Connection* conn, QWidget* parent, const QSt
     spSkinGroupBox2 = new QGroupBox;
     spSkinGroupBox2->setObjectName(QStringLiteral("spSkinGroupBox2"));
     Edbh = named(new QLineEdit, "Edbh");
-    spSkinButton1 = button(QStringLiteral("确定(Enter)"), "spSkinButton1");
+    spSkinButton1 = forms::button("spSkinButton1", QStringLiteral("确定(Enter)"));
     DBGridEhCX = named(new forms::DataGrid, "DBGridEhCX");
     DBGridEhCX->setDataset(&ADOQCX);
     DBGridEhCX->setMinimumHeight(220);
-    But_sure = button(QStringLiteral("确定(Enter)"), "But_sure");
-    sbcancel = button(QStringLiteral("关闭(Esc)"), "sbcancel");
+    But_sure = forms::button("But_sure", QStringLiteral("确定(Enter)"));
+    sbcancel = forms::button("sbcancel", QStringLiteral("关闭(Esc)"));
 
     auto* box = new QGridLayout(spSkinGroupBox2);
     box->addWidget(new QLabel(QStringLiteral("请直接输入商品名称或规格等信息进行查询")), 0, 0, 1, 2);
@@ -617,7 +610,7 @@ void SalesPage::But_FCodeClick()
     });
     if (!products) {
         if (forms::askYesNo(QStringLiteral("您尚未登记商品，是否先打开“采购进货”界面增加商品信息！"), kCaption))
-            host().run(QStringLiteral("SBCgjhClick"));
+            host().run(Cmd::SBCgjhClick);
         return;
     }
     if (!Frm_findcode)

@@ -66,11 +66,10 @@ const TradeSide kPurchaseSide = {
 PurchasePage::PurchasePage(PageHost& host, QWidget* sheet) : TradePage(kPurchaseSide, host, sheet)
 {
     setObjectName(QStringLiteral("PurchasePage"));
-    host.addHandler(QStringLiteral("SBCgjhClick"), [this] { SBCgjhClick(); });
-    host.addHandler(QStringLiteral("MenuItem1Click"), [this] { MenuItem1Click(); });
-    host.addHandler(QStringLiteral("MenuItem2Click"), [this] { MenuItem2Click(); });
-    host.addHandler(QStringLiteral("cgsheetinit"), [this] { cgsheetinit(); });
-    host.addHandler(QStringLiteral("But_findall1Click"), [this] { But_findall1Click(); });
+    host.addHandler(Cmd::SBCgjhClick, [this] { SBCgjhClick(); });
+    host.addHandler(Cmd::MenuItem1Click, [this] { MenuItem1Click(); });
+    host.addHandler(Cmd::MenuItem2Click, [this] { MenuItem2Click(); });
+    host.addHandler(Cmd::But_findall1Click, [this] { But_findall1Click(); });
     Com_productClass = newCombo("Com_productClass");
     Com_product = newCombo("Com_product");
     Com_model = newCombo("Com_model");
@@ -139,18 +138,18 @@ PurchasePage::PurchasePage(PageHost& host, QWidget* sheet) : TradePage(kPurchase
         [this] { But_findall1Click(); }, [this] { JRCGJLClick(); }, [this] { bycgjlClick(); },
         [this] { bncgjkClick(); },       [this] { sycgjlClick(); }, [this] { qncgjlClick(); },
         [this] {
-            this->host().run(QStringLiteral("cgmrfwClick"));
+            this->host().run(Cmd::cgmrfwClick);
         },
     };
     connect(But_findall1, &QToolButton::clicked, this, &PurchasePage::But_findall1Click);
     connect(sbcgall, &QPushButton::clicked, this, &PurchasePage::But_findall1Click);
     btncghk = addRepayButton({"btncghk", QStringLiteral("还供货商款(F7)"), "POPGHSHK", "MenuItem10",
                              QStringLiteral("还供货商款"), "MGHSQK", QStringLiteral("供货商欠款还款统计"),
-                             "btncghkClick", "MGHSQKClick"},
+                             Cmd::btncghkClick, Cmd::MGHSQKClick},
                             &POPGHSHK);
     Btn_ExcelRK = addExcelButton("Btn_ExcelRK", QStringLiteral("导入/出 EXCEL(F8)"));
     // The repayment window's opener reloads the tab after a payment.
-    host.addHandler(QStringLiteral("cgsheetinit"), [this] { guarded([this] { cgsheetinit(); }); });
+    host.addHandler(Cmd::cgsheetinit, [this] { guarded([this] { cgsheetinit(); }); });
     wireEntry();
     wireHints();
     wireKeys();

@@ -69,7 +69,8 @@ SqlPart contains(const QString& column, const QString& text)
     const QString t = text.trimmed();
     if (t.isEmpty())
         return {};
-    return SqlPart(QStringLiteral(" and %1 like ?").arg(column), {QLatin1Char('%') + t + QLatin1Char('%')});
+    // A typed % or _ stays a wildcard here.
+    return query::contains(column, t, query::Wildcards::Kept);
 }
 
 void fill(jet::Dataset& q, forms::SkinComboBox* combo, const QString& sql, const QVariantList& params,

@@ -238,9 +238,9 @@ Tfpreview::Tfpreview(PageHost& host, QWidget* window)
     setObjectName(QStringLiteral("fpreview"));
     fpreview = this;
     RMReport1.onBeginPage = [this](int page) { RMReport1BeginPage(page); };
-    host.addHandler(QStringLiteral("cButton_spintClick"), [this] { cButton_spintClick(); });
-    host.addHandler(QStringLiteral("MenuItem7Click"), [this] { MenuItem7Click(); });
-    host.addHandler(QStringLiteral("N27Click"), [this] { N27Click(); });
+    host.addHandler(Cmd::cButton_spintClick, [this] { cButton_spintClick(); });
+    host.addHandler(Cmd::MenuItem7Click, [this] { MenuItem7Click(); });
+    host.addHandler(Cmd::N27Click, [this] { N27Click(); });
 }
 
 Tfpreview::~Tfpreview()
@@ -261,18 +261,17 @@ QMenu* Tfpreview::makePrintMenu(PageHost& host, QWidget* parent)
     const struct {
         const char* name;
         const char* caption;
-        const char* handler;
+        Cmd command;
     } items[] = {
-        {"N5", "报表打印（可以打印月报表，年报表，商品分类表等）", "cButton_spintClick"},
-        {"MenuItem7", "单据打印（先按\"查询\"按钮过滤选择客户后再打印）", "MenuItem7Click"},
-        {"N3", "打印信息设置（输入贵公司名称，联系方式等，将在打印的单据上体现）", "N3Click"},
-        {"N27", "打印设计器（根据自己的需求任意调整打印后的单据样式）", "N27Click"},
+        {"N5", "报表打印（可以打印月报表，年报表，商品分类表等）", Cmd::cButton_spintClick},
+        {"MenuItem7", "单据打印（先按\"查询\"按钮过滤选择客户后再打印）", Cmd::MenuItem7Click},
+        {"N3", "打印信息设置（输入贵公司名称，联系方式等，将在打印的单据上体现）", Cmd::N3Click},
+        {"N27", "打印设计器（根据自己的需求任意调整打印后的单据样式）", Cmd::N27Click},
     };
     for (const auto& it : items) {
         QAction* a = menu->addAction(QString::fromUtf8(it.caption));
         a->setObjectName(QString::fromLatin1(it.name));
-        const QString handler = QString::fromLatin1(it.handler);
-        QObject::connect(a, &QAction::triggered, menu, [&host, handler] { host.run(handler); });
+        QObject::connect(a, &QAction::triggered, menu, [&host, cmd = it.command] { host.run(cmd); });
     }
     return menu;
 }
@@ -364,9 +363,9 @@ void Tfpreview::resetTab()
 {
     const SharedLists& s = lists();
     if (s.xssheettype == 1 || s.xssheettype == 2) {
-        host_.run(QStringLiteral("xssheetinit"));
+        host_.run(Cmd::xssheetinit);
     } else if (s.cgsheettype == 1 || s.cgsheettype == 2) {
-        host_.run(QStringLiteral("cgsheetinit"));
+        host_.run(Cmd::cgsheetinit);
     } else if (auto* b = onSheet<QAbstractButton>("spSkinTabSheet3", "SBbykc")) {
         b->click();
     }

@@ -1,10 +1,10 @@
 // Report and voucher printing of the purchase, sales and stock tabs: the print
 // container (never shown) with its one report, the two report datasets and the
-// handlers the print buttons reach by name through the frame.
+// handlers the print buttons reach as commands through the frame.
 //
-//   host().run("cButton_spintClick");  // the list report of the tab in use
-//   host().run("MenuItem7Click");      // the vouchers of the selected rows
-//   host().run("N27Click");            // the designer on the voucher template
+//   host().run(Cmd::cButton_spintClick);  // the list report of the tab in use
+//   host().run(Cmd::MenuItem7Click);      // the vouchers of the selected rows
+//   host().run(Cmd::N27Click);            // the designer on the voucher template
 #pragma once
 
 #include <QObject>

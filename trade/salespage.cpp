@@ -66,11 +66,10 @@ const TradeSide kSalesSide = {
 SalesPage::SalesPage(PageHost& host, QWidget* sheet) : TradePage(kSalesSide, host, sheet)
 {
     setObjectName(QStringLiteral("SalesPage"));
-    host.addHandler(QStringLiteral("SBXschClick"), [this] { SBXschClick(); });
-    host.addHandler(QStringLiteral("MenuItem3Click"), [this] { MenuItem3Click(); });
-    host.addHandler(QStringLiteral("MenuItem4Click"), [this] { MenuItem4Click(); });
-    host.addHandler(QStringLiteral("xssheetinit"), [this] { xssheetinit(); });
-    host.addHandler(QStringLiteral("But_findallClick"), [this] { But_findallClick(); });
+    host.addHandler(Cmd::SBXschClick, [this] { SBXschClick(); });
+    host.addHandler(Cmd::MenuItem3Click, [this] { MenuItem3Click(); });
+    host.addHandler(Cmd::MenuItem4Click, [this] { MenuItem4Click(); });
+    host.addHandler(Cmd::But_findallClick, [this] { But_findallClick(); });
     Edit_productNumber = new QLineEdit;
     Edit_productNumber->setObjectName(QStringLiteral("Edit_productNumber"));
     Edit_productClass = new QLabel;
@@ -149,18 +148,18 @@ SalesPage::SalesPage(PageHost& host, QWidget* sheet) : TradePage(kSalesSide, hos
         [this] { qbxsjlClick(); }, [this] { jrxsjlClick(); }, [this] { byxsjlClick(); },
         [this] { bnxsjlClick(); }, [this] { syxsjlClick(); }, [this] { qnxsjlClick(); },
         [this] {
-            this->host().run(QStringLiteral("xsmrfwClick"));
+            this->host().run(Cmd::xsmrfwClick);
         },
     };
     connect(But_findall, &QToolButton::clicked, this, &SalesPage::But_findallClick);
     connect(spSkinButton5, &QPushButton::clicked, this, &SalesPage::But_findallClick);
     btnhyhk = addRepayButton({"btnhyhk", QStringLiteral("客户还款(F7)"), "POPKHHK", "MenuItem8",
                              QStringLiteral("客户还款"), "MKHQK", QStringLiteral("客户欠款还款统计"),
-                             "btnhyhkClick", "MKHQKClick"},
+                             Cmd::btnhyhkClick, Cmd::MKHQKClick},
                             &POPKHHK);
     Btn_ExcelcK = addExcelButton("Btn_ExcelcK", QStringLiteral("导入/出EXCEL(F8)"));
     // The repayment window's opener reloads the tab after a payment.
-    host.addHandler(QStringLiteral("xssheetinit"), [this] { guarded([this] { xssheetinit(); }); });
+    host.addHandler(Cmd::xssheetinit, [this] { guarded([this] { xssheetinit(); }); });
     wireEntry();
     wireHints();
     wireKeys();

@@ -282,10 +282,10 @@ void TradePage::addPrintButtons(QToolButton*& print, QPushButton*& design, const
     print->setText(QStringLiteral("打印(F9)"));
     print->setPopupMode(QToolButton::MenuButtonPopup);
     print->setMenu(Tfpreview::makePrintMenu(host(), print));
-    connect(print, &QToolButton::clicked, this, [this] { host().run(QStringLiteral("cButton_spintClick")); });
+    connect(print, &QToolButton::clicked, this, [this] { host().run(Cmd::cButton_spintClick); });
     design = named(new QPushButton(QStringLiteral("设计报表(F10)")), designName);
     design->setAutoDefault(false);
-    connect(design, &QPushButton::clicked, this, [this] { host().run(QStringLiteral("N27Click")); });
+    connect(design, &QPushButton::clicked, this, [this] { host().run(Cmd::N27Click); });
     // After the range button, before the stretch.
     buttonRow_->insertWidget(buttonRow_->count() - 1, print);
     buttonRow_->insertWidget(buttonRow_->count() - 1, design);
@@ -317,12 +317,12 @@ QToolButton* TradePage::addRepayButton(const RepayButton& r, QMenu** menu)
     QAction* stats = popup->addAction(r.statsCaption);
     stats->setObjectName(QString::fromLatin1(r.statsItem));
     button->setMenu(popup);
-    // The window lives in the accounts; the frame opens it by name.
-    const auto open = [this, name = QString::fromLatin1(r.openHandler)] { host().run(name); };
+    // The window lives in the accounts; the frame opens it as a command.
+    const auto open = [this, cmd = r.openHandler] { host().run(cmd); };
     connect(button, &QToolButton::clicked, this, open);
     connect(pay, &QAction::triggered, this, open);
     connect(stats, &QAction::triggered, this,
-            [this, name = QString::fromLatin1(r.statsHandler)] { host().run(name); });
+            [this, cmd = r.statsHandler] { host().run(cmd); });
     buttonRow_->insertWidget(buttonRow_->count() - 1, button);
     if (menu)
         *menu = popup;
@@ -340,8 +340,8 @@ QToolButton* TradePage::addExcelButton(const char* name, const QString& caption)
     item->setObjectName(QStringLiteral("MenuDREXECEL"));
     b->setMenu(menu);
     buttonRow_->insertWidget(buttonRow_->count() - 1, b);  // before the stretch
-    // The import window belongs to the Excel exchange; the frame opens it by name.
-    const auto import = [this] { host().run(QStringLiteral("MenuDREXECELClick")); };
+    // The import window belongs to the Excel exchange; the frame opens it as a command.
+    const auto import = [this] { host().run(Cmd::MenuDREXECELClick); };
     connect(b, &QToolButton::clicked, this, import);
     connect(item, &QAction::triggered, this, import);
     return b;

@@ -12,6 +12,7 @@
 
 #include "panels/shoppage.h"
 #include "platform/forms/dialogs.h"
+#include "shop/commands.h"
 #include "shop/context.h"
 #include "shop/settings.h"
 #include "trade/tradeentry.h"
@@ -180,8 +181,8 @@ protected:
         QString payCaption;
         const char* statsItem;
         QString statsCaption;
-        const char* openHandler;
-        const char* statsHandler;
+        Cmd openHandler;
+        Cmd statsHandler;
     };
     QToolButton* addRepayButton(const RepayButton& r, QMenu** menu);
     // Runs a handler's work; a failure goes to the standard error display.

@@ -62,13 +62,6 @@ DebtWindowKind makeKind(bool supplier)
             QStringLiteral("客户还款记录")};
 }
 
-QPushButton* button(const QString& text, const char* name)
-{
-    auto* b = named(new QPushButton(text), name);
-    b->setAutoDefault(false);
-    return b;
-}
-
 QHBoxLayout* buttonRow(std::initializer_list<QPushButton*> buttons)
 {
     auto* row = new QHBoxLayout;
@@ -185,11 +178,11 @@ TFrmKHqkhk::TFrmKHqkhk(const DebtWindowKind& kind, jet::Connection& conn, QWidge
     outer->addWidget(pgqkhk);
 
     // ------------------------------------------------ debt tab
-    btqbhyqk = button(QStringLiteral("全部欠款记录"), "btqbhyqk");
-    spSkinButton10 = button(QStringLiteral("查询"), "spSkinButton10");
-    spSkinButton8 = button(QStringLiteral("打印"), "spSkinButton8");
-    spSkinButton6 = button(QStringLiteral("导出EXCEL"), "spSkinButton6");
-    spSkinButton7 = button(QStringLiteral("关闭(ESC)"), "spSkinButton7");
+    btqbhyqk = forms::button("btqbhyqk", QStringLiteral("全部欠款记录"));
+    spSkinButton10 = forms::button("spSkinButton10", QStringLiteral("查询"));
+    spSkinButton8 = forms::button("spSkinButton8", QStringLiteral("打印"));
+    spSkinButton6 = forms::button("spSkinButton6", QStringLiteral("导出EXCEL"));
+    spSkinButton7 = forms::button("spSkinButton7", QStringLiteral("关闭(ESC)"));
 
     plqkcx = named(new QGroupBox, "plqkcx");
     period1 = new PeriodSelector({"RB_SeltimeType1", "spSkinLabel29", "com_selday1", "com_seltime1", "cgpansely",
@@ -203,9 +196,9 @@ TFrmKHqkhk::TFrmKHqkhk(const DebtWindowKind& kind, jet::Connection& conn, QWidge
     auto* partyRow1 = new QHBoxLayout(partyBox1);
     partyRow1->addWidget(labqkdx);
     partyRow1->addWidget(Com_Kh1, 1);
-    But_find1 = button(QStringLiteral("查询"), "But_find1");
-    spSkinButton4 = button(QStringLiteral("全部欠款记录"), "spSkinButton4");
-    spSkinButton1 = button(QStringLiteral("取消"), "spSkinButton1");
+    But_find1 = forms::button("But_find1", QStringLiteral("查询"));
+    spSkinButton4 = forms::button("spSkinButton4", QStringLiteral("全部欠款记录"));
+    spSkinButton1 = forms::button("spSkinButton1", QStringLiteral("取消"));
     auto* filter1 = new QVBoxLayout(plqkcx);
     filter1->addWidget(period1);
     auto* filter1Row = new QHBoxLayout;
@@ -253,12 +246,12 @@ TFrmKHqkhk::TFrmKHqkhk(const DebtWindowKind& kind, jet::Connection& conn, QWidge
     page1->addWidget(detailPanel);
 
     // ------------------------------------------------ history tab
-    BTNXFALL = button(QStringLiteral("全部还款记录"), "BTNXFALL");
-    spSkinButton3 = button(QStringLiteral("查询"), "spSkinButton3");
-    BTNSCHKJL = button(QStringLiteral("删除历史还款记录"), "BTNSCHKJL");
-    btxfprint = button(QStringLiteral("打印"), "btxfprint");
-    btxfexcel = button(QStringLiteral("导出EXCEL"), "btxfexcel");
-    spSkinButton2 = button(QStringLiteral("关闭(ESC)"), "spSkinButton2");
+    BTNXFALL = forms::button("BTNXFALL", QStringLiteral("全部还款记录"));
+    spSkinButton3 = forms::button("spSkinButton3", QStringLiteral("查询"));
+    BTNSCHKJL = forms::button("BTNSCHKJL", QStringLiteral("删除历史还款记录"));
+    btxfprint = forms::button("btxfprint", QStringLiteral("打印"));
+    btxfexcel = forms::button("btxfexcel", QStringLiteral("导出EXCEL"));
+    spSkinButton2 = forms::button("spSkinButton2", QStringLiteral("关闭(ESC)"));
 
     plhkjl = named(new QGroupBox, "plhkjl");
     period2 = new PeriodSelector({"RB_SeltimeType", "spSkinLabel24", "com_selday", "com_seltime", "xspansely",
@@ -270,9 +263,9 @@ TFrmKHqkhk::TFrmKHqkhk(const DebtWindowKind& kind, jet::Connection& conn, QWidge
     Com_Kh->setMinimumContentsLength(14);
     edbz = named(new QLineEdit, "edbz");
     edbz->setMinimumWidth(edbz->fontMetrics().horizontalAdvance(QStringLiteral("备注备注备注备注备注备注")));
-    btnczcx = button(QStringLiteral("查询"), "btnczcx");
-    BtnCZALLCX = button(QStringLiteral("全部还款记录"), "BtnCZALLCX");
-    blhkcxqx = button(QStringLiteral("取消"), "blhkcxqx");
+    btnczcx = forms::button("btnczcx", QStringLiteral("查询"));
+    BtnCZALLCX = forms::button("BtnCZALLCX", QStringLiteral("全部还款记录"));
+    blhkcxqx = forms::button("blhkcxqx", QStringLiteral("取消"));
     auto* filter2 = new QVBoxLayout(plhkjl);
     filter2->addWidget(period2);
     auto* filter2Row = new QHBoxLayout;

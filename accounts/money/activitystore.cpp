@@ -28,7 +28,7 @@ query::SqlPart listSql(const QString& category)
 query::SqlPart searchSql(const QString& text)
 {
     return query::SqlPart(kSelect + QStringLiteral(" WHERE 活动名称 like ? escape '\\' order by id"),
-                          {money::containsPattern(text)});
+                          {query::containsPattern(text, query::Wildcards::Literal)});
 }
 
 bool pairTaken(jet::Connection& conn, const QString& name, const QString& category, qint64 except)

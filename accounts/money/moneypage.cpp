@@ -72,7 +72,7 @@ MoneyPage::MoneyPage(PageHost& host, QWidget* sheet)
     : ShopPage(host, sheet), ADOQLR(&host.context().conn), ADOQRK(&host.context().conn)
 {
     setObjectName(QStringLiteral("MoneyPage"));
-    host.addHandler(QStringLiteral("SBSZClick"), [this] { SBSZClick(); });
+    host.addHandler(Cmd::SBSZClick, [this] { SBSZClick(); });
 
     buildEntryPanel();
     buildQueryPanel();
@@ -788,7 +788,7 @@ void MoneyPage::BTADDWLDWClick()
 
 void MoneyPage::WLDWGLClick()
 {
-    host().run(QStringLiteral("MenuwldwClick"));
+    host().run(Cmd::MenuwldwClick);
 }
 
 void MoneyPage::comwldwEnter()

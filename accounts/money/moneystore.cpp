@@ -30,8 +30,7 @@ query::SqlPart ownRows(const QString& ownUser, const char* lead)
 
 query::SqlPart contains(const QString& column, const QString& text)
 {
-    return query::SqlPart(QStringLiteral(" and ") + column + QStringLiteral(" like ? escape '\\' "),
-                          {containsPattern(text)});
+    return query::contains(column, text, query::Wildcards::Literal);
 }
 
 // "a""b" for a column name made of a typed month or year.
@@ -57,17 +56,6 @@ double signedAmount(const QString& activity, double typed)
 double shownAmount(const QString& activity, double stored)
 {
     return activity.trimmed().contains(kExpenseWord) ? -stored : stored;
-}
-
-QString containsPattern(const QString& text)
-{
-    QString escaped;
-    for (const QChar c : text) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
-            escaped += QLatin1Char('\\');
-        escaped += c;
-    }
-    return QLatin1Char('%') + escaped + QLatin1Char('%');
 }
 
 query::SqlPart listSql(const QString& ownUser)
@@ -151,7 +139,7 @@ QStringList partnerMatches(jet::Connection& conn, const QString& text)
     return column(conn,
                   QStringLiteral("select peocode as 往来单位   from khghs where  peotype=? and   peocode  like ? escape '\\'"
                                  " order by peocode collate zh"),
-                  {kPartnerType, containsPattern(text)});
+                  {kPartnerType, query::containsPattern(text, query::Wildcards::Literal)});
 }
 
 QStringList queryPartnerNames(jet::Connection& conn)

@@ -25,8 +25,6 @@ QString activityText(const QString& name, const QString& category);
 double signedAmount(const QString& activity, double typed);
 // The amount a row shows in the entry panel: an expense shows positive.
 double shownAmount(const QString& activity, double stored);
-// A like pattern that finds `text` anywhere as plain text (escape '\').
-QString containsPattern(const QString& text);
 
 // The list statement: every row (of `ownUser` when given), newest first.
 query::SqlPart listSql(const QString& ownUser);

@@ -65,11 +65,11 @@ QString duplicateText(const QString& word)
 PartiesPage::PartiesPage(PageHost& host, QWidget* sheet) : ShopPage(host, sheet)
 {
     setObjectName(QStringLiteral("PartiesPage"));
-    host.addHandler(QStringLiteral("SBKhglClick"), [this] { SBKhglClick(); });
-    host.addHandler(QStringLiteral("MenuItem6Click"), [this] { MenuItem6Click(); });
-    host.addHandler(QStringLiteral("MenuwldwClick"), [this] { MenuwldwClick(); });
+    host.addHandler(Cmd::SBKhglClick, [this] { SBKhglClick(); });
+    host.addHandler(Cmd::MenuItem6Click, [this] { MenuItem6Click(); });
+    host.addHandler(Cmd::MenuwldwClick, [this] { MenuwldwClick(); });
     // The party import reloads the list when it is done.
-    host.addHandler(QStringLiteral("SBKHGLAllClick"), [this] { SBKHGLAllClick(); });
+    host.addHandler(Cmd::SBKHGLAllClick, [this] { SBKHGLAllClick(); });
 
     spSkinButton28 = button("spSkinButton28", QStringLiteral("客户管理"));
     spSkinButton26 = button("spSkinButton26", QStringLiteral("供货商管理"));
@@ -79,11 +79,11 @@ PartiesPage::PartiesPage(PageHost& host, QWidget* sheet) : ShopPage(host, sheet)
         kinds->addWidget(b);
     kinds->addStretch(1);
     // Through the frame's switches: hint and right as from the menus.
-    connect(spSkinButton28, &QPushButton::clicked, this, [this] { this->host().run(QStringLiteral("SBKhglClick")); });
+    connect(spSkinButton28, &QPushButton::clicked, this, [this] { this->host().run(Cmd::SBKhglClick); });
     connect(spSkinButton26, &QPushButton::clicked, this,
-            [this] { this->host().run(QStringLiteral("MenuItem6Click")); });
+            [this] { this->host().run(Cmd::MenuItem6Click); });
     connect(spSkinButton27, &QPushButton::clicked, this,
-            [this] { this->host().run(QStringLiteral("MenuwldwClick")); });
+            [this] { this->host().run(Cmd::MenuwldwClick); });
 
     buildEntryPanel();
     buildList();
@@ -653,11 +653,11 @@ void PartiesPage::MdcexcelClick()
 
 void PartiesPage::MenuDREXECELClick()
 {
-    // The import window belongs to the Excel exchange; the frame opens it by name.
-    host().run(QStringLiteral("MenuDREXECELClick"));
+    // The import window belongs to the Excel exchange; the frame opens it as a command.
+    host().run(Cmd::MenuDREXECELClick);
 }
 
 void PartiesPage::NQFDXClick()
 {
-    host().run(QStringLiteral("NQFDXClick"));
+    host().run(Cmd::NQFDXClick);
 }

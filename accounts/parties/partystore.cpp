@@ -39,19 +39,6 @@ const char* const kSearchColumns[] = {"Peocode", "PeoTel",         "Peomobil",  
                                       "PeoCompanyname", "PeoAddr", "Peopostcode",    "Peowww",   "Peoywy",
                                       "PeoMemo"};
 
-// A like pattern that finds `text` anywhere as plain text: its own %, _ and
-// backslash match only themselves.
-QString containsPattern(const QString& text)
-{
-    QString escaped;
-    for (const QChar c : text) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
-            escaped += QLatin1Char('\\');
-        escaped += c;
-    }
-    return QLatin1Char('%') + escaped + QLatin1Char('%');
-}
-
 }  // namespace
 
 int typeOfWord(const QString& word, int current)
@@ -116,7 +103,7 @@ query::SqlPart listSql(const QString& word, int type, const QString& ownUser, co
     if (!text.isEmpty()) {
         QStringList likes;
         QVariantList patterns;
-        const QString pattern = containsPattern(text);
+        const QString pattern = query::containsPattern(text, query::Wildcards::Literal);
         for (const char* column : kSearchColumns) {
             likes << QString::fromLatin1(column) + QStringLiteral(" like ? escape '\\'");
             patterns << pattern;

@@ -138,7 +138,7 @@ ProfitPage::ProfitPage(PageHost& host, QWidget* sheet, const Twin& twin)
       lookups(&host.context().conn),
       twin_(twin)
 {
-    host.addHandler(u(twin.entry), [this] { enter(); });
+    host.addHandler(twin.entry, [this] { enter(); });
     buildBars();
     buildPanel();
     buildGrids();
@@ -208,15 +208,15 @@ void ProfitPage::buildBars()
     connect(monthButton, &QPushButton::clicked, this, &ProfitPage::thisMonth);
     connect(printButton, &QPushButton::clicked, this, &ProfitPage::printReport);
     connect(excelButton, &QPushButton::clicked, this, &ProfitPage::exportList);
-    auto runs = [this](QPushButton* b, const char* name) {
-        connect(b, &QPushButton::clicked, this, [this, name] { host().run(u(name)); });
+    auto runs = [this](QPushButton* b, Cmd cmd) {
+        connect(b, &QPushButton::clicked, this, [this, cmd] { host().run(cmd); });
     };
     if (commissionButton)
-        runs(commissionButton, "BTYGTCClick");
-    runs(leftButtons[0], "SBKCLRClick");
-    runs(leftButtons[1], "MenuKHLRClick");
-    runs(leftButtons[2], "MenuYGLRClick");
-    runs(leftButtons[3], "BTYGTCClick");
+        runs(commissionButton, Cmd::BTYGTCClick);
+    runs(leftButtons[0], Cmd::SBKCLRClick);
+    runs(leftButtons[1], Cmd::MenuKHLRClick);
+    runs(leftButtons[2], Cmd::MenuYGLRClick);
+    runs(leftButtons[3], Cmd::BTYGTCClick);
 }
 
 void ProfitPage::buildPanel()
@@ -291,15 +291,15 @@ void ProfitPage::bindKeys()
 {
     const bool customer = twin_.by == ProfitBy::Customer;
     hotKeys = forms::installHotKeys(
-        masterGrid, {{Qt::Key_F2, [this] { host().run(QStringLiteral("SBKCLRClick")); }},
-                     {Qt::Key_F3, [this] { host().run(QStringLiteral("MenuKHLRClick")); }},
-                     {Qt::Key_F4, [this] { host().run(QStringLiteral("MenuYGLRClick")); }},
+        masterGrid, {{Qt::Key_F2, [this] { host().run(Cmd::SBKCLRClick); }},
+                     {Qt::Key_F3, [this] { host().run(Cmd::MenuKHLRClick); }},
+                     {Qt::Key_F4, [this] { host().run(Cmd::MenuYGLRClick); }},
                      {Qt::Key_F5, [this] { openPanel(); }},
                      {Qt::Key_F6, [this] { allTime(); }},
                      {Qt::Key_F7, [this] { thisMonth(); }},
                      {Qt::Key_F8, [this] { exportList(); }},
                      {Qt::Key_F9, [this] { printReport(); }},
-                     {Qt::Key_F10, [this] { host().run(QStringLiteral("BTYGTCClick")); }}});
+                     {Qt::Key_F10, [this] { host().run(Cmd::BTYGTCClick); }}});
     hotKeys->setObjectName(u(twin_.hotKeys));
     hotKeys->watch(findButton);
     for (QPushButton* b : leftButtons)
@@ -599,7 +599,7 @@ namespace {
 
 const ProfitPage::Twin kCustomer = {
     ProfitBy::Customer,
-    "MenuKHLRClick",
+    Cmd::MenuKHLRClick,
     "LabKHLR",
     "DGkhlr",
     "DGkhlrmx",
@@ -626,7 +626,7 @@ const ProfitPage::Twin kCustomer = {
 
 const ProfitPage::Twin kEmployee = {
     ProfitBy::Seller,
-    "MenuYGLRClick",
+    Cmd::MenuYGLRClick,
     "LabYGLR",
     "DGYGLR",
     "DGYGlrmx",

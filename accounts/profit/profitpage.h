@@ -15,6 +15,7 @@
 #include "panels/shoppage.h"
 #include "platform/jet/jet.h"
 #include "query/profitsql.h"
+#include "shop/commands.h"
 
 class ProductCascade;
 class QLabel;
@@ -33,7 +34,7 @@ public:
     // What tells the twins apart.
     struct Twin {
         query::ProfitBy by;
-        const char* entry;           // handler name of the tab entry
+        Cmd entry;                   // the tab entry
         const char* caption;         // caption label
         const char* masterGrid;
         const char* detailGrid;

@@ -161,7 +161,7 @@ MonthSalesPage::MonthSalesPage(PageHost& host, QWidget* sheet)
                      {sys::XSFS, {sys::XSNR1, sys::XSNR2, sys::XSNR3}})
 {
     setObjectName(QStringLiteral("MonthSalesPage"));
-    host.addHandler(QStringLiteral("N1Click"), [this] { N1Click(); });
+    host.addHandler(Cmd::N1Click, [this] { N1Click(); });
     RBXSFS = modeRadio;
     CGXSNR = contentGroup;
     DBGridEh9 = grid;
@@ -241,7 +241,7 @@ DaySalesPage::DaySalesPage(PageHost& host, QWidget* sheet)
                      {sys::DAYXSFS, {sys::DAYXSNR1, sys::DAYXSNR2, sys::DAYXSNR3}})
 {
     setObjectName(QStringLiteral("DaySalesPage"));
-    host.addHandler(QStringLiteral("NRXSTJClick"), [this] { NRXSTJClick(); });
+    host.addHandler(Cmd::NRXSTJClick, [this] { NRXSTJClick(); });
     RBDAYXSFS = modeRadio;
     CGDAYXSNR = contentGroup;
     DBGridEh11 = grid;

@@ -120,7 +120,7 @@ StaffSalesPage::StaffSalesPage(PageHost& host, QWidget* sheet)
                 {{SaleChart::Kind::Pie, QString(), QColor()}})
 {
     setObjectName(QStringLiteral("StaffSalesPage"));
-    host.addHandler(QStringLiteral("N2Click"), [this] { N2Click(); });
+    host.addHandler(Cmd::N2Click, [this] { N2Click(); });
     Com_peryear = yearCombo;
     Com_permonth = monthCombo;
     DBGridEh8 = grid;
@@ -173,7 +173,7 @@ CustomerSalesPage::CustomerSalesPage(PageHost& host, QWidget* sheet)
                  {SaleChart::Kind::Bar, QString(), QColor(0, 128, 0)}})
 {
     setObjectName(QStringLiteral("CustomerSalesPage"));
-    host.addHandler(QStringLiteral("NKHXSTJClick"), [this] { NKHXSTJClick(); });
+    host.addHandler(Cmd::NKHXSTJClick, [this] { NKHXSTJClick(); });
     comkhtjyear = yearCombo;
     comkhtjmonth = monthCombo;
     DBGridEh10 = grid;

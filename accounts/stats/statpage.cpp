@@ -23,12 +23,12 @@ using forms::named;
 namespace {
 
 struct LeftEntry {
-    const char* handler;
+    Cmd command;
     const char* caption;
 };
 const LeftEntry kLeftEntries[] = {
-    {"N1Click", "月销售统计"},      {"NRXSTJClick", "日销售统计"},  {"N2Click", "员工销售统计"},
-    {"NKHXSTJClick", "客户销售统计"}, {"KHQKTJClick", "客户欠款统计"}, {"GHSQKTJClick", "供货商欠款统计"},
+    {Cmd::N1Click, "月销售统计"},      {Cmd::NRXSTJClick, "日销售统计"},  {Cmd::N2Click, "员工销售统计"},
+    {Cmd::NKHXSTJClick, "客户销售统计"}, {Cmd::KHQKTJClick, "客户欠款统计"}, {Cmd::GHSQKTJClick, "供货商欠款统计"},
 };
 
 QPushButton* plainButton(const QString& name, const QString& caption)
@@ -60,12 +60,11 @@ StatPage::StatPage(PageHost& host, QWidget* sheet, const Names& names, std::vect
     bar->setContentsMargins(0, 0, 0, 0);
     for (int i = 0; i < 6; ++i) {
         const LeftEntry& e = kLeftEntries[i];
-        const QString handler = QString::fromLatin1(e.handler);
-        leftButtons[i] = plainButton(sheetName + handler.chopped(5), QString::fromUtf8(e.caption));
+        leftButtons[i] = plainButton(sheetName + commandName(e.command).chopped(5), QString::fromUtf8(e.caption));
         leftButtons[i]->setMinimumHeight(34);
         bar->addWidget(leftButtons[i]);
         // The debt windows belong to the frame; the statistics to their tabs.
-        connect(leftButtons[i], &QPushButton::clicked, this, [this, handler] { this->host().run(handler); });
+        connect(leftButtons[i], &QPushButton::clicked, this, [this, cmd = e.command] { this->host().run(cmd); });
         if (i == 3)
             bar->addSpacing(16);
     }

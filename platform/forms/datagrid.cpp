@@ -23,10 +23,9 @@ namespace forms {
 
 // ---------------------------------------------------------------- formats
 
-QString formatFloat(const QString& format, double value)
+NumberFormat NumberFormat::parse(const QString& format)
 {
-    if (format.isEmpty())
-        return jet::floatText(value);
+    NumberFormat f;
     static const QString kPattern = QStringLiteral("#0.,");
     qsizetype b = -1, e = -1;
     for (qsizetype i = 0; i < format.size(); ++i)
@@ -35,33 +34,48 @@ QString formatFloat(const QString& format, double value)
                 b = i;
             e = i;
         }
-    if (b < 0)
-        return format;
+    if (b < 0) {
+        f.head = format;
+        return f;
+    }
+    f.hasDigits = true;
+    f.head = format.left(b);
+    f.tail = format.mid(e + 1);
     const QString pat = format.mid(b, e - b + 1);
     const qsizetype dot = pat.indexOf(u'.');
     const QString intPat = dot < 0 ? pat : pat.left(dot);
     const QString decPat = dot < 0 ? QString() : pat.mid(dot + 1);
-    int minDec = 0, maxDec = 0;
     for (QChar c : decPat) {
         if (c == u'0')
-            minDec = ++maxDec;
+            f.minDec = ++f.maxDec;
         else if (c == u'#')
-            ++maxDec;
+            ++f.maxDec;
     }
-    QString s = QString::number(std::fabs(value), 'f', maxDec);
+    f.minInt = int(intPat.count(u'0'));
+    f.grouping = intPat.contains(u',');
+    return f;
+}
+
+QString formatFloat(const QString& format, double value)
+{
+    if (format.isEmpty())
+        return jet::floatText(value);
+    const NumberFormat f = NumberFormat::parse(format);
+    if (!f.hasDigits)
+        return format;
+    QString s = QString::number(std::fabs(value), 'f', f.maxDec);
     QString intPart = s, decPart;
     if (const qsizetype p = s.indexOf(u'.'); p >= 0) {
         intPart = s.left(p);
         decPart = s.mid(p + 1);
-        while (decPart.size() > minDec && decPart.endsWith(u'0'))
+        while (decPart.size() > f.minDec && decPart.endsWith(u'0'))
             decPart.chop(1);
     }
-    const int minInt = int(intPat.count(u'0'));
-    if (intPart == QLatin1String("0") && minInt == 0)
+    if (intPart == QLatin1String("0") && f.minInt == 0)
         intPart.clear();
-    while (intPart.size() < minInt)
+    while (intPart.size() < f.minInt)
         intPart.prepend(u'0');
-    if (intPat.contains(u','))
+    if (f.grouping)
         for (qsizetype i = intPart.size() - 3; i > 0; i -= 3)
             intPart.insert(i, u',');
     QString digits = intPart + (decPart.isEmpty() ? QString() : u'.' + decPart);
@@ -69,7 +83,7 @@ QString formatFloat(const QString& format, double value)
                                   [](QChar c) { return c == u'0' || c == u'.' || c == u','; });
     if (value < 0 && !zero)
         digits.prepend(u'-');
-    return format.left(b) + digits + format.mid(e + 1);
+    return f.head + digits + f.tail;
 }
 
 // ---------------------------------------------------------------- model

@@ -32,6 +32,19 @@ struct GridColumn {
     SortMarker marker = SortMarker::None;
 };
 
+// A display format taken apart: the digits pattern (the run from the first to
+// the last of "0", "#", "," and ".") and the literal text around it.
+struct NumberFormat {
+    bool hasDigits = false;  // false: the format is all literal text
+    QString head, tail;      // the literal text before and after the digits
+    int minInt = 0;          // integer digits always shown (the zeros before the point)
+    int minDec = 0;          // decimals always shown (up to the last zero after the point)
+    int maxDec = 0;          // decimals at most (zeros and #s after the point)
+    bool grouping = false;   // thousands separated by commas
+
+    static NumberFormat parse(const QString& format);
+};
+
 // A number in a display format made of "0", "#", "," and "."; literal text
 // around the digits is kept. An empty format gives jet::floatText.
 QString formatFloat(const QString& format, double value);

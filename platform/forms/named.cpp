@@ -15,6 +15,13 @@ QPushButton* button(const char* name, const QString& caption, const QString& hin
     return b;
 }
 
+QPushButton* button(QWidget* parent, const char* name, const QString& caption)
+{
+    QPushButton* b = button(name, caption);
+    b->setParent(parent);
+    return b;
+}
+
 SkinComboBox* combo(const char* name, int chars)
 {
     auto* c = named(new SkinComboBox, name);

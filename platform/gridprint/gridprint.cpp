@@ -495,25 +495,15 @@ PageModel GridPrinter::layout(const QPageLayout& page) const
     }
     for (const PrintColumn& c : m.columns_) {
         PageModel::Measure mc;
-        const QString format = grid_->datasetModel()->columns()[size_t(c.pos)].format;
+        const forms::NumberFormat format =
+            forms::NumberFormat::parse(grid_->datasetModel()->columns()[size_t(c.pos)].format);
         const int field = grid_->datasetModel()->fieldOf(c.pos);
-        static const QString kPattern = QStringLiteral("#0.,");
-        qsizetype b = -1, e = -1;
-        for (qsizetype i = 0; i < format.size(); ++i)
-            if (kPattern.contains(format[i])) {
-                if (b < 0)
-                    b = i;
-                e = i;
-            }
-        if (b >= 0 && field >= 0 && !c.checkBox) {
-            const QString pat = format.mid(b, e - b + 1);
-            const qsizetype dot = pat.indexOf(u'.');
-            const QString intPat = dot < 0 ? pat : pat.left(dot);
+        if (format.hasDigits && field >= 0 && !c.checkBox) {
             mc.field = field;
-            mc.minInt = int(intPat.count(u'0'));
-            mc.maxDec = dot < 0 ? 0 : int(pat.mid(dot + 1).count(u'0') + pat.mid(dot + 1).count(u'#'));
-            mc.grouping = intPat.contains(u',');
-            for (QChar ch : format.left(b) + format.mid(e + 1))
+            mc.minInt = format.minInt;
+            mc.maxDec = format.maxDec;
+            mc.grouping = format.grouping;
+            for (QChar ch : format.head + format.tail)
                 mc.literal += m.widths_->advance(ch);
             for (QChar ch : QStringLiteral("0123456789"))
                 mc.digit = std::max(mc.digit, m.widths_->advance(ch));

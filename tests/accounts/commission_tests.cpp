@@ -326,7 +326,7 @@ class CommissionFromFrame : public StockPageTest {};
 
 TEST_F(CommissionFromFrame, F10OnTheStockPageOpensTheWindowOnceWithTheProfitRight)
 {
-    openFrame()->SBKCLRClick();
+    openFrame()->run(Cmd::SBKCLRClick);
     lists().cgsheettype = 1;
     lists().xssheettype = 2;
     report::ModalScript modal;

@@ -86,8 +86,8 @@ TEST_F(DebtWindow, EveryEntryRefusesAUserWithoutTheStatisticsRight)
     sale(QStringLiteral("王"), QStringLiteral("2024-01-01"), 10, 0, 10);
     // Repayment allowed, statistics not: the drop-downs must not open the figures either.
     signInWith({QStringLiteral("ckright"), QStringLiteral("rkright")});
-    Frm_shopmanage->SBXschClick();
-    Frm_shopmanage->SBCgjhClick();
+    Frm_shopmanage->run(Cmd::SBXschClick);
+    Frm_shopmanage->run(Cmd::SBCgjhClick);
     script->clear();  // the tabs' own hints
     Frm_shopmanage->page<SalesPage>()->POPKHHK->findChild<QAction*>(QStringLiteral("MKHQK"))->trigger();
     Frm_shopmanage->page<PurchasePage>()->POPGHSHK->findChild<QAction*>(QStringLiteral("MGHSQK"))->trigger();
@@ -103,8 +103,8 @@ TEST_F(DebtWindow, EveryEntryRefusesAUserWithoutTheStatisticsRight)
     // Without the repayment right the drop-downs refuse first, with their own text.
     script->clear();
     signInWith({QStringLiteral("statright"), QStringLiteral("NoHKright")});
-    Frm_shopmanage->run(QStringLiteral("MKHQKClick"));
-    Frm_shopmanage->run(QStringLiteral("MGHSQKClick"));
+    Frm_shopmanage->run(Cmd::MKHQKClick);
+    Frm_shopmanage->run(Cmd::MGHSQKClick);
     EXPECT_EQ(messages(), QStringList(2, QStringLiteral("您无此权限。")));
     EXPECT_EQ(FrmKHqkhk, nullptr);
     EXPECT_EQ(FrmGHSqkhk, nullptr);
@@ -115,20 +115,20 @@ TEST_F(DebtWindow, EachEntryOpensItsKindWithTheDeleteButtonAsTheEntrySays)
     sale(QStringLiteral("王"), QStringLiteral("2024-01-01"), 10, 0, 10);
     signInWith({QStringLiteral("statright"), QStringLiteral("Noeditright")});
     struct Step {
-        const char* handler;
+        Cmd handler;
         const char* window;
         const char* caption;
         bool deleteShown;
     };
     const Step steps[] = {
-        {"KHQKTJClick", "FrmKHqkhk", "客户欠款还款统计", false},
-        {"MKHQKClick", "FrmKHqkhk", "客户欠款还款统计", true},  // shown again after the statistics entry
-        {"GHSQKTJClick", "FrmGHSqkhk", "供货商欠款还款统计", true},
-        {"MGHSQKClick", "FrmGHSqkhk", "供货商欠款还款统计", true},
+        {Cmd::KHQKTJClick, "FrmKHqkhk", "客户欠款还款统计", false},
+        {Cmd::MKHQKClick, "FrmKHqkhk", "客户欠款还款统计", true},  // shown again after the statistics entry
+        {Cmd::GHSQKTJClick, "FrmGHSqkhk", "供货商欠款还款统计", true},
+        {Cmd::MGHSQKClick, "FrmGHSqkhk", "供货商欠款还款统计", true},
     };
     for (const Step& s : steps) {
-        SCOPED_TRACE(s.handler);
-        ASSERT_TRUE(Frm_shopmanage->run(QString::fromLatin1(s.handler)));
+        SCOPED_TRACE(commandName(s.handler).toStdString());
+        ASSERT_TRUE(Frm_shopmanage->run(s.handler));
         TFrmKHqkhk* f = QString::fromLatin1(s.window) == QLatin1String("FrmKHqkhk") ? FrmKHqkhk : FrmGHSqkhk;
         ASSERT_NE(f, nullptr);
         EXPECT_TRUE(f->isVisible());

@@ -41,7 +41,7 @@ protected:
             signIn(QStringLiteral("超级用户"));
         else
             signInWith(rights);
-        Frm_shopmanage->SBSZClick();
+        Frm_shopmanage->run(Cmd::SBSZClick);
         ASSERT_EQ(currentPage(), QStringLiteral("spSkinTabSheet8"));
         script->clear();
     }
@@ -113,7 +113,7 @@ TEST_F(MoneyTab, OpensWithTheListTheSummaryAndAnEmptyActivity)
 TEST_F(MoneyTab, WithoutTheRightNothingOpens)
 {
     signInWith({QStringLiteral("rkright")});
-    Frm_shopmanage->SBSZClick();
+    Frm_shopmanage->run(Cmd::SBSZClick);
     EXPECT_EQ(messages(), QStringList{QStringLiteral("对不起，您无此权限")});
     EXPECT_NE(currentPage(), QStringLiteral("spSkinTabSheet8"));
 }

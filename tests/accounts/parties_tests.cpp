@@ -85,18 +85,18 @@ TEST_F(PartiesTab, EachKindShowsItsWordsListAndLayout)
     party(3, QStringLiteral("单位丙"));
     signIn(QStringLiteral("超级用户"));
     struct Kind {
-        void (TFrm_shopmanage::*entry)();
+        Cmd entry;
         const char* word;
         const char* file;
         const char* only;
     };
-    const Kind kinds[] = {{&TFrm_shopmanage::MenuItem6Click, "供货商", "ghscolumn.ini", "供货商乙"},
-                          {&TFrm_shopmanage::MenuwldwClick, "往来单位", "wldwcolumn.ini", "单位丙"},
-                          {&TFrm_shopmanage::SBKhglClick, "客户", "khcolumn.ini", "顾客甲"}};
+    const Kind kinds[] = {{Cmd::MenuItem6Click, "供货商", "ghscolumn.ini", "供货商乙"},
+                          {Cmd::MenuwldwClick, "往来单位", "wldwcolumn.ini", "单位丙"},
+                          {Cmd::SBKhglClick, "客户", "khcolumn.ini", "顾客甲"}};
     for (const Kind& k : kinds) {
         const QString word = QString::fromUtf8(k.word);
         SCOPED_TRACE(k.word);
-        (Frm_shopmanage->*k.entry)();
+        Frm_shopmanage->run(k.entry);
         EXPECT_EQ(currentPage(), QStringLiteral("spSkinTabSheet7"));
         EXPECT_EQ(page()->curpeokind, word);
         EXPECT_EQ(Frm_shopmanage->spSkinTabSheet7->windowTitle(), word + QStringLiteral("清单"));
@@ -120,7 +120,7 @@ TEST_F(PartiesTab, EachKindShowsItsWordsListAndLayout)
 TEST_F(PartiesTab, WithoutTheRightNothingOpens)
 {
     signInWith({QStringLiteral("rkright")});
-    Frm_shopmanage->MenuItem6Click();
+    Frm_shopmanage->run(Cmd::MenuItem6Click);
     EXPECT_EQ(messages(), QStringList{QStringLiteral("对不起，您无此权限")});
     EXPECT_NE(currentPage(), QStringLiteral("spSkinTabSheet7"));
     EXPECT_TRUE(page()->curpeokind.isEmpty());
@@ -129,7 +129,7 @@ TEST_F(PartiesTab, WithoutTheRightNothingOpens)
 TEST_F(PartiesTab, AddSavesThePanelAndReloads)
 {
     signIn(QStringLiteral("超级用户"));
-    Frm_shopmanage->MenuItem6Click();
+    Frm_shopmanage->run(Cmd::MenuItem6Click);
     PartiesPage* p = page();
     p->EdPeoName->setText(QStringLiteral(" O'Neil "));
     p->MemoPeoAddr->setText(QStringLiteral("King's Road"));
@@ -170,7 +170,7 @@ TEST_F(PartiesTab, ModifyAfterMovingTheCursorWritesTheClickedRow)
     const qint64 ann = party(1, QStringLiteral("Ann"));
     const qint64 bob = party(1, QStringLiteral("Bob"));
     signIn(QStringLiteral("超级用户"));
-    Frm_shopmanage->SBKhglClick();
+    Frm_shopmanage->run(Cmd::SBKhglClick);
     PartiesPage* p = page();
     click(rowOf(QStringLiteral("Ann")));
     EXPECT_TRUE(p->SBKHGLEdit->isEnabled());
@@ -210,7 +210,7 @@ TEST_F(PartiesTab, DeleteActsOnChosenRowsOnly)
     for (const char* n : {"A", "B", "C", "D"})
         party(1, QString::fromLatin1(n));
     signIn(QStringLiteral("超级用户"));
-    Frm_shopmanage->SBKhglClick();
+    Frm_shopmanage->run(Cmd::SBKhglClick);
     PartiesPage* p = page();
 
     // A reload forgets the row clicked before it: F3 deletes nothing.
@@ -249,7 +249,7 @@ TEST_F(PartiesTab, NoEditRightRefusesModifyAndDelete)
 {
     const qint64 id = party(1, QStringLiteral("A"));
     signInWith({QStringLiteral("khglright"), QStringLiteral("Noeditright")});
-    Frm_shopmanage->SBKhglClick();
+    Frm_shopmanage->run(Cmd::SBKhglClick);
     PartiesPage* p = page();
     click(0);
     p->EdPeoName->setText(QStringLiteral("Z"));
@@ -266,7 +266,7 @@ TEST_F(PartiesTab, UserHeldToOwnPartiesSeesAndAddsOnlyThose)
     party(1, QStringLiteral("别人的"), QStringLiteral("员工9"));
     signInWith({QStringLiteral("khglright"), QStringLiteral("Nockqtyhright"), QStringLiteral("ggyhright")});
     party(1, QStringLiteral("我的"), QStringLiteral("员工1"));
-    Frm_shopmanage->SBKhglClick();
+    Frm_shopmanage->run(Cmd::SBKhglClick);
     PartiesPage* p = page();
     EXPECT_EQ(listed(), QStringList{QStringLiteral("我的")});
     EXPECT_FALSE(p->edPeoywy->isEnabled());
@@ -283,7 +283,7 @@ TEST_F(PartiesTab, SearchFallsBackToDefaultLayoutWhenTheFileIsGone)
 {
     party(1, QStringLiteral("A"));
     signIn(QStringLiteral("超级用户"));
-    Frm_shopmanage->SBKhglClick();
+    Frm_shopmanage->run(Cmd::SBKhglClick);
     ASSERT_TRUE(QFile::remove(layoutFile(QStringLiteral("khcolumn.ini"))));
     page()->EdfindKh->setText(QStringLiteral("A"));
     page()->SBFindKHClick();
@@ -299,7 +299,7 @@ TEST_F(PartiesTab, QuickAddFromThePurchasePanelPutsTheSupplierIntoItsCombo)
 {
     party(1, QStringLiteral("老王"));  // a customer: free as a supplier's name
     signIn(QStringLiteral("超级用户"));
-    Frm_shopmanage->SBCgjhClick();
+    Frm_shopmanage->run(Cmd::SBCgjhClick);
     PurchasePage* purchase = Frm_shopmanage->page<PurchasePage>();
     ASSERT_TRUE(FrmWLDW);
     QString caption, label;
@@ -328,7 +328,7 @@ TEST_F(PartiesTab, QuickAddKeepsTheWindowOpenOnADuplicateAndEscLeavesThePanel)
 {
     party(1, QStringLiteral("Ann"));
     signIn(QStringLiteral("超级用户"));
-    Frm_shopmanage->SBXschClick();
+    Frm_shopmanage->run(Cmd::SBXschClick);
     SalesPage* sales = Frm_shopmanage->page<SalesPage>();
     sales->Com_Kh->setText(QStringLiteral("before"));
     bool stayedOpen = false;
@@ -353,7 +353,7 @@ TEST_F(PartiesTab, QuickAddKeepsTheWindowOpenOnADuplicateAndEscLeavesThePanel)
 TEST_F(PartiesTab, QuickAddForAnEmployeeFixesTheSalesman)
 {
     signInWith({QStringLiteral("rkright")});
-    Frm_shopmanage->SBCgjhClick();
+    Frm_shopmanage->run(Cmd::SBCgjhClick);
     bool ywyEnabled = true;
     WhenModal save([&](QWidget*) {
         ywyEnabled = FrmWLDW->edPeoywy->isEnabled();
@@ -378,7 +378,7 @@ TEST_F(PartiesTab, PrintAndExportTheListUnderTheKindsTitle)
     party(2, QStringLiteral("O'Neil"));
     party(2, QStringLiteral("华强"));
     signIn(QStringLiteral("超级用户"));
-    Frm_shopmanage->MenuItem6Click();
+    Frm_shopmanage->run(Cmd::MenuItem6Click);
     ASSERT_EQ(listed().size(), 2);
 
     // A print before it left other texts on the shared printer.

@@ -104,7 +104,7 @@ TEST_F(ProfitPages, EntryNeedsTheProfitRightThenShowsThisMonth)
 {
     host->shop.rights.splrright = false;
     host->shared.xssheettype = 1;
-    ASSERT_TRUE(host->run(QStringLiteral("MenuKHLRClick")));
+    ASSERT_TRUE(host->run(Cmd::MenuKHLRClick));
     EXPECT_EQ(host->hint, NavHint::MenuKHLR);
     EXPECT_EQ(host->shared.xssheettype, 0);
     EXPECT_EQ(script->texts(), QStringList{QStringLiteral("对不起，您无此权限")});
@@ -113,7 +113,7 @@ TEST_F(ProfitPages, EntryNeedsTheProfitRightThenShowsThisMonth)
 
     host->shop.rights.splrright = true;
     customer->customerCombo->setText(QStringLiteral("乙"));
-    host->run(QStringLiteral("MenuKHLRClick"));
+    host->run(Cmd::MenuKHLRClick);
     EXPECT_EQ(host->active, customerSheet.get());
     EXPECT_TRUE(customer->customerCombo->text().isEmpty());
     EXPECT_EQ(keys(customer->master), (QStringList{"乙", "甲", "<null>"}));
@@ -123,7 +123,7 @@ TEST_F(ProfitPages, EntryNeedsTheProfitRightThenShowsThisMonth)
     EXPECT_EQ(customer->masterGrid->sortMarker(4), forms::SortMarker::Down);
     EXPECT_FALSE(customer->khlrallmode);
 
-    host->run(QStringLiteral("MenuYGLRClick"));
+    host->run(Cmd::MenuYGLRClick);
     EXPECT_EQ(host->hint, NavHint::MenuYGLR);
     EXPECT_EQ(keys(employee->master), (QStringList{"张三", "李四"}));  // seller, pinyin descending
     EXPECT_EQ(employee->masterGrid->model()->headerData(4, Qt::Horizontal).toString(),

@@ -92,7 +92,7 @@ TEST_F(RepayWindow, OpenersRefuseWithoutTheRightOrWithoutAnyDebt)
 {
     signInWith({QStringLiteral("rkright"), QStringLiteral("ckright"), QStringLiteral("NoHKright")});
     purchase(QStringLiteral("纸厂"), 10);
-    Frm_shopmanage->SBCgjhClick();
+    Frm_shopmanage->run(Cmd::SBCgjhClick);
     Frm_shopmanage->page<PurchasePage>()->btncghk->click();
     EXPECT_EQ(messages().last(), QStringLiteral("您无此权限。"));
     EXPECT_EQ(FrmHK, nullptr);
@@ -100,7 +100,7 @@ TEST_F(RepayWindow, OpenersRefuseWithoutTheRightOrWithoutAnyDebt)
 
     script->clear();
     signIn(QStringLiteral("超级用户"));
-    Frm_shopmanage->SBXschClick();
+    Frm_shopmanage->run(Cmd::SBXschClick);
     SalesPage* sales = Frm_shopmanage->page<SalesPage>();
     QTest::keyClick(sales->DBGridEh2, Qt::Key_F7);
     sales->POPKHHK->actions().at(0)->trigger();
@@ -113,7 +113,7 @@ TEST_F(RepayWindow, PayingASupplierFromThePurchaseTabReloadsTheTab)
     const qint64 ret = purchase(QStringLiteral("纸厂"), -30, QStringLiteral("B"));
     purchase(QStringLiteral("木厂"), 10);
     signIn(QStringLiteral("超级用户"));
-    Frm_shopmanage->SBCgjhClick();
+    Frm_shopmanage->run(Cmd::SBCgjhClick);
     PurchasePage* page = Frm_shopmanage->page<PurchasePage>();
     page->Com_Ghs->setText(QStringLiteral("typed before"));
     QString caption, total, hint, amount, handler;
@@ -158,7 +158,7 @@ TEST_F(RepayWindow, F7AndTheMenuOpenTheCustomerWindowAndCloseReloadsNothing)
 {
     sale(QStringLiteral("王"), 20);
     signInWith({QStringLiteral("ckright"), QStringLiteral("ggyhright")});
-    Frm_shopmanage->SBXschClick();
+    Frm_shopmanage->run(Cmd::SBXschClick);
     SalesPage* sales = Frm_shopmanage->page<SalesPage>();
     sales->Com_Kh->setText(QStringLiteral("kept"));
     QStringList captions;

@@ -150,27 +150,27 @@ TEST_F(StatsPages, EntriesWriteTheirHintThenNeedTheStatisticsRight)
 {
     shopFixture();
     const struct {
-        const char* handler;
+        Cmd handler;
         const QString& hint;
         const char* sheet;
         const char* firstField;
-    } entries[] = {{"N1Click", NavHint::N1, "spSkinTabSheet6", "月份"},
-                   {"NRXSTJClick", NavHint::NRXSTJ, "spSkinTabSheet10", "日"},
-                   {"N2Click", NavHint::N2, "spSkinTabSheet5", "员工"},
-                   {"NKHXSTJClick", NavHint::NKHXSTJ, "spSkinTabSheet9", "客户"}};
+    } entries[] = {{Cmd::N1Click, NavHint::N1, "spSkinTabSheet6", "月份"},
+                   {Cmd::NRXSTJClick, NavHint::NRXSTJ, "spSkinTabSheet10", "日"},
+                   {Cmd::N2Click, NavHint::N2, "spSkinTabSheet5", "员工"},
+                   {Cmd::NKHXSTJClick, NavHint::NKHXSTJ, "spSkinTabSheet9", "客户"}};
     for (const auto& e : entries) {
-        SCOPED_TRACE(e.handler);
+        SCOPED_TRACE(commandName(e.handler).toStdString());
         stack->setCurrentWidget(other);
         host->shop.rights.statright = false;
         script->clear();
-        ASSERT_TRUE(host->run(QString::fromLatin1(e.handler)));
+        ASSERT_TRUE(host->run(e.handler));
         EXPECT_EQ(host->hint, e.hint);
         EXPECT_EQ(script->texts(), QStringList{QStringLiteral("对不起，您无此权限")});
         EXPECT_EQ(stack->currentWidget(), other);
 
         host->shop.rights.statright = true;
         host->hint.clear();
-        host->run(QString::fromLatin1(e.handler));
+        host->run(e.handler);
         EXPECT_EQ(host->hint, e.hint);
         EXPECT_EQ(stack->currentWidget(), sheet(e.sheet));
         // The show ran the tab's statistic into the shared list.
@@ -184,7 +184,7 @@ TEST_F(StatsPages, EntriesWriteTheirHintThenNeedTheStatisticsRight)
 TEST_F(StatsPages, MonthlyTabShowsTheYearsMonthsWithFootersAndChart)
 {
     shopFixture();
-    host->run(QStringLiteral("N1Click"));
+    host->run(Cmd::N1Click);
     EXPECT_EQ(month->Com_year->items().toList(), (QStringList{"2013", "2014"}));
     EXPECT_EQ(month->Com_year->text(), QStringLiteral("2014"));
     EXPECT_EQ(host->cleared, 1);
@@ -221,12 +221,12 @@ TEST_F(StatsPages, MonthlyTabShowsTheYearsMonthsWithFootersAndChart)
 
 TEST_F(StatsPages, WithoutAnySaleTheMonthlyAndDailyTabsStayEmpty)
 {
-    host->run(QStringLiteral("N1Click"));
+    host->run(Cmd::N1Click);
     EXPECT_EQ(list().recordCount(), 0);
     EXPECT_FALSE(month->DBGridEh9->footerShown());
     EXPECT_TRUE(month->Chart1->shownSeries().empty());
     EXPECT_EQ(month->Com_year->text(), QStringLiteral("2014"));
-    host->run(QStringLiteral("NRXSTJClick"));
+    host->run(Cmd::NRXSTJClick);
     EXPECT_EQ(list().recordCount(), 0);
     EXPECT_EQ(day->Chart4->pointCount(0), 0);
     EXPECT_TRUE(script->texts().isEmpty());
@@ -244,9 +244,9 @@ TEST_F(StatsPages, DisplayModeShowsTheBarsOrLinesOfTheTickedAmounts)
         {0, {false, false, true}, {2}},
     };
     shopFixture();
-    host->run(QStringLiteral("N1Click"));
+    host->run(Cmd::N1Click);
     for (AmountStatPage* page : std::initializer_list<AmountStatPage*>{month, day}) {
-        host->run(page == month ? QStringLiteral("N1Click") : QStringLiteral("NRXSTJClick"));
+        host->run(page == month ? Cmd::N1Click : Cmd::NRXSTJClick);
         for (const auto& c : cases) {
             std::array<bool, 6> want{};
             for (int s : c.shown)
@@ -274,7 +274,7 @@ TEST_F(StatsPages, DisplaySettingsAreReadAtShowAndWrittenWhenThePageIsLeft)
     setSys("XSFS", QStringLiteral("1"));
     setSys("XSNR1", QStringLiteral("0"));
     setSys("XSNR3", QStringLiteral("1"));
-    host->run(QStringLiteral("N1Click"));
+    host->run(Cmd::N1Click);
     EXPECT_EQ(month->RBXSFS->itemIndex(), 1);
     EXPECT_EQ(active(month->Chart1), std::vector<int>{5});
 
@@ -287,21 +287,21 @@ TEST_F(StatsPages, DisplaySettingsAreReadAtShowAndWrittenWhenThePageIsLeft)
     EXPECT_EQ(sysValue("XSNR3"), QStringLiteral("1"));
 
     // Nothing ticked is stored as it is; the next show ticks the first amount.
-    host->run(QStringLiteral("N1Click"));
+    host->run(Cmd::N1Click);
     for (QCheckBox* b : month->contentChecks)
         b->setChecked(false);
     stack->setCurrentWidget(other);
     EXPECT_EQ(sysValue("XSNR1"), QStringLiteral("0"));
     EXPECT_EQ(sysValue("XSNR2"), QStringLiteral("0"));
-    host->run(QStringLiteral("N1Click"));
+    host->run(Cmd::N1Click);
     EXPECT_TRUE(month->contentChecks[0]->isChecked());
     EXPECT_EQ(active(month->Chart1), std::vector<int>{0});
 
     // Without a settings file every key of the tab is written.
-    host->run(QStringLiteral("NRXSTJClick"));
+    host->run(Cmd::NRXSTJClick);
     stack->setCurrentWidget(other);
     QFile::remove(SettingsPath());
-    host->run(QStringLiteral("NRXSTJClick"));
+    host->run(Cmd::NRXSTJClick);
     stack->setCurrentWidget(other);
     EXPECT_EQ(sysValue("DAYXSFS"), QStringLiteral("0"));
     EXPECT_EQ(sysValue("DAYXSNR1"), QStringLiteral("1"));
@@ -318,7 +318,7 @@ TEST_F(StatsPages, TheFocusLeavingTheDailyPageStoresItsSettings)
     stack->show();
     stack->activateWindow();
     ASSERT_TRUE(waitUntil([this] { return QApplication::activeWindow() == stack.get(); }));
-    host->run(QStringLiteral("NRXSTJClick"));
+    host->run(Cmd::NRXSTJClick);
     outside->show();
     outside->raise();
     day->RBDAYXSFS->button(1)->click();
@@ -334,7 +334,7 @@ TEST_F(StatsPages, TheFocusLeavingTheDailyPageStoresItsSettings)
 TEST_F(StatsPages, ABadYearIsRefusedBeforeAnyQueryAndAnEmptyOneWaits)
 {
     shopFixture();
-    host->run(QStringLiteral("N1Click"));
+    host->run(Cmd::N1Click);
     const QVariantList params = list().params();
     for (const char* text : {"20x4", "2014' or '1'='1", "-2014"}) {
         script->clear();
@@ -352,7 +352,7 @@ TEST_F(StatsPages, ABadYearIsRefusedBeforeAnyQueryAndAnEmptyOneWaits)
 TEST_F(StatsPages, AFailedStatisticLeavesNoPointsBesideTheEmptyList)
 {
     shopFixture();
-    host->run(QStringLiteral("N1Click"));
+    host->run(Cmd::N1Click);
     ASSERT_EQ(month->Chart1->pointCount(0), 12);
     db().execute(QStringLiteral("alter table ypck rename to ypck_old"));
     month->Com_year->setText(QStringLiteral("2013"));
@@ -371,7 +371,7 @@ TEST_F(StatsPages, DailyTabShowsTheMonthsDaysInTheirFormat)
 {
     shopFixture();
     sell(1, 1.256, "2014-06-20");
-    host->run(QStringLiteral("NRXSTJClick"));
+    host->run(Cmd::NRXSTJClick);
     EXPECT_EQ(day->comdayyear->text(), QStringLiteral("2014"));
     EXPECT_EQ(day->comdaymonth->text(), QStringLiteral("6"));
     EXPECT_EQ(list().recordCount(), 30);
@@ -395,7 +395,7 @@ TEST_F(StatsPages, DailyTabShowsTheMonthsDaysInTheirFormat)
 TEST_F(StatsPages, DailyTabRefusesAMonthOutsideTheYearAndWaitsForEmptyTexts)
 {
     shopFixture();
-    host->run(QStringLiteral("NRXSTJClick"));
+    host->run(Cmd::NRXSTJClick);
     const QVariantList params = list().params();
     const struct {
         const char* year;
@@ -419,7 +419,7 @@ TEST_F(StatsPages, DailyTabRefusesAMonthOutsideTheYearAndWaitsForEmptyTexts)
 TEST_F(StatsPages, EmployeeTabSharesThePeriodAndAllYearsMeansAllMonths)
 {
     shopFixture();
-    host->run(QStringLiteral("N2Click"));
+    host->run(Cmd::N2Click);
     EXPECT_EQ(staff->Com_peryear->items().toList(), (QStringList{"2013", "2014", "所有年"}));
     EXPECT_EQ(staff->Com_permonth->items().count(), 13);
     EXPECT_EQ(staff->Com_permonth->items().at(12), QStringLiteral("所有月份"));
@@ -452,7 +452,7 @@ TEST_F(StatsPages, EmployeeTabSharesThePeriodAndAllYearsMeansAllMonths)
 TEST_F(StatsPages, CustomerChartNamesTheUnknownCustomerAndSwitchesBarsAndPie)
 {
     shopFixture();
-    host->run(QStringLiteral("NKHXSTJClick"));
+    host->run(Cmd::NKHXSTJClick);
     EXPECT_EQ(customer->Chart3->title(), QStringLiteral("2014年6月客户销售统计"));
     EXPECT_EQ(listColumn(0), (QStringList{"", "甲", "乙"}));
     EXPECT_EQ(labels(customer->Chart3, 0), (QStringList{"未知客户", "甲", "乙"}));
@@ -471,7 +471,7 @@ TEST_F(StatsPages, CustomerChartNamesTheUnknownCustomerAndSwitchesBarsAndPie)
 TEST_F(StatsPages, ChartsDrawTheShownSeriesInTheirColours)
 {
     shopFixture();
-    host->run(QStringLiteral("N1Click"));
+    host->run(Cmd::N1Click);
     for (QCheckBox* b : month->contentChecks)
         b->setChecked(true);
     month->RBXSFSClick();
@@ -502,7 +502,7 @@ TEST_F(StatsPages, ChartsDrawTheShownSeriesInTheirColours)
         EXPECT_EQ(line->count(), 12);
     }
 
-    host->run(QStringLiteral("NKHXSTJClick"));
+    host->run(Cmd::NKHXSTJClick);
     customer->Chart3->sync();
     c = customer->Chart3->chart();
     ASSERT_EQ(c->series().size(), 1);
@@ -570,7 +570,7 @@ TEST_F(StatsPages, PieSlicesGiveTheListsShareAndLeaveOutRowsAtOrBelowZero)
 TEST_F(StatsPages, TitleClicksSortTheListUpThenDown)
 {
     shopFixture();
-    host->run(QStringLiteral("NKHXSTJClick"));
+    host->run(Cmd::NKHXSTJClick);
     forms::DataGrid* g = customer->DBGridEh10;
     g->horizontalHeader()->sectionClicked(1);
     EXPECT_EQ(listColumn(1), (QStringList{"-15", "10", "25"}));
@@ -602,7 +602,7 @@ namespace {
 TEST_F(StatsPages, EachTabPrintsItsGridUnderItsChartsTitleAndNothingOfTheLastPrint)
 {
     shopFixture();
-    host->run(QStringLiteral("N1Click"));
+    host->run(Cmd::N1Click);
     // A parties print left its title and footers on the shared printer.
     gridprint::PrintSettings& carried = host->printer.settings();
     carried.title = {QStringLiteral("客户清单")};
@@ -629,10 +629,11 @@ TEST_F(StatsPages, EveryColumnAndTotalOfTheGridShowsWhole)
     shopFixture();
     stack->resize(1366, 700);
     stack->show();
-    for (auto [entry, g] : {std::pair{"N1Click", month->DBGridEh9}, std::pair{"NKHXSTJClick", customer->DBGridEh10}}) {
-        host->run(QString::fromLatin1(entry));
+    for (auto [entry, g] :
+         {std::pair{Cmd::N1Click, month->DBGridEh9}, std::pair{Cmd::NKHXSTJClick, customer->DBGridEh10}}) {
+        host->run(entry);
         QApplication::processEvents();
-        EXPECT_GE(g->viewport()->width(), g->horizontalHeader()->length()) << entry;
+        EXPECT_GE(g->viewport()->width(), g->horizontalHeader()->length()) << commandName(entry).toStdString();
     }
 }
 

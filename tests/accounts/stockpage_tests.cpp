@@ -81,7 +81,7 @@ protected:
 TEST_F(StockPage_, ProductProfitOfThisMonthAgreesWithAHandComputation)
 {
     handFixture();
-    openFrame()->SBKCLRClick();
+    openFrame()->run(Cmd::SBKCLRClick);
     ASSERT_EQ(lists().ADOQkc.recordCount(), 4);
 
     // June 2014. 可乐: all-time 30 bought for 70, 11 sold for 59; June 20 bought for
@@ -144,7 +144,7 @@ TEST_F(StockPage_, ProductProfitOfThisMonthAgreesWithAHandComputation)
 TEST_F(StockPage_, AllTimeAndCustomerQueriesThroughThePanel)
 {
     handFixture();
-    openFrame()->SBKCLRClick();
+    openFrame()->run(Cmd::SBKCLRClick);
     StockPage* p = page();
     p->BtnFindXSTJClick();
     p->RB_SeltimeTypeXstj->setItemIndex(4);  // 所有时间
@@ -168,7 +168,7 @@ TEST_F(StockPage_, StockViewOfAStockOnlyUserHoldsNoMoneyFigure)
     handFixture();
     addUser("kc", "pw", "库管", {"kcright"});
     openFrame("kc");
-    Frm_shopmanage->SBKCCKClick();  // the frame's switch runs the page's entry
+    Frm_shopmanage->run(Cmd::SBKCCKClick);  // the frame's switch runs the page's entry
     SharedLists& s = lists();
     EXPECT_EQ(currentPage(), QStringLiteral("spSkinTabSheet3"));
     EXPECT_TRUE(s.kcckmode);
@@ -192,7 +192,7 @@ TEST_F(StockPage_, StockViewOfAStockOnlyUserHoldsNoMoneyFigure)
         EXPECT_TRUE(w->isHidden()) << w->objectName().toStdString();
 
     // The profit view is refused and changes nothing.
-    Frm_shopmanage->SBKCLRClick();
+    Frm_shopmanage->run(Cmd::SBKCLRClick);
     EXPECT_EQ(refusals(), 1);
     EXPECT_TRUE(s.kcckmode);
     EXPECT_EQ(s.ADOQkc.fieldNames(), fields);
@@ -206,8 +206,8 @@ TEST_F(StockPage_, EachEntryIsRefusedWithoutItsRight)
 {
     addUser("none", "pw", "无权", {"rkright"});
     openFrame("none");
-    Frm_shopmanage->SBKCCKClick();
-    Frm_shopmanage->SBKCLRClick();
+    Frm_shopmanage->run(Cmd::SBKCCKClick);
+    Frm_shopmanage->run(Cmd::SBKCLRClick);
     EXPECT_EQ(refusals(), 2);
     EXPECT_NE(currentPage(), QStringLiteral("spSkinTabSheet3"));
     EXPECT_FALSE(lists().ADOQkc.active());
@@ -260,7 +260,7 @@ TEST_F(StockPage_, ProfitViewShowsEveryColumnAndTheSalesCostSwitchSetsTheWidths)
 TEST_F(StockPage_, TitlesCarryThePeriodAndThePerson)
 {
     handFixture();
-    openFrame()->SBKCLRClick();
+    openFrame()->run(Cmd::SBKCLRClick);
     StockPage* p = page();
     auto title = [this](const char* field) {
         const forms::GridColumn g = grid()->column(column(field));
@@ -347,7 +347,7 @@ TEST_F(StockPage_, AlarmPaintsStockBelowTheThresholdRed)
 
 TEST_F(StockPage_, ThresholdBoxStoresOnlyNumbers)
 {
-    openFrame()->SBKCCKClick();
+    openFrame()->run(Cmd::SBKCCKClick);
     StockPage* p = page();
     script->clear();
     p->EDKCSL->setText("3.5");
@@ -386,7 +386,7 @@ TEST_F(StockPage_, ThresholdBoxStoresOnlyNumbers)
 TEST_F(StockPage_, MonthOrYearThatMakesNoPeriodIsRefusedBeforeTheQuery)
 {
     handFixture();
-    openFrame()->SBKCLRClick();
+    openFrame()->run(Cmd::SBKCLRClick);
     StockPage* p = page();
     const QString before = lists().ADOQkc.sql();
     p->BtnFindXSTJClick();
@@ -409,7 +409,7 @@ TEST_F(StockPage_, MonthOrYearThatMakesNoPeriodIsRefusedBeforeTheQuery)
 TEST_F(StockPage_, ShortcutsListAllProductsAndKeepThePanelTexts)
 {
     handFixture();
-    openFrame()->SBKCCKClick();
+    openFrame()->run(Cmd::SBKCCKClick);
     StockPage* p = page();
     SharedLists& s = lists();
     EXPECT_EQ(s.tjperiodkind, QStringLiteral("6月"));
@@ -451,7 +451,7 @@ TEST_F(StockPage_, ProductCascadeFromThePurchases)
     handFixture();
     buy({"零食", "薯片", "小包", "C2"}, 1, 1, "2014-06-01");
     buy({"零食", "薯片", "小包", "C3"}, 1, 1, "2014-06-01");
-    openFrame()->SBKCLRClick();
+    openFrame()->run(Cmd::SBKCLRClick);
     StockPage* p = page();
     p->BtnFindXSTJClick();
     EXPECT_FALSE(p->PanelFind->isHidden());
@@ -480,7 +480,7 @@ TEST_F(StockPage_, ProductCascadeFromThePurchases)
 TEST_F(StockPage_, KeysOfTheButtonBarAndThePanel)
 {
     handFixture();
-    openFrame()->SBKCLRClick();
+    openFrame()->run(Cmd::SBKCLRClick);
     StockPage* p = page();
     QTest::keyClick(p->EDKCSL, Qt::Key_F5);
     EXPECT_FALSE(p->PanelFind->isHidden());
@@ -525,7 +525,7 @@ namespace {
 TEST_F(StockPage_, ExportWritesTheListAsShownUnderItsTitle)
 {
     handFixture();
-    openFrame()->SBKCLRClick();
+    openFrame()->run(Cmd::SBKCLRClick);
     StockPage* p = page();
     ASSERT_EQ(listedCodes().size(), 4);
     // The view's order: by code, descending.

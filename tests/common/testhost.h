@@ -2,7 +2,6 @@
 // its own. It records what the page asks of the frame.
 #pragma once
 
-#include <QHash>
 #include <QStringList>
 #include <QWidget>
 
@@ -30,15 +29,11 @@ public:
     }
     QString caption() const override { return QStringLiteral("Brimvale"); }
     gridprint::GridPrinter& gridPrinter() override { return printer; }
-    void addHandler(const QString& name, std::function<void()> handler) override { handlers.insert(name, handler); }
-    bool run(const QString& name) override
+    void addHandler(Cmd cmd, std::function<void()> handler) override { handlers.add(cmd, std::move(handler)); }
+    bool run(Cmd cmd) override
     {
-        ran << name;
-        const auto it = handlers.constFind(name);
-        if (it == handlers.constEnd())
-            return false;
-        (*it)();
-        return true;
+        ran << commandName(cmd);
+        return handlers.run(cmd);
     }
 
     ShopContext shop;
@@ -48,6 +43,6 @@ public:
     QString hint;
     int cleared = 0;
     std::function<void()> onClear;  // what the frame would clear
-    QStringList ran;
-    QHash<QString, std::function<void()>> handlers;
+    QStringList ran;  // by handler name
+    CommandTable handlers;
 };

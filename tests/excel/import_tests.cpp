@@ -106,16 +106,16 @@ TEST_F(Import, TargetsFromTheActiveTab)
         const char* table;
         int party;
         bool isReturn, stockMove;
-        const char* reload;
+        std::optional<Cmd> reload;
     } cases[] = {
-        {"采购进货", 1, 0, "采购进货", "yprk", 0, false, true, "But_findall1Click"},
-        {"采购进货", 2, 1, "采购退货", "yprk", 0, true, true, "But_findall1Click"},
-        {"销售出货", 0, 1, "销售出货", "ypck", 0, false, true, "But_findallClick"},
-        {"销售出货", 1, 2, "销售退货", "ypck", 0, true, true, "But_findallClick"},
-        {"客户清单", 1, 1, "客户清单", "KhGHS", 1, false, false, "SBKHGLAllClick"},
-        {"供货商清单", 0, 0, "供货商清单", "KhGHS", 2, false, false, "SBKHGLAllClick"},
-        {"往来单位清单", 0, 0, "往来单位清单", "KhGHS", 3, false, false, "SBKHGLAllClick"},
-        {"库存利润", 1, 1, "库存利润", "", 0, false, false, ""},
+        {"采购进货", 1, 0, "采购进货", "yprk", 0, false, true, Cmd::But_findall1Click},
+        {"采购进货", 2, 1, "采购退货", "yprk", 0, true, true, Cmd::But_findall1Click},
+        {"销售出货", 0, 1, "销售出货", "ypck", 0, false, true, Cmd::But_findallClick},
+        {"销售出货", 1, 2, "销售退货", "ypck", 0, true, true, Cmd::But_findallClick},
+        {"客户清单", 1, 1, "客户清单", "KhGHS", 1, false, false, Cmd::SBKHGLAllClick},
+        {"供货商清单", 0, 0, "供货商清单", "KhGHS", 2, false, false, Cmd::SBKHGLAllClick},
+        {"往来单位清单", 0, 0, "往来单位清单", "KhGHS", 3, false, false, Cmd::SBKHGLAllClick},
+        {"库存利润", 1, 1, "库存利润", "", 0, false, false, std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.caption);
@@ -125,7 +125,7 @@ TEST_F(Import, TargetsFromTheActiveTab)
         EXPECT_EQ(t.ImportPartyKind, c.party);
         EXPECT_EQ(t.IsReturnImport, c.isReturn);
         EXPECT_EQ(t.IsStockMoveImport, c.stockMove);
-        EXPECT_EQ(t.reloadHandler, QString::fromUtf8(c.reload));
+        EXPECT_EQ(t.reloadHandler, c.reload);
         EXPECT_EQ(t.TargetSql.isEmpty(), *c.table == 0);
         if (*c.table) {
             EXPECT_NO_THROW(fieldNames(t));

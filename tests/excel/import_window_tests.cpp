@@ -123,7 +123,7 @@ const std::vector<QString> kHeader = {QStringLiteral("商品大类"), QStringLit
 TEST_F(ImportWindow, F8OnThePurchaseTabImportsAndReloadsTheList)
 {
     signIn(QStringLiteral("超级用户"));
-    Frm_shopmanage->SBCgjhClick();
+    Frm_shopmanage->run(Cmd::SBCgjhClick);
     script->clear();  // the first-product hint of an empty book
     PurchasePage* page = Frm_shopmanage->page<PurchasePage>();
     ASSERT_TRUE(page);
@@ -171,7 +171,7 @@ TEST_F(ImportWindow, F8OnThePurchaseTabImportsAndReloadsTheList)
 TEST_F(ImportWindow, TheSalesReturnModeAndThePartyTabChooseTheirTargets)
 {
     signIn(QStringLiteral("超级用户"));
-    Frm_shopmanage->MenuItem4Click();  // customer returns
+    Frm_shopmanage->run(Cmd::MenuItem4Click);  // customer returns
     SalesPage* sales = Frm_shopmanage->page<SalesPage>();
     QString target, names;
     WhenUp first([] { return static_cast<QWidget*>(FrmDREXECEL); }, [&] {
@@ -187,7 +187,7 @@ TEST_F(ImportWindow, TheSalesReturnModeAndThePartyTabChooseTheirTargets)
     EXPECT_TRUE(names.contains(QStringLiteral("退货数量(*)")));
 
     // The party tab's menu item, on the suppliers' list: a supplier is imported.
-    Frm_shopmanage->MenuItem6Click();
+    Frm_shopmanage->run(Cmd::MenuItem6Click);
     PartiesPage* parties = Frm_shopmanage->page<PartiesPage>();
     const QString file = book(testxl::SheetBuilder()
                                   .row(1, {"供货商简称", "主联系人"})
@@ -209,7 +209,7 @@ TEST_F(ImportWindow, TheSalesReturnModeAndThePartyTabChooseTheirTargets)
 TEST_F(ImportWindow, AFileItCannotReadChangesNothing)
 {
     signIn(QStringLiteral("超级用户"));
-    Frm_shopmanage->SBCgjhClick();
+    Frm_shopmanage->run(Cmd::SBCgjhClick);
     script->clear();  // the first-product hint of an empty book
     PurchasePage* page = Frm_shopmanage->page<PurchasePage>();
     const QString encrypted = dir.filePath(QStringLiteral("加密.xlsx"));
@@ -254,7 +254,7 @@ TEST_F(ImportWindow, AFileItCannotReadChangesNothing)
 TEST_F(ImportWindow, ACancelledImportShowsTheReasonAndKeepsTheWindowOpen)
 {
     signIn(QStringLiteral("超级用户"));
-    Frm_shopmanage->SBCgjhClick();
+    Frm_shopmanage->run(Cmd::SBCgjhClick);
     script->clear();  // the first-product hint of an empty book
     PurchasePage* page = Frm_shopmanage->page<PurchasePage>();
     const QString file = book(testxl::SheetBuilder()
@@ -281,7 +281,7 @@ TEST_F(ImportWindow, ACancelledImportShowsTheReasonAndKeepsTheWindowOpen)
 TEST_F(ImportWindow, TheSampleSheetHoldsTheImportableNames)
 {
     signIn(QStringLiteral("超级用户"));
-    Frm_shopmanage->SBCgjhClick();
+    Frm_shopmanage->run(Cmd::SBCgjhClick);
     script->clear();  // the first-product hint of an empty book
     const QString file = dir.filePath(QStringLiteral("样式.xlsx"));
     UrlCatcher opened;

@@ -195,6 +195,37 @@ INSTANTIATE_TEST_SUITE_P(Table, Format,
                                            FormatCase{"", 0.1 + 0.2, "0.3"}, FormatCase{"0元", 7.6, "8元"}),
                          [](const ::testing::TestParamInfo<FormatCase>& i) { return std::to_string(i.index); });
 
+// The parts the grid printer sizes a number column by.
+TEST(NumberFormat, TakesTheDigitsPatternApartFromTheTextAroundIt)
+{
+    const struct {
+        const char* format;
+        bool hasDigits;
+        const char* head;
+        const char* tail;
+        int minInt, minDec, maxDec;
+        bool grouping;
+    } cases[] = {
+        {"0.00", true, "", "", 1, 2, 2, false},
+        {"#0.##", true, "", "", 1, 0, 2, false},
+        {"#.0#0#", true, "", "", 0, 3, 4, false},
+        {"#,##0.00", true, "", "", 1, 2, 2, true},
+        {"共0元", true, "共", "元", 1, 0, 0, false},
+        {"元", false, "元", "", 0, 0, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        const forms::NumberFormat f = forms::NumberFormat::parse(QString::fromUtf8(c.format));
+        EXPECT_EQ(f.hasDigits, c.hasDigits);
+        EXPECT_EQ(f.head, QString::fromUtf8(c.head));
+        EXPECT_EQ(f.tail, QString::fromUtf8(c.tail));
+        EXPECT_EQ(f.minInt, c.minInt);
+        EXPECT_EQ(f.minDec, c.minDec);
+        EXPECT_EQ(f.maxDec, c.maxDec);
+        EXPECT_EQ(f.grouping, c.grouping);
+    }
+}
+
 TEST_F(Grid, FootersShowTextOrTheSumOverVisibleRows)
 {
     grid->setFooter(Name, FooterKind::Text, QStringLiteral("2014年合计"));

@@ -9,6 +9,7 @@
 #include <QToolButton>
 
 #include <csignal>
+#include <stdexcept>
 
 #include "../os/waituntil.h"
 #include "nav_fixture.h"
@@ -20,7 +21,23 @@
 
 namespace {
 
-using Handler = void (TFrm_shopmanage::*)();
+// A switch: a command the pages handle, or one of the frame's own handlers.
+class Handler {
+public:
+    Handler(Cmd cmd) : cmd_(cmd) {}
+    Handler(void (TFrm_shopmanage::*own)()) : own_(own) {}
+    void operator()() const
+    {
+        if (own_)
+            (Frm_shopmanage->*own_)();
+        else
+            Frm_shopmanage->run(cmd_);
+    }
+
+private:
+    Cmd cmd_ = Cmd{};
+    void (TFrm_shopmanage::*own_)() = nullptr;
+};
 
 struct SwitchCase {
     const char* name;
@@ -31,57 +48,57 @@ struct SwitchCase {
 };
 
 const SwitchCase kSwitches[] = {
-    {"SBCgjhClick", &TFrm_shopmanage::SBCgjhClick,
+    {"SBCgjhClick", Cmd::SBCgjhClick,
      "界面导航--操作提示：依次录入商品大类，商品名称，商品规格，商品编码，进货数量(初次登记为此商品的库存数量)，进货单价等，"
      "最后按\"增加\"按钮，即完成商品的采购登记",
      "rkright", "spSkinTabSheet1"},
-    {"MenuItem1Click", &TFrm_shopmanage::MenuItem1Click,
+    {"MenuItem1Click", Cmd::MenuItem1Click,
      "界面导航--操作提示：依次录入商品大类，商品名称，商品规格，商品编码，进货数量(初次登记为此商品的库存数量)，进货单价等，"
      "最后按\"增加\"按钮，即完成商品的采购登记",
      "rkright", "spSkinTabSheet1"},
-    {"MenuItem2Click", &TFrm_shopmanage::MenuItem2Click,
+    {"MenuItem2Click", Cmd::MenuItem2Click,
      "界面导航--操作提示：如需要退货给供货商，在此界面录入要退货的商品信息，退货数量和单价等，最后按\"增加\"按钮", "rkright",
      "spSkinTabSheet1"},
-    {"SBXschClick", &TFrm_shopmanage::SBXschClick,
+    {"SBXschClick", Cmd::SBXschClick,
      "界面导航--操作提示：点商品编码右边的“查找商品”按钮，选择要销售的商品后，录入出货数量，出货单价等，最后按\"增加\"按钮"
      "即完成商品的销售登记",
      "ckright", "spSkinTabSheet2"},
-    {"MenuItem3Click", &TFrm_shopmanage::MenuItem3Click,
+    {"MenuItem3Click", Cmd::MenuItem3Click,
      "界面导航--操作提示：点商品编码右边的“查找商品”按钮，选择要销售的商品后，录入出货数量，出货单价等，最后按\"增加\"按钮"
      "即完成商品的销售登记",
      "ckright", "spSkinTabSheet2"},
-    {"MenuItem4Click", &TFrm_shopmanage::MenuItem4Click,
+    {"MenuItem4Click", Cmd::MenuItem4Click,
      "界面导航--操作提示：如客户需要退货，在此界面录入客户要退货的商品信息，退货数量和单价等，最后按\"增加\"按钮", "ckright",
      "spSkinTabSheet2"},
-    {"SBKCCKClick", &TFrm_shopmanage::SBKCCKClick,
+    {"SBKCCKClick", Cmd::SBKCCKClick,
      "界面导航--可查看所有商品的库存，按\"查询\"按钮可查询指定商品的库存，或者查询某一月的采购，销售，利润情况", "kcright",
      "spSkinTabSheet3"},
-    {"SBKCLRClick", &TFrm_shopmanage::SBKCLRClick,
+    {"SBKCLRClick", Cmd::SBKCLRClick,
      "界面导航--可查看所有商品的利润，尝试点下方的\"客户利润\"，\"员工销售业绩\",\"员工提成\"按钮给您更多惊喜哦", "splrright",
      "spSkinTabSheet3"},
-    {"MenuKHLRClick", &TFrm_shopmanage::MenuKHLRClick,
+    {"MenuKHLRClick", Cmd::MenuKHLRClick,
      "界面导航--可查看所有客户的利润，按表格下面的加号“+”。可展开此客户的详细销售记录哦！", "splrright", "TabSheetKHLR"},
-    {"MenuYGLRClick", &TFrm_shopmanage::MenuYGLRClick,
+    {"MenuYGLRClick", Cmd::MenuYGLRClick,
      "界面导航--可查看所有员工的销售业绩情况，按表格下面的加号“+”。可展开此员工的详细销售记录哦！", "splrright",
      "TabSheetYGLR"},
     {"BTYGTCClick", &TFrm_shopmanage::BTYGTCClick, "界面导航--可按不同的提成方式来统计各员工的销售提成", "splrright",
      nullptr},
-    {"N1Click", &TFrm_shopmanage::N1Click, "界面导航--轻松查看每月销售的图表", "statright", "spSkinTabSheet6"},
-    {"NRXSTJClick", &TFrm_shopmanage::NRXSTJClick, "界面导航--轻松查看每日销售的图表", "statright", "spSkinTabSheet10"},
-    {"N2Click", &TFrm_shopmanage::N2Click, "界面导航--轻松查看各员工销售的图表", "statright", "spSkinTabSheet5"},
-    {"NKHXSTJClick", &TFrm_shopmanage::NKHXSTJClick, "界面导航--轻松查看各客户销售统计图表", "statright",
+    {"N1Click", Cmd::N1Click, "界面导航--轻松查看每月销售的图表", "statright", "spSkinTabSheet6"},
+    {"NRXSTJClick", Cmd::NRXSTJClick, "界面导航--轻松查看每日销售的图表", "statright", "spSkinTabSheet10"},
+    {"N2Click", Cmd::N2Click, "界面导航--轻松查看各员工销售的图表", "statright", "spSkinTabSheet5"},
+    {"NKHXSTJClick", Cmd::NKHXSTJClick, "界面导航--轻松查看各客户销售统计图表", "statright",
      "spSkinTabSheet9"},
     {"KHQKTJClick", &TFrm_shopmanage::KHQKTJClick, "界面导航--轻松查看各客户欠款记录", "statright", nullptr},
     {"GHSQKTJClick", &TFrm_shopmanage::GHSQKTJClick, "界面导航--轻松查看各供货商欠款记录", "statright", nullptr},
-    {"SBKhglClick", &TFrm_shopmanage::SBKhglClick,
+    {"SBKhglClick", Cmd::SBKhglClick,
      "界面导航--登记您的客户的姓名，联系电话，地址等资料，点下\"短信群发\"按钮将给您更多惊喜哦！（短信群发可给客户发送促销"
      "打折，活动通知等短信，增加顾客购买回头率，有效提升营业额！",
      "khglright", "spSkinTabSheet7"},
-    {"MenuItem6Click", &TFrm_shopmanage::MenuItem6Click, "界面导航--登记您的供货商的姓名，联系电话，地址等资料",
+    {"MenuItem6Click", Cmd::MenuItem6Click, "界面导航--登记您的供货商的姓名，联系电话，地址等资料",
      "khglright", "spSkinTabSheet7"},
-    {"MenuwldwClick", &TFrm_shopmanage::MenuwldwClick,
+    {"MenuwldwClick", Cmd::MenuwldwClick,
      "界面导航--登记您的往来单位（对应其他收支界面）的姓名，联系电话，地址等资料", "khglright", "spSkinTabSheet7"},
-    {"SBSZClick", &TFrm_shopmanage::SBSZClick,
+    {"SBSZClick", Cmd::SBSZClick,
      "界面导航--可在此界面登记一些您的其他收入或者支出，如房租，水电，员工工资等", "SZright", "spSkinTabSheet8"},
     {"SBYGGLClick", &TFrm_shopmanage::SBYGGLClick,
      "界面导航--操作提示：按\"增加\"按钮增加员工名，并分配该员工对应的权限", "yhright", "spSkinTabSheet4"},
@@ -95,7 +112,7 @@ TEST_F(Navigation, RefusedSwitchWritesTheHintAndKeepsThePage)
         signInWith({});
         ASSERT_EQ(currentPage(), QStringLiteral("TabJMDH"));
         script->clear();
-        (Frm_shopmanage->*c.handler)();
+        c.handler();
         EXPECT_EQ(Frm_shopmanage->NavigationHint(), QString::fromUtf8(c.hint)) << c.name;
         EXPECT_EQ(Frm_shopmanage->TabJMDH->LabJMDH->text(), QString::fromUtf8(c.hint)) << c.name;
         EXPECT_EQ(currentPage(), QStringLiteral("TabJMDH")) << c.name;
@@ -116,7 +133,7 @@ TEST_F(Navigation, AllowedSwitchActivatesItsPage)
         // Start from a page no switch opens, so any move shows.
         Frm_shopmanage->ActivatePage(Frm_shopmanage->TabJMDH);
         script->clear();
-        (Frm_shopmanage->*c.handler)();
+        c.handler();
         EXPECT_EQ(Frm_shopmanage->NavigationHint(), QString::fromUtf8(c.hint)) << c.name;
         EXPECT_EQ(currentPage(), QString::fromLatin1(c.page ? c.page : "TabJMDH")) << c.name;
         EXPECT_TRUE(script->shown().isEmpty()) << c.name;
@@ -384,6 +401,43 @@ TEST_F(OutsidePrograms, OnlineUpdateNeedsItsRight)
     Frm_shopmanage->NZXSJClick();
     EXPECT_TRUE(script->shown().isEmpty());
     EXPECT_TRUE(waitUntil([this] { return startedIds(started()).size() == 1; }));
+}
+
+TEST(Commands, OneHandlerACommandAndTheMissingOnesNamed)
+{
+    CommandTable table;
+    QStringList ran;
+    EXPECT_FALSE(table.run(Cmd::N27Click));
+    EXPECT_THROW(table.replace(Cmd::N27Click, [] {}), std::logic_error);
+    table.add(Cmd::N27Click, [&ran] { ran << QStringLiteral("first"); });
+    // A second handler is refused and the first one stays.
+    EXPECT_THROW(table.add(Cmd::N27Click, [&ran] { ran << QStringLiteral("second"); }), std::logic_error);
+    EXPECT_TRUE(table.run(Cmd::N27Click));
+    EXPECT_EQ(ran, QStringList{QStringLiteral("first")});
+    table.replace(Cmd::N27Click, [&ran] { ran << QStringLiteral("watched"); });
+    EXPECT_TRUE(table.run(Cmd::N27Click));
+    EXPECT_EQ(ran.last(), QStringLiteral("watched"));
+
+    const QStringList missing = table.missing();
+    EXPECT_EQ(missing.size(), kCommandCount - 1);
+    EXPECT_FALSE(missing.contains(QStringLiteral("N27Click")));
+    EXPECT_TRUE(missing.contains(QStringLiteral("cgsheetinit")));
+    try {
+        table.requireAll();
+        ADD_FAILURE() << "a table with missing handlers passed";
+    } catch (const std::logic_error& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("MenuDREXECELClick"))) << e.what();
+    }
+}
+
+TEST_F(Navigation, OnceBuiltTheFrameHasOneHandlerForEveryCommand)
+{
+    signIn(QStringLiteral("超级用户"));
+    EXPECT_EQ(Frm_shopmanage->commands().missing(), QStringList());
+    for (int i = 0; i < kCommandCount; ++i) {
+        SCOPED_TRACE(commandName(Cmd(i)).toStdString());
+        EXPECT_THROW(Frm_shopmanage->addHandler(Cmd(i), [] {}), std::logic_error);
+    }
 }
 
 }  // namespace

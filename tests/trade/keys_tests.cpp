@@ -16,8 +16,9 @@
 
 namespace {
 
-// Handlers other parts of the program register by name.
-const char* const kByName[] = {"btncghkClick", "btnhyhkClick", "MenuDREXECELClick", "cButton_spintClick", "N27Click"};
+// Commands other parts of the program handle; the test watches them run.
+const Cmd kByName[] = {Cmd::btncghkClick, Cmd::btnhyhkClick, Cmd::MenuDREXECELClick, Cmd::cButton_spintClick,
+                       Cmd::N27Click};
 
 struct KeyCase {
     const char* name;
@@ -45,8 +46,8 @@ protected:
         Frm_shopmanage->show();
         Frm_shopmanage->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(Frm_shopmanage));
-        for (const char* name : kByName)
-            Frm_shopmanage->addHandler(QString::fromLatin1(name), [this, name] { ran << QString::fromLatin1(name); });
+        for (const Cmd cmd : kByName)
+            Frm_shopmanage->commands().replace(cmd, [this, cmd] { ran << commandName(cmd); });
     }
 
     QWidget* control(bool purchaseSide, const char* name) const
@@ -72,7 +73,7 @@ protected:
         closer.stop();
     }
 
-    // What happened, in a fixed order: handlers run by name, messages and
+    // What happened, in a fixed order: commands run, messages and
     // questions, modal windows, the query panel, the purchase lookup window,
     // and a list that was loaded.
     QString outcome(bool purchaseSide, const QString& titleBefore) const

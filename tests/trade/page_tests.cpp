@@ -97,20 +97,20 @@ TEST_F(Pages, FrameSwitchesAndTheirMenuEntriesReachThePages)
 {
     struct Case {
         const char* entry;  // a menu action of the frame
-        void (TFrm_shopmanage::*handler)();
+        Cmd handler;
         int cg;
         int xs;
         const char* box;
     };
     const Case cases[] = {
-        {"N12", &TFrm_shopmanage::MenuItem2Click, 2, 0, "采购退货"},
-        {"MenuItem1", &TFrm_shopmanage::MenuItem1Click, 1, 0, "采购进货"},
-        {"N15", &TFrm_shopmanage::MenuItem4Click, 0, 2, "客户退货"},
-        {"MenuItem3", &TFrm_shopmanage::MenuItem3Click, 0, 1, "销售出货"},
-        {"MenuItem2", &TFrm_shopmanage::MenuItem2Click, 2, 0, "采购退货"},
-        {"SBCgjh", &TFrm_shopmanage::SBCgjhClick, 1, 0, "采购进货"},
-        {"MenuItem4", &TFrm_shopmanage::MenuItem4Click, 0, 2, "客户退货"},
-        {"SBXsch", &TFrm_shopmanage::SBXschClick, 0, 1, "销售出货"},
+        {"N12", Cmd::MenuItem2Click, 2, 0, "采购退货"},
+        {"MenuItem1", Cmd::MenuItem1Click, 1, 0, "采购进货"},
+        {"N15", Cmd::MenuItem4Click, 0, 2, "客户退货"},
+        {"MenuItem3", Cmd::MenuItem3Click, 0, 1, "销售出货"},
+        {"MenuItem2", Cmd::MenuItem2Click, 2, 0, "采购退货"},
+        {"SBCgjh", Cmd::SBCgjhClick, 1, 0, "采购进货"},
+        {"MenuItem4", Cmd::MenuItem4Click, 0, 2, "客户退货"},
+        {"SBXsch", Cmd::SBXschClick, 0, 1, "销售出货"},
     };
     addPurchase({QStringLiteral("2014-06-01"), 1, 1, QStringLiteral("超级用户"), QStringLiteral("a")});
     openFrame()->FormShow();
@@ -122,7 +122,7 @@ TEST_F(Pages, FrameSwitchesAndTheirMenuEntriesReachThePages)
                 ASSERT_TRUE(a || b) << c.entry;
                 a ? a->trigger() : b->click();
             } else {
-                (Frm_shopmanage->*c.handler)();
+                Frm_shopmanage->run(c.handler);
             }
             EXPECT_EQ(lists().cgsheettype, c.cg) << c.entry << byMenu;
             EXPECT_EQ(lists().xssheettype, c.xs) << c.entry << byMenu;

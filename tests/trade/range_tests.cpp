@@ -111,7 +111,7 @@ TEST_F(Ranges, LastEntryOpensTheDefaultRangeWindow)
     openFrame();
     for (TradePage* page : {static_cast<TradePage*>(purchase()), static_cast<TradePage*>(sales())}) {
         int opened = 0;
-        Frm_shopmanage->addHandler(page == purchase() ? "cgmrfwClick" : "xsmrfwClick", [&] { ++opened; });
+        Frm_shopmanage->commands().replace(page == purchase() ? Cmd::cgmrfwClick : Cmd::xsmrfwClick, [&] { ++opened; });
         QMenu* menu = page->findChild<QMenu*>(page == purchase() ? "POPCGJL" : "POPXSJL");
         ASSERT_TRUE(menu);
         ASSERT_EQ(menu->actions().size(), 7);

@@ -199,7 +199,7 @@ protected:
     void openSales()
     {
         openFrame()->FormShow();
-        Frm_shopmanage->run(QStringLiteral("SBXschClick"));
+        Frm_shopmanage->run(Cmd::SBXschClick);
         ASSERT_EQ(lists().xssheettype, 1);
     }
     void selectRowsWithMemo(forms::DataGrid* grid, const QStringList& memos)
@@ -213,7 +213,7 @@ protected:
                                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
     // Runs a print handler; the preview (or designer) goes to `work`.
-    Shown print(const QString& handler, std::function<void(QDialog*)> work = {})
+    Shown print(Cmd handler, std::function<void(QDialog*)> work = {})
     {
         Shown s;
         report::ModalScript modal;
@@ -252,7 +252,7 @@ TEST_F(ReportPrint, SalesReportOfTwoSelectedRowsWithTheCustomersDebts)
     ASSERT_EQ(listedMemos().size(), 3);
     selectRowsWithMemo(sales()->DBGridEh2, {QStringLiteral("a"), QStringLiteral("b")});
 
-    const Shown s = print(QStringLiteral("cButton_spintClick"));
+    const Shown s = print(Cmd::cButton_spintClick);
     ASSERT_EQ(s.pages, 1);
     EXPECT_EQ(s.count(QStringLiteral("a")) + s.count(QStringLiteral("b")), 2);
     EXPECT_EQ(s.count(QStringLiteral("c")), 0);
@@ -280,7 +280,7 @@ TEST_F(ReportPrint, WithoutSelectionEveryRowPrintsAndBothDebtsAgree)
     ini().writeString(QStringLiteral("Sys"), QStringLiteral("top1"), QStringLiteral("  "));
     ini().writeString(QStringLiteral("Sys"), QStringLiteral("top2"), QString());
     openSales();
-    const Shown s = print(QStringLiteral("cButton_spintClick"));
+    const Shown s = print(Cmd::cButton_spintClick);
     ASSERT_EQ(s.pages, 1);
     EXPECT_EQ(s.count(QStringLiteral("a")) + s.count(QStringLiteral("b")), 2);
     EXPECT_EQ(s.memo(QStringLiteral("mwqqk")), QStringLiteral("13"));
@@ -298,7 +298,7 @@ TEST_F(ReportPrint, VouchersOfTwoCustomersOnTheirOwnPages)
     sale(QStringLiteral("O'Neil"), QStringLiteral("o2"), 2, 10, 4);
     openSales();
     sales()->jrxsjlClick();
-    const Shown s = print(QStringLiteral("MenuItem7Click"));
+    const Shown s = print(Cmd::MenuItem7Click);
     ASSERT_EQ(s.pages, 2);
     // Newest first: O'Neil's two rows, then 王五's.
     EXPECT_TRUE(s.texts[0].contains(QStringLiteral("客户：O'Neil")));
@@ -322,7 +322,7 @@ TEST_F(ReportPrint, VouchersOfTwoCustomersOnTheirOwnPages)
     EXPECT_EQ(fpreview->xssheettype, 1);
 
     // A list report next switches the page-start party filter off.
-    const Shown r = print(QStringLiteral("cButton_spintClick"));
+    const Shown r = print(Cmd::cButton_spintClick);
     EXPECT_EQ(fpreview->xssheettype, 0);
     EXPECT_EQ(r.pages, 1);
 }
@@ -335,7 +335,7 @@ TEST_F(ReportPrint, SelectedVoucherRowOfOneCustomerWithAQuoteInTheName)
     sale(QStringLiteral("王五"), QStringLiteral("w1"), 3, 7, 21);
     openSales();
     selectRowsWithMemo(sales()->DBGridEh2, {QStringLiteral("o2")});
-    const Shown s = print(QStringLiteral("MenuItem7Click"));
+    const Shown s = print(Cmd::MenuItem7Click);
     ASSERT_EQ(s.pages, 1);
     EXPECT_TRUE(s.texts[0].contains(QStringLiteral("客户：O'Neil")));
     EXPECT_EQ(s.memo(QStringLiteral("mwqqk")), QStringLiteral("6"));
@@ -349,7 +349,7 @@ TEST_F(ReportPrint, DesignerChangeShowsOnTheNextVoucher)
     customer(QStringLiteral("客"), QString(), QString());
     sale(QStringLiteral("客"), QStringLiteral("a"), 1, 10, 0);
     openSales();
-    print(QStringLiteral("N27Click"), [](QDialog* d) {
+    print(Cmd::N27Click, [](QDialog* d) {
         auto* des = qobject_cast<report::ReportDesigner*>(d);
         ASSERT_NE(des, nullptr);
         des->select(QStringLiteral("Memo33"));
@@ -357,7 +357,7 @@ TEST_F(ReportPrint, DesignerChangeShowsOnTheNextVoucher)
         EXPECT_TRUE(des->saveClick());
     });
     EXPECT_EQ(shownWindows.size(), 1);
-    const Shown s = print(QStringLiteral("MenuItem7Click"));
+    const Shown s = print(Cmd::MenuItem7Click);
     ASSERT_EQ(s.pages, 1);
     EXPECT_EQ(s.memo(QStringLiteral("Memo33")), QStringLiteral("大写金额"));
     EXPECT_EQ(lists().ADOQ.recordCount(), 1);
@@ -370,7 +370,7 @@ TEST_F(ReportPrint, MissingTemplateIsNamedAndNothingPrints)
     openSales();
     ASSERT_TRUE(QFile::remove(os::inProgramFolder(QStringLiteral("xsbb.chm"))));
     selectRowsWithMemo(sales()->DBGridEh2, {QStringLiteral("a")});
-    const Shown s = print(QStringLiteral("cButton_spintClick"));
+    const Shown s = print(Cmd::cButton_spintClick);
     EXPECT_TRUE(shownWindows.isEmpty());
     ASSERT_EQ(script->shown().size(), 1);
     EXPECT_TRUE(script->shown()[0].text.contains(QStringLiteral("xsbb.chm")));
@@ -379,7 +379,7 @@ TEST_F(ReportPrint, MissingTemplateIsNamedAndNothingPrints)
     script->clear();
     Frmdataconn->adoConn.execute(QStringLiteral("drop table KhGHS"));
     selectRowsWithMemo(sales()->DBGridEh2, {QStringLiteral("a")});
-    print(QStringLiteral("MenuItem7Click"));
+    print(Cmd::MenuItem7Click);
     EXPECT_TRUE(shownWindows.isEmpty());
     EXPECT_TRUE(errorShown());
     EXPECT_EQ(lists().ADOQ.recordCount(), 2);
@@ -396,7 +396,7 @@ TEST_F(ReportPrint, OldSalesReportIsUpgradedOnceOnItsFirstPrint)
         ASSERT_TRUE(r.setMemoText(QStringLiteral("Memo9"), QStringLiteral(" 合计已付 ")));
         ASSERT_TRUE(r.save());
     }
-    const Shown s = print(QStringLiteral("cButton_spintClick"));
+    const Shown s = print(Cmd::cButton_spintClick);
     EXPECT_EQ(s.memo(QStringLiteral("Memo9")), QStringLiteral("合计"));
     report::Report after;
     ASSERT_TRUE(after.load(path));
@@ -408,7 +408,7 @@ TEST_F(ReportPrint, OldSalesReportIsUpgradedOnceOnItsFirstPrint)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray first = f.readAll();
     f.close();
-    print(QStringLiteral("cButton_spintClick"));
+    print(Cmd::cButton_spintClick);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), first);  // the second print saves nothing
 }
@@ -431,7 +431,7 @@ TEST_F(ReportPrint, OldSalesVoucherIsUpgradedMemoByMemo)
         r.setMemoText(QStringLiteral("Memo22"), QStringLiteral("应付金额"));
         ASSERT_TRUE(r.save());
     }
-    const Shown s = print(QStringLiteral("MenuItem7Click"));
+    const Shown s = print(Cmd::MenuItem7Click);
     ASSERT_EQ(s.pages, 1);
     EXPECT_EQ(s.memo(QStringLiteral("hj")), QStringLiteral("20.00"));
     EXPECT_EQ(s.memo(QStringLiteral("Memo32")), QStringLiteral("贰拾元整"));
@@ -462,7 +462,7 @@ TEST_F(ReportPrint, StockReportOfTwoSelectedProductsOneWithoutSpec)
                        "('类','乙','大','B1',3,4,12,12,0,'供','超级用户','2014-06-03'),"
                        "('类','丙','小','C1',1,9,9,9,0,'供','超级用户','2014-06-04')"));
     openFrame()->FormShow();
-    Frm_shopmanage->run(QStringLiteral("SBKCCKClick"));
+    Frm_shopmanage->run(Cmd::SBKCCKClick);
     ASSERT_EQ(lists().cgsheettype + lists().xssheettype, 0);
     ASSERT_TRUE(lists().kcckmode);
     StockPage* page = Frm_shopmanage->page<StockPage>();
@@ -480,7 +480,7 @@ TEST_F(ReportPrint, StockReportOfTwoSelectedProductsOneWithoutSpec)
                                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
     lists().tjperiodtext = QStringLiteral("6月");
-    const Shown s = print(QStringLiteral("cButton_spintClick"));
+    const Shown s = print(Cmd::cButton_spintClick);
     ASSERT_EQ(s.pages, 1) << script->texts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(s.count(QStringLiteral("甲")), 1);
     EXPECT_EQ(s.count(QStringLiteral("乙")), 1);
@@ -537,7 +537,7 @@ TEST_F(ReportPrint, SalesReportAndVoucherWriteToPdf)
     const QString reportPdf = dir.filePath(QStringLiteral("xsbb.pdf"));
     const QString voucherPdf = dir.filePath(QStringLiteral("XSDJ.pdf"));
     int reportPages = 0;
-    print(QStringLiteral("cButton_spintClick"), [&](QDialog*) {
+    print(Cmd::cButton_spintClick, [&](QDialog*) {
         reportPages = fpreview->RMReport1.prepare()->pageCount();
         EXPECT_TRUE(fpreview->RMReport1.exportPdf(reportPdf)) << fpreview->RMReport1.errorString().toStdString();
     });
@@ -550,7 +550,7 @@ TEST_F(ReportPrint, SalesReportAndVoucherWriteToPdf)
             sales()->DBGridEh2->selectionModel()->select(sales()->DBGridEh2->model()->index(r, 0),
                                                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
     int voucherPages = 0;
-    print(QStringLiteral("MenuItem7Click"), [&](QDialog*) {
+    print(Cmd::MenuItem7Click, [&](QDialog*) {
         voucherPages = fpreview->RMReport1.prepare()->pageCount();
         EXPECT_TRUE(fpreview->RMReport1.exportPdf(voucherPdf)) << fpreview->RMReport1.errorString().toStdString();
     });
