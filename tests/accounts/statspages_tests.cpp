@@ -545,7 +545,7 @@ TEST_F(StatsPages, PieSlicesGiveTheListsShareAndLeaveOutRowsAtOrBelowZero)
         {"sales only", "2013", "2", {"100.00%"}, {"王五 100.00%"}, ""},
     };
     for (const bool customers : {false, true}) {
-        host->run(customers ? QStringLiteral("NKHXSTJClick") : QStringLiteral("N2Click"));
+        host->run(customers ? Cmd::NKHXSTJClick : Cmd::N2Click);
         SharePage* page = customers ? static_cast<SharePage*>(customer) : staff;
         if (customers)
             customer->SBKhxstjxsfs->setItemIndex(1);
