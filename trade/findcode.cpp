@@ -97,6 +97,10 @@ FindCodeWindow::FindCodeWindow(jet::Connection* conn, QWidget* parent, const QSt
 
 void FindCodeWindow::watchKeys(QWidget* w)
 {
+    // A message box (or any other window) made on this one is a child too,
+    // but its keys are its own.
+    if (w != this && w->isWindow())
+        return;
     w->removeEventFilter(this);
     w->installEventFilter(this);
     for (QObject* c : w->children())
@@ -112,7 +116,8 @@ bool FindCodeWindow::eventFilter(QObject* watched, QEvent* event)
             watchKeys(static_cast<QWidget*>(child));
     } else if (event->type() == QEvent::KeyRelease || event->type() == QEvent::ShortcutOverride) {
         lastKey_ = nullptr;
-    } else if (event->type() == QEvent::KeyPress) {
+    } else if (event->type() == QEvent::KeyPress && watched->isWidgetType()
+               && static_cast<QWidget*>(watched)->window() == this) {
         // Once, where the key arrives: an ignored key travels on to the parents.
         bool passedUp = false;
         if (event == lastKey_)
