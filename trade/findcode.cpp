@@ -69,6 +69,7 @@ FindCodeWindow::FindCodeWindow(jet::Connection* conn, QWidget* parent, const QSt
     DBGridEhCX = named(new forms::DataGrid, "DBGridEhCX");
     DBGridEhCX->setDataset(&ADOQCX);
     DBGridEhCX->setMinimumHeight(220);
+    DBGridEhCX->setShareWidth(true);  // the names must be told apart
     But_sure = button(QStringLiteral("确定(Enter)"), "But_sure");
     sbcancel = button(QStringLiteral("关闭(Esc)"), "sbcancel");
 
