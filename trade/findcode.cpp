@@ -62,6 +62,7 @@ FindCodeWindow::FindCodeWindow(jet::Connection* conn, QWidget* parent, const QSt
     DBGridEhCX = named(new forms::DataGrid, "DBGridEhCX");
     DBGridEhCX->setDataset(&ADOQCX);
     DBGridEhCX->setMinimumHeight(220);
+    DBGridEhCX->setShareWidth(true);  // the names must be told apart
     But_sure = forms::button("But_sure", QStringLiteral("确定(Enter)"));
     sbcancel = forms::button("sbcancel", QStringLiteral("关闭(Esc)"));
 
@@ -90,6 +91,10 @@ FindCodeWindow::FindCodeWindow(jet::Connection* conn, QWidget* parent, const QSt
 
 void FindCodeWindow::watchKeys(QWidget* w)
 {
+    // A message box (or any other window) made on this one is a child too,
+    // but its keys are its own.
+    if (w != this && w->isWindow())
+        return;
     w->removeEventFilter(this);
     w->installEventFilter(this);
     for (QObject* c : w->children())
@@ -105,7 +110,8 @@ bool FindCodeWindow::eventFilter(QObject* watched, QEvent* event)
             watchKeys(static_cast<QWidget*>(child));
     } else if (event->type() == QEvent::KeyRelease || event->type() == QEvent::ShortcutOverride) {
         lastKey_ = nullptr;
-    } else if (event->type() == QEvent::KeyPress) {
+    } else if (event->type() == QEvent::KeyPress && watched->isWidgetType()
+               && static_cast<QWidget*>(watched)->window() == this) {
         // Once, where the key arrives: an ignored key travels on to the parents.
         bool passedUp = false;
         if (event == lastKey_)

@@ -284,6 +284,11 @@ void TFrmHK::DBqkhkCellClick(int row, int column)
 
 void TFrmHK::DBqkhkTitleClick(int column)
 {
+    // One mark, on the column the rows are sorted by: the party's preset mark
+    // (or the last sort's) would claim an order the rows no longer have.
+    for (int pos = 0; pos < DBqkhk->model()->columnCount(); ++pos)
+        if (pos != column)
+            DBqkhk->setSortMarker(pos, forms::SortMarker::None);
     DBqkhk->titleClick(column);
 }
 

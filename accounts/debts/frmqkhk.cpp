@@ -326,9 +326,8 @@ TFrmKHqkhk::TFrmKHqkhk(const DebtWindowKind& kind, jet::Connection& conn, QWidge
         if (index == 1)
             forms::guarded([this] { spSkinTabSheet2Show(); });
     });
-    // The viewport, not the grid: a scroll bar coming or going changes only the viewport.
     for (forms::DataGrid* g : {DBGridEh1, DBGridEh2, DBhkjl})
-        g->viewport()->installEventFilter(this);
+        g->setShareWidth(true);
 }
 
 TFrmKHqkhk::~TFrmKHqkhk()
@@ -337,53 +336,6 @@ TFrmKHqkhk::~TFrmKHqkhk()
         FrmKHqkhk = nullptr;
     if (FrmGHSqkhk == this)
         FrmGHSqkhk = nullptr;
-}
-
-void TFrmKHqkhk::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    // The columns take their share of the width the grids have now.
-    for (forms::DataGrid* g : {DBGridEh1, DBGridEh2, DBhkjl})
-        fitColumns(g);
-}
-
-bool TFrmKHqkhk::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::Resize)
-        for (forms::DataGrid* g : {DBGridEh1, DBGridEh2, DBhkjl})
-            if (watched == g->viewport())
-                fitColumns(g);
-    return QDialog::eventFilter(watched, event);
-}
-
-void TFrmKHqkhk::rememberWidths(forms::DataGrid* grid, const std::vector<forms::GridColumn>& cols)
-{
-    std::vector<int>& w = design_[grid];
-    w.clear();
-    for (const forms::GridColumn& c : cols)
-        w.push_back(std::max(1, c.width));
-}
-
-void TFrmKHqkhk::fitColumns(forms::DataGrid* grid)
-{
-    if (grid->datasetModel()->automaticColumns())
-        return;
-    const std::vector<forms::GridColumn> cols = grid->columns();
-    const std::vector<int>& widths = design_[grid];
-    if (widths.size() != cols.size())
-        return;
-    int total = 0;
-    for (size_t i = 0; i < cols.size(); ++i)
-        total += cols[i].visible ? widths[i] : 0;
-    const double room = (grid->viewport()->width() - 2) / grid->widthScale();
-    if (total <= 0 || room <= 0)
-        return;
-    // The set widths are proportions: the columns share the grid's width, but
-    // never get narrower than designed, so a small window scrolls rather than cuts.
-    const double factor = std::max(1.0, room / total);
-    for (int i = 0; i < int(cols.size()); ++i)
-        if (cols[size_t(i)].visible)
-            grid->setColumnWidth(i, std::max(1, int(design_[grid][size_t(i)] * factor)));
 }
 
 // ------------------------------------------------ debt tab
@@ -447,9 +399,7 @@ void TFrmKHqkhk::layoutMaster()
         cols[size_t(i)].footer = forms::FooterKind::Sum;
     cols[1].marker = forms::SortMarker::Down;  // the mark only; nothing is sorted
     DBGridEh1->setColumns(cols);
-    rememberWidths(DBGridEh1, cols);
     DBGridEh1->refresh();
-    fitColumns(DBGridEh1);
 }
 
 void TFrmKHqkhk::DBGridEh1RowDetailPanelShow(int row)
@@ -466,7 +416,6 @@ void TFrmKHqkhk::DBGridEh1RowDetailPanelShow(int row)
     filterDetail(openParty_);
     layoutDetail();
     detailPanel->show();
-    fitColumns(DBGridEh2);
     DBGridEh1->verticalHeader()->viewport()->update();
 }
 
@@ -495,7 +444,6 @@ void TFrmKHqkhk::layoutDetail()
         cols[size_t(i)].footer = forms::FooterKind::Sum;
     cols[1].marker = forms::SortMarker::Down;
     DBGridEh2->setColumns(cols);
-    rememberWidths(DBGridEh2, cols);
     DBGridEh2->refresh();
 }
 
@@ -621,9 +569,7 @@ void TFrmKHqkhk::layoutHistory()
     cols[3].footer = forms::FooterKind::Sum;
     cols[2].marker = forms::SortMarker::Down;  // also on the unsorted list: the mark only
     DBhkjl->setColumns(cols);
-    rememberWidths(DBhkjl, cols);
     DBhkjl->refresh();
-    fitColumns(DBhkjl);
 }
 
 void TFrmKHqkhk::spSkinButton3Click()

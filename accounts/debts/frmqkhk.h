@@ -152,10 +152,6 @@ public:
     jet::Dataset ADOQRK;    // lists
     gridprint::GridPrinter* PrintDBGridEh1;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void loadDebts(const query::SqlPart& filter);
     void closeDetail();
@@ -164,14 +160,11 @@ private:
     void layoutDetail();
     void layoutHistory();
     void loadHistory(const QString& sql, const QVariantList& params);
-    void fitColumns(forms::DataGrid* grid);
-    void rememberWidths(forms::DataGrid* grid, const std::vector<forms::GridColumn>& cols);
 
     const DebtWindowKind& kind_;
     jet::Connection& conn_;
     QString SelectedRepaymentId;
     QString openParty_;
-    std::map<const forms::DataGrid*, std::vector<int>> design_;  // widths as designed
 };
 using TFrmGHSqkhk = TFrmKHqkhk;
 

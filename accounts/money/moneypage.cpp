@@ -179,7 +179,9 @@ void MoneyPage::buildEntryPanel()
 
 void MoneyPage::buildQueryPanel()
 {
-    Panelsz = named(new QFrame(DBGridEh6->parentWidget()), "Panelsz");
+    // A child of the page, not of the list's area: when the list is short the
+    // panel lies over the summary below rather than squeezing its rows.
+    Panelsz = named(new QFrame(this), "Panelsz");
     static_cast<QFrame*>(Panelsz)->setFrameShape(QFrame::StyledPanel);
     Panelsz->setAutoFillBackground(true);
 
@@ -211,14 +213,11 @@ void MoneyPage::buildQueryPanel()
     Comcxhdmc->setMinimumContentsLength(14);
     LABhdlb = named(new QLabel(QStringLiteral("活动类别")), "LABhdlb");
     Comhdlb = combo("Comhdlb");
-    auto* kindLayout = new QGridLayout(kinds);
-    kindLayout->addWidget(RBSZZL, 0, 0, 1, 6);
-    kindLayout->addWidget(RBmx, 1, 0);
-    kindLayout->addWidget(labHdmc, 1, 1);
-    kindLayout->addWidget(Comcxhdmc, 1, 2);
-    kindLayout->addWidget(LABhdlb, 1, 3);
-    kindLayout->addWidget(Comhdlb, 1, 4);
-    kindLayout->setColumnStretch(5, 1);
+    // One row: the detail choice or the activity box follows the kinds.
+    auto* kindLayout = new QHBoxLayout(kinds);
+    for (QWidget* w : std::initializer_list<QWidget*>{RBSZZL, RBmx, labHdmc, Comcxhdmc, LABhdlb, Comhdlb})
+        kindLayout->addWidget(w);
+    kindLayout->addStretch(1);
 
     auto* people = new QGroupBox(QStringLiteral("按往来单位、经手人查询"));
     Comwldw1 = combo("Comwldw1");
@@ -232,17 +231,17 @@ void MoneyPage::buildQueryPanel()
     spSkinButton8 = button("spSkinButton8", QStringLiteral("查询(F6)"));
     spSkinButton4 = button("spSkinButton4", QStringLiteral("取消(ESC)"));
     spSkinButton14 = button("spSkinButton14", QStringLiteral("全部记录(F5)"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
+    auto* lastRow = new QHBoxLayout;
+    lastRow->addWidget(people, 1);
     for (QPushButton* b : {spSkinButton8, spSkinButton4, spSkinButton14})
-        buttons->addWidget(b);
+        lastRow->addWidget(b, 0, Qt::AlignBottom);
 
     auto* layout = new QVBoxLayout(Panelsz);
     layout->addWidget(time);
     layout->addWidget(kinds);
-    layout->addWidget(people);
-    layout->addLayout(buttons);
+    layout->addLayout(lastRow);
     Panelsz->hide();
+    Panelsz->installEventFilter(this);  // a row that grows or shrinks resizes the panel
 
     periodsz->focusAfterClick = spSkinButton8;
     RB_SeltimeTypesz->setItemIndex(0);
@@ -333,15 +332,20 @@ void MoneyPage::bindKeys()
 
 void MoneyPage::placeQueryPanel()
 {
-    const QWidget* area = Panelsz->parentWidget();
-    const int width = std::min(area->width() - 20, std::max(760, Panelsz->sizeHint().width()));
-    const int height = std::min(area->height(), Panelsz->sizeHint().height());
-    Panelsz->setGeometry((area->width() - width) / 2, 0, width, height);
+    // At the top of the list, centred on it, as large as its content asks.
+    const QRect area = DBGridEh6->parentWidget()->geometry();
+    const QSize content = Panelsz->sizeHint();
+    const int width = std::min(this->width() - 8, std::max(760, content.width()));
+    const int height = std::min(this->height() - area.top(), content.height());
+    Panelsz->setGeometry(area.left() + (area.width() - width) / 2, area.top(), width, height);
 }
 
 bool MoneyPage::eventFilter(QObject* watched, QEvent* event)
 {
-    if (Panelsz && watched == Panelsz->parentWidget() && event->type() == QEvent::Resize)
+    if (Panelsz && DBGridEh6 && watched == DBGridEh6->parentWidget()
+        && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+        placeQueryPanel();
+    if (Panelsz && watched == Panelsz && event->type() == QEvent::LayoutRequest && !Panelsz->isHidden())
         placeQueryPanel();
     if (ComHdmc && watched == ComHdmc->lineEdit() && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
@@ -640,8 +644,8 @@ void MoneyPage::szfindbtnClick()
     });
     RBSZZLClick();
     forms::guarded([this] { refill(Comwldw1, money::queryPartnerNames(context().conn)); });
-    placeQueryPanel();
     Panelsz->show();
+    placeQueryPanel();  // shown first: the hidden boxes of the kind row then count as hidden
     Panelsz->raise();
     spSkinButton8->setFocus();
 }

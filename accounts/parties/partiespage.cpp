@@ -216,6 +216,7 @@ void PartiesPage::buildList()
     DBGridEh5 = named(new forms::DataGrid, "DBGridEh5");
     DBGridEh5->setToolTip(QStringLiteral("按 CTRL 或 SHIFT 键实现隔行选取多条记录"));
     DBGridEh5->setDataset(&lists().ADOQ);
+    DBGridEh5->setShareWidth(true);
     layout->addWidget(DBGridEh5);
     area->installEventFilter(this);  // keeps the search panel in place
     // The title click goes through this tab's handler, once.

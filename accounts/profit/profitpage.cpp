@@ -96,9 +96,10 @@ void lookColumns(forms::DataGrid* grid, const QStringList& fields, const ColumnL
         g.field = fields[pos];
         g.title = g.field;
         g.width = l.width;
+        // The period titles also over an empty list: they say what was asked.
+        if (l.periodTitle)
+            g.title = periodText + (pos == 4 && !profitTitle.isEmpty() ? profitTitle : g.field);
         if (rows) {
-            if (l.periodTitle)
-                g.title = periodText + (pos == 4 && !profitTitle.isEmpty() ? profitTitle : g.field);
             g.footer = l.footer;
             if (l.footer == FooterKind::Text)
                 g.footerText = QStringLiteral("合计");

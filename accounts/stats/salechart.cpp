@@ -1,6 +1,8 @@
 #include "accounts/stats/salechart.h"
 
+#include <QFontMetricsF>
 #include <QGraphicsSimpleTextItem>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <QtCharts/QBarCategoryAxis>
 #include <QtCharts/QBarSeries>
@@ -26,7 +28,7 @@ SaleChart::SaleChart(std::vector<SeriesStyle> series, QWidget* parent) : QChartV
         series_.push_back(Data{std::move(s), true, {}, {}, {}});
     setRenderHint(QPainter::Antialiasing);
     chart()->legend()->setAlignment(Qt::AlignRight);
-    connect(chart(), &QChart::plotAreaChanged, this, [this] { placeLineMarks(); });
+    connect(chart(), &QChart::plotAreaChanged, this, [this] { placeMarks(); });
     rebuild();
 }
 
@@ -136,16 +138,21 @@ void SaleChart::sync()
 void SaleChart::resizeEvent(QResizeEvent* event)
 {
     QChartView::resizeEvent(event);
-    placeLineMarks();
+    placeMarks();
 }
 
 void SaleChart::rebuild()
 {
     dirty_ = false;
     QChart* c = chart();
-    for (const LineMark& m : lineMarks_)
+    for (const Mark& m : marks_)
         delete m.item;
-    lineMarks_.clear();
+    marks_.clear();
+    xAxis_ = nullptr;
+    yAxis_ = nullptr;
+    for (QGraphicsSimpleTextItem* n : names_)
+        delete n;
+    names_.clear();
     c->removeAllSeries();
     for (QAbstractAxis* a : c->axes())
         c->removeAxis(a), delete a;
@@ -166,13 +173,8 @@ void SaleChart::rebuild()
         namedSeries = namedSeries || !d.style.title.isEmpty();
         switch (d.style.kind) {
         case Kind::Bar: {
-            if (!bars) {
-                bars = new QBarSeries;
-                bars->setLabelsVisible(true);
-                bars->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
-                bars->setLabelsFormat(QStringLiteral("@value"));
-                bars->setLabelsPrecision(15);
-            }
+            if (!bars)
+                bars = new QBarSeries;  // the value marks are the chart's own (placeMarks)
             auto* set = new QBarSet(d.style.title);
             set->setColor(d.style.color);
             set->setBorderColor(d.style.color.darker(130));
@@ -252,38 +254,47 @@ void SaleChart::rebuild()
         c->addSeries(l);
     if (axes) {
         auto* x = new QBarCategoryAxis;
+        categories.removeDuplicates();  // the axis keeps one of each
         x->append(categories);
-        // A month of days leaves little room: smaller names, upright marks.
-        const bool dense = categories.size() > 16;
-        if (dense) {
-            QFont small = x->labelsFont();
-            small.setPointSizeF(small.pointSizeF() * 0.62);
-            x->setLabelsFont(small);
-            if (bars)
-                bars->setLabelsAngle(-90);
+        // The axis only keeps the room; the chart draws the names itself,
+        // whole, upright or thinned out where they are crowded (placeNames).
+        x->setLabelsBrush(QBrush(Qt::transparent));
+        xAxis_ = x;
+        for (const QString& name : std::as_const(categories)) {
+            auto* item = new QGraphicsSimpleTextItem(name, c);
+            item->setFont(x->labelsFont());
+            item->setBrush(Qt::black);
+            names_.push_back(item);
         }
         auto* y = new QValueAxis;
-        // Room above and below for the value marks.
-        const double pad = (hi - lo) * 0.12;
-        y->setRange(lo < 0 ? lo - pad : 0, hi > 0 ? hi + pad : (lo < 0 ? 0 : 1));
+        // The room the value marks need is made when they are placed.
+        y->setRange(lo < 0 ? lo : 0, hi > 0 ? hi : (lo < 0 ? 0 : 1));
         y->applyNiceNumbers();
         y->setLabelFormat(y->max() - y->min() >= 10 ? QStringLiteral("%.0f") : QStringLiteral("%.2f"));
+        yAxis_ = y;
+        yMin_ = y->min();
+        yMax_ = y->max();
+        yTicks_ = y->tickCount();
         c->addAxis(x, Qt::AlignBottom);
         c->addAxis(y, Qt::AlignLeft);
         for (QAbstractSeries* s : c->series()) {
             s->attachAxis(x);
             s->attachAxis(y);
         }
-        for (QLineSeries* l : lines) {
-            const QList<QPointF> points = l->points();
-            for (const QPointF& p : points) {
-                auto* item = new QGraphicsSimpleTextItem(jet::floatText(p.y()), c);
-                item->setBrush(Qt::black);
-                if (dense)
-                    item->setRotation(-90);
-                lineMarks_.push_back({item, l, p});
-            }
+        const auto mark = [&](QAbstractSeries* s, double index, double value, int set, int sets) {
+            auto* item = new QGraphicsSimpleTextItem(jet::floatText(value), c);
+            item->setBrush(Qt::black);
+            marks_.push_back({item, s, QPointF(index, value), set, sets});
+        };
+        if (bars) {
+            const QList<QBarSet*> sets = bars->barSets();
+            for (qsizetype b = 0; b < sets.size(); ++b)
+                for (qsizetype p = 0; p < sets[b]->count(); ++p)
+                    mark(bars, double(p), sets[b]->at(p), int(b), int(sets.size()));
         }
+        for (QLineSeries* l : lines)
+            for (const QPointF& p : l->points())
+                mark(l, p.x(), p.y(), -1, 0);
     }
 
     QLegend* legend = c->legend();
@@ -295,17 +306,158 @@ void SaleChart::rebuild()
             markers[m]->setVisible(false);
     }
     applyTitle();
-    placeLineMarks();
+    placeMarks();
 }
 
-void SaleChart::placeLineMarks()
+void SaleChart::placeNames()
 {
-    for (const LineMark& m : lineMarks_) {
-        const QPointF at = chart()->mapToPosition(m.point, m.series);
-        const QRectF r = m.item->boundingRect();
-        if (m.item->rotation() != 0)  // upright: the text runs up from above the point
-            m.item->setPos(at.x() - r.height() / 2, at.y() - 6);
-        else
-            m.item->setPos(at.x() - r.width() / 2, at.y() - r.height() - 4);
+    const QRectF plot = chart()->plotArea();
+    const double slot = names_.empty() ? 0 : plot.width() / double(names_.size());
+    if (!xAxis_ || slot <= 0)
+        return;
+    // Names wider than their place turn upright; upright names closer than a
+    // line apart are thinned to every step-th.
+    double widest = 0, thick = 0;
+    for (const QGraphicsSimpleTextItem* n : names_) {
+        widest = std::max(widest, n->boundingRect().width());
+        thick = std::max(thick, n->boundingRect().height());
     }
+    const bool upright = widest + 6 > slot;
+    const int step = upright ? std::max(1, int(std::ceil((thick + 2) / slot))) : 1;
+    // The axis keeps as much room as its own names would take turned the same way.
+    const int angle = upright ? -90 : 0;
+    if (xAxis_->labelsAngle() != angle)
+        xAxis_->setLabelsAngle(angle);
+    const double top = plot.bottom() + 5;
+    for (size_t i = 0; i < names_.size(); ++i) {
+        QGraphicsSimpleTextItem* n = names_[i];
+        const QRectF r = n->boundingRect();
+        const double x = plot.left() + (double(i) + 0.5) * slot;
+        n->setRotation(angle);
+        if (upright)  // read upwards, ending at the axis
+            n->setPos(x - r.height() / 2, top + r.width());
+        else
+            n->setPos(x - r.width() / 2, top);
+        n->setVisible(i % size_t(step) == 0);
+    }
+}
+
+void SaleChart::placeMarks()
+{
+    if (fitting_)
+        return;
+    QScopedValueRollback guard(fitting_, true);
+    placeNames();
+    const QRectF plot = chart()->plotArea();
+    const double slot = names_.empty() ? plot.width() : plot.width() / double(names_.size());
+    // Where each mark stands: the top of its bar (or its point), the room
+    // across it, and whether it runs upright for want of that room.
+    struct Place {
+        double x;
+        double room;
+        bool upright;
+        double length;  // upwards, in pixels
+    };
+    std::vector<Place> places;
+    for (const Mark& m : marks_) {
+        double x = chart()->mapToPosition(m.point, m.series).x();
+        double room = slot;
+        if (m.set >= 0) {
+            // The bars of one category stand side by side in the series' bar
+            // width; each mark may take its bar's share of the category.
+            const double group = slot * static_cast<QBarSeries*>(m.series)->barWidth();
+            x += -group / 2 + (m.set + 0.5) * group / m.sets;
+            room = slot / m.sets;
+        }
+        const QRectF r = m.item->boundingRect();
+        const bool upright = r.width() + 2 > room;
+        places.push_back({x, room, upright, (upright ? r.width() : r.height()) + 2});
+    }
+    // Room above the highest mark and below the lowest: the value range grows
+    // by whole ticks until every mark fits inside the plot.
+    if (yAxis_ && yTicks_ > 1 && plot.height() > 0) {
+        const double h = plot.height();
+        double top = yMax_, bottom = yMin_;
+        for (size_t i = 0; i < marks_.size(); ++i) {
+            const double v = marks_[i].point.y(), a = places[i].length;
+            if (a >= h / 2)
+                continue;  // no range makes room for it
+            const bool down = marks_[i].set >= 0 && v < 0;
+            // Pixels from the plot's top (or bottom) to the value must reach a.
+            if (!down)
+                top = std::max(top, (v * h - a * bottom) / (h - a));
+            else
+                bottom = std::min(bottom, (v * h - a * top) / (h - a));
+        }
+        const double step = (yMax_ - yMin_) / (yTicks_ - 1);
+        const int over = int(std::ceil((top - yMax_) / step - 1e-9));
+        const int under = int(std::ceil((yMin_ - bottom) / step - 1e-9));
+        const double lo = yMin_ - under * step, hi = yMax_ + over * step;
+        if (lo != yAxis_->min() || hi != yAxis_->max()) {
+            yAxis_->setRange(lo, hi);
+            yAxis_->setTickCount(yTicks_ + over + under);
+        }
+    }
+    std::vector<size_t> order;
+    for (size_t i = 0; i < marks_.size(); ++i) {
+        const Mark& m = marks_[i];
+        const Place& p = places[i];
+        const double at = chart()->mapToPosition(m.point, m.series).y();
+        const QRectF r = m.item->boundingRect();
+        // Beyond the end of the bar (above a line's point); where that still
+        // leaves the plot, under it.
+        bool down = m.set >= 0 && m.point.y() < 0;
+        if (!down && at - p.length < plot.top())
+            down = true;
+        else if (down && at + p.length > plot.bottom())
+            down = false;
+        const double y = down ? at + 2 : at - p.length;  // the top of the text
+        // Across: centred on its bar or point, but not past the plot's sides.
+        const double across = p.upright ? r.height() : r.width();
+        const double left = std::clamp(p.x - across / 2, plot.left(), std::max(plot.left(), plot.right() - across));
+        m.item->setRotation(p.upright ? -90 : 0);
+        if (p.upright)  // the text runs up from its position
+            m.item->setPos(left, y + r.width());
+        else
+            m.item->setPos(left, y);
+        order.push_back(i);
+    }
+    // Larger values keep their marks; a mark that would cover one kept is left out.
+    std::stable_sort(order.begin(), order.end(), [this](size_t a, size_t b) {
+        return std::fabs(marks_[a].point.y()) > std::fabs(marks_[b].point.y());
+    });
+    std::vector<QRectF> kept;
+    for (size_t i : order) {
+        QGraphicsSimpleTextItem* item = marks_[i].item;
+        const QRectF r = item->mapRectToParent(item->boundingRect());
+        const bool free = std::none_of(kept.begin(), kept.end(), [&](const QRectF& k) { return k.intersects(r); });
+        item->setVisible(free);
+        if (free)
+            kept.push_back(r);
+    }
+}
+
+namespace {
+
+SaleChart::DrawnText drawn(const QGraphicsSimpleTextItem* item)
+{
+    return {item->text(), item->mapRectToParent(item->boundingRect()), item->isVisible(), item->brush().color()};
+}
+
+}  // namespace
+
+std::vector<SaleChart::DrawnText> SaleChart::axisLabels() const
+{
+    std::vector<DrawnText> out;
+    for (const QGraphicsSimpleTextItem* n : names_)
+        out.push_back(drawn(n));
+    return out;
+}
+
+std::vector<SaleChart::DrawnText> SaleChart::valueMarks() const
+{
+    std::vector<DrawnText> out;
+    for (const Mark& m : marks_)
+        out.push_back(drawn(m.item));
+    return out;
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QColor>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 #include <QtCharts/QChartView>
@@ -14,6 +15,8 @@
 #include <vector>
 
 class QGraphicsSimpleTextItem;
+class QBarCategoryAxis;
+class QValueAxis;
 
 class SaleChart : public QChartView {
     Q_OBJECT
@@ -52,6 +55,19 @@ public:
     // Builds the drawing now rather than when the event loop next runs.
     void sync();
 
+    // A text the chart draws itself: a value mark of a bar or line point, or
+    // a point's name under the axis. `shown` is false for a mark left out
+    // because it would cover one of a larger value, and for a name left out
+    // of a crowded axis.
+    struct DrawnText {
+        QString text;
+        QRectF rect;  // in chart coordinates
+        bool shown;
+        QColor color;
+    };
+    std::vector<DrawnText> valueMarks() const;
+    std::vector<DrawnText> axisLabels() const;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
@@ -66,7 +82,8 @@ private:
     void changed();
     void applyTitle();
     void rebuild();
-    void placeLineMarks();
+    void placeNames();
+    void placeMarks();
 
     std::vector<Data> series_;
     QString title_;
@@ -74,10 +91,18 @@ private:
     int legendRows_ = 0;  // 0: no limit
     bool dirty_ = false;
     bool queued_ = false;
-    struct LineMark {
+    struct Mark {
         QGraphicsSimpleTextItem* item;
         QAbstractSeries* series;
-        QPointF point;
+        QPointF point;  // category index, value
+        int set = -1;   // the bar's set within its category; -1 for a line point
+        int sets = 0;
     };
-    std::vector<LineMark> lineMarks_;
+    std::vector<Mark> marks_;
+    QBarCategoryAxis* xAxis_ = nullptr;
+    QValueAxis* yAxis_ = nullptr;
+    double yMin_ = 0, yMax_ = 0;  // the value range before room is made for marks
+    int yTicks_ = 0;
+    std::vector<QGraphicsSimpleTextItem*> names_;  // under the axis, one per category
+    bool fitting_ = false;
 };

@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QMap>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QSaveFile>
 #include <QScopedValueRollback>
 #include <QScrollBar>
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numeric>
 
 namespace forms {
 
@@ -453,7 +455,7 @@ DataGrid::DataGrid(QWidget* parent)
     connect(model_, &DatasetModel::columnsReset, this, &DataGrid::applyColumnGeometry);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &DataGrid::titleClick);
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int pos, int, int size) {
-        if (size > 0 && pos < int(model_->cols_.size()))
+        if (size > 0 && pos < int(model_->cols_.size()) && !sharing_)
             model_->cols_[size_t(pos)].width = designUnits(size);  // kept while the column is hidden
         footer_->update();
     });
@@ -486,6 +488,8 @@ void DataGrid::refresh()
     model_->reload();
     updateFooters();
     syncCurrentRow();
+    needs_.clear();
+    shareOutWidth();
 }
 
 void DataGrid::syncCurrentRow()
@@ -543,6 +547,10 @@ void DataGrid::setColumnWidth(int pos, int designWidth)
 
 int DataGrid::columnWidth(int pos) const
 {
+    if (shareWidth_ && pos >= 0 && pos < model_->columnCount()) {
+        const GridColumn& c = model_->columns()[size_t(pos)];
+        return c.width > 0 ? c.width : designUnits(defaultWidth(c));
+    }
     return designUnits(QTableView::columnWidth(pos));
 }
 
@@ -556,6 +564,8 @@ void DataGrid::applyColumnGeometry()
     }
     updateFooters();
     updateGeometries();
+    needs_.clear();
+    shareOutWidth();
 }
 
 void DataGrid::changeEvent(QEvent* event)
@@ -610,6 +620,8 @@ void DataGrid::setColumn(int pos, const GridColumn& column)
     setColumnHidden(pos, !column.visible);
     updateFooters();
     updateGeometries();
+    needs_.clear();
+    shareOutWidth();
 }
 
 void DataGrid::setFooter(int pos, FooterKind kind, const QString& text)
@@ -774,6 +786,106 @@ void DataGrid::updateGeometries()
     footer_->setGeometry(vg.left(), vg.bottom() + 1 - fh, vg.width(), fh);
     footer_->setVisible(fh > 0);
     footer_->raise();
+}
+
+void DataGrid::resizeEvent(QResizeEvent* event)
+{
+    QTableView::resizeEvent(event);
+    if (event->size().width() != event->oldSize().width())
+        shareOutWidth();
+}
+
+void DataGrid::setShareWidth(bool on)
+{
+    if (on == shareWidth_)
+        return;
+    shareWidth_ = on;
+    if (on) {
+        needs_.clear();
+        shareOutWidth();
+    } else {
+        applyColumnGeometry();
+    }
+}
+
+void DataGrid::measureNeeds()
+{
+    // Past this many rows the widest text is very likely seen already; a
+    // long list is not read whole on every resize.
+    constexpr int kSampleRows = 1000;
+    const int n = model_->columnCount();
+    const int rows = std::min(model_->rowCount(), kSampleRows);
+    const QFontMetricsF cells(font());
+    const QFontMetricsF titles(horizontalHeader()->font());
+    // A cell's text margins and grid line; a title's margins and the sort marker.
+    const int cellPad = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 3;
+    const int titlePad = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader()) + 16;
+    needs_.assign(size_t(n), 0);
+    for (int pos = 0; pos < n; ++pos) {
+        const GridColumn& c = model_->columns()[size_t(pos)];
+        double widest = 0;
+        if (!c.checkBox)
+            for (int row = 0; row < rows; ++row)
+                widest = std::max(widest, cells.horizontalAdvance(model_->cellText(row, pos)));
+        const QString title = c.title.isEmpty() ? c.field : c.title;
+        needs_[size_t(pos)] = std::max({int(std::ceil(widest)) + cellPad,
+                                        int(std::ceil(titles.horizontalAdvance(title))) + titlePad, footerWidth(pos)});
+    }
+}
+
+void DataGrid::shareOutWidth()
+{
+    if (!shareWidth_ || sharing_)
+        return;
+    const int n = std::min(model_->columnCount(), horizontalHeader()->count());
+    if (n <= 0)
+        return;
+    if (int(needs_.size()) != n)
+        measureNeeds();
+    std::vector<double> set(size_t(n), 0), shown(size_t(n), 0), want(size_t(n), 0);
+    double room = viewport()->width();
+    for (int pos = 0; pos < n; ++pos) {
+        if (isColumnHidden(pos))
+            continue;
+        const GridColumn& c = model_->columns()[size_t(pos)];
+        set[size_t(pos)] = c.width > 0 ? pixels(c.width) : defaultWidth(c);
+        shown[size_t(pos)] = std::max(double(footerWidth(pos)), std::min(double(needs_[size_t(pos)]), set[size_t(pos)]));
+        want[size_t(pos)] = std::max(0.0, needs_[size_t(pos)] - shown[size_t(pos)]);
+        room -= shown[size_t(pos)];
+    }
+    // The smallest wants are met whole: find the level every want is cut to.
+    std::vector<double> wants;
+    for (double w : want)
+        if (w > 0)
+            wants.push_back(w);
+    std::sort(wants.begin(), wants.end());
+    double level = 0;
+    double left = std::max(0.0, room);
+    for (size_t i = 0; i < wants.size(); ++i) {
+        const double each = left / double(wants.size() - i);
+        if (wants[i] > each) {
+            level = each;
+            break;
+        }
+        left -= wants[i];
+        level = wants[i];
+    }
+    double given = 0;
+    for (int pos = 0; pos < n; ++pos) {
+        const double add = std::min(want[size_t(pos)], level);
+        shown[size_t(pos)] += add;
+        given += add;
+    }
+    room -= given;
+    // What is left over goes to every column by its set width.
+    const double setTotal = std::accumulate(set.begin(), set.end(), 0.0);
+    if (room > 0 && setTotal > 0)
+        for (int pos = 0; pos < n; ++pos)
+            shown[size_t(pos)] += room * set[size_t(pos)] / setTotal;
+    QScopedValueRollback guard(sharing_, true);
+    for (int pos = 0; pos < n; ++pos)
+        if (!isColumnHidden(pos))
+            QTableView::setColumnWidth(pos, std::max(1, int(std::floor(shown[size_t(pos)]))));
 }
 
 void DataGrid::scrollTo(const QModelIndex& index, ScrollHint hint)

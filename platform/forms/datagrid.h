@@ -136,6 +136,17 @@ public:
     void setColumnWidth(int pos, int designWidth);
     int columnWidth(int pos) const;  // in design units
 
+    // With shared width on, the shown columns fill the grid's width by their
+    // content: each gets what its title, footer and the cells of the first
+    // loaded rows need, as far as the room goes, the smallest needs first (a
+    // phone number before an address); room left over goes to every column in
+    // proportion to its set width. When even the content does not fit, no
+    // column is narrower than the lesser of its content and its set width, and
+    // the grid scrolls. Only the shown sections change: columnWidth, columns()
+    // and the layouts keep the set widths.
+    void setShareWidth(bool on);
+    bool shareWidth() const { return shareWidth_; }
+
     SortMarker sortMarker(int pos) const;
     void setSortMarker(int pos, SortMarker marker);
 
@@ -164,6 +175,7 @@ signals:
 protected:
     void updateGeometries() override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     friend class GridFooter;
@@ -177,12 +189,17 @@ private:
     int designUnits(int pixels) const;
     void syncCurrentRow();
     int defaultWidth(const GridColumn& c) const;
+    void shareOutWidth();
+    void measureNeeds();
 
     DatasetModel* model_;
     GridFooter* footer_;
     std::vector<QString> footerTexts_;
     bool syncing_ = false;
     mutable double scale_ = 0;  // widthScale(); 0: not worked out for the present font
+    bool shareWidth_ = false;
+    bool sharing_ = false;    // sections being set by shareOutWidth, not by the user
+    std::vector<int> needs_;  // pixels each column's content needs; empty: to measure
 };
 
 }  // namespace forms

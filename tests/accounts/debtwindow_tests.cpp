@@ -1,10 +1,12 @@
 // The debt and repayment statistics window: its four entries from the signed-in
 // main window, and the window worked on its own.
 #include <QAction>
+#include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTest>
 
@@ -231,6 +233,30 @@ TEST_F(DebtWindow, PartiesAreListedInPinyinOrder)
         EXPECT_EQ(w.Com_Kh1->items().toList(), pinyin);
         w.spSkinButton3Click();
         EXPECT_EQ(w.Com_Kh->items().toList(), pinyin);
+    }
+}
+
+// Shown full width at 1366x768, the detail rows have room: the seller's name
+// and the product show whole.
+TEST_F(DebtWindow, DetailColumnsShowWholeWhereTheWindowHasRoom)
+{
+    db().execute(QStringLiteral("insert into ypck (客户,出库日期,商品名称,合计,已付金额,欠款金额,出库人) "
+                                "values ('滨江五金店','2024-01-01','德恒奶油夹心饼干家庭装',100,0,100,'超级用户甲乙')"));
+    TFrmKHqkhk w(CustomerDebtWindow(), db());
+    w.resize(1366, 740);
+    w.show();
+    w.FormShow();
+    emit w.DBGridEh1->verticalHeader()->sectionClicked(0);
+    QApplication::processEvents();
+    forms::DataGrid* g = w.DBGridEh2;
+    ASSERT_EQ(g->model()->rowCount(), 1);
+    const int margin = g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1;
+    for (const char* field : {"出货人", "商品名称", "客户"}) {
+        const int pos = w.adoqMX.fieldIndex(QString::fromUtf8(field));
+        ASSERT_GE(pos, 0) << field;
+        const QString text = w.adoqMX.text(0, pos);
+        EXPECT_GE(g->horizontalHeader()->sectionSize(pos), g->fontMetrics().horizontalAdvance(text) + 2 * margin)
+            << field << " " << text.toStdString();
     }
 }
 

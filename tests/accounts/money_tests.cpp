@@ -1,7 +1,9 @@
 // The income and expenses tab, the activity windows and the profit summary in
 // the signed-in main window.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -367,6 +369,55 @@ TEST_F(MoneyTab, PartnerTypeAheadQuickAddAndTheBook)
 
     page()->WLDWGLClick();
     EXPECT_EQ(currentPage(), QStringLiteral("spSkinTabSheet7"));
+}
+
+// Whatever the choices show, the query panel is as large as its content: no
+// radio or caption of it is cut, on a large screen or a small one.
+TEST_F(MoneyTab, QueryPanelShowsEveryChoiceWhole)
+{
+    struct Case {
+        int period;  // 3: a range of days, with its two date boxes
+        int kind;    // 3 and 4 show an activity box instead of 列出明细/归类统计
+    };
+    const Case cases[] = {{3, 2}, {3, 3}, {0, 4}, {1, 0}, {4, 1}};
+    const QSize screens[] = {{1366, 740}, {1024, 560}};
+    open();
+    for (const QSize& screen : screens) {
+        Frm_shopmanage->resize(screen);
+        Frm_shopmanage->show();
+        Frm_shopmanage->run(Cmd::SBSZClick);
+        ASSERT_TRUE(page()->isVisible());
+        page()->szfindbtnClick();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(QStringLiteral("%1x%2 period %3 kind %4")
+                             .arg(screen.width())
+                             .arg(screen.height())
+                             .arg(c.period)
+                             .arg(c.kind)
+                             .toStdString());
+            page()->RB_SeltimeTypesz->setItemIndex(c.period);
+            page()->RB_SeltimeTypeszClick();
+            page()->RBSZZL->setItemIndex(c.kind);
+            page()->RBSZZLClick();
+            QApplication::processEvents();
+            QWidget* panel = page()->Panelsz;
+            ASSERT_TRUE(panel->isVisible());
+            EXPECT_TRUE(page()->rect().contains(panel->geometry())) << panel->geometry().width();
+            EXPECT_EQ(page()->RBmx->isVisible(), c.kind < 3);
+            int checked = 0;
+            for (QWidget* w : panel->findChildren<QWidget*>()) {
+                if (!w->isVisible() || !(qobject_cast<QAbstractButton*>(w) || qobject_cast<QLabel*>(w)))
+                    continue;
+                ++checked;
+                const QSize need = w->sizeHint();
+                EXPECT_GE(w->width(), need.width()) << w->objectName().toStdString() << " "
+                                                    << w->property("text").toString().toStdString();
+                EXPECT_GE(w->height(), need.height()) << w->property("text").toString().toStdString();
+            }
+            EXPECT_GT(checked, 15);  // the radios, captions and buttons were looked at
+        }
+        page()->spSkinButton4Click();
+    }
 }
 
 TEST_F(MoneyTab, EnterMovesAlongTheTwoSteps)

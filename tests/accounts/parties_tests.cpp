@@ -1,5 +1,7 @@
 // The parties tab and the quick-add window in the signed-in main window.
 #include <QApplication>
+#include <QStyle>
+#include <QHeaderView>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -115,6 +117,34 @@ TEST_F(PartiesTab, EachKindShowsItsWordsListAndLayout)
         EXPECT_EQ(cols[15].width, 90);
     }
     EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+}
+
+// At 1366x768 the list has room: telephone numbers, mobiles and addresses
+// show whole, for every kind of party.
+TEST_F(PartiesTab, PhonesAndAddressesShowWholeWhereTheListHasRoom)
+{
+    for (int type : {1, 2, 3}) {
+        const qint64 id = party(type, QStringLiteral("滨江五金店"));
+        db().execute(QStringLiteral("update KhGHS set PeoTel=?, Peomobil=?, PeoAddr=? where PeoId=?"),
+                     {QStringLiteral("0571-88801234"), QStringLiteral("13900001111"),
+                      QStringLiteral("杭州市滨江区江南大道一千零八十八号"), id});
+    }
+    signIn(QStringLiteral("超级用户"));
+    Frm_shopmanage->resize(1366, 740);
+    Frm_shopmanage->show();
+    for (const Cmd entry : {Cmd::SBKhglClick, Cmd::MenuItem6Click, Cmd::MenuwldwClick}) {
+        Frm_shopmanage->run(entry);
+        QApplication::processEvents();
+        forms::DataGrid* g = page()->DBGridEh5;
+        ASSERT_EQ(list().recordCount(), 1);
+        const int margin = g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1;
+        for (const char* field : {"联系电话", "手机", "通讯地址"}) {
+            const int pos = list().fieldIndex(QString::fromUtf8(field));
+            const QString text = list().text(0, pos);
+            EXPECT_GE(g->horizontalHeader()->sectionSize(pos), g->fontMetrics().horizontalAdvance(text) + 2 * margin)
+                << field << " " << text.toStdString();
+        }
+    }
 }
 
 TEST_F(PartiesTab, WithoutTheRightNothingOpens)

@@ -262,16 +262,29 @@ TEST_F(ProfitPages, ADayPeriodNamesTheDayInCaptionAndTitles)
     EXPECT_TRUE(customer->findPanel->isHidden());
 }
 
-TEST_F(ProfitPages, AnEmptyPeriodGivesEmptyGridsWithoutFooters)
+TEST_F(ProfitPages, AnEmptyPeriodGivesEmptyGridsWithoutFootersButWithThePeriodTitles)
 {
-    customer->MenuKHLRClick();
-    customer->openPanel();
-    customer->period->group->setItemIndex(int(query::PeriodKind::Year));
-    customer->period->periodList->setText(QStringLiteral("2010"));
-    customer->btnCXKHLRClick();
-    EXPECT_EQ(customer->master.recordCount(), 0);
-    EXPECT_FALSE(customer->masterGrid->footerShown());
-    EXPECT_EQ(customer->masterGrid->sortMarker(4), forms::SortMarker::None);
+    struct Case {
+        ProfitPage* page;
+        const char* profitTitle;
+    };
+    const Case cases[] = {{customer, "2010年客户利润"}, {employee, "2010年员工业绩(利润)"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.profitTitle);
+        c.page->enter();
+        c.page->openPanel();
+        c.page->period->group->setItemIndex(int(query::PeriodKind::Year));
+        c.page->period->periodList->setText(QStringLiteral("2010"));
+        c.page->runQuery();
+        EXPECT_EQ(c.page->master.recordCount(), 0);
+        EXPECT_FALSE(c.page->masterGrid->footerShown());
+        EXPECT_EQ(c.page->masterGrid->sortMarker(4), forms::SortMarker::None);
+        const QAbstractItemModel* m = c.page->masterGrid->model();
+        EXPECT_EQ(m->headerData(1, Qt::Horizontal).toString(), QStringLiteral("2010年销售数量合计"));
+        EXPECT_EQ(m->headerData(2, Qt::Horizontal).toString(), QStringLiteral("2010年销售金额合计"));
+        EXPECT_EQ(m->headerData(3, Qt::Horizontal).toString(), QStringLiteral("2010年销售成本"));
+        EXPECT_EQ(m->headerData(4, Qt::Horizontal).toString(), QString::fromUtf8(c.profitTitle));
+    }
 }
 
 TEST_F(ProfitPages, PrintingSaysWhichTemplateIsMissing)

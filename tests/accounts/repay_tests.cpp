@@ -234,8 +234,24 @@ TEST_F(RepayWindow, ATitleSortDecidesWhichRowsArePaidFirst)
     w->btnqbhqClick();
     EXPECT_EQ(w->hkje->text(), QStringLiteral("80"));
     EXPECT_EQ(w->btnqbhq->text(), QStringLiteral("取消全部还清"));
+    // The mark moves with each sort: one column carries it.
+    const auto marks = [&] {
+        std::vector<forms::SortMarker> m;
+        for (int pos = 0; pos < w->DBqkhk->model()->columnCount(); ++pos)
+            m.push_back(w->DBqkhk->sortMarker(pos));
+        return m;
+    };
+    std::vector<forms::SortMarker> expected(size_t(w->DBqkhk->model()->columnCount()), forms::SortMarker::None);
+    w->DBqkhkTitleClick(4);
+    expected[4] = forms::SortMarker::Up;
+    EXPECT_EQ(marks(), expected);
     w->DBqkhkTitleClick(3);
+    expected[4] = forms::SortMarker::None;
+    expected[3] = forms::SortMarker::Up;
+    EXPECT_EQ(marks(), expected);
     w->DBqkhkTitleClick(3);
+    expected[3] = forms::SortMarker::Down;
+    EXPECT_EQ(marks(), expected);
     EXPECT_EQ(w->ADOQqkhk.sortSpec(), QStringLiteral("欠款金额 DESC"));
     // A tick keeps the sorted order.
     w->DBqkhkCellClick(0, 1);

@@ -481,7 +481,7 @@ TEST_F(StatsPages, ChartsDrawTheShownSeriesInTheirColours)
     ASSERT_EQ(c->series().size(), 1);
     auto* bars = qobject_cast<QBarSeries*>(c->series()[0]);
     ASSERT_TRUE(bars);
-    EXPECT_TRUE(bars->isLabelsVisible());
+    EXPECT_EQ(month->Chart1->valueMarks().size(), 36u);  // the chart draws the bars' marks itself
     const QList<QBarSet*> sets = bars->barSets();
     ASSERT_EQ(sets.size(), 3);
     const QColor colours[] = {Qt::blue, Qt::yellow, Qt::red};

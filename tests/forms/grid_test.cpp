@@ -520,6 +520,131 @@ TEST_F(Widths, AColumnTooNarrowForItsFooterWidensOrShowsTheCut)
     EXPECT_TRUE(grid->footerDisplayText(Name).endsWith(QChar(0x2026))) << grid->footerDisplayText(Name).toStdString();
 }
 
+// ---- shared width ----
+
+// A party list: a short name, a telephone number, a long address and an empty
+// remark, each set narrower than its text.
+class SharedWidth : public ::testing::Test {
+protected:
+    enum { Short, Phone, Address, Remark };
+    QTemporaryDir dir;
+    jet::Connection db;
+    jet::Dataset ds{&db};
+    std::unique_ptr<DataGrid> grid;
+    const int set[4] = {40, 50, 60, 50};
+
+    void SetUp() override
+    {
+        ensureTestApp<QApplication>();
+        ASSERT_TRUE(dir.isValid());
+        db.setDatabaseName(dir.filePath(QStringLiteral("parties.db")));
+        db.open(true);
+        db.execute(QStringLiteral("create table khghs (简称 TEXT, 联系电话 TEXT, 通讯地址 TEXT, 备注 TEXT)"));
+        db.execute(QStringLiteral("insert into khghs values (?, ?, ?, '')"),
+                   {QStringLiteral("东风五金店"), QStringLiteral("0571-88801234"),
+                    QStringLiteral("浙江省杭州市西湖区文三路一百二十八号东方大厦十二楼")});
+        db.execute(QStringLiteral("insert into khghs values ('何记', '13900001111', '湖州', '')"));
+        ds.setSql(QStringLiteral("select * from khghs"));
+        ds.open();
+        grid = std::make_unique<DataGrid>();
+        grid->setDataset(&ds);
+        std::vector<GridColumn> cols = grid->columns();
+        for (int pos = Short; pos <= Remark; ++pos)
+            cols[size_t(pos)].width = set[pos];
+        grid->setColumns(cols);
+        grid->setShareWidth(true);
+        grid->resize(300, 200);
+        grid->show();
+    }
+
+    int section(int pos) const { return grid->horizontalHeader()->sectionSize(pos); }
+    int shownTotal() const
+    {
+        int total = 0;
+        for (int pos = Short; pos <= Remark; ++pos)
+            total += section(pos);
+        return total;
+    }
+    // Every cell of the column whole between the margins the item delegate keeps.
+    bool whole(int pos) const
+    {
+        const int margin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid.get()) + 1;
+        for (int row = 0; row < grid->model()->rowCount(); ++row)
+            if (grid->fontMetrics().horizontalAdvance(grid->datasetModel()->cellText(row, pos)) + 2 * margin >
+                section(pos))
+                return false;
+        return true;
+    }
+    // Gives the viewport `width` pixels.
+    void viewportWidth(int width)
+    {
+        grid->resize(grid->width() - grid->viewport()->width() + width, 200);
+        QApplication::processEvents();
+        ASSERT_EQ(grid->viewport()->width(), width);
+    }
+};
+
+TEST_F(SharedWidth, ContentFirstTheSmallestNeedsWholeThenTheRestBySetWidth)
+{
+    struct Case {
+        int viewport;
+        bool phoneWhole;    // and the name
+        bool addressWhole;
+        bool filled;        // the columns reach the viewport's right edge
+    };
+    const Case cases[] = {
+        {900, true, true, true},     // room for everything: the rest shared out
+        {330, true, false, true},    // the address takes what the others leave
+        {120, false, false, false},  // too narrow: the list scrolls, no column below its set width
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.viewport);
+        viewportWidth(c.viewport);
+        EXPECT_EQ(whole(Short), c.phoneWhole);
+        EXPECT_EQ(whole(Phone), c.phoneWhole);
+        EXPECT_EQ(whole(Address), c.addressWhole);
+        if (c.filled) {
+            EXPECT_LE(shownTotal(), c.viewport);
+            EXPECT_GE(shownTotal(), c.viewport - 4);
+        } else {
+            EXPECT_GT(shownTotal(), c.viewport);
+            for (int pos : {Short, Phone, Address})
+                EXPECT_GE(section(pos), std::lround(set[pos] * grid->widthScale()) - 1) << pos;
+        }
+        // The empty remark keeps room for its title.
+        EXPECT_GE(section(Remark), grid->horizontalHeader()->fontMetrics().horizontalAdvance(QStringLiteral("备注")));
+        // What the list set stays what it is: the layouts keep it.
+        for (int pos = Short; pos <= Remark; ++pos) {
+            EXPECT_EQ(grid->columnWidth(pos), set[pos]);
+            EXPECT_EQ(grid->column(pos).width, set[pos]);
+        }
+    }
+    // With room over, the set widths say who gets more of it.
+    viewportWidth(2000);
+    EXPECT_GT(section(Remark), section(Short));
+}
+
+TEST_F(SharedWidth, AColumnDraggedByTheUserKeepsItsNewWidthAndOffGivesTheSetWidthsBack)
+{
+    viewportWidth(900);
+    grid->horizontalHeader()->resizeSection(Remark, std::lround(120 * grid->widthScale()));
+    EXPECT_EQ(grid->columnWidth(Remark), 120);
+
+    grid->setShareWidth(false);
+    EXPECT_EQ(section(Phone), std::lround(50 * grid->widthScale()));
+    EXPECT_EQ(section(Remark), std::lround(120 * grid->widthScale()));
+    EXPECT_FALSE(whole(Phone));
+}
+
+TEST_F(SharedWidth, NewRowsAreMeasuredAgain)
+{
+    viewportWidth(600);
+    db.execute(QStringLiteral("insert into khghs values ('新客户', '0571-888012345678', '', '')"));
+    ds.open();
+    grid->refresh();
+    EXPECT_TRUE(whole(Phone));
+}
+
 // ---- layouts ----
 
 class Layout : public Grid {

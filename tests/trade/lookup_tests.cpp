@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
@@ -70,6 +72,75 @@ protected:
     {
         p()->spSkinSpeedButton1Click();
         return p()->JH_findcode;
+    }
+
+    // What became of a real message box that `trigger` opens once a key is
+    // pressed in it. A timer drives the box's own loop; every box still open
+    // when the key has been handled (or after a bounded number of ticks) is
+    // closed, so the test never hangs.
+    struct BoxOutcome {
+        QStringList texts;       // every box seen, in order
+        bool closedByKey = false;  // the first box went away by the key
+        bool finished = false;   // the key was sent and handled
+    };
+    static BoxOutcome pressInBox(const std::function<void()>& trigger, Qt::Key key)
+    {
+        BoxOutcome out;
+        QPointer<QMessageBox> first;
+        bool keySent = false;
+        bool keyHandled = false;
+        int ticks = 0;
+        QTimer driver;
+        driver.setInterval(5);
+        const auto closeBoxes = [] {
+            while (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                box->done(QMessageBox::Ok);
+        };
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (++ticks > 400) {
+                closeBoxes();
+                driver.stop();
+                return;
+            }
+            if (!first) {
+                if (!box || keySent)
+                    return;
+                first = box;
+                out.texts << box->text();
+                keySent = true;
+                // Sent where a keyboard sends it: to the box's focus.
+                QWidget* target = QApplication::focusWidget();
+                if (!target || target->window() != box)
+                    target = box;
+                QTimer::singleShot(0, target, [&, target, key] {
+                    QTest::keyClick(target, key);
+                    keyHandled = true;
+                });
+                return;
+            }
+            if (box && box != first) {
+                out.texts << box->text();  // a second box stacked on the first
+                box->done(QMessageBox::Ok);
+                return;
+            }
+            if (keyHandled) {
+                out.closedByKey = !first->isVisible();
+                out.finished = true;
+                closeBoxes();
+                driver.stop();
+            }
+        });
+        driver.start();
+        trigger();
+        driver.stop();
+        if (!out.finished && keyHandled) {
+            // The box's loop ended before the next tick: gone with the key.
+            out.finished = true;
+            out.closedByKey = !first || !first->isVisible();
+        }
+        closeBoxes();
+        return out;
     }
 
     static QStringList listedCodes(const FindCodeWindow* w)
@@ -209,6 +280,49 @@ TEST_F(Lookup, BoxesTypedWithoutAPickSearchAndStayOpen)
         EXPECT_EQ(shownTexts(), QStringList{QString::fromUtf8(c.message)});
         EXPECT_TRUE(s()->Edit_productNumber->text().isEmpty());
     }
+}
+
+// The boxes are real here: the keys pressed in a box belong to the box, not to
+// the lookup window behind it.
+TEST_F(Lookup, EnterAndEscInAMessageBoxCloseOnlyTheBox)
+{
+    const Qt::Key keys[] = {Qt::Key_Return, Qt::Key_Escape};
+    bought("电器", "电视机", "32寸", "D1");
+    bought("小电器", "电吹风", "红", "D2");
+    bought("家具", "椅子", "木", "E1");
+    openActive();
+    s()->SBXschClick();
+    script.reset();  // real boxes from here on
+
+    for (const Qt::Key key : keys) {
+        SCOPED_TRACE(key == Qt::Key_Return ? "Enter" : "Esc");
+        withSalesLookup([&](TFrm_findcode* w) {
+            w->Com_productClass->setText(QStringLiteral("电器"));
+            const BoxOutcome box = pressInBox([&] { QTest::keyClick(w->Com_productClass, Qt::Key_Return); }, key);
+            EXPECT_TRUE(box.finished);
+            EXPECT_EQ(box.texts, QStringList{"请从下表中双击选中要销售的商品！"});
+            EXPECT_TRUE(box.closedByKey);
+            EXPECT_TRUE(w->isVisible());
+            EXPECT_EQ(listedCodes(w), QStringList({"D1", "D2"}));
+        });
+    }
+
+    p()->SBCgjhClick();
+    TJH_findcode* w = openPurchaseLookup();
+    ASSERT_NE(w, nullptr);
+    for (const Qt::Key key : keys) {
+        SCOPED_TRACE(key == Qt::Key_Return ? "Enter" : "Esc");
+        w->Com_number->setText(QStringLiteral("X9"));
+        const int rows = w->ADOQCX.recordCount();
+        const BoxOutcome box = pressInBox([&] { QTest::keyClick(w->Com_number, Qt::Key_Return); }, key);
+        EXPECT_TRUE(box.finished);
+        EXPECT_EQ(box.texts, QStringList{"在已录入的商品采购纪录中未找到该商品编码！"});
+        EXPECT_TRUE(box.closedByKey);
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(w->ADOQCX.recordCount(), rows);
+        EXPECT_EQ(rows, 3);
+    }
+    w->close();
 }
 
 TEST_F(Lookup, NothingPurchasedOffersThePurchasePage)
