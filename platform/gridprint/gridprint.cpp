@@ -2,10 +2,10 @@
 
 #include "platform/forms/datagrid.h"
 #include "platform/forms/dialogs.h"
+#include "platform/forms/fonts.h"
 #include "platform/jet/jet.h"
 
 #include <QAction>
-#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QHeaderView>
@@ -31,7 +31,6 @@ constexpr double kDpi = 1200;
 constexpr double kPxPerMm = kDpi / 25.4;
 constexpr double kScreenMmPerPx = 25.4 / 96;  // grid widths are screen pixels
 constexpr double kGap = 2.0;                  // mm between the blocks of a page
-const QString kPrintFace = QStringLiteral("Noto Sans CJK SC");
 
 QPaintDevice* measureDevice()
 {
@@ -52,8 +51,8 @@ QString fontKey(const FontSpec& f)
 }  // namespace
 
 // Advances of single characters: cells are measured and wrapped with a table
-// look-up per character, which a million-row print needs. Chinese and figures
-// do not kern, so the sum is the shaped width to a hair.
+// look-up per character, which a million-row print needs. Paper fonts are not
+// shaped, so the sum is the drawn width.
 class CharWidths {
 public:
     explicit CharWidths(const QFont& f) : fm_(f, measureDevice()), w_(65536, -1.f) {}
@@ -142,11 +141,7 @@ int maxLines(const PageBand& b)
 
 QFont printFont(const FontSpec& spec)
 {
-    static QHash<QString, bool> installed;
-    auto it = installed.find(spec.family);
-    if (it == installed.end())
-        it = installed.insert(spec.family, !spec.family.isEmpty() && QFontDatabase::hasFamily(spec.family));
-    QFont f(it.value() ? spec.family : kPrintFace);
+    QFont f = forms::paperFont(spec.family);
     f.setPointSizeF(spec.pointSize > 0 ? spec.pointSize : 9);
     f.setBold(spec.bold);
     return f;
@@ -480,7 +475,7 @@ PageModel GridPrinter::layout(const QPageLayout& page) const
     double gridPt = grid_ ? grid_->font().pointSizeF() : 9;
     if (gridPt <= 0)
         gridPt = 9;
-    m.gridFont_ = {kPrintFace, gridPt * m.scale_, false};
+    m.gridFont_ = {forms::chineseFace(), gridPt * m.scale_, false};
     m.gridLine_ = m.lineHeight(m.gridFont_);
     m.widths_ = &charWidths(m.gridFont_);
     m.padV_ = 0.6 * m.scale_;

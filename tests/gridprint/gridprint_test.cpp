@@ -4,6 +4,7 @@
 #include "platform/gridprint/gridprint.h"
 #include "platform/gridprint/layouts.h"
 #include "platform/jet/jet.h"
+#include "tests/common/pdftext.h"
 
 #include <QAction>
 #include <QApplication>
@@ -520,6 +521,40 @@ TEST_F(GridPrint, WritesPdfPagesWithTheirText)
             }
     EXPECT_GT(inked, 5000);
     EXPECT_EQ(outside, 0);
+}
+
+// The PDF's text layer holds what was printed: codes with their figures and
+// ideographs rather than the radicals that share their glyphs, in the grid's
+// face and in the design's own faces of the title and footer.
+TEST_F(GridPrint, PdfTextReadsBackAsPrinted)
+{
+    const QString line = QStringLiteral("DS32 1.25L 金额 客户 日期 食 入 一");
+    db.execute(QStringLiteral("create table goods (编码 TEXT, 规格 TEXT, 名称 TEXT)"));
+    db.execute(QStringLiteral("insert into goods values ('KL001', '1.25L', ?)"), {line});
+    db.execute(QStringLiteral("insert into goods values ('P000087', '0.5mm', '人用大山')"));
+    ds.setSql(QStringLiteral("select * from goods"));
+    ds.open();
+    grid->setDataset(&ds);
+    std::vector<GridColumn> cols(3);
+    const char* fields[] = {"编码", "规格", "名称"};
+    for (int i = 0; i < 3; ++i) {
+        cols[size_t(i)].field = cols[size_t(i)].title = QString::fromUtf8(fields[i]);
+        cols[size_t(i)].width = i == 2 ? 400 : 80;
+    }
+    grid->setColumns(cols);
+    printer.settings().title = {line};
+    printer.settings().pageFooter.left = {line};
+    printer.setGrid(grid.get());
+    const QString pdf = dir.filePath(QStringLiteral("goods.pdf"));
+    ASSERT_TRUE(printer.writePdf(pdf));
+
+    QString error;
+    const QString text = testpdf::pdfText(pdf, false, &error);
+    ASSERT_FALSE(text.isEmpty()) << error.toStdString();
+    EXPECT_EQ(text.count(line), 3) << text.toStdString();
+    for (const char* code : {"KL001", "1.25L", "P000087", "0.5mm", "人用大山"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(code))) << code;
+    EXPECT_TRUE(testpdf::radicalsIn(text).isEmpty()) << testpdf::radicalsIn(text).toStdString();
 }
 
 // Without a script the real preview opens; its PDF button writes the print
