@@ -214,6 +214,9 @@ QFont paperFont(const QString& family)
     // Glyphs straight from the character map: a shaped run may draw figures
     // with glyphs the map does not reach, which then read back as nothing.
     f.setStyleStrategy(QFont::PreferNoShaping);
+    // Unhinted widths scale with the size, so what is measured at one size
+    // holds at another and on every device.
+    f.setHintingPreference(QFont::PreferNoHinting);
     return f;
 }
 

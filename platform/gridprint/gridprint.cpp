@@ -31,6 +31,7 @@ constexpr double kDpi = 1200;
 constexpr double kPxPerMm = kDpi / 25.4;
 constexpr double kScreenMmPerPx = 25.4 / 96;  // grid widths are screen pixels
 constexpr double kGap = 2.0;                  // mm between the blocks of a page
+constexpr double kMinScale = 0.6;             // the smallest a grid sized by its contents prints
 
 QPaintDevice* measureDevice()
 {
@@ -75,7 +76,7 @@ public:
         const qsizetype n = text.size();
         while (true) {
             double x = 0;
-            qsizetype i = start, blank = -1;
+            qsizetype i = start, blank = -1, wide = -1;
             while (i < n && text[i] != u'\n') {
                 double a;
                 qsizetype step = 1;
@@ -85,9 +86,13 @@ public:
                 } else {
                     a = advance(text[i]);
                 }
+                if (i > start && (breaksAround(text[i]) || breaksAround(text[i - 1])))
+                    wide = i;
                 if (x + a > width && i > start) {
                     if (blank > start) {
                         i = blank + 1;  // the blank goes with the line it ends
+                    } else if (wide > start) {
+                        i = wide;  // a figure or code after Chinese text moves down whole
                     }
                     break;
                 }
@@ -116,7 +121,43 @@ public:
         return lines;
     }
 
+    // The widest line of a text and its widest piece that wrapping keeps whole:
+    // a run without blanks or Chinese characters (a figure, a phone number, a code).
+    void extent(const QString& text, double& line, double& piece)
+    {
+        double x = 0, run = 0;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar ch = text[i];
+            if (ch == u'\n') {
+                line = std::max(line, x);
+                x = run = 0;
+                continue;
+            }
+            double a;
+            if (ch.isHighSurrogate() && i + 1 < text.size()) {
+                a = fm_.horizontalAdvance(text.mid(i, 2));
+                ++i;
+            } else {
+                a = advance(ch);
+            }
+            x += a;
+            if (ch == u' ') {
+                run = 0;
+            } else if (breaksAround(ch)) {
+                piece = std::max(piece, a);
+                run = 0;
+            } else {
+                run += a;
+                piece = std::max(piece, run);
+            }
+        }
+        line = std::max(line, x);
+    }
+
 private:
+    // Chinese text may wrap before and after any of its characters.
+    static bool breaksAround(QChar c) { return c.unicode() >= 0x2E80; }
+
     QFontMetricsF fm_;
     std::vector<float> w_;
 };
@@ -187,6 +228,16 @@ QString substituteCodes(QString text, int page, int pages, const QDate& date)
 
 // ---------------------------------------------------------------- page model
 
+void PageModel::useGridFont(double pointSize, double scale)
+{
+    scale_ = scale;
+    gridFont_ = {forms::chineseFace(), pointSize * scale, false};
+    gridLine_ = lineHeight(gridFont_);
+    widths_ = &charWidths(gridFont_);
+    padV_ = 0.6 * scale;
+    padH_ = 1.0 * scale;
+}
+
 double PageModel::lineHeight(const FontSpec& f) const
 {
     return QFontMetricsF(printFont(f), measureDevice()).lineSpacing() / kPxPerMm;
@@ -210,7 +261,12 @@ int PageModel::cellLineCount(const QString& text, double width) const
 
 int PageModel::paintedLines(const PrintItem& item) const
 {
-    return item.framed ? int(cellLines(item.text, item.rect.width()).size()) : 1;
+    return int(paintedText(item).size());
+}
+
+QStringList PageModel::paintedText(const PrintItem& item) const
+{
+    return item.framed ? cellLines(item.text, item.rect.width()) : QStringList{item.text};
 }
 
 QString PageModel::cellText(int row, const PrintColumn& c) const
@@ -225,19 +281,132 @@ QString PageModel::cellText(int row, const PrintColumn& c) const
 // A formatted number's width has a bound from the value and the format alone
 // (its digits, point, separators, sign and literal text); when the bound fits,
 // the cell is one line without formatting it.
-bool PageModel::numberFits(int row, const Measure& mc) const
+double PageModel::numberWidth(int row, const Measure& mc) const
 {
     const QVariant v = model_->dataset()->value(row, mc.field);
     if (v.typeId() != QMetaType::Double && v.typeId() != QMetaType::LongLong)
-        return false;
+        return -1;
     const double x = v.toDouble();
     const double a = std::fabs(x) + 1;  // room for a carry of the rounding
     if (!std::isfinite(a) || a > 1e15)
-        return false;
+        return -1;
     const int digits = std::max(mc.minInt, int(std::floor(std::log10(a))) + 1);
-    const double w = mc.literal + (digits + mc.maxDec) * mc.digit + (mc.maxDec ? mc.point : 0) +
-                     (mc.grouping ? (digits - 1) / 3 * mc.comma : 0) + (x < 0 ? mc.minus : 0);
-    return w <= mc.avail;
+    return mc.literal + (digits + mc.maxDec) * mc.digit + (mc.maxDec ? mc.point : 0) +
+           (mc.grouping ? (digits - 1) / 3 * mc.comma : 0) + (x < 0 ? mc.minus : 0);
+}
+
+bool PageModel::numberFits(int row, const Measure& mc) const
+{
+    const double w = numberWidth(row, mc);
+    return w >= 0 && w <= mc.avail;
+}
+
+PageModel::Measure PageModel::measureOf(const PrintColumn& c) const
+{
+    Measure mc;
+    const QString format = model_->columns()[size_t(c.pos)].format;
+    const int field = model_->fieldOf(c.pos);
+    static const QString kPattern = QStringLiteral("#0.,");
+    qsizetype b = -1, e = -1;
+    for (qsizetype i = 0; i < format.size(); ++i)
+        if (kPattern.contains(format[i])) {
+            if (b < 0)
+                b = i;
+            e = i;
+        }
+    if (b >= 0 && field >= 0 && !c.checkBox) {
+        const QString pat = format.mid(b, e - b + 1);
+        const qsizetype dot = pat.indexOf(u'.');
+        const QString intPat = dot < 0 ? pat : pat.left(dot);
+        mc.field = field;
+        mc.minInt = int(intPat.count(u'0'));
+        mc.maxDec = dot < 0 ? 0 : int(pat.mid(dot + 1).count(u'0') + pat.mid(dot + 1).count(u'#'));
+        mc.grouping = intPat.contains(u',');
+        for (QChar ch : format.left(b) + format.mid(e + 1))
+            mc.literal += widths_->advance(ch);
+        for (QChar ch : QStringLiteral("0123456789"))
+            mc.digit = std::max(mc.digit, widths_->advance(ch));
+        mc.point = widths_->advance(u'.');
+        mc.comma = widths_->advance(u',');
+        mc.minus = widths_->advance(u'-');
+        mc.avail = std::max(0.0, c.width - 2 * padH_) * kPxPerMm * 0.98;
+    }
+    return mc;
+}
+
+PageModel::ContentWidth PageModel::contentWidth(const PrintColumn& c, const Measure& mc) const
+{
+    ContentWidth w;
+    double titleLine = 0;
+    widths_->extent(c.title, titleLine, w.piece);
+    w.line = titleLine;
+    double footer = 0;
+    widths_->extent(c.footer, footer, footer);
+    w.line = std::max(w.line, footer);
+    w.piece = std::max(w.piece, footer);
+    for (int r = 0; r < rows_; ++r) {
+        if (mc.field >= 0) {
+            const double n = numberWidth(r, mc);
+            if (n >= 0) {
+                w.line = std::max(w.line, n);
+                w.piece = std::max(w.piece, n);
+                continue;
+            }
+        }
+        widths_->extent(cellText(r, c), w.line, w.piece);
+    }
+    return w;
+}
+
+// Each column as wide as its widest cell, title and footer on one line, the
+// room left over shared out in proportion. When that is wider than the page,
+// the columns keep their widest unbreakable piece and share the rest by what
+// they lack, so long texts wrap and figures never do. Returns the widest line
+// of each column (device pixels).
+std::vector<double> PageModel::sizeByContent(double avail)
+{
+    // Unhinted widths scale with the font. A hair is added to each, so that
+    // painting does not wrap what measuring fitted.
+    constexpr double kSlack = 1.005, kSlackMm = 0.05;
+    std::vector<ContentWidth> measured;
+    double text = 0;  // mm
+    for (const PrintColumn& c : columns_) {
+        measured.push_back(contentWidth(c, measureOf(c)));
+        text += measured.back().line / kPxPerMm * kSlack;
+    }
+    // A grid wider than the page prints smaller, down to a floor below which
+    // the long texts wrap instead.
+    const double n = double(columns_.size());
+    const double fit = (avail - kSlackMm * n) / (text + 2 * padH_ * n);
+    if (fit < 1)
+        useGridFont(gridFont_.pointSize / scale_, scale_ * std::max(kMinScale, fit));
+    const double scale = scale_ * kSlack;
+    std::vector<double> lines, want, need;
+    double wantSum = 0, needSum = 0;
+    const double pad = 2 * padH_ + kSlackMm;
+    for (const ContentWidth& cw : measured) {
+        lines.push_back(cw.line * scale);
+        want.push_back(cw.line * scale / kPxPerMm + pad);
+        need.push_back(std::min(cw.line, cw.piece) * scale / kPxPerMm + pad);
+        wantSum += want.back();
+        needSum += need.back();
+    }
+    for (size_t i = 0; i < columns_.size(); ++i) {
+        double w;
+        if (wantSum <= avail)
+            w = want[i] + (avail - wantSum) * want[i] / wantSum;
+        else if (needSum < avail)
+            w = need[i] + (avail - needSum) * (want[i] - need[i]) / (wantSum - needSum);
+        else
+            w = need[i] * avail / needSum;
+        columns_[i].width = w;
+    }
+    double x = content_.left();
+    for (PrintColumn& c : columns_) {
+        c.x = x;
+        x += c.width;
+    }
+    return lines;
 }
 
 double PageModel::rowHeight(int row) const
@@ -246,7 +415,7 @@ double PageModel::rowHeight(int row) const
     if (settings_.stretchRows)
         for (size_t i = 0; i < columns_.size(); ++i) {
             const PrintColumn& c = columns_[i];
-            if (measures_[i].field >= 0 && numberFits(row, measures_[i]))
+            if (measures_[i].oneLine || (measures_[i].field >= 0 && numberFits(row, measures_[i])))
                 continue;
             lines = std::max(lines, cellLineCount(cellText(row, c), c.width));
         }
@@ -475,50 +644,24 @@ PageModel GridPrinter::layout(const QPageLayout& page) const
     double gridPt = grid_ ? grid_->font().pointSizeF() : 9;
     if (gridPt <= 0)
         gridPt = 9;
-    m.gridFont_ = {forms::chineseFace(), gridPt * m.scale_, false};
-    m.gridLine_ = m.lineHeight(m.gridFont_);
-    m.widths_ = &charWidths(m.gridFont_);
-    m.padV_ = 0.6 * m.scale_;
-    m.padH_ = 1.0 * m.scale_;
+    m.useGridFont(gridPt, m.scale_);
     m.shade_ = grid_ ? grid_->palette().button().color() : QColor(230, 230, 230);
+    const bool sized = m.model_ && settings_.fitToPageWidth && settings_.fitByColumnWidths && !m.columns_.empty();
 
+    const std::vector<double> lines = sized ? m.sizeByContent(m.content_.width()) : std::vector<double>();
+    for (size_t i = 0; i < m.columns_.size(); ++i) {
+        PageModel::Measure mc = m.measureOf(m.columns_[i]);
+        // Sized by their contents, most columns hold every cell on one line.
+        mc.oneLine = sized && lines[i] <= (m.columns_[i].width - 2 * m.padH_) * kPxPerMm;
+        m.measures_.push_back(mc);
+    }
     int titleLines = 1;
     for (const PrintColumn& c : m.columns_) {
         if (!c.band.isEmpty())
             m.hasBands_ = true;
         titleLines = std::max(titleLines, m.cellLineCount(c.title, c.width));
     }
-    for (const PrintColumn& c : m.columns_) {
-        PageModel::Measure mc;
-        const QString format = grid_->datasetModel()->columns()[size_t(c.pos)].format;
-        const int field = grid_->datasetModel()->fieldOf(c.pos);
-        static const QString kPattern = QStringLiteral("#0.,");
-        qsizetype b = -1, e = -1;
-        for (qsizetype i = 0; i < format.size(); ++i)
-            if (kPattern.contains(format[i])) {
-                if (b < 0)
-                    b = i;
-                e = i;
-            }
-        if (b >= 0 && field >= 0 && !c.checkBox) {
-            const QString pat = format.mid(b, e - b + 1);
-            const qsizetype dot = pat.indexOf(u'.');
-            const QString intPat = dot < 0 ? pat : pat.left(dot);
-            mc.field = field;
-            mc.minInt = int(intPat.count(u'0'));
-            mc.maxDec = dot < 0 ? 0 : int(pat.mid(dot + 1).count(u'0') + pat.mid(dot + 1).count(u'#'));
-            mc.grouping = intPat.contains(u',');
-            for (QChar ch : format.left(b) + format.mid(e + 1))
-                mc.literal += m.widths_->advance(ch);
-            for (QChar ch : QStringLiteral("0123456789"))
-                mc.digit = std::max(mc.digit, m.widths_->advance(ch));
-            mc.point = m.widths_->advance(u'.');
-            mc.comma = m.widths_->advance(u',');
-            mc.minus = m.widths_->advance(u'-');
-            mc.avail = std::max(0.0, c.width - 2 * m.padH_) * kPxPerMm * 0.98;
-        }
-        m.measures_.push_back(mc);
-    }
+
     m.bandHeight_ = m.hasBands_ ? m.gridLine_ + 2 * m.padV_ : 0;
     m.titlesHeight_ = m.columns_.empty() ? 0 : m.bandHeight_ + titleLines * m.gridLine_ + 2 * m.padV_;
     if (m.hasFooter_) {

@@ -300,6 +300,11 @@ TEST_F(GridPrint, FourteenColumnsFitThePageWidth)
         if (c.fit && !c.byWidths) {
             EXPECT_LT(m.gridScale(), 0.6);
             EXPECT_NEAR(m.gridFont().pointSize, grid->font().pointSizeF() * m.gridScale(), 1e-9);
+        } else if (c.fit) {
+            // Sized by their contents, far wider than the page: smaller, to a floor.
+            EXPECT_LT(m.gridScale(), 1.0);
+            EXPECT_GE(m.gridScale(), 0.6 - 1e-9);
+            EXPECT_NEAR(m.gridFont().pointSize, grid->font().pointSizeF() * m.gridScale(), 1e-9);
         } else {
             EXPECT_EQ(m.gridScale(), 1.0);
         }
@@ -315,12 +320,74 @@ TEST_F(GridPrint, FourteenColumnsFitThePageWidth)
         if (it.kind == ItemKind::Cell) cellHeight = it.rect.height();
         if (it.kind == ItemKind::ColumnTitle) titleHeight = it.rect.height();
     }
-    EXPECT_GT(cellHeight, 1.8 * titleHeight);
+    EXPECT_GE(cellHeight, lastPages().gridRowHeight(2) - 1e-9);
+    EXPECT_LT(titleHeight, lastPages().gridRowHeight(2));
     printer.settings().stretchRows = false;
     printer.preview(*grid);
     for (const PrintItem& it : lastPages().items(0))
         if (it.kind == ItemKind::Cell) cellHeight = it.rect.height();
     EXPECT_NEAR(cellHeight, titleHeight, 1e-9);
+}
+
+// Fitted by column widths, columns are as wide as their contents: an empty
+// column narrow, a full one wide enough for its longest cell on one line; when
+// the contents are far wider than the page the long texts wrap, but a number
+// or code after Chinese text moves to the next line whole.
+TEST_F(GridPrint, ColumnsAreSizedByTheirContents)
+{
+    db.execute(QStringLiteral("create table parties (简称 TEXT, 电话 TEXT, 传真 TEXT, 地址 TEXT)"));
+    const QString phone = QStringLiteral("0571-83427982");
+    for (int i = 0; i < 5; ++i)
+        db.execute(QStringLiteral("insert into parties values (?, ?, '', ?)"),
+                   {QStringLiteral("华强%1").arg(i), phone, QStringLiteral("杭州市西湖区文三路%1号").arg(100 + i)});
+    ds.setSql(QStringLiteral("select * from parties"));
+    ds.open();
+    grid->setDataset(&ds);
+    std::vector<GridColumn> cols(4);
+    const char* fields[] = {"简称", "电话", "传真", "地址"};
+    for (int i = 0; i < 4; ++i) {
+        cols[size_t(i)].field = cols[size_t(i)].title = QString::fromUtf8(fields[i]);
+        cols[size_t(i)].width = 100;  // as wide on screen as each other
+    }
+    grid->setColumns(cols);
+    printer.resetToDesign();
+    printer.preview(*grid);
+    {
+        const PageModel& m = lastPages();
+        EXPECT_EQ(m.gridScale(), 1.0);
+        double total = 0;
+        for (const auto& c : m.columns())
+            total += c.width;
+        EXPECT_NEAR(total, m.contentRect().width(), 1e-6);
+        EXPECT_LT(m.columns()[2].width * 3, m.columns()[3].width);  // the empty fax column
+        EXPECT_LT(m.columns()[2].width, m.columns()[1].width);
+        for (const PrintItem& it : m.items(0))
+            if (it.kind == ItemKind::Cell) {
+                EXPECT_EQ(m.paintedLines(it), 1) << it.text.toStdString();
+            }
+    }
+
+    // Eight copies of the longer address column: too wide even at the smallest size.
+    db.execute(QStringLiteral("update parties set 地址 = 地址 || '电话' || 电话 || '联系人王先生'"));
+    ds.open();
+    std::vector<GridColumn> wide(8, cols[3]);
+    wide.push_back(cols[1]);
+    grid->setColumns(wide);
+    printer.preview(*grid);
+    const PageModel& m = lastPages();
+    int wrapped = 0;
+    for (const PrintItem& it : m.items(0)) {
+        if (it.kind != ItemKind::Cell)
+            continue;
+        const QStringList lines = m.paintedText(it);
+        wrapped += lines.size() > 1;
+        EXPECT_EQ(lines.join(QString()), it.text);
+        int whole = 0;
+        for (const QString& line : lines)
+            whole += line.contains(phone);
+        EXPECT_EQ(whole, 1) << lines.join(u'|').toStdString();
+    }
+    EXPECT_GT(wrapped, 30);
 }
 
 // The chart layout puts the chart's title above the grid. On its own printer
@@ -427,7 +494,7 @@ TEST_F(GridPrint, BandsTicksAndARowTallerThanAPage)
 {
     db.execute(QStringLiteral("create table t (名称 TEXT, 数量 REAL, 金额 REAL, 已还 INTEGER)"));
     db.execute(QStringLiteral("insert into t values ('苹果', 1, 2, -1)"));
-    db.execute(QStringLiteral("insert into t values (?, 3, 4, 0)"), {QString(3000, QChar(u'长'))});
+    db.execute(QStringLiteral("insert into t values (?, 3, 4, 0)"), {QString(30000, QChar(u'长'))});  // taller than a page however wide its column
     db.execute(QStringLiteral("insert into t values ('梨', 5, 6, 1)"));
     ds.setSql(QStringLiteral("select * from t"));
     ds.open();
