@@ -7,6 +7,7 @@
 
 #include "db/dataconn.h"
 #include "platform/forms/fonts.h"
+#include "platform/forms/screenfit.h"
 #include "platform/os/paths.h"
 #include "platform/os/singleinstance.h"
 #include "platform/os/termination.h"
@@ -21,6 +22,7 @@ int ProgramMain(int argc, char** argv)
     QApplication::setApplicationDisplayName(ApplicationTitle);
     os::initProgramFolder(argc, argv);
     forms::useChineseFace();
+    forms::keepWindowsOnScreen();
     // Qt's own texts (file dialogs, standard buttons) in Chinese like the rest.
     QTranslator qtTexts;
     if (qtTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),

@@ -769,8 +769,12 @@ void GridPrinter::preview(const forms::DataGrid& grid, QWidget* parent)
         }
     });
     if (QToolBar* bar = dialog.findChild<QToolBar*>()) {
-        bar->addSeparator();
-        QAction* pdf = bar->addAction(QStringLiteral("PDF"));
+        // First on the bar: the bar's last buttons go behind its overflow
+        // arrow when the window is narrower than the bar.
+        QAction* first = bar->actions().value(0);
+        QAction* pdf = new QAction(QStringLiteral("PDF"), bar);
+        bar->insertAction(first, pdf);
+        bar->insertSeparator(first);
         pdf->setToolTip(QStringLiteral("导出为 PDF 文件"));
         connect(pdf, &QAction::triggered, &dialog, [this, &printer, &dialog] {
             QString path = forms::getSaveFileName(QStringLiteral("导出 PDF"), {}, QStringLiteral("PDF 文件 (*.pdf)"),

@@ -2,6 +2,7 @@
 
 #include "platform/forms/desktop.h"
 #include "platform/forms/dialogs.h"
+#include "platform/forms/screenfit.h"
 #include "platform/report/designer.h"
 #include "platform/report/modal.h"
 #include "platform/report/paint.h"
@@ -310,6 +311,7 @@ ReportPreview::ReportPreview(Report& r, std::unique_ptr<PreparedReport> prepared
     setWindowTitle(options.caption.isEmpty() ? QStringLiteral("打印预览") : options.caption);
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
     resize(1024, 760);
+    forms::fitOnScreen(this);
 
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(4, 4, 4, 4);
@@ -378,6 +380,20 @@ ReportPreview::ReportPreview(Report& r, std::unique_ptr<PreparedReport> prepared
 }
 
 ReportPreview::~ReportPreview() = default;
+
+void ReportPreview::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (opened_)
+        return;
+    opened_ = true;
+    // A page wider than the window (a landscape report) opens at the page's
+    // width, so its right-hand columns are in sight.
+    if (options_.zoom == 1.0 && view->fitWidthZoom() < 1.0) {
+        zoomBox->setCurrentIndex(zoomBox->findData(-1.0));
+        view->setFit(1);
+    }
+}
 
 void ReportPreview::pagesChanged()
 {

@@ -23,7 +23,7 @@ struct PreviewOptions {
     QString caption;             // empty: "打印预览"
     QStringList protectedNames;  // memos the program fills by name (the designer asks before renaming them)
     bool allowDesign = true;
-    double zoom = 1.0;           // 1.0 is the page's real size
+    double zoom = 1.0;           // 1.0 is the page's real size; a page wider than the window opens at its width
 };
 
 // Prepares the report and shows it modally. False, after telling the user why,
@@ -116,9 +116,13 @@ public:
     QToolButton* btnExit;
     PageView* view;
 
+protected:
+    void showEvent(QShowEvent* e) override;
+
 private:
     bool reprepare();
     void pagesChanged();
+    bool opened_ = false;
     Report& report_;
     std::unique_ptr<PreparedReport> prepared_;
     PreviewOptions options_;

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QPrintPreviewDialog>
 #include <QTimer>
+#include <QToolBar>
 #include <QHeaderView>
 #include <QImage>
 #include <QPainter>
@@ -633,7 +634,7 @@ TEST_F(GridPrint, PreviewOpensAndExportsPdf)
     const QString pdf = dir.filePath(QStringLiteral("preview"));
     forms::DialogScript dialogs;
     dialogs.answerFile(pdf);
-    bool seen = false, exported = false;
+    bool seen = false, exported = false, landscape = false, pdfVisible = false;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         auto* d = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
@@ -641,6 +642,19 @@ TEST_F(GridPrint, PreviewOpensAndExportsPdf)
             return;
         poll.stop();
         seen = true;
+        // After turning the page to landscape the PDF button is still on the bar.
+        for (QAction* a : d->findChildren<QAction*>())
+            if (a->text() == QStringLiteral("Landscape")) {
+                a->trigger();
+                landscape = true;
+            }
+        QApplication::processEvents();
+        auto* bar = d->findChild<QToolBar*>();
+        for (QAction* a : bar->actions())
+            if (a->text() == QStringLiteral("PDF")) {
+                QWidget* button = bar->widgetForAction(a);
+                pdfVisible = button && button->isVisible() && bar->rect().contains(button->geometry());
+            }
         for (QAction* a : d->findChildren<QAction*>())
             if (a->text() == QStringLiteral("PDF")) {
                 a->trigger();
@@ -652,6 +666,8 @@ TEST_F(GridPrint, PreviewOpensAndExportsPdf)
     script.reset();  // the real preview this time
     printer.preview(*grid);
     EXPECT_TRUE(seen);
+    EXPECT_TRUE(landscape);
+    EXPECT_TRUE(pdfVisible);
     EXPECT_TRUE(exported);
     QFile f(pdf + QStringLiteral(".pdf"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
@@ -155,6 +156,38 @@ TEST_F(Windows, PreviewShowsPagesZoomsAndPrintsToPdf)
     EXPECT_EQ(pdfPages(path("printed.pdf")), 4);  // pages 2-3, twice
 }
 
+// A page wider than the window opens at the page's width, a narrower one at
+// its real size; either way the window fits on the screen.
+TEST_F(Windows, PreviewOpensWithThePagesWidthInSight)
+{
+    for (bool landscape : {false, true}) {
+        SCOPED_TRACE(landscape);
+        r.templ().page.landscape = landscape;
+        ModalScript script;
+        script.then([&](QDialog* d) {
+            auto* p = qobject_cast<ReportPreview*>(d);
+            EXPECT_NE(p, nullptr);
+            if (!p)
+                return 0;
+            const QRect screen = p->screen()->availableGeometry();
+            EXPECT_LE(p->width(), screen.width());
+            EXPECT_LE(p->height(), screen.height());
+            const double pageWidth = p->prepared()->pageSize().width() * p->view->pxPerMm();
+            EXPECT_LE(pageWidth, p->view->viewport()->width());
+            if (p->view->fitWidthZoom() < 1.0) {
+                EXPECT_EQ(p->zoomBox->currentText(), QStringLiteral("页宽"));
+                EXPECT_NEAR(p->view->zoom(), p->view->fitWidthZoom(), 1e-9);
+            } else {
+                EXPECT_EQ(p->zoomBox->currentText(), QStringLiteral("100%"));
+                EXPECT_DOUBLE_EQ(p->view->zoom(), 1.0);
+            }
+            return int(QDialog::Accepted);
+        });
+        EXPECT_TRUE(showPreview(r));
+        EXPECT_EQ(script.shown(), QStringList{"ReportPreview"});
+    }
+}
+
 TEST_F(Windows, PageSetupLaysThePagesOutAgain)
 {
     forms::DialogScript dialogs;
@@ -265,6 +298,9 @@ TEST_F(Windows, DesignerEditsMovesAndSavesBackToTheFile)
         EXPECT_NE(des, nullptr);
         if (!des)
             return 0;
+        const QRect screen = des->screen()->availableGeometry();
+        EXPECT_LE(des->width(), screen.width());
+        EXPECT_LE(des->height(), screen.height());
         // The tree lists bands with their objects.
         EXPECT_EQ(des->objectTree->topLevelItemCount(), 3);
         EXPECT_EQ(des->objectTree->topLevelItem(1)->child(1)->text(0), QStringLiteral("vSum"));
