@@ -1,11 +1,13 @@
 #include "platform/gridprint/gridprint.h"
 
 #include "platform/forms/datagrid.h"
+#include "platform/forms/desktop.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/fonts.h"
 #include "platform/jet/jet.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QHeaderView>
@@ -752,6 +754,8 @@ void GridPrinter::preview(const forms::DataGrid& grid, QWidget* parent)
     printer.setPageLayout(pageLayout());
     printer.setFullPage(true);  // painted from the paper's corner: the margins are the layout's own
     printer.setColorMode(settings_.colour ? QPrinter::Color : QPrinter::GrayScale);
+    const QString name = forms::documentName(settings_.title.value(0), printDate(), QStringLiteral("打印"));
+    printer.setDocName(name);  // the name proposed for printing to a file
     QPrintPreviewDialog dialog(&printer, parent);
     dialog.setWindowTitle(QStringLiteral("打印预览"));
     connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [this](QPrinter* target) {
@@ -776,9 +780,10 @@ void GridPrinter::preview(const forms::DataGrid& grid, QWidget* parent)
         bar->insertAction(first, pdf);
         bar->insertSeparator(first);
         pdf->setToolTip(QStringLiteral("导出为 PDF 文件"));
-        connect(pdf, &QAction::triggered, &dialog, [this, &printer, &dialog] {
-            QString path = forms::getSaveFileName(QStringLiteral("导出 PDF"), {}, QStringLiteral("PDF 文件 (*.pdf)"),
-                                                  &dialog);
+        connect(pdf, &QAction::triggered, &dialog, [this, &printer, &dialog, name] {
+            QString path = forms::getSaveFileName(QStringLiteral("导出 PDF"),
+                                                  QDir(forms::documentsFolder()).filePath(name + QStringLiteral(".pdf")),
+                                                  QStringLiteral("PDF 文件 (*.pdf)"), &dialog);
             if (path.isEmpty())
                 return;
             if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))

@@ -435,7 +435,8 @@ void ReportPreview::printClick()
     printer.setPageLayout(QPageLayout(QPageSize(QSizeF(ps.width, ps.height), QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch),
                                       ps.landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(),
                                       QPageLayout::Millimeter));
-    printer.setDocName(windowTitle());
+    // The print dialog proposes this name for printing to a PDF file.
+    printer.setDocName(forms::documentName(documentTitle(), QDate::currentDate(), windowTitle()));
     QPrintDialog dlg(&printer, this);
     dlg.setObjectName(QStringLiteral("PrintDialog"));
     dlg.setWindowTitle(QStringLiteral("打印"));
@@ -446,6 +447,16 @@ void ReportPreview::printClick()
     QString why;
     if (!printPages(*prepared_, &printer, &why))
         forms::showError(why, QStringLiteral("提示"), this);
+}
+
+QString ReportPreview::documentTitle() const
+{
+    if (!options_.caption.isEmpty())
+        return options_.caption;
+    if (prepared_->pageCount() > 0)
+        if (const PageItem* caption = prepared_->page(0).find(QStringLiteral("mcaption")))
+            return caption->text;
+    return {};
 }
 
 void ReportPreview::pageSetupClick()

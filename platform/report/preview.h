@@ -101,6 +101,9 @@ public:
     void pageSetupClick();
     void exportClick();
     void designClick();
+    // The report's own title: the caption it was opened with, else the text of
+    // its title memo "mcaption" on the first page.
+    QString documentTitle() const;
 
     QComboBox* zoomBox;
     QToolButton* btnFirst;

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QPrintPreviewDialog>
 #include <QTimer>
 #include <QToolBar>
@@ -674,6 +675,8 @@ TEST_F(GridPrint, PreviewOpensAndExportsPdf)
     EXPECT_TRUE(f.readAll().startsWith("%PDF"));
     ASSERT_EQ(dialogs.shown().size(), 1);
     EXPECT_EQ(dialogs.shown()[0].kind, forms::DialogKind::SaveFile);
+    // The list's own title and the print date are proposed as the file's name.
+    EXPECT_EQ(QFileInfo(dialogs.shown()[0].text).fileName(), QStringLiteral("经营收支清单2014-06-12.pdf"));
 }
 
 }  // namespace

@@ -141,6 +141,9 @@ TEST_F(Windows, PreviewShowsPagesZoomsAndPrintsToPdf)
         EXPECT_NE(dlg, nullptr);
         if (!dlg)
             return 0;
+        // Printing to a file proposes the report's title and the day as its name.
+        EXPECT_EQ(dlg->printer()->docName(),
+                  QStringLiteral("销售出货报表") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
         dlg->printer()->setOutputFormat(QPrinter::PdfFormat);
         dlg->printer()->setOutputFileName(path("printed.pdf"));
         dlg->printer()->setPrintRange(QPrinter::PageRange);
