@@ -157,12 +157,8 @@ QByteArray faceWithCmap(const QRawFont& raw, const QByteArray& cmap)
 // Registers the Chinese face again, regular and bold, with the radicals that
 // share a glyph left out of its character map; it then stands for the
 // installed face under the same name.
-void loadPrintFaces()
+void registerPrintFaces()
 {
-    static bool loaded = false;
-    if (loaded)
-        return;
-    loaded = true;
     for (bool bold : {false, true}) {
         QFont request(chineseFace());
         request.setBold(bold);
@@ -175,6 +171,12 @@ void loadPrintFaces()
         if (!cmap.isEmpty())
             QFontDatabase::addApplicationFontFromData(faceWithCmap(raw, cmap));
     }
+}
+
+void loadPrintFaces()
+{
+    static const bool loaded = (registerPrintFaces(), true);
+    Q_UNUSED(loaded);
 }
 
 bool installed(const QString& family)
