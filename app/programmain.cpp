@@ -6,6 +6,8 @@
 #include <QTranslator>
 
 #include "db/dataconn.h"
+#include "platform/forms/fonts.h"
+#include "platform/forms/screenfit.h"
 #include "platform/os/paths.h"
 #include "platform/os/singleinstance.h"
 #include "platform/os/termination.h"
@@ -19,6 +21,8 @@ int ProgramMain(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("brimvale"));
     QApplication::setApplicationDisplayName(ApplicationTitle);
     os::initProgramFolder(argc, argv);
+    forms::useChineseFace();
+    forms::keepWindowsOnScreen();
     // Qt's own texts (file dialogs, standard buttons) in Chinese like the rest.
     QTranslator qtTexts;
     if (qtTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),

@@ -16,10 +16,12 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 #include "excel/importstore.h"
 #include "platform/forms/datagrid.h"
 #include "platform/forms/dialogs.h"
+#include "platform/forms/fonts.h"
 #include "platform/forms/named.h"
 
 using forms::named;
@@ -32,7 +34,9 @@ QList<PrintedPage> layoutReport(const QStringList& paragraphs, const QFont& font
 {
     QList<PrintedPage> pages;
     const QFontMetricsF fm(font, &device);
-    const double lineHeight = fm.lineSpacing();
+    // Whole device pixels at least as tall as a line, so the lines stay apart
+    // when their tops are rounded.
+    const double lineHeight = std::max(std::ceil(fm.lineSpacing()), double(QFontMetrics(font, &device).lineSpacing()));
     const QRect page = device.pageLayout().paintRectPixels(device.logicalDpiX());
     const double width = std::max(1.0, double(page.width()));
     const double height = std::max(lineHeight, double(page.height()));
@@ -187,7 +191,7 @@ void TFrmDRBG::DgDRBBCellClick()
 
 QFont TFrmDRBG::printFont()
 {
-    QFont f(QStringLiteral("Microsoft Sans Serif"));
+    QFont f = forms::paperFont(QStringLiteral("Microsoft Sans Serif"));
     f.setPointSize(10);
     return f;
 }

@@ -16,6 +16,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev
   fonts-noto-cjk qt6-translations-l10n
   xvfb xauth
+  poppler-utils
 )
 
 missing=()

@@ -118,21 +118,13 @@ bool isSkippedField(const QString& name)
 
 QString proposedFileName(const QStringList& title, const QDate& day)
 {
-    QString base = title.isEmpty() ? QString() : title.first().trimmed();
-    for (QChar& c : base)
-        if (c.unicode() < 0x20 || QStringLiteral("/\\:*?\"<>|").contains(c))
-            c = QLatin1Char('_');
-    if (base.isEmpty())
-        base = QStringLiteral("导出");
-    return base + day.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".xlsx");
+    return forms::documentName(title.isEmpty() ? QString() : title.first(), day, QStringLiteral("导出")) +
+           QStringLiteral(".xlsx");
 }
 
 QString askExportFile(const QStringList& title, QWidget* parent)
 {
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (dir.isEmpty() || !QFileInfo(dir).isDir())
-        dir = QDir::homePath();
-    const QString proposal = QDir(dir).filePath(proposedFileName(title, QDate::currentDate()));
+    const QString proposal = QDir(forms::documentsFolder()).filePath(proposedFileName(title, QDate::currentDate()));
     QString path = forms::getSaveFileName(QStringLiteral("导出到Excel"), proposal,
                                           QStringLiteral("Excel文件 (*.xlsx)"), parent);
     if (!path.isEmpty() && QFileInfo(path).suffix().compare(QLatin1String("xlsx"), Qt::CaseInsensitive) != 0)

@@ -1,11 +1,13 @@
 #include "platform/gridprint/gridprint.h"
 
 #include "platform/forms/datagrid.h"
+#include "platform/forms/desktop.h"
 #include "platform/forms/dialogs.h"
+#include "platform/forms/fonts.h"
 #include "platform/jet/jet.h"
 
 #include <QAction>
-#include <QFontDatabase>
+#include <QDir>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QHeaderView>
@@ -31,7 +33,7 @@ constexpr double kDpi = 1200;
 constexpr double kPxPerMm = kDpi / 25.4;
 constexpr double kScreenMmPerPx = 25.4 / 96;  // grid widths are screen pixels
 constexpr double kGap = 2.0;                  // mm between the blocks of a page
-const QString kPrintFace = QStringLiteral("Noto Sans CJK SC");
+constexpr double kMinScale = 0.6;             // the smallest a grid sized by its contents prints
 
 QPaintDevice* measureDevice()
 {
@@ -52,8 +54,8 @@ QString fontKey(const FontSpec& f)
 }  // namespace
 
 // Advances of single characters: cells are measured and wrapped with a table
-// look-up per character, which a million-row print needs. Chinese and figures
-// do not kern, so the sum is the shaped width to a hair.
+// look-up per character, which a million-row print needs. Paper fonts are not
+// shaped, so the sum is the drawn width.
 class CharWidths {
 public:
     explicit CharWidths(const QFont& f) : fm_(f, measureDevice()), w_(65536, -1.f) {}
@@ -76,7 +78,7 @@ public:
         const qsizetype n = text.size();
         while (true) {
             double x = 0;
-            qsizetype i = start, blank = -1;
+            qsizetype i = start, blank = -1, wide = -1;
             while (i < n && text[i] != u'\n') {
                 double a;
                 qsizetype step = 1;
@@ -86,9 +88,13 @@ public:
                 } else {
                     a = advance(text[i]);
                 }
+                if (i > start && (breaksAround(text[i]) || breaksAround(text[i - 1])))
+                    wide = i;
                 if (x + a > width && i > start) {
                     if (blank > start) {
                         i = blank + 1;  // the blank goes with the line it ends
+                    } else if (wide > start) {
+                        i = wide;  // a figure or code after Chinese text moves down whole
                     }
                     break;
                 }
@@ -117,7 +123,43 @@ public:
         return lines;
     }
 
+    // The widest line of a text and its widest piece that wrapping keeps whole:
+    // a run without blanks or Chinese characters (a figure, a phone number, a code).
+    void extent(const QString& text, double& line, double& piece)
+    {
+        double x = 0, run = 0;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar ch = text[i];
+            if (ch == u'\n') {
+                line = std::max(line, x);
+                x = run = 0;
+                continue;
+            }
+            double a;
+            if (ch.isHighSurrogate() && i + 1 < text.size()) {
+                a = fm_.horizontalAdvance(text.mid(i, 2));
+                ++i;
+            } else {
+                a = advance(ch);
+            }
+            x += a;
+            if (ch == u' ') {
+                run = 0;
+            } else if (breaksAround(ch)) {
+                piece = std::max(piece, a);
+                run = 0;
+            } else {
+                run += a;
+                piece = std::max(piece, run);
+            }
+        }
+        line = std::max(line, x);
+    }
+
 private:
+    // Chinese text may wrap before and after any of its characters.
+    static bool breaksAround(QChar c) { return c.unicode() >= 0x2E80; }
+
     QFontMetricsF fm_;
     std::vector<float> w_;
 };
@@ -142,11 +184,7 @@ int maxLines(const PageBand& b)
 
 QFont printFont(const FontSpec& spec)
 {
-    static QHash<QString, bool> installed;
-    auto it = installed.find(spec.family);
-    if (it == installed.end())
-        it = installed.insert(spec.family, !spec.family.isEmpty() && QFontDatabase::hasFamily(spec.family));
-    QFont f(it.value() ? spec.family : kPrintFace);
+    QFont f = forms::paperFont(spec.family);
     f.setPointSizeF(spec.pointSize > 0 ? spec.pointSize : 9);
     f.setBold(spec.bold);
     return f;
@@ -192,6 +230,16 @@ QString substituteCodes(QString text, int page, int pages, const QDate& date)
 
 // ---------------------------------------------------------------- page model
 
+void PageModel::useGridFont(double pointSize, double scale)
+{
+    scale_ = scale;
+    gridFont_ = {forms::chineseFace(), pointSize * scale, false};
+    gridLine_ = lineHeight(gridFont_);
+    widths_ = &charWidths(gridFont_);
+    padV_ = 0.6 * scale;
+    padH_ = 1.0 * scale;
+}
+
 double PageModel::lineHeight(const FontSpec& f) const
 {
     return QFontMetricsF(printFont(f), measureDevice()).lineSpacing() / kPxPerMm;
@@ -215,7 +263,12 @@ int PageModel::cellLineCount(const QString& text, double width) const
 
 int PageModel::paintedLines(const PrintItem& item) const
 {
-    return item.framed ? int(cellLines(item.text, item.rect.width()).size()) : 1;
+    return int(paintedText(item).size());
+}
+
+QStringList PageModel::paintedText(const PrintItem& item) const
+{
+    return item.framed ? cellLines(item.text, item.rect.width()) : QStringList{item.text};
 }
 
 QString PageModel::cellText(int row, const PrintColumn& c) const
@@ -230,19 +283,121 @@ QString PageModel::cellText(int row, const PrintColumn& c) const
 // A formatted number's width has a bound from the value and the format alone
 // (its digits, point, separators, sign and literal text); when the bound fits,
 // the cell is one line without formatting it.
-bool PageModel::numberFits(int row, const Measure& mc) const
+double PageModel::numberWidth(int row, const Measure& mc) const
 {
     const QVariant v = model_->dataset()->value(row, mc.field);
     if (v.typeId() != QMetaType::Double && v.typeId() != QMetaType::LongLong)
-        return false;
+        return -1;
     const double x = v.toDouble();
     const double a = std::fabs(x) + 1;  // room for a carry of the rounding
     if (!std::isfinite(a) || a > 1e15)
-        return false;
+        return -1;
     const int digits = std::max(mc.minInt, int(std::floor(std::log10(a))) + 1);
-    const double w = mc.literal + (digits + mc.maxDec) * mc.digit + (mc.maxDec ? mc.point : 0) +
-                     (mc.grouping ? (digits - 1) / 3 * mc.comma : 0) + (x < 0 ? mc.minus : 0);
-    return w <= mc.avail;
+    return mc.literal + (digits + mc.maxDec) * mc.digit + (mc.maxDec ? mc.point : 0) +
+           (mc.grouping ? (digits - 1) / 3 * mc.comma : 0) + (x < 0 ? mc.minus : 0);
+}
+
+bool PageModel::numberFits(int row, const Measure& mc) const
+{
+    const double w = numberWidth(row, mc);
+    return w >= 0 && w <= mc.avail;
+}
+
+PageModel::Measure PageModel::measureOf(const PrintColumn& c) const
+{
+    Measure mc;
+    const forms::NumberFormat format = forms::NumberFormat::parse(model_->columns()[size_t(c.pos)].format);
+    const int field = model_->fieldOf(c.pos);
+    if (format.hasDigits && field >= 0 && !c.checkBox) {
+        mc.field = field;
+        mc.minInt = format.minInt;
+        mc.maxDec = format.maxDec;
+        mc.grouping = format.grouping;
+        for (QChar ch : format.head + format.tail)
+            mc.literal += widths_->advance(ch);
+        for (QChar ch : QStringLiteral("0123456789"))
+            mc.digit = std::max(mc.digit, widths_->advance(ch));
+        mc.point = widths_->advance(u'.');
+        mc.comma = widths_->advance(u',');
+        mc.minus = widths_->advance(u'-');
+        mc.avail = std::max(0.0, c.width - 2 * padH_) * kPxPerMm * 0.98;
+    }
+    return mc;
+}
+
+PageModel::ContentWidth PageModel::contentWidth(const PrintColumn& c, const Measure& mc) const
+{
+    ContentWidth w;
+    double titleLine = 0;
+    widths_->extent(c.title, titleLine, w.piece);
+    w.line = titleLine;
+    double footer = 0;
+    widths_->extent(c.footer, footer, footer);
+    w.line = std::max(w.line, footer);
+    w.piece = std::max(w.piece, footer);
+    for (int r = 0; r < rows_; ++r) {
+        if (mc.field >= 0) {
+            const double n = numberWidth(r, mc);
+            if (n >= 0) {
+                w.line = std::max(w.line, n);
+                w.piece = std::max(w.piece, n);
+                continue;
+            }
+        }
+        widths_->extent(cellText(r, c), w.line, w.piece);
+    }
+    return w;
+}
+
+// Each column as wide as its widest cell, title and footer on one line, the
+// room left over shared out in proportion. When that is wider than the page,
+// the columns keep their widest unbreakable piece and share the rest by what
+// they lack, so long texts wrap and figures never do. Returns the widest line
+// of each column (device pixels).
+std::vector<double> PageModel::sizeByContent(double avail)
+{
+    // Unhinted widths scale with the font. A hair is added to each, so that
+    // painting does not wrap what measuring fitted.
+    constexpr double kSlack = 1.005, kSlackMm = 0.05;
+    std::vector<ContentWidth> measured;
+    double text = 0;  // mm
+    for (const PrintColumn& c : columns_) {
+        measured.push_back(contentWidth(c, measureOf(c)));
+        text += measured.back().line / kPxPerMm * kSlack;
+    }
+    // A grid wider than the page prints smaller, down to a floor below which
+    // the long texts wrap instead.
+    const double n = double(columns_.size());
+    const double fit = (avail - kSlackMm * n) / (text + 2 * padH_ * n);
+    if (fit < 1)
+        useGridFont(gridFont_.pointSize / scale_, scale_ * std::max(kMinScale, fit));
+    const double scale = scale_ * kSlack;
+    std::vector<double> lines, want, need;
+    double wantSum = 0, needSum = 0;
+    const double pad = 2 * padH_ + kSlackMm;
+    for (const ContentWidth& cw : measured) {
+        lines.push_back(cw.line * scale);
+        want.push_back(cw.line * scale / kPxPerMm + pad);
+        need.push_back(std::min(cw.line, cw.piece) * scale / kPxPerMm + pad);
+        wantSum += want.back();
+        needSum += need.back();
+    }
+    for (size_t i = 0; i < columns_.size(); ++i) {
+        double w;
+        if (wantSum <= avail)
+            w = want[i] + (avail - wantSum) * want[i] / wantSum;
+        else if (needSum < avail)
+            w = need[i] + (avail - needSum) * (want[i] - need[i]) / (wantSum - needSum);
+        else
+            w = need[i] * avail / needSum;
+        columns_[i].width = w;
+    }
+    double x = content_.left();
+    for (PrintColumn& c : columns_) {
+        c.x = x;
+        x += c.width;
+    }
+    return lines;
 }
 
 double PageModel::rowHeight(int row) const
@@ -251,7 +406,7 @@ double PageModel::rowHeight(int row) const
     if (settings_.stretchRows)
         for (size_t i = 0; i < columns_.size(); ++i) {
             const PrintColumn& c = columns_[i];
-            if (measures_[i].field >= 0 && numberFits(row, measures_[i]))
+            if (measures_[i].oneLine || (measures_[i].field >= 0 && numberFits(row, measures_[i])))
                 continue;
             lines = std::max(lines, cellLineCount(cellText(row, c), c.width));
         }
@@ -480,40 +635,24 @@ PageModel GridPrinter::layout(const QPageLayout& page) const
     double gridPt = grid_ ? grid_->font().pointSizeF() : 9;
     if (gridPt <= 0)
         gridPt = 9;
-    m.gridFont_ = {kPrintFace, gridPt * m.scale_, false};
-    m.gridLine_ = m.lineHeight(m.gridFont_);
-    m.widths_ = &charWidths(m.gridFont_);
-    m.padV_ = 0.6 * m.scale_;
-    m.padH_ = 1.0 * m.scale_;
+    m.useGridFont(gridPt, m.scale_);
     m.shade_ = grid_ ? grid_->palette().button().color() : QColor(230, 230, 230);
+    const bool sized = m.model_ && settings_.fitToPageWidth && settings_.fitByColumnWidths && !m.columns_.empty();
 
+    const std::vector<double> lines = sized ? m.sizeByContent(m.content_.width()) : std::vector<double>();
+    for (size_t i = 0; i < m.columns_.size(); ++i) {
+        PageModel::Measure mc = m.measureOf(m.columns_[i]);
+        // Sized by their contents, most columns hold every cell on one line.
+        mc.oneLine = sized && lines[i] <= (m.columns_[i].width - 2 * m.padH_) * kPxPerMm;
+        m.measures_.push_back(mc);
+    }
     int titleLines = 1;
     for (const PrintColumn& c : m.columns_) {
         if (!c.band.isEmpty())
             m.hasBands_ = true;
         titleLines = std::max(titleLines, m.cellLineCount(c.title, c.width));
     }
-    for (const PrintColumn& c : m.columns_) {
-        PageModel::Measure mc;
-        const forms::NumberFormat format =
-            forms::NumberFormat::parse(grid_->datasetModel()->columns()[size_t(c.pos)].format);
-        const int field = grid_->datasetModel()->fieldOf(c.pos);
-        if (format.hasDigits && field >= 0 && !c.checkBox) {
-            mc.field = field;
-            mc.minInt = format.minInt;
-            mc.maxDec = format.maxDec;
-            mc.grouping = format.grouping;
-            for (QChar ch : format.head + format.tail)
-                mc.literal += m.widths_->advance(ch);
-            for (QChar ch : QStringLiteral("0123456789"))
-                mc.digit = std::max(mc.digit, m.widths_->advance(ch));
-            mc.point = m.widths_->advance(u'.');
-            mc.comma = m.widths_->advance(u',');
-            mc.minus = m.widths_->advance(u'-');
-            mc.avail = std::max(0.0, c.width - 2 * m.padH_) * kPxPerMm * 0.98;
-        }
-        m.measures_.push_back(mc);
-    }
+
     m.bandHeight_ = m.hasBands_ ? m.gridLine_ + 2 * m.padV_ : 0;
     m.titlesHeight_ = m.columns_.empty() ? 0 : m.bandHeight_ + titleLines * m.gridLine_ + 2 * m.padV_;
     if (m.hasFooter_) {
@@ -604,6 +743,8 @@ void GridPrinter::preview(const forms::DataGrid& grid, QWidget* parent)
     printer.setPageLayout(pageLayout());
     printer.setFullPage(true);  // painted from the paper's corner: the margins are the layout's own
     printer.setColorMode(settings_.colour ? QPrinter::Color : QPrinter::GrayScale);
+    const QString name = forms::documentName(settings_.title.value(0), printDate(), QStringLiteral("打印"));
+    printer.setDocName(name);  // the name proposed for printing to a file
     QPrintPreviewDialog dialog(&printer, parent);
     dialog.setWindowTitle(QStringLiteral("打印预览"));
     connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [this](QPrinter* target) {
@@ -621,12 +762,17 @@ void GridPrinter::preview(const forms::DataGrid& grid, QWidget* parent)
         }
     });
     if (QToolBar* bar = dialog.findChild<QToolBar*>()) {
-        bar->addSeparator();
-        QAction* pdf = bar->addAction(QStringLiteral("PDF"));
+        // First on the bar: the bar's last buttons go behind its overflow
+        // arrow when the window is narrower than the bar.
+        QAction* first = bar->actions().value(0);
+        QAction* pdf = new QAction(QStringLiteral("PDF"), bar);
+        bar->insertAction(first, pdf);
+        bar->insertSeparator(first);
         pdf->setToolTip(QStringLiteral("导出为 PDF 文件"));
-        connect(pdf, &QAction::triggered, &dialog, [this, &printer, &dialog] {
-            QString path = forms::getSaveFileName(QStringLiteral("导出 PDF"), {}, QStringLiteral("PDF 文件 (*.pdf)"),
-                                                  &dialog);
+        connect(pdf, &QAction::triggered, &dialog, [this, &printer, &dialog, name] {
+            QString path = forms::getSaveFileName(QStringLiteral("导出 PDF"),
+                                                  QDir(forms::documentsFolder()).filePath(name + QStringLiteral(".pdf")),
+                                                  QStringLiteral("PDF 文件 (*.pdf)"), &dialog);
             if (path.isEmpty())
                 return;
             if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))

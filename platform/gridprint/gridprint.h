@@ -135,6 +135,7 @@ public:
     // The lines a cell, title or footer item is painted in, and the height of a
     // grid row of that many lines.
     int paintedLines(const PrintItem& item) const;
+    QStringList paintedText(const PrintItem& item) const;
     double gridRowHeight(int lines) const { return lines * gridLine_ + 2 * padV_; }
 
     // Paints one page on a painter whose device is the page (full page, any resolution).
@@ -150,8 +151,20 @@ private:
         bool grouping = false;
         double literal = 0, digit = 0, point = 0, comma = 0, minus = 0;  // device pixels
         double avail = 0;
+        bool oneLine = false;  // every cell of the column was measured to fit on one line
     };
+    // Widths of a column's contents in device pixels at the grid font: its widest
+    // line and its widest piece that must stay on one line.
+    struct ContentWidth {
+        double line = 0;
+        double piece = 0;
+    };
+    double numberWidth(int row, const Measure& m) const;
     bool numberFits(int row, const Measure& m) const;
+    Measure measureOf(const PrintColumn& c) const;
+    ContentWidth contentWidth(const PrintColumn& c, const Measure& m) const;
+    std::vector<double> sizeByContent(double avail);
+    void useGridFont(double pointSize, double scale);
     double rowHeight(int row) const;
     double lineHeight(const FontSpec& f) const;
     QStringList cellLines(const QString& text, double width) const;

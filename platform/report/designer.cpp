@@ -1,6 +1,7 @@
 #include "platform/report/designer.h"
 
 #include "platform/forms/dialogs.h"
+#include "platform/forms/screenfit.h"
 #include "platform/report/engine.h"
 #include "platform/report/modal.h"
 #include "platform/report/paint.h"
@@ -340,6 +341,7 @@ ReportDesigner::ReportDesigner(Report& r, const QStringList& protectedNames, QWi
     setWindowTitle(QStringLiteral("报表设计 - %1").arg(r.fileName().isEmpty() ? QStringLiteral("新报表") : r.fileName()));
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
     resize(1200, 800);
+    forms::fitOnScreen(this);
 
     auto* bar = new QHBoxLayout;
     btnAddMemo = tool("btnAddMemo", QStringLiteral("文本"), this);

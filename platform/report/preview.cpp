@@ -2,6 +2,7 @@
 
 #include "platform/forms/desktop.h"
 #include "platform/forms/dialogs.h"
+#include "platform/forms/screenfit.h"
 #include "platform/report/designer.h"
 #include "platform/report/modal.h"
 #include "platform/report/paint.h"
@@ -311,6 +312,7 @@ ReportPreview::ReportPreview(Report& r, std::unique_ptr<PreparedReport> prepared
     setWindowTitle(options.caption.isEmpty() ? QStringLiteral("打印预览") : options.caption);
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
     resize(1024, 760);
+    forms::fitOnScreen(this);
 
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(4, 4, 4, 4);
@@ -380,6 +382,20 @@ ReportPreview::ReportPreview(Report& r, std::unique_ptr<PreparedReport> prepared
 
 ReportPreview::~ReportPreview() = default;
 
+void ReportPreview::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (opened_)
+        return;
+    opened_ = true;
+    // A page wider than the window (a landscape report) opens at the page's
+    // width, so its right-hand columns are in sight.
+    if (options_.zoom == 1.0 && view->fitWidthZoom() < 1.0) {
+        zoomBox->setCurrentIndex(zoomBox->findData(-1.0));
+        view->setFit(1);
+    }
+}
+
 void ReportPreview::pagesChanged()
 {
     const int n = prepared_->pageCount();
@@ -420,7 +436,8 @@ void ReportPreview::printClick()
     printer.setPageLayout(QPageLayout(QPageSize(QSizeF(ps.width, ps.height), QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch),
                                       ps.landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(),
                                       QPageLayout::Millimeter));
-    printer.setDocName(windowTitle());
+    // The print dialog proposes this name for printing to a PDF file.
+    printer.setDocName(forms::documentName(documentTitle(), QDate::currentDate(), windowTitle()));
     QPrintDialog dlg(&printer, this);
     dlg.setObjectName(QStringLiteral("PrintDialog"));
     dlg.setWindowTitle(QStringLiteral("打印"));
@@ -431,6 +448,16 @@ void ReportPreview::printClick()
     QString why;
     if (!printPages(*prepared_, &printer, &why))
         forms::showError(why, QStringLiteral("提示"), this);
+}
+
+QString ReportPreview::documentTitle() const
+{
+    if (!options_.caption.isEmpty())
+        return options_.caption;
+    if (prepared_->pageCount() > 0)
+        if (const PageItem* caption = prepared_->page(0).find(QStringLiteral("mcaption")))
+            return caption->text;
+    return {};
 }
 
 void ReportPreview::pageSetupClick()

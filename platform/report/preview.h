@@ -23,7 +23,7 @@ struct PreviewOptions {
     QString caption;             // empty: "打印预览"
     QStringList protectedNames;  // memos the program fills by name (the designer asks before renaming them)
     bool allowDesign = true;
-    double zoom = 1.0;           // 1.0 is the page's real size
+    double zoom = 1.0;           // 1.0 is the page's real size; a page wider than the window opens at its width
     int progressAfterMs = 400;   // a preparation that takes longer shows its progress and 取消
 };
 
@@ -103,6 +103,9 @@ public:
     void pageSetupClick();
     void exportClick();
     void designClick();
+    // The report's own title: the caption it was opened with, else the text of
+    // its title memo "mcaption" on the first page.
+    QString documentTitle() const;
 
     QComboBox* zoomBox;
     QToolButton* btnFirst;
@@ -118,9 +121,13 @@ public:
     QToolButton* btnExit;
     PageView* view;
 
+protected:
+    void showEvent(QShowEvent* e) override;
+
 private:
     bool reprepare();
     void pagesChanged();
+    bool opened_ = false;
     Report& report_;
     std::unique_ptr<PreparedReport> prepared_;
     PreviewOptions options_;

@@ -1,5 +1,7 @@
 #include "platform/report/pagemodel.h"
 
+#include "platform/forms/fonts.h"
+
 #include <QFontMetricsF>
 #include <QHash>
 #include <QTextLayout>
@@ -30,7 +32,7 @@ const Cached& cached(const FontSpec& f)
     const QString k = key(f);
     if (Cached* c = fonts.value(k))
         return *c;
-    QFont font(f.family);
+    QFont font = forms::paperFont(f.family);
     font.setPixelSize(std::max(1, int(std::lround(f.size * 25.4 / 72.0 * kUnitsPerMm))));
     font.setBold(f.bold);
     font.setItalic(f.italic);

@@ -17,6 +17,7 @@
 #include "platform/forms/skincontrols.h"
 #include "platform/gridprint/gridprint.h"
 #include "platform/jet/jet.h"
+#include "tests/common/pdftext.h"
 #include "tests/common/urlcatcher.h"
 #include "tests/shell/nav_fixture.h"
 #include "trade/purchasepage.h"
@@ -445,6 +446,81 @@ TEST_F(PartiesTab, PrintAndExportTheListUnderTheKindsTitle)
     EXPECT_TRUE(written.contains(QStringLiteral("华强")));
     ASSERT_EQ(opened.urls.size(), 1);
     EXPECT_EQ(opened.urls[0].toLocalFile(), file);
+}
+
+// The customer list of a shop of 300 customers prints one customer a line:
+// columns as wide as their contents, phone numbers whole, empty columns narrow.
+TEST_F(PartiesTab, CustomerListPrintsOneCustomerALine)
+{
+    const char* const surnames[] = {"王", "李", "张", "刘", "陈", "杨", "赵", "黄"};
+    const char* const kinds[] = {"五金店", "超市", "便利店", "建材行", "日杂店"};
+    const char* const streets[] = {"文三路", "莫干山路", "延安路", "解放路", "凤起路"};
+    const char* const districts[] = {"西湖区", "拱墅区", "上城区", "滨江区"};
+    unsigned seed = 7;
+    auto next = [&seed](unsigned below) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % below;
+    };
+    QStringList mobiles;
+    {
+        jet::Transaction t(db());
+        for (int i = 0; i < 300; ++i) {
+            const QString surname = QString::fromUtf8(surnames[next(8)]);
+            const QString code = surname + QStringLiteral("记") + QString::fromUtf8(kinds[next(5)]) + QString::number(i);
+            const QString mobile = QStringLiteral("15%1").arg(100000000 + next(899999999), 9, 10, QLatin1Char('0'));
+            const QString tel = next(10) < 6 ? QStringLiteral("0571-8%1").arg(next(10000000), 7, 10, QLatin1Char('0'))
+                                             : QString();
+            const QString qq = next(10) < 4 ? QString::number(10000000 + next(899999999)) : QString();
+            db().execute(QStringLiteral("insert into KhGHS (Peocode, Peotype, PeoContPeoname, PeoCompanyname, PeoTel, "
+                                        "Peomobil, PeoQQ, PeoEmail, PeoAddr, Peoywy) values (?,'1',?,?,?,?,?,?,?,?)"),
+                         {code, surname + QStringLiteral("伟"), QStringLiteral("杭州") + code + QStringLiteral("有限公司"),
+                          tel, mobile, qq, qq.isEmpty() ? QString() : qq + QStringLiteral("@qq.com"),
+                          QStringLiteral("杭州市") + QString::fromUtf8(districts[next(4)]) +
+                              QString::fromUtf8(streets[next(5)]) + QString::number(1 + next(399)) + QStringLiteral("号"),
+                          QStringLiteral("店长")});
+            mobiles << mobile;
+        }
+        t.commit();
+    }
+    signIn(QStringLiteral("超级用户"));
+    Frm_shopmanage->run(Cmd::SBKhglClick);
+    ASSERT_EQ(listed().size(), 300);
+
+    gridprint::PreviewScript prints;
+    page()->SBKHGLPrintClick();
+    ASSERT_EQ(prints.shown().size(), 1u);
+    const gridprint::PageModel& m = prints.last().pages;
+    int cells = 0;
+    for (int p = 0; p < m.pageCount(); ++p)
+        for (const gridprint::PrintItem& it : m.items(p))
+            if (it.kind == gridprint::ItemKind::Cell) {
+                ++cells;
+                EXPECT_EQ(m.paintedLines(it), 1) << it.text.toStdString();
+            }
+    EXPECT_EQ(cells, 300 * int(m.columns().size()));
+    EXPECT_LE(m.pageCount(), 8);
+    double fax = 0, address = 0;
+    for (const gridprint::PrintColumn& c : m.columns()) {
+        if (c.title == QStringLiteral("传真")) fax = c.width;
+        if (c.title == QStringLiteral("通讯地址")) address = c.width;
+    }
+    EXPECT_GT(fax, 0);
+    EXPECT_LT(fax * 2.5, address);
+
+    // In the PDF each customer's line holds the name and the mobile number.
+    const QString pdf = dir.filePath(QStringLiteral("customers.pdf"));
+    ASSERT_TRUE(Frm_shopmanage->gridPrinter().writePdf(pdf));
+    QString error;
+    const QString text = testpdf::pdfText(pdf, true, &error);
+    ASSERT_FALSE(text.isEmpty()) << error.toStdString();
+    int whole = 0;
+    for (const QString& line : text.split(u'\n')) {
+        const QString name = line.simplified().section(u' ', 0, 0);
+        const int i = int(listed().indexOf(name));
+        if (i >= 0 && line.contains(mobiles[299 - i]))
+            ++whole;
+    }
+    EXPECT_EQ(whole, 300);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "excel/frmdrexecel.h"
 #include "platform/excel/sheetreader.h"
 #include "platform/forms/datagrid.h"
+#include "tests/common/pdftext.h"
 #include "tests/common/urlcatcher.h"
 #include "tests/excel/sheetbuilder.h"
 #include "tests/excel/workbookfiles.h"
@@ -422,6 +423,38 @@ TEST_F(ReportWindow, ThePrintIsSpacedWrappedAndPaginated)
         }
     }
     EXPECT_EQ(joined, QStringLiteral("失败记录原因:") + failures);  // nothing lost at a margin
+}
+
+// The printed report's text reads back from the PDF as printed, in the
+// Simplified Chinese face although the design names a Windows face.
+TEST_F(ReportWindow, PdfTextReadsBackAsPrinted)
+{
+    TFrmDRBG* w = open();
+    const QString line = QStringLiteral("DS32 1.25L 金额 客户 日期 食 入 一");
+    report(QStringLiteral("2026-12-12 10:20:00"), line, QString(), QStringLiteral("商品编码KL001,规格0.5mm,重复"));
+    const QString pdf = dir.filePath(QStringLiteral("报告.pdf"));
+    WhenUp up([w] { return static_cast<QWidget*>(w); }, [&] {
+        script->answerFile(pdf);
+        w->MenuPrintPdf->trigger();
+        w->spSkinButton2->click();
+    });
+    FrmDREXECEL->BTDRBG->click();
+    ASSERT_TRUE(up.ran());
+    EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+
+    QString error;
+    const QString text = testpdf::pdfText(pdf, false, &error);
+    ASSERT_FALSE(text.isEmpty()) << error.toStdString();
+    EXPECT_TRUE(text.contains(line)) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("失败记录原因:商品编码KL001,规格0.5mm,重复"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("导入时间:2026-12-12 10:20:00"))) << text.toStdString();
+    EXPECT_TRUE(testpdf::radicalsIn(text).isEmpty()) << testpdf::radicalsIn(text).toStdString();
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_TRUE(bytes.contains("NotoSansCJKsc"));
+    for (const char* other : {"NotoSansCJKjp", "DejaVu"})
+        EXPECT_FALSE(bytes.contains(other)) << other;
 }
 
 }  // namespace

@@ -43,3 +43,21 @@ TEST(OpenDocument, OpensAnExistingFileOnlyByItsFullPath)
 }  // namespace
 
 #include "desktop_test.moc"
+
+TEST(DocumentName, TitleAndDayWithoutCharactersAFileNameCannotHold)
+{
+    const QDate day(2026, 3, 5);
+    const struct {
+        const char* title;
+        const char* want;
+    } cases[] = {
+        {"销售出货报表", "销售出货报表2026-03-05"},
+        {"  客户欠款 ", "客户欠款2026-03-05"},
+        {"1/2季度:提成*?", "1_2季度_提成__2026-03-05"},
+        {"两行\n标题", "两行_标题2026-03-05"},
+        {"", "打印2026-03-05"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(forms::documentName(QString::fromUtf8(c.title), day, QStringLiteral("打印")), QString::fromUtf8(c.want))
+            << c.title;
+}

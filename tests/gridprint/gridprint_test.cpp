@@ -4,12 +4,15 @@
 #include "platform/gridprint/gridprint.h"
 #include "platform/gridprint/layouts.h"
 #include "platform/jet/jet.h"
+#include "tests/common/pdftext.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QPrintPreviewDialog>
 #include <QTimer>
+#include <QToolBar>
 #include <QHeaderView>
 #include <QImage>
 #include <QPainter>
@@ -299,6 +302,11 @@ TEST_F(GridPrint, FourteenColumnsFitThePageWidth)
         if (c.fit && !c.byWidths) {
             EXPECT_LT(m.gridScale(), 0.6);
             EXPECT_NEAR(m.gridFont().pointSize, grid->font().pointSizeF() * m.gridScale(), 1e-9);
+        } else if (c.fit) {
+            // Sized by their contents, far wider than the page: smaller, to a floor.
+            EXPECT_LT(m.gridScale(), 1.0);
+            EXPECT_GE(m.gridScale(), 0.6 - 1e-9);
+            EXPECT_NEAR(m.gridFont().pointSize, grid->font().pointSizeF() * m.gridScale(), 1e-9);
         } else {
             EXPECT_EQ(m.gridScale(), 1.0);
         }
@@ -314,12 +322,74 @@ TEST_F(GridPrint, FourteenColumnsFitThePageWidth)
         if (it.kind == ItemKind::Cell) cellHeight = it.rect.height();
         if (it.kind == ItemKind::ColumnTitle) titleHeight = it.rect.height();
     }
-    EXPECT_GT(cellHeight, 1.8 * titleHeight);
+    EXPECT_GE(cellHeight, lastPages().gridRowHeight(2) - 1e-9);
+    EXPECT_LT(titleHeight, lastPages().gridRowHeight(2));
     printer.settings().stretchRows = false;
     printer.preview(*grid);
     for (const PrintItem& it : lastPages().items(0))
         if (it.kind == ItemKind::Cell) cellHeight = it.rect.height();
     EXPECT_NEAR(cellHeight, titleHeight, 1e-9);
+}
+
+// Fitted by column widths, columns are as wide as their contents: an empty
+// column narrow, a full one wide enough for its longest cell on one line; when
+// the contents are far wider than the page the long texts wrap, but a number
+// or code after Chinese text moves to the next line whole.
+TEST_F(GridPrint, ColumnsAreSizedByTheirContents)
+{
+    db.execute(QStringLiteral("create table parties (简称 TEXT, 电话 TEXT, 传真 TEXT, 地址 TEXT)"));
+    const QString phone = QStringLiteral("0571-83427982");
+    for (int i = 0; i < 5; ++i)
+        db.execute(QStringLiteral("insert into parties values (?, ?, '', ?)"),
+                   {QStringLiteral("华强%1").arg(i), phone, QStringLiteral("杭州市西湖区文三路%1号").arg(100 + i)});
+    ds.setSql(QStringLiteral("select * from parties"));
+    ds.open();
+    grid->setDataset(&ds);
+    std::vector<GridColumn> cols(4);
+    const char* fields[] = {"简称", "电话", "传真", "地址"};
+    for (int i = 0; i < 4; ++i) {
+        cols[size_t(i)].field = cols[size_t(i)].title = QString::fromUtf8(fields[i]);
+        cols[size_t(i)].width = 100;  // as wide on screen as each other
+    }
+    grid->setColumns(cols);
+    printer.resetToDesign();
+    printer.preview(*grid);
+    {
+        const PageModel& m = lastPages();
+        EXPECT_EQ(m.gridScale(), 1.0);
+        double total = 0;
+        for (const auto& c : m.columns())
+            total += c.width;
+        EXPECT_NEAR(total, m.contentRect().width(), 1e-6);
+        EXPECT_LT(m.columns()[2].width * 3, m.columns()[3].width);  // the empty fax column
+        EXPECT_LT(m.columns()[2].width, m.columns()[1].width);
+        for (const PrintItem& it : m.items(0))
+            if (it.kind == ItemKind::Cell) {
+                EXPECT_EQ(m.paintedLines(it), 1) << it.text.toStdString();
+            }
+    }
+
+    // Eight copies of the longer address column: too wide even at the smallest size.
+    db.execute(QStringLiteral("update parties set 地址 = 地址 || '电话' || 电话 || '联系人王先生'"));
+    ds.open();
+    std::vector<GridColumn> wide(8, cols[3]);
+    wide.push_back(cols[1]);
+    grid->setColumns(wide);
+    printer.preview(*grid);
+    const PageModel& m = lastPages();
+    int wrapped = 0;
+    for (const PrintItem& it : m.items(0)) {
+        if (it.kind != ItemKind::Cell)
+            continue;
+        const QStringList lines = m.paintedText(it);
+        wrapped += lines.size() > 1;
+        EXPECT_EQ(lines.join(QString()), it.text);
+        int whole = 0;
+        for (const QString& line : lines)
+            whole += line.contains(phone);
+        EXPECT_EQ(whole, 1) << lines.join(u'|').toStdString();
+    }
+    EXPECT_GT(wrapped, 30);
 }
 
 // The chart layout puts the chart's title above the grid. On its own printer
@@ -426,7 +496,7 @@ TEST_F(GridPrint, BandsTicksAndARowTallerThanAPage)
 {
     db.execute(QStringLiteral("create table t (名称 TEXT, 数量 REAL, 金额 REAL, 已还 INTEGER)"));
     db.execute(QStringLiteral("insert into t values ('苹果', 1, 2, -1)"));
-    db.execute(QStringLiteral("insert into t values (?, 3, 4, 0)"), {QString(3000, QChar(u'长'))});
+    db.execute(QStringLiteral("insert into t values (?, 3, 4, 0)"), {QString(30000, QChar(u'长'))});  // taller than a page however wide its column
     db.execute(QStringLiteral("insert into t values ('梨', 5, 6, 1)"));
     ds.setSql(QStringLiteral("select * from t"));
     ds.open();
@@ -522,6 +592,40 @@ TEST_F(GridPrint, WritesPdfPagesWithTheirText)
     EXPECT_EQ(outside, 0);
 }
 
+// The PDF's text layer holds what was printed: codes with their figures and
+// ideographs rather than the radicals that share their glyphs, in the grid's
+// face and in the design's own faces of the title and footer.
+TEST_F(GridPrint, PdfTextReadsBackAsPrinted)
+{
+    const QString line = QStringLiteral("DS32 1.25L 金额 客户 日期 食 入 一");
+    db.execute(QStringLiteral("create table goods (编码 TEXT, 规格 TEXT, 名称 TEXT)"));
+    db.execute(QStringLiteral("insert into goods values ('KL001', '1.25L', ?)"), {line});
+    db.execute(QStringLiteral("insert into goods values ('P000087', '0.5mm', '人用大山')"));
+    ds.setSql(QStringLiteral("select * from goods"));
+    ds.open();
+    grid->setDataset(&ds);
+    std::vector<GridColumn> cols(3);
+    const char* fields[] = {"编码", "规格", "名称"};
+    for (int i = 0; i < 3; ++i) {
+        cols[size_t(i)].field = cols[size_t(i)].title = QString::fromUtf8(fields[i]);
+        cols[size_t(i)].width = i == 2 ? 400 : 80;
+    }
+    grid->setColumns(cols);
+    printer.settings().title = {line};
+    printer.settings().pageFooter.left = {line};
+    printer.setGrid(grid.get());
+    const QString pdf = dir.filePath(QStringLiteral("goods.pdf"));
+    ASSERT_TRUE(printer.writePdf(pdf));
+
+    QString error;
+    const QString text = testpdf::pdfText(pdf, false, &error);
+    ASSERT_FALSE(text.isEmpty()) << error.toStdString();
+    EXPECT_EQ(text.count(line), 3) << text.toStdString();
+    for (const char* code : {"KL001", "1.25L", "P000087", "0.5mm", "人用大山"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(code))) << code;
+    EXPECT_TRUE(testpdf::radicalsIn(text).isEmpty()) << testpdf::radicalsIn(text).toStdString();
+}
+
 // Without a script the real preview opens; its PDF button writes the print
 // to the file the user names.
 TEST_F(GridPrint, PreviewOpensAndExportsPdf)
@@ -531,7 +635,7 @@ TEST_F(GridPrint, PreviewOpensAndExportsPdf)
     const QString pdf = dir.filePath(QStringLiteral("preview"));
     forms::DialogScript dialogs;
     dialogs.answerFile(pdf);
-    bool seen = false, exported = false;
+    bool seen = false, exported = false, landscape = false, pdfVisible = false;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         auto* d = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
@@ -539,6 +643,19 @@ TEST_F(GridPrint, PreviewOpensAndExportsPdf)
             return;
         poll.stop();
         seen = true;
+        // After turning the page to landscape the PDF button is still on the bar.
+        for (QAction* a : d->findChildren<QAction*>())
+            if (a->text() == QStringLiteral("Landscape")) {
+                a->trigger();
+                landscape = true;
+            }
+        QApplication::processEvents();
+        auto* bar = d->findChild<QToolBar*>();
+        for (QAction* a : bar->actions())
+            if (a->text() == QStringLiteral("PDF")) {
+                QWidget* button = bar->widgetForAction(a);
+                pdfVisible = button && button->isVisible() && bar->rect().contains(button->geometry());
+            }
         for (QAction* a : d->findChildren<QAction*>())
             if (a->text() == QStringLiteral("PDF")) {
                 a->trigger();
@@ -550,12 +667,16 @@ TEST_F(GridPrint, PreviewOpensAndExportsPdf)
     script.reset();  // the real preview this time
     printer.preview(*grid);
     EXPECT_TRUE(seen);
+    EXPECT_TRUE(landscape);
+    EXPECT_TRUE(pdfVisible);
     EXPECT_TRUE(exported);
     QFile f(pdf + QStringLiteral(".pdf"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.readAll().startsWith("%PDF"));
     ASSERT_EQ(dialogs.shown().size(), 1);
     EXPECT_EQ(dialogs.shown()[0].kind, forms::DialogKind::SaveFile);
+    // The list's own title and the print date are proposed as the file's name.
+    EXPECT_EQ(QFileInfo(dialogs.shown()[0].text).fileName(), QStringLiteral("经营收支清单2014-06-12.pdf"));
 }
 
 }  // namespace

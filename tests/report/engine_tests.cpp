@@ -1,6 +1,8 @@
 // The report engine: templates and their files, expressions, preparation into pages.
 #include "report_fixture.h"
 
+#include "tests/common/pdftext.h"
+
 #include "platform/report/expr.h"
 #include "platform/report/paint.h"
 
@@ -883,6 +885,53 @@ TEST_F(Prepare, PdfHoldsTheRequestedPages)
     EXPECT_EQ(pages(path("two.pdf")), 2);
     EXPECT_FALSE(r.exportPdf(path("no/such/folder/x.pdf")));
     EXPECT_TRUE(r.errorString().contains(QStringLiteral("x.pdf")));
+}
+
+// A reader searching or copying from the PDF gets the printed text: figures
+// inside codes, ideographs that share their glyph with a radical, in every
+// face a template may name.
+TEST_F(Prepare, PdfTextReadsBackAsPrinted)
+{
+    const QString line = QStringLiteral("DS32 1.25L 金额 客户 日期 食 入 一");
+    const struct {
+        const char* name;
+        QString family;
+        bool bold;
+    } faces[] = {
+        {"mPlain", QStringLiteral("Noto Sans CJK SC"), false},
+        {"mBold", QStringLiteral("Noto Sans CJK SC"), true},
+        {"mDesign", QStringLiteral("Microsoft Sans Serif"), false},
+    };
+    Template t;
+    std::vector<ReportObject> memos;
+    double y = 0;
+    for (const auto& f : faces) {
+        ReportObject m = memo(QString::fromLatin1(f.name), line, QRectF(0, y, 150, 8));
+        m.font.family = f.family;
+        m.font.bold = f.bold;
+        memos.push_back(m);
+        y += 10;
+    }
+    memos.push_back(memo(QStringLiteral("mCodes"), QStringLiteral("KL001 P000087 0.5mm 人用大山"), QRectF(0, y, 150, 8)));
+    t.bands.push_back(band(BandType::ReportTitle, QStringLiteral("ReportTitle1"), y + 10, memos));
+    Report r;
+    r.templ() = t;
+    ASSERT_TRUE(r.exportPdf(path("text.pdf"))) << r.errorString().toStdString();
+
+    QString error;
+    const QString text = testpdf::pdfText(path("text.pdf"), false, &error);
+    ASSERT_FALSE(text.isEmpty()) << error.toStdString();
+    EXPECT_EQ(text.count(line), 3) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("KL001 P000087 0.5mm 人用大山"))) << text.toStdString();
+    EXPECT_TRUE(testpdf::radicalsIn(text).isEmpty()) << testpdf::radicalsIn(text).toStdString();
+
+    // Every face is the Simplified Chinese one, whatever the template names.
+    QFile f(path("text.pdf"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_TRUE(bytes.contains("NotoSansCJKsc"));
+    for (const char* other : {"NotoSansCJKjp", "NotoSansCJKtc", "DejaVu"})
+        EXPECT_FALSE(bytes.contains(other)) << other;
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
@@ -143,6 +144,9 @@ TEST_F(Windows, PreviewShowsPagesZoomsAndPrintsToPdf)
         EXPECT_NE(dlg, nullptr);
         if (!dlg)
             return 0;
+        // Printing to a file proposes the report's title and the day as its name.
+        EXPECT_EQ(dlg->printer()->docName(),
+                  QStringLiteral("销售出货报表") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
         dlg->printer()->setOutputFormat(QPrinter::PdfFormat);
         dlg->printer()->setOutputFileName(path("printed.pdf"));
         dlg->printer()->setPrintRange(QPrinter::PageRange);
@@ -201,6 +205,38 @@ TEST_F(Windows, PreparationShowsItsProgressAndStopsOnCancel)
         EXPECT_TRUE(dialogs.shown().isEmpty());  // a stop is no error
         for (QWidget* w : QApplication::topLevelWidgets())
             EXPECT_FALSE(w->objectName() == QLatin1String("PrepareProgress") && w->isVisible());
+    }
+}
+
+// A page wider than the window opens at the page's width, a narrower one at
+// its real size; either way the window fits on the screen.
+TEST_F(Windows, PreviewOpensWithThePagesWidthInSight)
+{
+    for (bool landscape : {false, true}) {
+        SCOPED_TRACE(landscape);
+        r.templ().page.landscape = landscape;
+        ModalScript script;
+        script.then([&](QDialog* d) {
+            auto* p = qobject_cast<ReportPreview*>(d);
+            EXPECT_NE(p, nullptr);
+            if (!p)
+                return 0;
+            const QRect screen = p->screen()->availableGeometry();
+            EXPECT_LE(p->width(), screen.width());
+            EXPECT_LE(p->height(), screen.height());
+            const double pageWidth = p->prepared()->pageSize().width() * p->view->pxPerMm();
+            EXPECT_LE(pageWidth, p->view->viewport()->width());
+            if (p->view->fitWidthZoom() < 1.0) {
+                EXPECT_EQ(p->zoomBox->currentText(), QStringLiteral("页宽"));
+                EXPECT_NEAR(p->view->zoom(), p->view->fitWidthZoom(), 1e-9);
+            } else {
+                EXPECT_EQ(p->zoomBox->currentText(), QStringLiteral("100%"));
+                EXPECT_DOUBLE_EQ(p->view->zoom(), 1.0);
+            }
+            return int(QDialog::Accepted);
+        });
+        EXPECT_TRUE(showPreview(r));
+        EXPECT_EQ(script.shown(), QStringList{"ReportPreview"});
     }
 }
 
@@ -314,6 +350,9 @@ TEST_F(Windows, DesignerEditsMovesAndSavesBackToTheFile)
         EXPECT_NE(des, nullptr);
         if (!des)
             return 0;
+        const QRect screen = des->screen()->availableGeometry();
+        EXPECT_LE(des->width(), screen.width());
+        EXPECT_LE(des->height(), screen.height());
         // The tree lists bands with their objects.
         EXPECT_EQ(des->objectTree->topLevelItemCount(), 3);
         EXPECT_EQ(des->objectTree->topLevelItem(1)->child(1)->text(0), QStringLiteral("vSum"));
