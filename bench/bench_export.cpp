@@ -109,12 +109,24 @@ int main(int argc, char** argv)
         const int listed = frame->lists().ADOQ.recordCount();
         if (listed != bareRows)
             throw std::runtime_error("the list and the bare loop disagree on the row count");
-        std::printf("rows: %d, columns: %d, file: %s (%.1f MB)\n", listed, visible, qPrintable(file),
-                    QFileInfo(file).size() / 1048576.0);
-        std::printf("bare query:    %9.1f ms\n", bare);
-        std::printf("grid export:   %9.1f ms  (%.2f us per cell)\n", exportMs,
-                    exportMs * 1000.0 / (double(listed) * std::max(1, visible)));
-        std::printf("ratio export/bare: %.2f (target <= 4)\n", exportMs / bare);
+        // A sheet holds 1,048,576 rows: a longer list is written in part, and the
+        // export is compared with the bare loop over the rows it wrote.
+        const long long writtenRows = listed - excel.rowsLeftOut();
+        double bareWritten = bare;
+        if (writtenRows < listed) {
+            t0 = Clock::now();
+            if (bench::bareLoop(Frmdataconn->adoConn.handle(), statement, writtenRows) != writtenRows)
+                throw std::runtime_error("the bare loop read another number of rows");
+            bareWritten = msSince(t0);
+        }
+        std::printf("rows: %d listed, %lld written, columns: %d, file: %s (%.1f MB)\n", listed, writtenRows, visible,
+                    qPrintable(file), QFileInfo(file).size() / 1048576.0);
+        std::printf("bare query:    %9.1f ms  (all %d rows)\n", bare, listed);
+        if (writtenRows < listed)
+            std::printf("bare query:    %9.1f ms  (the first %lld rows, as written)\n", bareWritten, writtenRows);
+        std::printf("grid export:   %9.1f ms  (%.2f us per cell written)\n", exportMs,
+                    exportMs * 1000.0 / (double(std::max(1LL, writtenRows)) * std::max(1, visible)));
+        std::printf("ratio export/bare, rows written: %.2f (target <= 4)\n", exportMs / bareWritten);
         std::printf("memory: %.1f MB resident with the list loaded, peak %.1f MB during the export (+%.1f MB)\n",
                     rssBefore, peak, peak - rssBefore);
         delete frame;
