@@ -21,8 +21,11 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -81,6 +84,24 @@ void fill(sqlite3* db, int rows)
     }
     exec(db, "COMMIT");
     sqlite3_finalize(st);
+}
+
+// A line of /proc/self/status in bytes ("VmRSS", "VmHWM").
+double statusBytes(const char* key)
+{
+    std::ifstream f("/proc/self/status");
+    std::string line;
+    const size_t n = std::strlen(key);
+    while (std::getline(f, line))
+        if (line.compare(0, n, key) == 0 && line.size() > n && line[n] == ':')
+            return std::stod(line.substr(n + 1)) * 1024.0;
+    return 0;
+}
+
+// Starts the peak resident size again from the current one.
+void resetPeak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 struct Row {
@@ -189,16 +210,23 @@ int main(int argc, char** argv)
         req.today = QDate::currentDate();
         req.now = QDateTime::currentDateTime();
 
+        // Memory from here on: the heap's free pages given back first, so that
+        // what the import allocates shows as growth.
+        malloc_trim(0);
+        const double rssBefore = statusBytes("VmRSS");
+        resetPeak();
         t0 = Clock::now();
         excel::SheetData sheet;
         QString error;
         if (!excel::readFirstSheet(file, &sheet, &error))
             throw std::runtime_error(error.toStdString());
         const double readMs = msSince(t0);
+        const double rssRead = statusBytes("VmRSS");
         const auto t1 = Clock::now();
         const excelimport::ImportOutcome out = excelimport::runImport(conn, sheet, req);
         const double storeMs = msSince(t1);
         const double importMs = msSince(t0);
+        const double peak = statusBytes("VmHWM");
         if (out.kind != excelimport::ImportOutcome::Finished || out.successes != rows)
             throw std::runtime_error("the import did not store every row: " + out.message.toStdString());
 
@@ -214,6 +242,10 @@ int main(int argc, char** argv)
         std::printf("bare INSERT loop:  %9.1f ms\n", bareMs);
         std::printf("ratio import/bare: %9.2f  (target 3)\n", importMs / bareMs);
         std::printf("ratio store/bare:  %9.2f  (without reading the workbook)\n", storeMs / bareMs);
+        std::printf("memory: %.1f MB resident before the read; the workbook read holds %.1f MB (%.0f bytes a row); "
+                    "peak over the import +%.1f MB (%.0f bytes a row, target < 300)\n",
+                    rssBefore / 1e6, (rssRead - rssBefore) / 1e6, (rssRead - rssBefore) / rows,
+                    (peak - rssBefore) / 1e6, (peak - rssBefore) / rows);
         CloseDatabase();
         FreeDataModule();
     } catch (const std::exception& e) {
