@@ -22,34 +22,10 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <fstream>
 #include <stdexcept>
-#include <string>
 
 using bench::Clock;
 using bench::msSince;
-
-namespace {
-
-// A line of /proc/self/status in MB ("VmRSS", "VmHWM").
-double statusMb(const char* key)
-{
-    std::ifstream f("/proc/self/status");
-    std::string line;
-    const size_t n = std::strlen(key);
-    while (std::getline(f, line))
-        if (line.compare(0, n, key) == 0 && line.size() > n && line[n] == ':')
-            return std::stod(line.substr(n + 1)) / 1024.0;
-    return 0;
-}
-
-// Starts the peak resident size again from the current one.
-void resetPeak()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
-}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -97,12 +73,12 @@ int main(int argc, char** argv)
         for (const forms::GridColumn& c : grid.columns())
             visible += c.visible ? 1 : 0;
 
-        const double rssBefore = statusMb("VmRSS");
-        resetPeak();
+        const double rssBefore = bench::statusBytes("VmRSS") / 1048576.0;
+        bench::resetPeak();
         t0 = Clock::now();
         const bool written = excel.exportGridTo(file, grid);
         const double exportMs = msSince(t0);
-        const double peak = statusMb("VmHWM");
+        const double peak = bench::statusBytes("VmHWM") / 1048576.0;
         if (!written)
             throw std::runtime_error("export failed: " + excel.lastError().toStdString());
 

@@ -4,6 +4,7 @@
 #include "platform/jet/jet.h"
 
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -176,12 +177,18 @@ QString storedDate(QStringView text)
     return jet::dateText(d);
 }
 
-// Sets `to` to the text of `v`; a column's value often repeats the row's
-// above, and then the text already held is kept without a new copy.
+// Sets `to` to the text of `v` with no new copy where it can: a column's value
+// often repeats the row's above, and a number's text is not kept after its row.
 void keepText(QString& to, QStringView v)
 {
-    if (to != v)
-        to = v.toString();
+    if (to == v)
+        return;
+    if (to.isDetached() && to.capacity() >= v.size()) {  // no one else holds it: written over
+        to.resize(v.size());
+        std::copy(v.begin(), v.end(), to.data());
+        return;
+    }
+    to = v.toString();
 }
 
 QString shortValue(const QString& v)
@@ -414,14 +421,13 @@ private:
                 if (isReturn && (n.contains(QStringLiteral("数量")) || n.contains(QStringLiteral("合计"))))
                     f.text = v.contains(QLatin1Char('-')) ? v.toString() : QStringLiteral("-") + v.toString();
                 else if (n.contains(QStringLiteral("日期"))) {
-                    QString d = v.toString();
-                    if (d.contains(QLatin1Char('/')))
-                        d.replace(QLatin1Char('/'), QLatin1Char('-'));
-                    else if (d.contains(QLatin1Char('\\')))
-                        d.replace(QLatin1Char('\\'), QLatin1Char('-'));
-                    else if (d.contains(QLatin1Char('.')))
-                        d.replace(QLatin1Char('.'), QLatin1Char('-'));
-                    f.text = d;
+                    keepText(f.text, v);
+                    if (f.text.contains(QLatin1Char('/')))
+                        f.text.replace(QLatin1Char('/'), QLatin1Char('-'));
+                    else if (f.text.contains(QLatin1Char('\\')))
+                        f.text.replace(QLatin1Char('\\'), QLatin1Char('-'));
+                    else if (f.text.contains(QLatin1Char('.')))
+                        f.text.replace(QLatin1Char('.'), QLatin1Char('-'));
                 } else {
                     // 是/否/True/False stay as written.
                     keepText(f.text, v);

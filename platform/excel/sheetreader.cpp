@@ -68,7 +68,10 @@ quint32 SheetData::pooled(QStringView text)
     // small table of the last text seen per hash finds it again.
     if (recent_.empty())
         recent_.assign(kRecentSlots, 0);
-    quint32& slot = recent_[qHash(text) & (kRecentSlots - 1)];
+    size_t h = size_t(n);
+    for (const QChar c : text)  // cheap: cell texts are short
+        h = h * 31 + c.unicode();
+    quint32& slot = recent_[(h ^ (h >> 15)) & (kRecentSlots - 1)];
     if (slot != 0 && refText(slot - 1) == text)
         return slot - 1;
     if (pool_.empty() || pool_.back().size() + 1 + size_t(n) > kPoolPiece) {
@@ -172,6 +175,16 @@ const SheetData::Cell* SheetData::find(int row, int col) const
     if (row < 1 || quint64(row) > rows_.size() || col < 1)
         return nullptr;
     const RowCells& r = rows_[quint64(row - 1)];
+    if (r.count == 0)
+        return nullptr;
+    // Most rows hold every column from their first on: the cell sits at its
+    // column's distance from the first.
+    const quint32 first = cells_[r.begin].col;
+    if (quint32(col) >= first && quint32(col) - first < r.count) {
+        const Cell& c = cells_[r.begin + (quint32(col) - first)];
+        if (c.col == quint32(col))
+            return &c;
+    }
     quint64 at = r.begin, hi = r.begin + r.count;
     while (at < hi) {
         const quint64 mid = at + (hi - at) / 2;
