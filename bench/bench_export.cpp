@@ -22,34 +22,10 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <fstream>
 #include <stdexcept>
-#include <string>
 
 using bench::Clock;
 using bench::msSince;
-
-namespace {
-
-// A line of /proc/self/status in MB ("VmRSS", "VmHWM").
-double statusMb(const char* key)
-{
-    std::ifstream f("/proc/self/status");
-    std::string line;
-    const size_t n = std::strlen(key);
-    while (std::getline(f, line))
-        if (line.compare(0, n, key) == 0 && line.size() > n && line[n] == ':')
-            return std::stod(line.substr(n + 1)) / 1024.0;
-    return 0;
-}
-
-// Starts the peak resident size again from the current one.
-void resetPeak()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
-}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -97,24 +73,36 @@ int main(int argc, char** argv)
         for (const forms::GridColumn& c : grid.columns())
             visible += c.visible ? 1 : 0;
 
-        const double rssBefore = statusMb("VmRSS");
-        resetPeak();
+        const double rssBefore = bench::statusBytes("VmRSS") / 1048576.0;
+        bench::resetPeak();
         t0 = Clock::now();
         const bool written = excel.exportGridTo(file, grid);
         const double exportMs = msSince(t0);
-        const double peak = statusMb("VmHWM");
+        const double peak = bench::statusBytes("VmHWM") / 1048576.0;
         if (!written)
             throw std::runtime_error("export failed: " + excel.lastError().toStdString());
 
         const int listed = frame->lists().ADOQ.recordCount();
         if (listed != bareRows)
             throw std::runtime_error("the list and the bare loop disagree on the row count");
-        std::printf("rows: %d, columns: %d, file: %s (%.1f MB)\n", listed, visible, qPrintable(file),
-                    QFileInfo(file).size() / 1048576.0);
-        std::printf("bare query:    %9.1f ms\n", bare);
-        std::printf("grid export:   %9.1f ms  (%.2f us per cell)\n", exportMs,
-                    exportMs * 1000.0 / (double(listed) * std::max(1, visible)));
-        std::printf("ratio export/bare: %.2f (target <= 4)\n", exportMs / bare);
+        // A sheet holds 1,048,576 rows: a longer list is written in part, and the
+        // export is compared with the bare loop over the rows it wrote.
+        const long long writtenRows = listed - excel.rowsLeftOut();
+        double bareWritten = bare;
+        if (writtenRows < listed) {
+            t0 = Clock::now();
+            if (bench::bareLoop(Frmdataconn->adoConn.handle(), statement, writtenRows) != writtenRows)
+                throw std::runtime_error("the bare loop read another number of rows");
+            bareWritten = msSince(t0);
+        }
+        std::printf("rows: %d listed, %lld written, columns: %d, file: %s (%.1f MB)\n", listed, writtenRows, visible,
+                    qPrintable(file), QFileInfo(file).size() / 1048576.0);
+        std::printf("bare query:    %9.1f ms  (all %d rows)\n", bare, listed);
+        if (writtenRows < listed)
+            std::printf("bare query:    %9.1f ms  (the first %lld rows, as written)\n", bareWritten, writtenRows);
+        std::printf("grid export:   %9.1f ms  (%.2f us per cell written)\n", exportMs,
+                    exportMs * 1000.0 / (double(std::max(1LL, writtenRows)) * std::max(1, visible)));
+        std::printf("ratio export/bare, rows written: %.2f (target <= 4)\n", exportMs / bareWritten);
         std::printf("memory: %.1f MB resident with the list loaded, peak %.1f MB during the export (+%.1f MB)\n",
                     rssBefore, peak, peak - rssBefore);
         delete frame;

@@ -3,6 +3,7 @@
 // <folder>/dbOffice.db, shown in a data grid with formats and footer sums)
 // beside the bare query of the same rows, once, and the memory the page model
 // takes per row. --pdf writes the first 20 pages.
+#include "bench/barequery.h"
 #include "bench/benchcommon.h"
 #include "db/dataconn.h"
 #include "platform/forms/datagrid.h"
@@ -43,41 +44,10 @@ long long residentBytes()
     return resident < 0 ? -1 : resident * sysconf(_SC_PAGESIZE);
 }
 
-// The statement stepped with every column read as its type, text touched at both ends.
-long long bareQuery(sqlite3* db, long long limit, uint64_t* check)
+// The statement stepped with every cell read once.
+long long bareQuery(sqlite3* db, long long limit)
 {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, kSql, -1, &st, nullptr) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(db));
-    sqlite3_bind_int64(st, 1, limit);
-    const int cols = sqlite3_column_count(st);
-    long long rows = 0;
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        ++rows;
-        for (int c = 0; c < cols; ++c) {
-            switch (sqlite3_column_type(st, c)) {
-            case SQLITE_INTEGER: *check += uint64_t(sqlite3_column_int64(st, c)); break;
-            case SQLITE_FLOAT: {
-                const double d = sqlite3_column_double(st, c);
-                uint64_t bits;
-                std::memcpy(&bits, &d, sizeof bits);
-                *check ^= bits;
-                break;
-            }
-            case SQLITE_TEXT: {
-                const unsigned char* p = sqlite3_column_text(st, c);
-                const int n = sqlite3_column_bytes(st, c);
-                *check += uint64_t(n);
-                if (n > 0) *check += p[0] + p[n - 1];
-                break;
-            }
-            default: break;
-            }
-        }
-    }
-    sqlite3_finalize(st);
-    if (rc != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db));
-    return rows;
+    return bench::bareLoop(db, query::SqlPart(QString::fromUtf8(kSql), {limit}));
 }
 
 // The sales list's columns as the list shows them: a few hidden, money formatted,
@@ -149,9 +119,8 @@ int main(int argc, char** argv)
         jet::Connection& conn = Frmdataconn->adoConn;
         std::printf("%s\nrows asked: %lld\n", qPrintable(DatabaseFilePath()), rows);
 
-        uint64_t check = 0;
         auto t0 = Clock::now();
-        bareQuery(conn.handle(), rows, &check);  // brings the file into the cache
+        bareQuery(conn.handle(), rows);  // brings the file into the cache
         std::printf("warm-up bare query: %.0f ms\n", msSince(t0));
 
         jet::Dataset ds(&conn);
@@ -166,7 +135,7 @@ int main(int argc, char** argv)
         const int shown = grid.model()->rowCount();
 
         t0 = Clock::now();
-        const long long bareRows = bareQuery(conn.handle(), rows, &check);
+        const long long bareRows = bareQuery(conn.handle(), rows);
         const double bareMs = msSince(t0);
         if (bareRows != shown) throw std::runtime_error("the grid and the bare query disagree on the row count");
 
@@ -186,7 +155,6 @@ int main(int argc, char** argv)
         malloc_trim(0);
         const long long after = residentBytes();
 
-        std::printf("checksum %llx\n", static_cast<unsigned long long>(check));
         std::printf("dataset open (for reference): %8.1f ms\n", openMs);
         std::printf("bare query:                   %8.1f ms  (%d rows)\n", bareMs, shown);
         std::printf("grid print layout:            %8.1f ms  (%d pages, %zu columns, stretched rows)\n", layoutMs,

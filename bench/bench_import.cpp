@@ -21,6 +21,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
@@ -89,7 +91,7 @@ struct Row {
 
 // The bare counterpart: the stored rows read back, the table emptied, and the
 // same rows inserted again through one prepared statement in one transaction.
-double bareInsert(sqlite3* db, long long* inserted)
+double bareInsert(sqlite3* db, long long* inserted, double* cpu)
 {
     const std::string select = std::string("SELECT ") + kColumns + " FROM ypck ORDER BY ID";
     sqlite3_stmt* read = nullptr;
@@ -106,6 +108,7 @@ double bareInsert(sqlite3* db, long long* inserted)
 
     const std::string sql = std::string("INSERT INTO ypck (") + kColumns + ") VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)";
     const auto t0 = Clock::now();
+    const double cpu0 = bench::cpuMs();
     sqlite3_stmt* st = nullptr;
     check(db, sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr));
     exec(db, "BEGIN IMMEDIATE");
@@ -118,6 +121,7 @@ double bareInsert(sqlite3* db, long long* inserted)
     exec(db, "COMMIT");
     sqlite3_finalize(st);
     const double ms = msSince(t0);
+    *cpu = bench::cpuMs() - cpu0;
     for (Row& r : rows)
         for (sqlite3_value* v : r.values)
             sqlite3_value_free(v);
@@ -189,21 +193,32 @@ int main(int argc, char** argv)
         req.today = QDate::currentDate();
         req.now = QDateTime::currentDateTime();
 
+        // Memory from here on: the heap's free pages given back first, so that
+        // what the import allocates shows as growth.
+        malloc_trim(0);
+        const double rssBefore = bench::statusBytes("VmRSS");
+        bench::resetPeak();
         t0 = Clock::now();
+        const double cpu0 = bench::cpuMs();
         excel::SheetData sheet;
         QString error;
         if (!excel::readFirstSheet(file, &sheet, &error))
             throw std::runtime_error(error.toStdString());
         const double readMs = msSince(t0);
+        const double readCpu = bench::cpuMs() - cpu0;
+        const double rssRead = bench::statusBytes("VmRSS");
         const auto t1 = Clock::now();
         const excelimport::ImportOutcome out = excelimport::runImport(conn, sheet, req);
         const double storeMs = msSince(t1);
         const double importMs = msSince(t0);
+        const double importCpu = bench::cpuMs() - cpu0;
+        const double peak = bench::statusBytes("VmHWM");
         if (out.kind != excelimport::ImportOutcome::Finished || out.successes != rows)
             throw std::runtime_error("the import did not store every row: " + out.message.toStdString());
 
         long long inserted = 0;
-        const double bareMs = bareInsert(db, &inserted);
+        double bareCpu = 0;
+        const double bareMs = bareInsert(db, &inserted, &bareCpu);
         if (inserted != rows)
             throw std::runtime_error("the bare loop saw another number of rows");
 
@@ -214,6 +229,12 @@ int main(int argc, char** argv)
         std::printf("bare INSERT loop:  %9.1f ms\n", bareMs);
         std::printf("ratio import/bare: %9.2f  (target 3)\n", importMs / bareMs);
         std::printf("ratio store/bare:  %9.2f  (without reading the workbook)\n", storeMs / bareMs);
+        std::printf("cpu time: import %.1f ms (read %.1f ms), bare loop %.1f ms, ratio %.2f\n", importCpu, readCpu,
+                    bareCpu, importCpu / bareCpu);
+        std::printf("memory: %.1f MB resident before the read; the workbook read holds %.1f MB (%.0f bytes a row); "
+                    "peak over the import +%.1f MB (%.0f bytes a row, target < 300)\n",
+                    rssBefore / 1e6, (rssRead - rssBefore) / 1e6, (rssRead - rssBefore) / rows,
+                    (peak - rssBefore) / 1e6, (peak - rssBefore) / rows);
         CloseDatabase();
         FreeDataModule();
     } catch (const std::exception& e) {

@@ -1,6 +1,7 @@
 // bench_load <folder> [--runs 5]
 // Loads the sales list's all-time statement from <folder>/dbOffice.db twice per run:
 // with a bare SQLite loop and with jet::Dataset, and the memory a loaded row takes.
+#include "bench/barequery.h"
 #include "bench/benchcommon.h"
 #include "db/dataconn.h"
 #include "platform/os/paths.h"
@@ -40,56 +41,6 @@ long long residentBytes()
     return resident < 0 ? -1 : resident * sysconf(_SC_PAGESIZE);
 }
 
-enum class Kind { Integer, Real, Text };
-
-struct BareResult {
-    long long rows = 0;
-    uint64_t check = 0;
-};
-
-// Every column read with the accessor of its declared type, as a hand-written
-// loader would; text is read with its length and touched at both ends.
-BareResult bareLoop(sqlite3* db)
-{
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, kSql, -1, &st, nullptr) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(db));
-    const int cols = sqlite3_column_count(st);
-    std::vector<Kind> kinds(size_t(cols), Kind::Text);
-    for (int c = 0; c < cols; ++c) {
-        const char* t = sqlite3_column_decltype(st, c);
-        if (t && std::strstr(t, "INT")) kinds[size_t(c)] = Kind::Integer;
-        else if (t && std::strstr(t, "REAL")) kinds[size_t(c)] = Kind::Real;
-    }
-    bench::clearUpperVectorState();
-    BareResult r;
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        ++r.rows;
-        for (int c = 0; c < cols; ++c) {
-            switch (kinds[size_t(c)]) {
-            case Kind::Integer: r.check += uint64_t(sqlite3_column_int64(st, c)); break;
-            case Kind::Real: {
-                const double d = sqlite3_column_double(st, c);
-                uint64_t bits;
-                std::memcpy(&bits, &d, sizeof bits);
-                r.check ^= bits;
-                break;
-            }
-            case Kind::Text: {
-                const unsigned char* p = sqlite3_column_text(st, c);
-                const int n = sqlite3_column_bytes(st, c);
-                r.check += uint64_t(n);
-                if (n > 0) r.check += p[0] + p[n - 1];
-                break;
-            }
-            }
-        }
-    }
-    sqlite3_finalize(st);
-    if (rc != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db));
-    return r;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -109,8 +60,8 @@ int main(int argc, char** argv)
 
         // Brings the file into the system's cache; not counted.
         auto t0 = Clock::now();
-        const BareResult warm = bareLoop(conn.handle());
-        std::printf("warm-up bare loop: %lld rows, %.0f ms\n", warm.rows, msSince(t0));
+        const long long warmRows = bench::bareLoop(conn.handle(), kSql);
+        std::printf("warm-up bare loop: %lld rows, %.0f ms\n", warmRows, msSince(t0));
 
         // Memory first, while the heap holds nothing freed that open() could reuse.
         malloc_trim(0);
@@ -122,16 +73,15 @@ int main(int argc, char** argv)
         const double firstOpen = msSince(t0);
         const long long after = residentBytes();
         const int keptRows = kept->recordCount();
-        if (keptRows != warm.rows) throw std::runtime_error("the dataset and the bare loop disagree on the row count");
+        if (keptRows != warmRows) throw std::runtime_error("the dataset and the bare loop disagree on the row count");
         std::printf("first dataset open: %d rows, %.0f ms\n", keptRows, firstOpen);
 
         std::vector<double> bare, dataset;
         uint64_t check = 0;
         for (int r = 0; r < runs; ++r) {
             t0 = Clock::now();
-            const BareResult b = bareLoop(conn.handle());
+            check += uint64_t(bench::bareLoop(conn.handle(), kSql));
             bare.push_back(msSince(t0));
-            check += b.check;
 
             jet::Dataset ds(&conn);
             t0 = Clock::now();

@@ -5,6 +5,7 @@
 // goods' profit by the unit-cost rule, and the grid. Beside it, in the same run,
 // a bare sum of both tables (and of zjsz), every row read once, and for scale
 // the bare per-product sums of both tables.
+#include "bench/barequery.h"
 #include "bench/benchcommon.h"
 #include "bench/benchframe.h"
 #include "accounts/money/moneypage.h"
@@ -28,20 +29,10 @@ using bench::msSince;
 
 namespace {
 
+// One statement, every row stepped and every cell read once.
 double sumOf(sqlite3* db, const char* sql)
 {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK)
-        throw std::runtime_error(sqlite3_errmsg(db));
-    double total = 0;
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
-        for (int c = 0; c < sqlite3_column_count(st); ++c)
-            total += sqlite3_column_double(st, c);
-    sqlite3_finalize(st);
-    if (rc != SQLITE_DONE)
-        throw std::runtime_error(sqlite3_errmsg(db));
-    return total;
+    return double(bench::bareLoop(db, sql));
 }
 
 double bareSums(sqlite3* db)

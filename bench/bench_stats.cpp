@@ -4,6 +4,7 @@
 // statistic of all time, as their combos do: the statement, the list, its footers
 // and the chart's points. Beside each, in the same run, a bare GROUP BY of the same
 // rows (every row stepped).
+#include "bench/barequery.h"
 #include "bench/benchcommon.h"
 #include "bench/benchframe.h"
 #include "accounts/stats/amountpages.h"
@@ -31,27 +32,14 @@ using bench::msSince;
 
 namespace {
 
-// One statement with an optional integer value, every row stepped.
+// One statement with an optional integer value, every row stepped and every
+// cell read once.
 long long stepAll(sqlite3* db, const char* sql, int value = 0)
 {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK)
-        throw std::runtime_error(sqlite3_errmsg(db));
+    sqlite3_stmt* st = bench::prepareBare(db, sql);
     if (sqlite3_bind_parameter_count(st) > 0)
         sqlite3_bind_int(st, 1, value);
-    long long rows = 0;
-    double check = 0;
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        ++rows;
-        check += sqlite3_column_double(st, 1);
-    }
-    sqlite3_finalize(st);
-    if (rc != SQLITE_DONE)
-        throw std::runtime_error(sqlite3_errmsg(db));
-    if (check == 0.5)  // keeps the reads from being dropped
-        std::fputs("", stdout);
-    return rows;
+    return bench::stepEveryCell(db, st);
 }
 
 void report(const char* name, const std::vector<double>& bare, const std::vector<double>& shown, long long bareRows,

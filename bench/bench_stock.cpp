@@ -5,6 +5,7 @@
 // the statement, the grid's model reset, titles, footers and layout. Beside each,
 // in the same run, a bare per-product sum of both tables (ypRk and ypck grouped by
 // the product key, every row stepped).
+#include "bench/barequery.h"
 #include "bench/benchcommon.h"
 #include "bench/benchframe.h"
 #include "accounts/stockpage.h"
@@ -33,32 +34,10 @@ using bench::msSince;
 
 namespace {
 
-// One statement, every row stepped and every column read.
+// One statement, every row stepped and every cell read once.
 long long stepAll(sqlite3* db, const char* sql)
 {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK)
-        throw std::runtime_error(sqlite3_errmsg(db));
-    const int cols = sqlite3_column_count(st);
-    long long rows = 0;
-    uint64_t check = 0;
-    bench::clearUpperVectorState();
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        ++rows;
-        for (int c = 0; c < cols; ++c) {
-            if (sqlite3_column_type(st, c) == SQLITE_TEXT)
-                check += uint64_t(sqlite3_column_bytes(st, c));
-            else
-                check ^= uint64_t(sqlite3_column_int64(st, c));
-        }
-    }
-    sqlite3_finalize(st);
-    if (rc != SQLITE_DONE)
-        throw std::runtime_error(sqlite3_errmsg(db));
-    if (check == 1)  // keeps the reads from being dropped
-        std::fputs("", stdout);
-    return rows;
+    return bench::bareLoop(db, sql);
 }
 
 // The per-product sums of purchases and of sales, without anything else.

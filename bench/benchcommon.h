@@ -8,6 +8,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <fstream>
+#include <string>
 #include <vector>
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
@@ -22,11 +25,38 @@ inline double msSince(Clock::time_point t0)
     return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
 }
 
+// The CPU time the process has used, in ms: on a shared, busy machine it moves
+// less than the wall clock does.
+inline double cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 inline double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     const size_t n = v.size();
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// A line of /proc/self/status in bytes ("VmRSS", "VmHWM"); 0 when absent.
+inline double statusBytes(const char* key)
+{
+    std::ifstream f("/proc/self/status");
+    std::string line;
+    const size_t n = std::strlen(key);
+    while (std::getline(f, line))
+        if (line.compare(0, n, key) == 0 && line.size() > n && line[n] == ':')
+            return std::stod(line.substr(n + 1)) * 1024.0;
+    return 0;
+}
+
+// Starts the peak resident size (VmHWM) again from the current one.
+inline void resetPeak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 // Call before a bare loop steps its statement, as the program's own statements

@@ -4,6 +4,7 @@
 #include "platform/jet/jet.h"
 
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -174,6 +175,20 @@ QString storedDate(QStringView text)
                 return {};
     }
     return jet::dateText(d);
+}
+
+// Sets `to` to the text of `v` with no new copy where it can: a column's value
+// often repeats the row's above, and a number's text is not kept after its row.
+void keepText(QString& to, QStringView v)
+{
+    if (to == v)
+        return;
+    if (to.isDetached() && to.capacity() >= v.size()) {  // no one else holds it: written over
+        to.resize(v.size());
+        std::copy(v.begin(), v.end(), to.data());
+        return;
+    }
+    to = v.toString();
 }
 
 QString shortValue(const QString& v)
@@ -377,7 +392,7 @@ private:
     bool blankRow(int r) const
     {
         for (const Mapping& m : mappings_)
-            for (const QChar c : sheet_.text(r, m.column))
+            for (const QChar c : sheet_.view(r, m.column))
                 if (c.unicode() > 0x20)
                     return false;
         return true;
@@ -387,7 +402,10 @@ private:
     {
         for (Field& f : fields_) {
             f.isNull = true;
-            f.text.clear();
+            // A mapped field's text is set below; until then it holds the row
+            // above's, which a repeated value keeps without a new copy.
+            if (f.sourceColumn == 0)
+                f.text.clear();
             f.hasNumber = false;
             f.sourceColumn = 0;
         }
@@ -395,34 +413,33 @@ private:
         for (const Mapping& m : mappings_) {
             Field& f = fields_[size_t(m.field)];
             const QString& n = f.name;
-            const QString v = sheet_.text(r, m.column).trimmed();
+            const QStringView v = sheet_.view(r, m.column).trimmed();
             f.isNull = false;
             f.hasNumber = false;
             f.sourceColumn = m.column;
             if (!v.isEmpty()) {
                 if (isReturn && (n.contains(QStringLiteral("数量")) || n.contains(QStringLiteral("合计"))))
-                    f.text = v.contains(QLatin1Char('-')) ? v : QStringLiteral("-") + v;
+                    f.text = v.contains(QLatin1Char('-')) ? v.toString() : QStringLiteral("-") + v.toString();
                 else if (n.contains(QStringLiteral("日期"))) {
-                    QString d = v;
-                    if (d.contains(QLatin1Char('/')))
-                        d.replace(QLatin1Char('/'), QLatin1Char('-'));
-                    else if (d.contains(QLatin1Char('\\')))
-                        d.replace(QLatin1Char('\\'), QLatin1Char('-'));
-                    else if (d.contains(QLatin1Char('.')))
-                        d.replace(QLatin1Char('.'), QLatin1Char('-'));
-                    f.text = d;
+                    keepText(f.text, v);
+                    if (f.text.contains(QLatin1Char('/')))
+                        f.text.replace(QLatin1Char('/'), QLatin1Char('-'));
+                    else if (f.text.contains(QLatin1Char('\\')))
+                        f.text.replace(QLatin1Char('\\'), QLatin1Char('-'));
+                    else if (f.text.contains(QLatin1Char('.')))
+                        f.text.replace(QLatin1Char('.'), QLatin1Char('-'));
                 } else {
                     // 是/否/True/False stay as written.
-                    f.text = v;
+                    keepText(f.text, v);
                 }
                 if (f.kind == Kind::Number) {
                     if (!parseNumber(f.text, &f.number))
-                        return badValueStop(r, m.column, n, v, QStringLiteral("不是有效的数字"));
+                        return badValueStop(r, m.column, n, v.toString(), QStringLiteral("不是有效的数字"));
                     f.hasNumber = true;
                 } else if (f.kind == Kind::Date) {
                     f.text = storedDate(f.text);
                     if (f.text.isEmpty())
-                        return badValueStop(r, m.column, n, v, QStringLiteral("不是有效的日期"));
+                        return badValueStop(r, m.column, n, v.toString(), QStringLiteral("不是有效的日期"));
                 }
             } else {
                 f.text.clear();

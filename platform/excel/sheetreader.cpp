@@ -26,43 +26,192 @@ void SheetData::touch(int row, int col)
     lastCol_ = std::max(lastCol_, col);
 }
 
+namespace {
+
+// A cell's reference: a shared string's index, a long text's index, or the
+// offset of its text in the pool.
+constexpr quint32 kSharedRef = 0x80000000u;
+constexpr quint32 kLongRef = 0x40000000u;
+constexpr quint32 kPoolLimit = 0x40000000u;  // pool offsets stay below
+constexpr quint32 kPoolPiece = 1u << 20;     // characters a pool piece holds
+constexpr qsizetype kPoolText = 4096;        // longer texts are kept on their own
+constexpr size_t kRecentSlots = size_t(1) << 16;
+
+}  // namespace
+
 void SheetData::set(int row, int col, const QString& text)
 {
     touch(row, col);
     if (row < 1 || col < 1)
         return;
-    if (rowSlot_.size() < size_t(row))
-        rowSlot_.resize(size_t(row), -1);
-    int& slot = rowSlot_[size_t(row - 1)];
-    if (slot < 0) {
-        const size_t width = rows_.empty() ? 0 : rows_.back().size();
-        slot = int(rows_.size());
-        rows_.emplace_back().reserve(width);
+    put(row, col, pooled(text));
+}
+
+void SheetData::setShared(int row, int col, int index)
+{
+    touch(row, col);
+    if (row < 1 || col < 1 || index < 0 || index >= shared_.size())
+        return;
+    put(row, col, kSharedRef | quint32(index));
+}
+
+quint32 SheetData::pooled(QStringView text)
+{
+    const auto keepLong = [&] {
+        long_.push_back(text.toString());
+        return kLongRef | quint32(long_.size() - 1);
+    };
+    const qsizetype n = text.size();
+    if (n > kPoolText)
+        return keepLong();
+    // Most cells repeat a recent value (a date, a price, a product's name): a
+    // small table of the last text seen per hash finds it again.
+    if (recent_.empty())
+        recent_.assign(kRecentSlots, 0);
+    size_t h = size_t(n);
+    for (const QChar c : text)  // cheap: cell texts are short
+        h = h * 31 + c.unicode();
+    quint32& slot = recent_[(h ^ (h >> 15)) & (kRecentSlots - 1)];
+    if (slot != 0 && refText(slot - 1) == text)
+        return slot - 1;
+    if (pool_.empty() || pool_.back().size() + 1 + size_t(n) > kPoolPiece) {
+        if ((pool_.size() + 1) * quint64(kPoolPiece) > kPoolLimit)
+            return keepLong();
+        pool_.emplace_back().reserve(kPoolPiece);
     }
-    std::vector<Cell>& cells = rows_[size_t(slot)];
-    if (cells.empty() || cells.back().col < col) {
-        cells.push_back({col, text});
+    std::vector<char16_t>& piece = pool_.back();
+    const quint32 offset = quint32((pool_.size() - 1) * kPoolPiece + piece.size());
+    piece.push_back(char16_t(n));
+    piece.insert(piece.end(), text.utf16(), text.utf16() + n);
+    slot = offset + 1;
+    return offset;
+}
+
+QStringView SheetData::refText(quint32 ref) const
+{
+    if (ref & kSharedRef)
+        return shared_[qsizetype(ref & ~kSharedRef)];
+    if (ref & kLongRef)
+        return long_[size_t(ref & ~kLongRef)];
+    const std::vector<char16_t>& piece = pool_[ref / kPoolPiece];
+    const size_t at = ref % kPoolPiece;
+    return QStringView(piece.data() + at + 1, qsizetype(piece[at]));
+}
+
+void SheetData::put(int row, int col, quint32 ref)
+{
+    while (rows_.size() < quint64(row))
+        rows_.push_back({});
+    RowCells& r = rows_[quint64(row - 1)];
+    const Cell cell{quint32(col), ref};
+    if (r.count == 0) {
+        r.begin = cells_.size();
+        r.count = 1;
+        cells_.push_back(cell);
         return;
     }
-    const auto it = std::lower_bound(cells.begin(), cells.end(), col,
-                                     [](const Cell& c, int wanted) { return c.col < wanted; });
-    if (it != cells.end() && it->col == col)
-        it->text = text;
-    else
-        cells.insert(it, {col, text});
+    const quint64 end = r.begin + r.count;
+    // A sheet is read row by row: a cell almost always comes after the last
+    // one stored.
+    if (end == cells_.size() && cells_[end - 1].col < cell.col) {
+        cells_.push_back(cell);
+        ++r.count;
+        return;
+    }
+    quint64 at = r.begin, hi = end;
+    while (at < hi) {
+        const quint64 mid = at + (hi - at) / 2;
+        if (cells_[mid].col < cell.col)
+            at = mid + 1;
+        else
+            hi = mid;
+    }
+    if (at < end && cells_[at].col == cell.col) {
+        cells_[at].ref = ref;  // the later cell wins
+        return;
+    }
+    if (end == cells_.size()) {  // the last row stored: room at its end
+        const Cell last = cells_[end - 1];
+        cells_.push_back(last);
+        for (quint64 i = end - 1; i > at; --i)
+            cells_[i] = cells_[i - 1];
+        cells_[at] = cell;
+        ++r.count;
+        return;
+    }
+    // A cell for an earlier row: the row moves to the end with it.
+    const quint64 begin = cells_.size();
+    for (quint64 i = r.begin; i < end; ++i) {
+        if (i == at)
+            cells_.push_back(cell);
+        const Cell moved = cells_[i];
+        cells_.push_back(moved);
+    }
+    if (at == end)
+        cells_.push_back(cell);
+    dropped_ += r.count;
+    r.begin = begin;
+    ++r.count;
+    if (dropped_ >= 65536 && dropped_ > cells_.size() / 2)
+        compact();
+}
+
+void SheetData::compact()
+{
+    Pieces<Cell, 16> kept;
+    for (quint64 i = 0; i < rows_.size(); ++i) {
+        RowCells& r = rows_[i];
+        const quint64 begin = kept.size();
+        for (quint64 k = 0; k < r.count; ++k)
+            kept.push_back(cells_[r.begin + k]);
+        r.begin = begin;
+    }
+    cells_ = std::move(kept);
+    dropped_ = 0;
+}
+
+const SheetData::Cell* SheetData::find(int row, int col) const
+{
+    if (row < 1 || quint64(row) > rows_.size() || col < 1)
+        return nullptr;
+    const RowCells& r = rows_[quint64(row - 1)];
+    if (r.count == 0)
+        return nullptr;
+    // Most rows hold every column from their first on: the cell sits at its
+    // column's distance from the first.
+    const quint32 first = cells_[r.begin].col;
+    if (quint32(col) >= first && quint32(col) - first < r.count) {
+        const Cell& c = cells_[r.begin + (quint32(col) - first)];
+        if (c.col == quint32(col))
+            return &c;
+    }
+    quint64 at = r.begin, hi = r.begin + r.count;
+    while (at < hi) {
+        const quint64 mid = at + (hi - at) / 2;
+        if (cells_[mid].col < quint32(col))
+            at = mid + 1;
+        else
+            hi = mid;
+    }
+    return at < r.begin + r.count && cells_[at].col == quint32(col) ? &cells_[at] : nullptr;
+}
+
+QStringView SheetData::view(int row, int col) const
+{
+    const Cell* c = find(row, col);
+    return c ? refText(c->ref) : QStringView();
 }
 
 QString SheetData::text(int row, int col) const
 {
-    if (row < 1 || size_t(row) > rowSlot_.size())
+    const Cell* c = find(row, col);
+    if (!c)
         return {};
-    const int slot = rowSlot_[size_t(row - 1)];
-    if (slot < 0)
-        return {};
-    const std::vector<Cell>& cells = rows_[size_t(slot)];
-    const auto it = std::lower_bound(cells.begin(), cells.end(), col,
-                                     [](const Cell& c, int wanted) { return c.col < wanted; });
-    return it != cells.end() && it->col == col ? it->text : QString();
+    if (c->ref & kSharedRef)
+        return shared_[qsizetype(c->ref & ~kSharedRef)];
+    if (c->ref & kLongRef)
+        return long_[size_t(c->ref & ~kLongRef)];
+    return refText(c->ref).toString();
 }
 
 QString serialDateText(double serial, bool date1904)

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <QStringView>
 
 #include <vector>
 
@@ -29,23 +31,74 @@ public:
     // Booleans "True"/"False", errors as Excel shows them ("#N/A"), strings as
     // stored (not trimmed). Empty for a cell without a value.
     QString text(int row, int col) const;
+    // The same text without a copy; valid while the sheet lives and is not
+    // changed.
+    QStringView view(int row, int col) const;
 
     // Used while reading.
     void setName(const QString& name) { name_ = name; }
     void touch(int row, int col);               // a cell record, value or not
     void set(int row, int col, const QString& text);
+    // The workbook's shared strings, and a cell that holds one of them by its
+    // index (which must lie in the list).
+    void setSharedStrings(const QStringList& strings) { shared_ = strings; }
+    void setShared(int row, int col, int index);
 
 private:
+    // A large sheet is held compactly: a cell is its column and a reference
+    // (8 bytes), its text kept once in a pool of text pieces (repeated values
+    // such as dates, prices and names mostly found again and shared), in the
+    // workbook's shared strings, or, when very long, on its own.
     struct Cell {
-        int col;
-        QString text;
+        quint32 col;
+        quint32 ref;
     };
+    struct RowCells {
+        quint64 begin = 0;  // index of the row's first cell
+        quint32 count = 0;  // cells, sorted by column
+    };
+    // Fixed-size pieces that never move once written: no copy of everything
+    // read so far each time the storage grows.
+    template <class T, int Bits>
+    class Pieces {
+    public:
+        quint64 size() const { return size_; }
+        const T& operator[](quint64 i) const { return pieces_[size_t(i >> Bits)][size_t(i & kMask)]; }
+        T& operator[](quint64 i) { return pieces_[size_t(i >> Bits)][size_t(i & kMask)]; }
+        void push_back(const T& v)
+        {
+            if ((size_ & kMask) == 0)
+                pieces_.emplace_back().reserve(size_t(kMask) + 1);
+            pieces_.back().push_back(v);
+            ++size_;
+        }
+        void clear()
+        {
+            pieces_.clear();
+            size_ = 0;
+        }
+
+    private:
+        static constexpr quint64 kMask = (quint64(1) << Bits) - 1;
+        std::vector<std::vector<T>> pieces_;
+        quint64 size_ = 0;
+    };
+
+    const Cell* find(int row, int col) const;
+    void put(int row, int col, quint32 ref);
+    quint32 pooled(QStringView text);
+    QStringView refText(quint32 ref) const;
+    void compact();
+
     QString name_;
     int firstRow_ = 0, lastRow_ = 0, firstCol_ = 0, lastCol_ = 0;
-    // Rows hold their cells sorted by column; a sheet is read row by row, so a
-    // cell almost always goes to the end of the last row.
-    std::vector<std::vector<Cell>> rows_;
-    std::vector<int> rowSlot_;  // row - 1 -> index in rows_, -1 for a row without values
+    Pieces<Cell, 16> cells_;
+    Pieces<RowCells, 14> rows_;  // row - 1 -> its cells
+    quint64 dropped_ = 0;        // cells left behind by rows moved to the end
+    std::vector<std::vector<char16_t>> pool_;  // pieces of [length][text]...
+    std::vector<quint32> recent_;              // text hash -> pool offset + 1
+    std::vector<QString> long_;
+    QStringList shared_;
 };
 
 // Reads the first worksheet (in the workbook's own sheet order) into *out.

@@ -944,6 +944,7 @@ bool readSheetCells(Xml& e, const QStringList& shared, const Styles& styles, boo
     QString value, inlineText;
     int style = 0;
     bool hasInline = false;
+    out->setSharedStrings(shared);  // cells refer to them by index
     while (e.next()) {
         const auto t = e.tokenType();
         if (t == QXmlStreamReader::StartElement) {
@@ -996,7 +997,8 @@ bool readSheetCells(Xml& e, const QStringList& shared, const Styles& styles, boo
                     const int i = QStringView(value).trimmed().toInt(&ok);
                     if (!ok || i < 0 || i >= shared.size())
                         return false;
-                    text = shared[i];
+                    if (!shared[i].isEmpty())
+                        out->setShared(row, col, i);
                 } else if (type == CellType::FormulaString) {
                     text = decodeEscapes(value);
                 } else if (type == CellType::Boolean) {

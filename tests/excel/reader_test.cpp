@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+#include <utility>
+
 namespace {
 
 using excel::SheetData;
@@ -372,6 +376,154 @@ TEST_F(Reader, RefusesWhatItCannotReadWithAClearMessage)
     SheetData s;
     EXPECT_FALSE(excel::readFirstSheet(path(QStringLiteral("没有.xlsx")), &s, &error));
     EXPECT_TRUE(error.contains(QStringLiteral("无法打开文件“没有.xlsx”"))) << error.toStdString();
+}
+
+TEST_F(Reader, SharedStringsRepeatedEmptyAndLongReadAsWritten)
+{
+    // Many cells name the same shared strings; an empty shared string is no
+    // value; texts longer than a pool piece's limit, shared or inline, come back whole.
+    const QString longShared = QStringLiteral("长").repeated(5000);
+    const QString longInline = QStringLiteral("x").repeated(70000) + QStringLiteral("尾");
+    testxl::HandWorkbook wb;
+    wb.sharedStrings = "<sst " + kMain + "><si><t>苹果</t></si><si><t></t></si><si><t>" + longShared.toUtf8() +
+                       "</t></si><si><t>梨</t></si></sst>";
+    QByteArray rows;
+    for (int r = 1; r <= 300; ++r) {
+        const QByteArray n = QByteArray::number(r);
+        rows += "<row r=\"" + n + "\"><c r=\"A" + n + "\" t=\"s\"><v>" + QByteArray::number(r % 2 ? 0 : 3) +
+                "</v></c><c r=\"B" + n + "\" t=\"s\"><v>1</v></c><c r=\"C" + n +
+                "\" t=\"inlineStr\"><is><t>" + QByteArray::number(r * 7) + "</t></is></c></row>";
+    }
+    rows += "<row r=\"301\"><c r=\"A301\" t=\"s\"><v>2</v></c><c r=\"B301\" t=\"inlineStr\"><is><t>" +
+            longInline.toUtf8() + "</t></is></c></row>";
+    wb.sheets.push_back(sheetXml(rows));
+    const SheetData s = readHand(wb);
+    EXPECT_EQ(s.lastRow(), 301);
+    EXPECT_EQ(s.lastColumn(), 3);  // the empty shared strings still count for the used range
+    for (int r = 1; r <= 300; ++r) {
+        const QString fruit = r % 2 ? QStringLiteral("苹果") : QStringLiteral("梨");
+        ASSERT_EQ(s.text(r, 1), fruit) << r;
+        ASSERT_EQ(s.view(r, 1), fruit) << r;
+        ASSERT_EQ(s.text(r, 2), QString()) << r;
+        ASSERT_EQ(s.text(r, 3), QString::number(r * 7)) << r;
+    }
+    EXPECT_EQ(s.text(301, 1), longShared);
+    EXPECT_EQ(s.text(301, 2), longInline);
+    EXPECT_EQ(s.view(301, 2), longInline);
+    EXPECT_EQ(s.text(301, 3), QString());
+}
+
+// The sheet's own storage, filled the ways a reader can fill it, against a
+// plain map of the same cells.
+TEST(SheetStorage, EveryCellReadsBackWhateverTheOrderRepeatsAndLengths)
+{
+    struct Put {
+        int row, col;
+        QString text;
+        int shared = -1;  // a shared string's index instead of the text
+    };
+    const QStringList sharedList = {QStringLiteral("商品"), QStringLiteral("客户甲"), QString(), QStringLiteral("x").repeated(6000)};
+    const auto distinct = [](int i) { return QStringLiteral("值%1-%2").arg(i).arg(qint64(i) * 7919 % 1000); };
+    const struct Case {
+        const char* name;
+        std::function<std::vector<Put>()> puts;
+    } cases[] = {
+        // Enough different texts for several pool pieces and for texts that
+        // share a slot of the table of recent texts.
+        {"row by row, all different", [&] {
+             std::vector<Put> p;
+             for (int r = 1; r <= 60000; ++r)
+                 for (int c = 1; c <= 3; ++c)
+                     p.push_back({r, c, distinct(r * 3 + c)});
+             return p;
+         }},
+        {"row by row, few values over and over", [&] {
+             std::vector<Put> p;
+             for (int r = 1; r <= 5000; ++r)
+                 for (int c = 1; c <= 6; ++c)
+                     p.push_back({r, c, QString::number((r * c) % 17 * 0.5)});
+             return p;
+         }},
+        // Every cell lands in an earlier row: rows move, and the storage is
+        // packed again now and then.
+        {"column by column", [&] {
+             std::vector<Put> p;
+             for (int c = 1; c <= 260; ++c)
+                 for (int r = 1; r <= 400; ++r)
+                     p.push_back({r, c, distinct(r * 1000 + c)});
+             return p;
+         }},
+        {"odd columns filled in after the even ones", [&] {
+             std::vector<Put> p;
+             for (int pass = 0; pass < 2; ++pass)
+                 for (int r = 1; r <= 500; ++r)
+                     for (int c = 2 - pass; c <= 12; c += 2)
+                         p.push_back({r, c, distinct(r * 100 + c)});
+             return p;
+         }},
+        {"columns right to left, rows bottom to top", [&] {
+             std::vector<Put> p;
+             for (int r = 300; r >= 1; --r)
+                 for (int c = 9; c >= 1; --c)
+                     p.push_back({r, c, distinct(r * 10 + c)});
+             return p;
+         }},
+        {"cells set again, the later wins", [&] {
+             std::vector<Put> p;
+             for (int r = 1; r <= 200; ++r)
+                 for (int c = 1; c <= 5; ++c)
+                     p.push_back({r, c, QStringLiteral("旧")});
+             for (int r = 1; r <= 200; ++r)
+                 for (int c = 5; c >= 1; --c)
+                     p.push_back({r, c, r % 3 ? distinct(r * c) : QString(), r % 3 ? -1 : c % 4});
+             p.push_back({2, 3, QStringLiteral("再一次")});
+             return p;
+         }},
+        {"empty, long and shared texts among the rest", [&] {
+             std::vector<Put> p;
+             for (int r = 1; r <= 2000; ++r) {
+                 p.push_back({r, 1, QString()});
+                 p.push_back({r, 2, QString(), r % 4});
+                 p.push_back({r, 4, r % 500 ? distinct(r) : QStringLiteral("长").repeated(4096 + r)});
+                 p.push_back({r, 7, QStringLiteral("y").repeated(r % 50)});
+             }
+             return p;
+         }},
+        {"rows far apart and columns far right", [&] {
+             return std::vector<Put>{{1048576, 16384, QStringLiteral("末")}, {1, 1, QStringLiteral("首")},
+                                     {70000, 300, QStringLiteral("中")}, {70000, 2, QStringLiteral("左")}};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SheetData s;
+        s.setSharedStrings(sharedList);
+        std::map<std::pair<int, int>, QString> want;
+        int lastRow = 0, lastCol = 0;
+        for (const Put& p : c.puts()) {
+            if (p.shared >= 0)
+                s.setShared(p.row, p.col, p.shared);
+            else
+                s.set(p.row, p.col, p.text);
+            want[{p.row, p.col}] = p.shared >= 0 ? sharedList[p.shared] : p.text;
+            lastRow = std::max(lastRow, p.row);
+            lastCol = std::max(lastCol, p.col);
+        }
+        EXPECT_EQ(s.lastRow(), lastRow);
+        EXPECT_EQ(s.lastColumn(), lastCol);
+        const SheetData copy = s;
+        for (const auto& [at, text] : want) {
+            ASSERT_EQ(s.text(at.first, at.second), text) << at.first << "," << at.second;
+            ASSERT_EQ(s.view(at.first, at.second), text) << at.first << "," << at.second;
+            ASSERT_EQ(copy.text(at.first, at.second), text) << at.first << "," << at.second;
+            // The neighbours not set stay empty.
+            for (const auto& [r, col] : {std::pair{at.first, at.second + 1}, std::pair{at.first + 1, at.second}}) {
+                if (!want.count({r, col})) {
+                    ASSERT_EQ(s.text(r, col), QString()) << r << "," << col;
+                }
+            }
+        }
+    }
 }
 
 }  // namespace
