@@ -10,6 +10,7 @@
 // --verify also counts the lines of every distinct text of each stretching data
 // cell by the full line breaking and compares them with the quick count (slow).
 // --pdf FILE writes the first 20 pages of the sales report.
+#include "bench/barequery.h"
 #include "bench/benchcommon.h"
 #include "bench/benchframe.h"
 #include "db/dataconn.h"
@@ -44,60 +45,6 @@ using bench::msSince;
 using namespace report;
 
 namespace {
-
-// The floor: every row stepped and every cell read once through its value (its
-// type and payload, a text's last byte touched), as the dataset's own loader
-// reads it.
-long long leanLoop(sqlite3* db, const query::SqlPart& q)
-{
-    sqlite3_stmt* st = nullptr;
-    const QByteArray sql = q.sql.toUtf8();
-    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK)
-        throw std::runtime_error(sqlite3_errmsg(db));
-    for (int i = 0; i < q.params.size(); ++i) {
-        const QVariant& v = q.params[i];
-        if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
-            sqlite3_bind_int64(st, i + 1, v.toLongLong());
-        else {
-            const QByteArray t = v.toString().toUtf8();
-            sqlite3_bind_text(st, i + 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-        }
-    }
-    const int cols = sqlite3_column_count(st);
-    long long rows = 0;
-    uint64_t check = 0;
-    bench::clearUpperVectorState();
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        ++rows;
-        for (int c = 0; c < cols; ++c) {
-            sqlite3_value* v = sqlite3_column_value(st, c);
-            switch (sqlite3_value_type(v)) {
-            case SQLITE_INTEGER: check += uint64_t(sqlite3_value_int64(v)); break;
-            case SQLITE_FLOAT: {
-                const double d = sqlite3_value_double(v);
-                uint64_t bits;
-                std::memcpy(&bits, &d, sizeof bits);
-                check ^= bits;
-                break;
-            }
-            case SQLITE_TEXT: {
-                const unsigned char* t = sqlite3_value_text(v);
-                const int n = sqlite3_value_bytes(v);
-                check += uint64_t(n) + (n > 0 ? t[n - 1] : 0);
-                break;
-            }
-            default: break;
-            }
-        }
-    }
-    sqlite3_finalize(st);
-    if (rc != SQLITE_DONE)
-        throw std::runtime_error(sqlite3_errmsg(db));
-    if (check == 1)  // keeps the reads from being dropped
-        std::fputs("", stdout);
-    return rows;
-}
 
 long long residentBytes()
 {
@@ -318,7 +265,7 @@ int main(int argc, char** argv)
             if (!only.isEmpty() && c.name != only)
                 continue;
             std::printf("\n== %s (%s)\nstatement: %s\n", qPrintable(c.name), qPrintable(c.list), qPrintable(c.statement.sql));
-            leanLoop(db, c.statement);  // warms the file cache; not counted
+            bench::bareLoop(db, c.statement);  // warms the file cache; not counted
 
             malloc_trim(0);
             const long long rss0 = residentBytes();
@@ -343,7 +290,7 @@ int main(int argc, char** argv)
             long long rss2 = 0;
             for (int run = 0; run < runs; ++run) {
                 t0 = Clock::now();
-                rows = leanLoop(db, c.statement);
+                rows = bench::bareLoop(db, c.statement);
                 bare.push_back(msSince(t0));
                 prepared.reset();
                 t0 = Clock::now();
