@@ -22,12 +22,12 @@
 #include "platform/forms/skincontrols.h"
 #include "shop/pagehost.h"
 #include "trade/entryhints.h"
-#include "trade/findcodesql.h"
+#include "query/findcodesql.h"
 #include "trade/purchasepage.h"
 #include "trade/salespage.h"
 
 using forms::named;
-namespace fc = trade::findcode;
+namespace fc = query::findcode;
 
 namespace {
 

@@ -7,9 +7,7 @@
 
 #include "query/sqlpart.h"
 
-namespace trade::findcode {
-
-using query::SqlPart;
+namespace query::findcode {
 
 // Every purchased product (class, name, spec, code), in list order.
 SqlPart allProducts();
@@ -26,4 +24,4 @@ SqlPart namesOf(const QString& productClass);
 SqlPart specsOf(const QString& productClass, const QString& product);
 SqlPart codesOf(const QString& productClass, const QString& product, const QString& spec);
 
-}  // namespace trade::findcode
+}  // namespace query::findcode

@@ -1,6 +1,6 @@
-#include "trade/findcodesql.h"
+#include "query/findcodesql.h"
 
-namespace trade::findcode {
+namespace query::findcode {
 
 namespace {
 
@@ -72,4 +72,4 @@ SqlPart codesOf(const QString& productClass, const QString& product, const QStri
                    {productClass, product, spec});
 }
 
-}  // namespace trade::findcode
+}  // namespace query::findcode
