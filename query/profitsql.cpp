@@ -15,6 +15,16 @@ SqlPart contains(const QString& column, const QString& text)
     return SqlPart(column + QStringLiteral(" like '%'||?||'%'"), {text.trimmed()});
 }
 
+// contains() for a product column that is always compared: an empty text
+// matches every value but NULL, so it is written as that test, without a LIKE
+// per row.
+SqlPart containsOrNotNull(const QString& column, const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        return SqlPart(column + QStringLiteral(" is not null"));
+    return contains(column, text);
+}
+
 const QString kCostTable = QStringLiteral("temp.profit_spcb");
 
 // The unit cost of every product in the product filter, by the cost rule over
@@ -56,11 +66,11 @@ SqlPart storedCosts()
 
 SqlPart ProfitProductFilter(const ProfitFilters& f, const QString& prefix)
 {
-    SqlPart out = contains(QStringLiteral(" and ") + prefix + QStringLiteral("商品大类"), f.productClass);
-    out += contains(QStringLiteral("  and ") + prefix + QStringLiteral("商品名称"), f.productName);
+    SqlPart out = containsOrNotNull(QStringLiteral(" and ") + prefix + QStringLiteral("商品大类"), f.productClass);
+    out += containsOrNotNull(QStringLiteral("  and ") + prefix + QStringLiteral("商品名称"), f.productName);
     if (!f.productSpec.isEmpty())
         out += contains(QStringLiteral(" and ") + prefix + QStringLiteral("商品规格"), f.productSpec);
-    out += contains(QStringLiteral(" and ") + prefix + QStringLiteral("商品编码"), f.productCode);
+    out += containsOrNotNull(QStringLiteral(" and ") + prefix + QStringLiteral("商品编码"), f.productCode);
     return out;
 }
 
