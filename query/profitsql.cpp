@@ -173,7 +173,7 @@ ProfitQuery ProfitQuerySql(ProfitBy by, const PeriodFilterSet& period, const Pro
     // product set holds each key once).
     q.create = QStringLiteral("create table %1 (商品大类 TEXT COLLATE NOCASE, 商品名称 TEXT COLLATE NOCASE, "
                               "商品规格 TEXT COLLATE NOCASE, 商品编码 TEXT COLLATE NOCASE, 单件成本, "
-                              "unique (商品大类, 商品名称, 商品规格, 商品编码, 单件成本))")
+                              "unique (商品编码, 商品规格, 商品名称, 商品大类, 单件成本))")
                    .arg(kCostTable);
     q.fill = SqlPart(QStringLiteral("insert into %1 ").arg(kCostTable)) + c.with + c.select;
     q.master = masterSql(by, period, f, storedCosts());
