@@ -103,6 +103,12 @@ PeriodColumnFilter PeriodFilterSet::columnAsRange(const QString& col) const
     return out;
 }
 
+QString PeriodFilterSet::periodEnd() const
+{
+    const bool bounded = kind_ == PeriodKind::Day || kind_ == PeriodKind::Month || kind_ == PeriodKind::Range;
+    return bounded ? jet::dateText(end_) : QString();
+}
+
 namespace years {
 
 QString PurchasesAndSales()

@@ -58,6 +58,9 @@ public:
     // yyyy-MM-dd[ hh:mm:ss] text, so the rows are those of month() and year(),
     // without two date functions per row. Other kinds as column().
     PeriodColumnFilter columnAsRange(const QString& dateColumn) const;
+    // The bound of the up-to-the-end filter when it is "date < bound" (day,
+    // month, range) as yyyy-MM-dd text; empty for a year and for all time.
+    QString periodEnd() const;
 
 private:
     PeriodKind kind_ = PeriodKind::All;

@@ -1,5 +1,7 @@
 #include "query/stocksql.h"
 
+#include <utility>
+
 namespace query {
 
 namespace {
@@ -146,6 +148,30 @@ SqlPart sumColumns(StockSum sum, const SqlPart& filter)
          + SqlPart(QStringLiteral(", sum(合计)")) + kept + SqlPart(QStringLiteral(" as %1").arg(u(s.amountAs)));
 }
 
+// A sum up to the period end whose end is a plain bound (day, month, range):
+// for a product none of whose rows is dated on or after the end, nor undated,
+// it is the all-time sum over the same rows in the same order, which the pass
+// works out anyway; only the other products look their rows up in the product
+// index (iif evaluates the branch it takes). Spares a compare and a sum per row
+// for the common "this month", whose end lies after every row. A key with a
+// NULL column finds no row here, but it joins no product either.
+SqlPart toEndColumns(StockSum sum, const QString& end)
+{
+    const SumShape& s = shape(sum);
+    const QString table = u(s.table), date = fromPurchases(sum) ? QStringLiteral("入库日期") : QStringLiteral("出库日期");
+    const QString rows = QStringLiteral("from %1 as y where y.商品大类 = t.商品大类 and y.商品名称 = t.商品名称 and "
+                                        "y.商品规格 = t.商品规格 and y.商品编码 = t.商品编码 and y.%2")
+                             .arg(table, date);
+    SqlPart out;
+    for (const auto& [summed, name] : {std::pair{u(s.quantity), u(s.quantityAs)}, std::pair{QStringLiteral("合计"), u(s.amountAs)}}) {
+        out += SqlPart(QStringLiteral(", iif(not exists (select 1 %1>=?) and not exists (select 1 %1 is null), sum(%2), "
+                                      "(select sum(y.%2) %1<?)) as %3")
+                           .arg(rows, summed, name),
+                       {end, end});
+    }
+    return out;
+}
+
 QString keyJoin(const QString& table)
 {
     return QStringLiteral(" left join %1 on spxx.商品大类 = %1.商品大类 and spxx.商品名称 = %1.商品名称 and "
@@ -163,10 +189,13 @@ StockSource StockSums(const std::vector<StockSum>& sums, const PeriodFilterSet& 
     bool purchases = false, sales = false;
     for (StockSum s : sums) {
         (fromPurchases(s) ? purchases : sales) = true;
-        (fromPurchases(s) ? rk : ck) += sumColumns(s, sumFilter(s, byRange, person));
+        const bool toEnd = s == StockSum::Yprk2 || s == StockSum::Ypck2;
+        (fromPurchases(s) ? rk : ck) += toEnd && !period.periodEnd().isEmpty()
+                                            ? toEndColumns(s, period.periodEnd())
+                                            : sumColumns(s, sumFilter(s, byRange, person));
     }
-    rk += QStringLiteral(" from yprk group by ") + kKey + QStringLiteral(")");
-    ck += QStringLiteral(" from ypck group by ") + kKey + QStringLiteral(") ");
+    rk += QStringLiteral(" from yprk as t group by ") + kKey + QStringLiteral(")");
+    ck += QStringLiteral(" from ypck as t group by ") + kKey + QStringLiteral(") ");
 
     // The grouping over the union changes no row; without it the planner takes
     // the product set for a few rows and scans the first sums once per product.

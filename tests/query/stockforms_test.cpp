@@ -38,12 +38,14 @@ protected:
             // Both sides of two new years.
             {"J", "s", 6, 30, "2013-12-31 23:59:59"}, {"J", "s", 2, 14, "2014-01-01"},
             {"J", "s", 5, 45, "2014-12-31"},          {"J", "s", -1, -9, "2015-01-01"},
+            // Without a date, and with an empty one.
+            {"K", "s", 3, 6, nullptr}, {"K", "s", 2, 8, "2014-06-10"}, {"L", "s", 1, 5, ""}, {"L", "s", 4, 8, "2014-05-01"},
         };
         for (const auto& b : bought)
             db().execute(QStringLiteral("insert into ypRk (商品大类,商品名称,商品规格,商品编码,入库数量,合计,入库日期,"
                                         "入库单价) values ('类',?,?,?,?,?,?,1)"),
                          {QString::fromLatin1(b.code), b.spec, QString::fromLatin1(b.code), b.qty, b.amount,
-                          QString::fromLatin1(b.date)});
+                          b.date ? QVariant(QString::fromLatin1(b.date)) : QVariant()});
         const struct {
             const char* code;
             QVariant spec;
@@ -60,12 +62,15 @@ protected:
             {"A", "s", 1, 21, "2013-12-31 23:00:00", "丙", "王五"}, {"C", "s", 1, 16, "2014-07-02", "乙", "李四"},
             {"J", "s", 3, 33, "2014-01-01 00:00:00", "乙", "李四"}, {"J", "s", 7, 77, "2014-12-31 23:59:59", "丙", "王五"},
             {"J", "s", -2, -22, "2015-01-01", "丙", "王五"},       {"J", "s", 4, 40, "2013-12-31", "乙", "李四"},
+            {"K", "s", 1, 9, nullptr, "乙", "李四"},                {"K", "s", 1, 7, "2014-06-11", "乙", "李四"},
+            {"L", "s", 2, 9, "", "丙", "王五"},                     {"L", "s", 1, 3, "2014-06-12", "丙", "王五"},
         };
         for (const auto& s : sold)
             db().execute(QStringLiteral("insert into ypck (商品大类,商品名称,商品规格,商品编码,出库数量,合计,出库日期,客户,"
                                         "出库人,出库单价) values ('类',?,?,?,?,?,?,?,?,1)"),
                          {QString::fromLatin1(s.code), s.spec, QString::fromLatin1(s.code), s.qty, s.amount,
-                          QString::fromLatin1(s.date), QString::fromUtf8(s.customer), QString::fromUtf8(s.seller)});
+                          s.date ? QVariant(QString::fromLatin1(s.date)) : QVariant(), QString::fromUtf8(s.customer),
+                          QString::fromUtf8(s.seller)});
     }
 
     // Every cell of the statement's rows, NULL apart from any value.
