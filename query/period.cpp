@@ -99,7 +99,8 @@ PeriodColumnFilter PeriodFilterSet::columnAsRange(const QString& col) const
 {
     PeriodColumnFilter out = column(col);
     if (kind_ == PeriodKind::Month)
-        out.inPeriod = SqlPart(QStringLiteral(" and %1>=? and %1<?").arg(col), {jet::dateText(first_), jet::dateText(end_)});
+        out.inPeriod =
+            SqlPart(QStringLiteral(" and %1>=? and %1<?").arg(col), {jet::dateText(first_), jet::dateText(end_)});
     return out;
 }
 

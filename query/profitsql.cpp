@@ -40,8 +40,8 @@ CostParts unitCostParts(const PeriodFilterSet& period, const ProfitFilters& f)
     const StockSource sums = StockSums(
         {StockSum::Yprk, StockSum::Yprk1, StockSum::Yprk2, StockSum::Yprk3, StockSum::Ypck1}, period,
         ProfitPersonFilter(f));
-    SqlPart select(QStringLiteral("select spxx.商品大类, spxx.商品名称, spxx.商品规格, spxx.商品编码, ") + UnitCostCascade(sums.aliases)
-                   + QStringLiteral(" as 单件成本"));
+    SqlPart select(QStringLiteral("select spxx.商品大类, spxx.商品名称, spxx.商品规格, spxx.商品编码, ")
+                   + UnitCostCascade(sums.aliases) + QStringLiteral(" as 单件成本"));
     select += sums.from;
     select += QStringLiteral(" where (1=1)");
     select += ProfitProductFilter(f, QStringLiteral("spxx."));

@@ -31,15 +31,18 @@ const SumShape& shape(StockSum s)
 
 QString u(const char* s) { return QString::fromUtf8(s); }
 
+bool fromPurchases(StockSum s)
+{
+    return s == StockSum::Yprk || s == StockSum::Yprk1 || s == StockSum::Yprk2 || s == StockSum::Yprk3;
+}
+
 }  // namespace
 
 QString SumAliases::operator()(StockSum sum) const
 {
     if (!perTable)
         return u(shape(sum).alias);
-    const bool purchases = sum == StockSum::Yprk || sum == StockSum::Yprk1 || sum == StockSum::Yprk2
-                        || sum == StockSum::Yprk3;
-    return purchases ? QStringLiteral("rk") : QStringLiteral("ck");
+    return fromPurchases(sum) ? QStringLiteral("rk") : QStringLiteral("ck");
 }
 
 namespace {
@@ -120,11 +123,6 @@ namespace {
 
 const QString kKey = QStringLiteral("商品大类, 商品名称, 商品规格, 商品编码");
 
-bool fromPurchases(StockSum s)
-{
-    return s == StockSum::Yprk || s == StockSum::Yprk1 || s == StockSum::Yprk2 || s == StockSum::Yprk3;
-}
-
 // The columns one sum adds to its table's grouped pass. A period sum adds up
 // the rows its filter keeps, in the order the one-sum sub-query would, so a
 // product without such rows reads NULL as it did when it had no row there. A
@@ -158,17 +156,18 @@ SqlPart sumColumns(StockSum sum, const SqlPart& filter)
 SqlPart toEndColumns(StockSum sum, const QString& end)
 {
     const SumShape& s = shape(sum);
-    const QString table = u(s.table), date = fromPurchases(sum) ? QStringLiteral("入库日期") : QStringLiteral("出库日期");
+    const QString date = fromPurchases(sum) ? QStringLiteral("入库日期") : QStringLiteral("出库日期");
     const QString rows = QStringLiteral("from %1 as y where y.商品大类 = t.商品大类 and y.商品名称 = t.商品名称 and "
                                         "y.商品规格 = t.商品规格 and y.商品编码 = t.商品编码 and y.%2")
-                             .arg(table, date);
+                             .arg(u(s.table), date);
+    const std::pair<QString, QString> columns[] = {{u(s.quantity), u(s.quantityAs)},
+                                                   {QStringLiteral("合计"), u(s.amountAs)}};
     SqlPart out;
-    for (const auto& [summed, name] : {std::pair{u(s.quantity), u(s.quantityAs)}, std::pair{QStringLiteral("合计"), u(s.amountAs)}}) {
-        out += SqlPart(QStringLiteral(", iif(not exists (select 1 %1>=?) and not exists (select 1 %1 is null), sum(%2), "
-                                      "(select sum(y.%2) %1<?)) as %3")
+    for (const auto& [summed, name] : columns)
+        out += SqlPart(QStringLiteral(", iif(not exists (select 1 %1>=?) and not exists (select 1 %1 is null), "
+                                      "sum(%2), (select sum(y.%2) %1<?)) as %3")
                            .arg(rows, summed, name),
                        {end, end});
-    }
     return out;
 }
 
