@@ -100,7 +100,7 @@ int main(int argc, char** argv)
                         qPrintable(page->DBGridEh3->footerText(17)));
             std::printf("  bare aggregation: median %8.1f ms  min %8.1f ms\n", b, *std::min_element(bare.begin(), bare.end()));
             std::printf("  page query:       median %8.1f ms  min %8.1f ms\n", s, *std::min_element(shown.begin(), shown.end()));
-            std::printf("  ratio page/bare: %.2f (target <= 3)\n", s / b);
+            std::printf("  ratio page/bare: %.2f (target <= %s)\n", s / b, c.periodKind == 4 ? "1.5" : "2");
         }
         delete frame;
     } catch (const std::exception& e) {

@@ -83,8 +83,8 @@ SqlPart CommissionSql(Base base, double rate, const PeriodFilterSet& period)
                .arg(ckrlrSeller);
     sql += period.salesInPeriod();
     sql += QStringLiteral(")as  ckrlr   left join");
-    sql += QStringLiteral(" (select  spxx.商品大类, spxx.商品名称, spxx.商品规格, spxx.商品编码,") + UnitCostCascade()
-         + QStringLiteral("as 单件成本 ");
+    sql += QStringLiteral(" (select  spxx.商品大类, spxx.商品名称, spxx.商品规格, spxx.商品编码,")
+         + UnitCostCascade(sums.aliases) + QStringLiteral("as 单件成本 ");
     sql += sums.from;
     sql += QStringLiteral(
                " where (1=1))as spcb on ckrlr.商品大类 = spcb.商品大类 and ckrlr.商品名称 = spcb.商品名称 and "

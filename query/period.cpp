@@ -95,6 +95,21 @@ PeriodColumnFilter PeriodFilterSet::column(const QString& col) const
     return {};
 }
 
+PeriodColumnFilter PeriodFilterSet::columnAsRange(const QString& col) const
+{
+    PeriodColumnFilter out = column(col);
+    if (kind_ == PeriodKind::Month)
+        out.inPeriod =
+            SqlPart(QStringLiteral(" and %1>=? and %1<?").arg(col), {jet::dateText(first_), jet::dateText(end_)});
+    return out;
+}
+
+QString PeriodFilterSet::periodEnd() const
+{
+    const bool bounded = kind_ == PeriodKind::Day || kind_ == PeriodKind::Month || kind_ == PeriodKind::Range;
+    return bounded ? jet::dateText(end_) : QString();
+}
+
 namespace years {
 
 QString PurchasesAndSales()

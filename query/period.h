@@ -53,6 +53,14 @@ public:
     SqlPart salesToPeriodEnd() const { return column(QStringLiteral("出库日期")).toPeriodEnd; }
     // The same two filters on another date column (a program constant, never user text).
     PeriodColumnFilter column(const QString& dateColumn) const;
+    // The same with a month in the period as a range of dates: first day <= date
+    // < next month's first day, bound as text. Stored dates are zero-padded
+    // yyyy-MM-dd[ hh:mm:ss] text, so the rows are those of month() and year(),
+    // without two date functions per row. Other kinds as column().
+    PeriodColumnFilter columnAsRange(const QString& dateColumn) const;
+    // The bound of the up-to-the-end filter when it is "date < bound" (day,
+    // month, range) as yyyy-MM-dd text; empty for a year and for all time.
+    QString periodEnd() const;
 
 private:
     PeriodKind kind_ = PeriodKind::All;

@@ -15,6 +15,16 @@ SqlPart contains(const QString& column, const QString& text)
     return SqlPart(column + QStringLiteral(" like '%'||?||'%'"), {text.trimmed()});
 }
 
+// contains() for a product column that is always compared: an empty text
+// matches every value but NULL, so it is written as that test, without a LIKE
+// per row.
+SqlPart containsOrNotNull(const QString& column, const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        return SqlPart(column + QStringLiteral(" is not null"));
+    return contains(column, text);
+}
+
 const QString kCostTable = QStringLiteral("temp.profit_spcb");
 
 // The unit cost of every product in the product filter, by the cost rule over
@@ -30,8 +40,8 @@ CostParts unitCostParts(const PeriodFilterSet& period, const ProfitFilters& f)
     const StockSource sums = StockSums(
         {StockSum::Yprk, StockSum::Yprk1, StockSum::Yprk2, StockSum::Yprk3, StockSum::Ypck1}, period,
         ProfitPersonFilter(f));
-    SqlPart select(QStringLiteral("select spxx.商品大类, spxx.商品名称, spxx.商品规格, spxx.商品编码, ") + UnitCostCascade()
-                   + QStringLiteral(" as 单件成本"));
+    SqlPart select(QStringLiteral("select spxx.商品大类, spxx.商品名称, spxx.商品规格, spxx.商品编码, ")
+                   + UnitCostCascade(sums.aliases) + QStringLiteral(" as 单件成本"));
     select += sums.from;
     select += QStringLiteral(" where (1=1)");
     select += ProfitProductFilter(f, QStringLiteral("spxx."));
@@ -56,11 +66,11 @@ SqlPart storedCosts()
 
 SqlPart ProfitProductFilter(const ProfitFilters& f, const QString& prefix)
 {
-    SqlPart out = contains(QStringLiteral(" and ") + prefix + QStringLiteral("商品大类"), f.productClass);
-    out += contains(QStringLiteral("  and ") + prefix + QStringLiteral("商品名称"), f.productName);
+    SqlPart out = containsOrNotNull(QStringLiteral(" and ") + prefix + QStringLiteral("商品大类"), f.productClass);
+    out += containsOrNotNull(QStringLiteral("  and ") + prefix + QStringLiteral("商品名称"), f.productName);
     if (!f.productSpec.isEmpty())
         out += contains(QStringLiteral(" and ") + prefix + QStringLiteral("商品规格"), f.productSpec);
-    out += contains(QStringLiteral(" and ") + prefix + QStringLiteral("商品编码"), f.productCode);
+    out += containsOrNotNull(QStringLiteral(" and ") + prefix + QStringLiteral("商品编码"), f.productCode);
     return out;
 }
 
@@ -129,7 +139,9 @@ SqlPart detailSql(ProfitBy by, const PeriodFilterSet& period, const ProfitFilter
         "XSMX.出库单价  as 出货单价, XSMX.合计 as 出货合计,spcb.单件成本*XSMX.出库数量  as 销售成本,"
         " XSMX.合计-spcb.单件成本*XSMX.出库数量 as 利润,XSMX.已付金额 ,XSMX.欠款金额 ,");
     out += customer ? QStringLiteral("XSMX.出库人 as 出货人") : QStringLiteral("XSMX.客户 as 客户");
-    out += QStringLiteral(",XSMX.备注 from  (select * from ypck where (1=1)");
+    // The rows by a plain scan: for the date order the planner would otherwise
+    // walk the product index and fetch every row through it, twice the time.
+    out += QStringLiteral(",XSMX.备注 from  (select * from ypck not indexed where (1=1)");
     out += ProfitPersonFilter(f);
     out += period.salesInPeriod();
     out += ProfitProductFilter(f);
@@ -156,9 +168,12 @@ ProfitQuery ProfitQuerySql(ProfitBy by, const PeriodFilterSet& period, const Pro
     ProfitQuery q;
     const CostParts c = unitCostParts(period, f);
     // The key compares without case, as in the shop's tables; the cost keeps
-    // the type the rule gives it.
+    // the type the rule gives it. Keyed by the product, so both statements look
+    // their rows' costs up in it rather than index it each for itself (the
+    // product set holds each key once).
     q.create = QStringLiteral("create table %1 (商品大类 TEXT COLLATE NOCASE, 商品名称 TEXT COLLATE NOCASE, "
-                              "商品规格 TEXT COLLATE NOCASE, 商品编码 TEXT COLLATE NOCASE, 单件成本)")
+                              "商品规格 TEXT COLLATE NOCASE, 商品编码 TEXT COLLATE NOCASE, 单件成本, "
+                              "unique (商品编码, 商品规格, 商品名称, 商品大类, 单件成本))")
                    .arg(kCostTable);
     q.fill = SqlPart(QStringLiteral("insert into %1 ").arg(kCostTable)) + c.with + c.select;
     q.master = masterSql(by, period, f, storedCosts());

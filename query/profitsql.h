@@ -31,7 +31,8 @@ struct ProfitFilters {
 };
 
 // " and <prefix>商品大类 like …" for class, name, spec (only when its text is not
-// empty) and code; class, name and code are always compared, so a NULL key never matches.
+// empty) and code; class, name and code are always compared, so a NULL key never
+// matches (an empty text as " is not null", the rows of like '%%').
 SqlPart ProfitProductFilter(const ProfitFilters& f, const QString& prefix = {});
 // " and 客户 like …" then " and 出库人 like …" for the texts that are not empty;
 // nothing while allPeople.

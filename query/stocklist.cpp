@@ -14,53 +14,57 @@ struct ResultColumn {
 };
 
 // All-time stock and period-end stock before rounding, NULL sums as 0.
-QString stockOnHandUnrounded()
+QString stockOnHandUnrounded(const SumAliases& a)
 {
-    return QStringLiteral("(iif (yprk.累计入库数量 is null ,0,yprk.累计入库数量)"
-                          "-iif (ypck.累计出库数量 is null ,0,ypck.累计出库数量))");
+    return QStringLiteral("(iif (%1.累计入库数量 is null ,0,%1.累计入库数量)"
+                          "-iif (%2.累计出库数量 is null ,0,%2.累计出库数量))")
+        .arg(a(StockSum::Yprk), a(StockSum::Ypck));
 }
 
-QString periodEndStockUnrounded()
+QString periodEndStockUnrounded(const SumAliases& a)
 {
-    return QStringLiteral("(iif (yprk2.入库数量2 is null ,0,yprk2.入库数量2)"
-                          "-iif(ypck2.出库数量2 is null,0,ypck2.出库数量2))");
+    return QStringLiteral("(iif (%1.入库数量2 is null ,0,%1.入库数量2)"
+                          "-iif(%2.出库数量2 is null,0,%2.出库数量2))")
+        .arg(a(StockSum::Yprk2), a(StockSum::Ypck2));
 }
 
-const std::vector<ResultColumn>& resultColumns()
+// The columns over the sums read through `a`.
+std::vector<ResultColumn> resultColumns(const SumAliases& a = {})
 {
-    static const std::vector<ResultColumn> cols = {
-        {"累计进货数量", false, QStringLiteral(" ROUND(yprk.累计入库数量, 4)")},
-        {"进货数量", false, QStringLiteral(" ROUND(yprk1.入库数量1, 4)")},
-        {"累计进货金额", true, QStringLiteral(" ROUND(yprk.累计入库金额, 3)")},
-        {"进货金额", true, QStringLiteral(" ROUND(yprk1.入库金额1, 3)")},
-        {"累计出货数量", false, QStringLiteral(" ROUND(ypck.累计出库数量, 4)")},
-        {"出货数量", false, QStringLiteral(" ROUND(ypck1.出库数量1, 4)")},
-        {"累计出货金额", true, QStringLiteral(" ROUND(ypck.累计出库金额, 3)")},
-        {"出货金额", true, QStringLiteral(" ROUND(ypck1.出库金额1, 3)")},
-        {"当前库存数", false, StockOnHand()},
-        {"库存数", false, PeriodEndStock()},
+    const QString yprk = a(StockSum::Yprk), yprk1 = a(StockSum::Yprk1), ypck = a(StockSum::Ypck),
+                  ypck1 = a(StockSum::Ypck1);
+    const QString cascade = UnitCostCascade(a), fallback = UnitCostFallback(a);
+    return {
+        {"累计进货数量", false, QStringLiteral(" ROUND(%1.累计入库数量, 4)").arg(yprk)},
+        {"进货数量", false, QStringLiteral(" ROUND(%1.入库数量1, 4)").arg(yprk1)},
+        {"累计进货金额", true, QStringLiteral(" ROUND(%1.累计入库金额, 3)").arg(yprk)},
+        {"进货金额", true, QStringLiteral(" ROUND(%1.入库金额1, 3)").arg(yprk1)},
+        {"累计出货数量", false, QStringLiteral(" ROUND(%1.累计出库数量, 4)").arg(ypck)},
+        {"出货数量", false, QStringLiteral(" ROUND(%1.出库数量1, 4)").arg(ypck1)},
+        {"累计出货金额", true, QStringLiteral(" ROUND(%1.累计出库金额, 3)").arg(ypck)},
+        {"出货金额", true, QStringLiteral(" ROUND(%1.出库金额1, 3)").arg(ypck1)},
+        {"当前库存数", false, StockOnHand(a)},
+        {"库存数", false, PeriodEndStock(a)},
         {"当前库存金额", true,
-         QStringLiteral(" ROUND(") + stockOnHandUnrounded() + QStringLiteral("*") + UnitCostFallback()
-             + QStringLiteral(", 2)")},
+         QStringLiteral(" ROUND(") + stockOnHandUnrounded(a) + QStringLiteral("*") + fallback + QStringLiteral(", 2)")},
         {"库存金额", true,
-         QStringLiteral(" ROUND(") + periodEndStockUnrounded() + QStringLiteral("*") + UnitCostCascade()
+         QStringLiteral(" ROUND(") + periodEndStockUnrounded(a) + QStringLiteral("*") + cascade
              + QStringLiteral(", 2)")},
         // Jet's Str keeps a blank before a number that is not negative; `||` passes
         // the NULL of a never-sold product through, as Jet's `+` did.
         {"利润率", true,
-         QStringLiteral(" Str(iif(ypck.累计出库金额=0, 0, round(iif(ypck.累计出库数量=0 ,ypck.累计出库金额,"
-                        "ypck.累计出库金额 -")
-             + UnitCostFallback()
-             + QStringLiteral("* ypck.累计出库数量 )/abs(ypck.累计出库金额),3)*100))||'%'")},
-        {"单件成本", true, QStringLiteral(" ROUND(") + UnitCostCascade() + QStringLiteral(", 2)")},
-        {"销售成本", true, QStringLiteral(" ") + UnitCostCascade() + QStringLiteral("*ypck1.出库数量1")},
-        {"累计销售成本", true, QStringLiteral(" ") + UnitCostFallback() + QStringLiteral("*ypck.累计出库数量")},
+         QStringLiteral(" Str(iif(%1.累计出库金额=0, 0, round(iif(%1.累计出库数量=0 ,%1.累计出库金额,"
+                        "%1.累计出库金额 -")
+                 .arg(ypck)
+             + fallback + QStringLiteral("* %1.累计出库数量 )/abs(%1.累计出库金额),3)*100))||'%'").arg(ypck)},
+        {"单件成本", true, QStringLiteral(" ROUND(") + cascade + QStringLiteral(", 2)")},
+        {"销售成本", true, QStringLiteral(" ") + cascade + QStringLiteral("*%1.出库数量1").arg(ypck1)},
+        {"累计销售成本", true, QStringLiteral(" ") + fallback + QStringLiteral("*%1.累计出库数量").arg(ypck)},
         {"累计利润", true,
-         QStringLiteral(" iif(ypck.累计出库数量=0, ypck.累计出库金额, ypck.累计出库金额-") + UnitCostFallback()
-             + QStringLiteral("*ypck.累计出库数量)")},
-        {"利润", true, QStringLiteral(" ypck1.出库金额1-") + UnitCostCascade() + QStringLiteral("*ypck1.出库数量1")},
+         QStringLiteral(" iif(%1.累计出库数量=0, %1.累计出库金额, %1.累计出库金额-").arg(ypck) + fallback
+             + QStringLiteral("*%1.累计出库数量)").arg(ypck)},
+        {"利润", true, QStringLiteral(" %1.出库金额1-").arg(ypck1) + cascade + QStringLiteral("*%1.出库数量1").arg(ypck1)},
     };
-    return cols;
 }
 
 bool anyTicked(const StockListFilters& f)
@@ -107,20 +111,21 @@ SqlPart StockProductFilter(const StockListFilters& f)
     return out;
 }
 
-SqlPart StockMovementFilter(const StockListFilters& f)
+SqlPart StockMovementFilter(const StockListFilters& f, const SumAliases& a)
 {
     if (f.allProducts || anyTicked(f))
         return {};
     if (!f.customer.isEmpty() || !f.seller.isEmpty())
-        return SqlPart(QStringLiteral("and (ypck1.出库数量1<>0 OR ypck1.出库金额1<>0 ) "));
+        return SqlPart(QStringLiteral("and (%1.出库数量1<>0 OR %1.出库金额1<>0 ) ").arg(a(StockSum::Ypck1)));
     if (f.productClass.isEmpty() && f.productName.isEmpty() && f.productSpec.isEmpty()
         && f.productCode.isEmpty())
-        return SqlPart(QStringLiteral(
-            "and (yprk1.入库数量1<>0 or ypRk1.入库金额1<>0 OR ypck1.出库数量1<>0 OR ypck1.出库金额1<>0 ) "));
+        return SqlPart(
+            QStringLiteral("and (%1.入库数量1<>0 or %1.入库金额1<>0 OR %2.出库数量1<>0 OR %2.出库金额1<>0 ) ")
+                .arg(a(StockSum::Yprk1), a(StockSum::Ypck1)));
     return {};
 }
 
-SqlPart StockLevelFilter(const StockListFilters& f)
+SqlPart StockLevelFilter(const StockListFilters& f, const SumAliases& a)
 {
     if (f.allProducts || !anyTicked(f))
         return {};
@@ -128,7 +133,7 @@ SqlPart StockLevelFilter(const StockListFilters& f)
     QStringList terms;
     for (int i = 0; i < 3; ++i)
         if (f.stockLevels[size_t(i)])
-            terms << StockOnHand() + QString::fromLatin1(kTests[i]);
+            terms << StockOnHand(a) + QString::fromLatin1(kTests[i]);
     return SqlPart(QStringLiteral("and(") + terms.join(QStringLiteral(" or  ")) + QStringLiteral(")"));
 }
 
@@ -163,7 +168,7 @@ SqlPart StockListSql(StockListView view, const PeriodFilterSet& period, const St
 SqlPart StockListSql(StockListView view, const StockListFilters& f, const StockSource& sums)
 {
     QStringList select;
-    for (const ResultColumn& c : resultColumns())
+    for (const ResultColumn& c : resultColumns(sums.aliases))
         if (view == StockListView::Profit || !c.money)
             select << c.expression + QStringLiteral(" as ") + QString::fromUtf8(c.name);
     SqlPart out = sums.with;
@@ -171,9 +176,9 @@ SqlPart StockListSql(StockListView view, const StockListFilters& f, const StockS
          + select.join(QLatin1Char(','));
     out += sums.from;
     out += QStringLiteral(" where (1=1)");
-    out += StockMovementFilter(f);
+    out += StockMovementFilter(f, sums.aliases);
     out += StockProductFilter(f);
-    out += StockLevelFilter(f);
+    out += StockLevelFilter(f, sums.aliases);
     // Jet listed the product set in key order; SQLite promises no order without this.
     out += QStringLiteral(") order by 商品大类 collate zh, 商品名称 collate zh, 商品规格 collate zh, "
                           "商品编码 collate zh");

@@ -38,9 +38,9 @@ QStringList StockListMoneyColumns();
 // " and spxx.商品大类 like …" (class, name, spec when given, code); empty in all-products mode.
 SqlPart StockProductFilter(const StockListFilters& f);
 // Products with movement in the period; which one by the panel's precedence.
-SqlPart StockMovementFilter(const StockListFilters& f);
+SqlPart StockMovementFilter(const StockListFilters& f, const SumAliases& a = {});
 // "and(" stock-on-hand conditions of the ticked boxes ")"; empty when none is ticked.
-SqlPart StockLevelFilter(const StockListFilters& f);
+SqlPart StockLevelFilter(const StockListFilters& f, const SumAliases& a = {});
 // Customer and seller, for the period's sales sum only.
 SqlPart StockPersonFilter(const StockListFilters& f);
 // Trimmed customer followed by trimmed seller; empty in all-products mode.

@@ -11,25 +11,13 @@ QStringList profitColumns()
             QStringLiteral("累计收入"), QStringLiteral("累计支出"), QStringLiteral("最终收益")};
 }
 
-namespace {
-
-// " left join rk as <alias> on" the product key of the sold product.
-QString purchaseSums(const char* alias)
-{
-    return QStringLiteral(" left join rk as %1 on ypck1.商品大类 = %1.商品大类 and ypck1.商品名称 = %1.商品名称 and "
-                          "ypck1.商品规格 = %1.商品规格 and ypck1.商品编码 = %1.商品编码")
-        .arg(QString::fromLatin1(alias));
-}
-
-}  // namespace
-
 query::SqlPart profitSummarySql(const query::PeriodFilterSet& period)
 {
     using query::SqlPart;
     using query::StockSum;
     const SqlPart money = period.column(QStringLiteral("日期")).inPeriod;
-    const SqlPart bought = period.purchasesInPeriod();
-    const SqlPart sold = period.salesInPeriod();
+    const SqlPart bought = period.columnAsRange(QStringLiteral("入库日期")).inPeriod;
+    const SqlPart sold = period.columnAsRange(QStringLiteral("出库日期")).inPeriod;
     // The purchase sums in one grouped pass (rk), the period's sales of all
     // customers and sellers in another (ck): no person filter.
     const query::StockSource sums =
@@ -50,7 +38,8 @@ query::SqlPart profitSummarySql(const query::PeriodFilterSet& period)
         "abs(sum(iif(活动名称  like '%经营支出%',金额,null)))) as 经营支出 from zjsz where (1=1)");
     q += money;
     q += SqlPart(") as a");
-    // Paid amounts of purchases and whole totals of their returns, one pass over ypRk.
+    // Paid amounts of purchases and whole totals of their returns, one pass over
+    // ypRk: the paid amount is not in the product index the grouped pass reads.
     q += SqlPart(
         " ,( select iif(sum(iif(合计>=0,已付金额,null))  is null , 0 ,sum(iif(合计>=0,已付金额,null)))as 采购进货,"
         " iif(abs(sum(iif(合计<0,合计,null))) is null , 0 ,abs(sum(iif(合计<0,合计,null)))) as 采购退货"
@@ -65,13 +54,17 @@ query::SqlPart profitSummarySql(const query::PeriodFilterSet& period)
     q += sold;
     q += SqlPart(") as e");
     // The goods' profit: a product sold in the period, its amount less the unit
-    // cost times its quantity; a product without sales adds nothing, so the
-    // products are those of the sales sums.
+    // cost times its quantity; a product without sales in the period adds
+    // nothing, so the products are those of the sales sums. A key with a NULL
+    // column matches no product of the product set, so it adds nothing either
+    // (as on the customer profit tab, where such a sale finds no cost).
     q += SqlPart(" , (select iif(sum(ff.利润)is null , 0 ,sum(ff.利润))as 累计利润 from( select ");
-    q += SqlPart(QStringLiteral("ROUND( ypck1.出库金额1-") + query::UnitCostCascade()
-                 + QStringLiteral("* ypck1.出库数量1,2)as 利润 "));
-    q += SqlPart(QStringLiteral(" from ck as ypck1") + purchaseSums("yprk") + purchaseSums("yprk1")
-                 + purchaseSums("yprk2") + purchaseSums("yprk3"));
+    q += SqlPart(QStringLiteral("ROUND( ck.出库金额1-") + query::UnitCostCascade(sums.aliases)
+                 + QStringLiteral("* ck.出库数量1,2)as 利润 "));
+    q += SqlPart(QStringLiteral(
+        " from ck left join rk on ck.商品大类 = rk.商品大类 and ck.商品名称 = rk.商品名称 and "
+        "ck.商品规格 = rk.商品规格 and ck.商品编码 = rk.商品编码"
+        " where ck.商品大类 is not null and ck.商品名称 is not null and ck.商品规格 is not null and ck.商品编码 is not null"));
     q += SqlPart(" )as ff)as g");
     return q;
 }

@@ -299,3 +299,59 @@ TEST_F(ProfitSql, CostsMadeOnceForBothStatementsGiveTheSameRows)
 }
 
 }  // namespace
+
+namespace {
+
+// The product filter against its clause-by-clause form (every column compared
+// by LIKE around the trimmed text): the same sales rows for every text, with
+// NULL and empty key columns in the table.
+TEST_F(ProfitSql, TheProductFilterKeepsTheRowsOfItsLikeForm)
+{
+    const QVariant none;
+    const struct {
+        QVariant cls, name, spec, code;
+    } keys[] = {
+        {"类", "品", "规", "A"}, {none, "品", "规", "A"}, {"类", none, "规", "A"}, {"类", "品", none, "A"},
+        {"类", "品", "规", none}, {"", "品", "规", "a"}, {"类", "", "", ""},     {"五金", "扳手", "大", "B7"},
+    };
+    for (const auto& k : keys)
+        db().execute(QStringLiteral("insert into ypck (商品大类,商品名称,商品规格,商品编码,出库数量,合计,出库日期) "
+                                    "values (?,?,?,?,1,1,'2014-06-02')"),
+                     {k.cls, k.name, k.spec, k.code});
+    auto ids = [](const query::SqlPart& filter) {
+        jet::Dataset ds(&db());
+        ds.setSql(QStringLiteral("select ID from ypck where (1=1)") + filter.sql, filter.params);
+        ds.open();
+        QStringList out;
+        for (int r = 0; r < ds.recordCount(); ++r)
+            out << ds.text(r, 0);
+        return out;
+    };
+    auto likeForm = [](const ProfitFilters& f) {
+        query::SqlPart out(QStringLiteral(" and 商品大类 like '%'||?||'%'  and 商品名称 like '%'||?||'%'"),
+                           {f.productClass.trimmed(), f.productName.trimmed()});
+        if (!f.productSpec.isEmpty())
+            out += query::SqlPart(QStringLiteral(" and 商品规格 like '%'||?||'%'"), {f.productSpec.trimmed()});
+        out += query::SqlPart(QStringLiteral(" and 商品编码 like '%'||?||'%'"), {f.productCode.trimmed()});
+        return out;
+    };
+    struct Case {
+        const char *cls, *name, *spec, *code;
+        int rows;  // how many of the rows above it keeps
+    } cases[] = {
+        {"", "", "", "", 5},   {" ", "  ", "", " ", 5}, {"", "", " ", "", 4}, {"类", "", "", "", 3},
+        {"", "", "", "a", 3},  {"", "品", "规", "", 2}, {"金", "", "", "7", 1}, {"x", "", "", "", 0},
+    };
+    for (const Case& c : cases) {
+        ProfitFilters f;
+        f.productClass = QString::fromUtf8(c.cls);
+        f.productName = QString::fromUtf8(c.name);
+        f.productSpec = QString::fromUtf8(c.spec);
+        f.productCode = QString::fromUtf8(c.code);
+        const QStringList got = ids(query::ProfitProductFilter(f));
+        EXPECT_EQ(got, ids(likeForm(f))) << c.cls << "|" << c.name << "|" << c.spec << "|" << c.code;
+        EXPECT_EQ(got.size(), c.rows) << c.cls << "|" << c.name << "|" << c.spec << "|" << c.code;
+    }
+}
+
+}  // namespace

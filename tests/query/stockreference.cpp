@@ -77,7 +77,7 @@ StockSource StockSums(const std::vector<StockSum>& sums, const PeriodFilterSet& 
                 + QLatin1Char(' ') + ProductSetSql());
     for (StockSum s : sums)
         out += SumJoin(s, SumFilter(s, period, person));
-    return {SqlPart(), out};
+    return {SqlPart(), out, SumAliases{}};
 }
 
 }  // namespace reference

@@ -39,9 +39,9 @@ protected:
                                             StockSum::Ypck, StockSum::Ypck1, StockSum::Ypck2},
                                            period, person);
         SqlPart q = sums.with;
-        q += SqlPart(QStringLiteral("select spxx.商品编码, ") + UnitCostCascade() + QStringLiteral(" as 单件成本, ")
-                     + UnitCostFallback() + QStringLiteral(" as fb, ") + StockOnHand()
-                     + QStringLiteral(" as 当前库存数, ") + PeriodEndStock() + QStringLiteral(" as 库存数"));
+        q += SqlPart(QStringLiteral("select spxx.商品编码, ") + UnitCostCascade(sums.aliases) + QStringLiteral(" as 单件成本, ")
+                     + UnitCostFallback(sums.aliases) + QStringLiteral(" as fb, ") + StockOnHand(sums.aliases)
+                     + QStringLiteral(" as 当前库存数, ") + PeriodEndStock(sums.aliases) + QStringLiteral(" as 库存数"));
         q += sums.from;
         q += QStringLiteral(" where (1=1)");
         jet::Dataset ds(&db());
