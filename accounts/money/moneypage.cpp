@@ -17,7 +17,7 @@
 #include "accounts/money/frmhdlx.h"
 #include "accounts/money/frmhdmc.h"
 #include "accounts/money/moneystore.h"
-#include "accounts/money/profitsql.h"
+#include "query/summarysql.h"
 #include "accounts/parties/frmwldw.h"
 #include "panels/gridexport.h"
 #include "panels/periodselector.h"
@@ -870,7 +870,7 @@ void MoneyPage::btncxszClick()
         DBGridEh7->refresh();
         return;
     }
-    const query::SqlPart q = money::profitSummarySql(*period);
+    const query::SqlPart q = query::profitSummarySql(*period);
     try {
         ADOQLR.close();
         ADOQLR.setSql(q.sql, q.params);

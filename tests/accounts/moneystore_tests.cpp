@@ -5,7 +5,7 @@
 
 #include "accounts/money/activitystore.h"
 #include "accounts/money/moneystore.h"
-#include "accounts/money/profitsql.h"
+#include "query/summarysql.h"
 #include "tests/common/shopdb_fixture.h"
 
 namespace {
@@ -75,14 +75,14 @@ protected:
     // The summary's one row, by column name.
     QMap<QString, double> summary(const PeriodFilterSet& period)
     {
-        const query::SqlPart sql = money::profitSummarySql(period);
+        const query::SqlPart sql = query::profitSummarySql(period);
         jet::Dataset q(&db());
         q.setSql(sql.sql, sql.params);
         q.open();
         EXPECT_EQ(q.recordCount(), 1);
-        EXPECT_EQ(q.fieldNames(), money::profitColumns());
+        EXPECT_EQ(q.fieldNames(), query::profitSummaryColumns());
         QMap<QString, double> row;
-        for (const QString& c : money::profitColumns())
+        for (const QString& c : query::profitSummaryColumns())
             row[c] = q.fieldByName(c).asFloat();
         return row;
     }

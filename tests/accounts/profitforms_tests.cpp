@@ -5,7 +5,7 @@
 // ends and empty tables. And its goods' profit against the customer profit tab's.
 #include <gtest/gtest.h>
 
-#include "accounts/money/profitsql.h"
+#include "query/summarysql.h"
 #include "query/profitsql.h"
 #include "tests/common/shopdb_fixture.h"
 #include "tests/query/stockreference.h"
@@ -105,7 +105,7 @@ protected:
     {
         int withProfit = 0;
         for (const auto& [name, p] : periods()) {
-            const QStringList got = firstRow(money::profitSummarySql(p));
+            const QStringList got = firstRow(query::profitSummarySql(p));
             EXPECT_EQ(got, firstRow(referenceSummary(p))) << stage << ", " << name;
             withProfit += got.value(6).toDouble() != 0 ? 1 : 0;
         }
@@ -156,7 +156,7 @@ TEST_F(ProfitForms, ASaleWithANullKeyColumnAddsToTheGoodsProfitWhatTheCustomerPr
     row("ypck", cls, spec, QStringLiteral("A"), 2, 16, 16, "2014-06-02");
     row("ypck", cls, none, QStringLiteral("A"), 1, 8, 8, "2014-06-03");
 
-    const QStringList summary = firstRow(money::profitSummarySql({}));
+    const QStringList summary = firstRow(query::profitSummarySql({}));
     EXPECT_DOUBLE_EQ(summary.value(6).toDouble(), 16 - 2 * 5);
     query::ProfitFilters all;
     all.allPeople = true;

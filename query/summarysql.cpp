@@ -1,27 +1,25 @@
-#include "accounts/money/profitsql.h"
+#include "query/summarysql.h"
 
 #include "query/stocksql.h"
 
-namespace money {
+namespace query {
 
-QStringList profitColumns()
+QStringList profitSummaryColumns()
 {
     return {QStringLiteral("经营收入"), QStringLiteral("经营支出"), QStringLiteral("采购进货"), QStringLiteral("采购退货"),
             QStringLiteral("销售出货"), QStringLiteral("销售退货"), QStringLiteral("商品利润"), QStringLiteral("经营利润"),
             QStringLiteral("累计收入"), QStringLiteral("累计支出"), QStringLiteral("最终收益")};
 }
 
-query::SqlPart profitSummarySql(const query::PeriodFilterSet& period)
+SqlPart profitSummarySql(const PeriodFilterSet& period)
 {
-    using query::SqlPart;
-    using query::StockSum;
     const SqlPart money = period.column(QStringLiteral("日期")).inPeriod;
     const SqlPart bought = period.columnAsRange(QStringLiteral("入库日期")).inPeriod;
     const SqlPart sold = period.columnAsRange(QStringLiteral("出库日期")).inPeriod;
     // The purchase sums in one grouped pass (rk), the period's sales of all
     // customers and sellers in another (ck): no person filter.
-    const query::StockSource sums =
-        query::StockSums({StockSum::Yprk, StockSum::Yprk1, StockSum::Yprk2, StockSum::Yprk3, StockSum::Ypck1}, period);
+    const StockSource sums =
+        StockSums({StockSum::Yprk, StockSum::Yprk1, StockSum::Yprk2, StockSum::Yprk3, StockSum::Ypck1}, period);
 
     SqlPart q = sums.with;
     q += SqlPart(
@@ -59,7 +57,7 @@ query::SqlPart profitSummarySql(const query::PeriodFilterSet& period)
     // column matches no product of the product set, so it adds nothing either
     // (as on the customer profit tab, where such a sale finds no cost).
     q += SqlPart(" , (select iif(sum(ff.利润)is null , 0 ,sum(ff.利润))as 累计利润 from( select ");
-    q += SqlPart(QStringLiteral("ROUND( ck.出库金额1-") + query::UnitCostCascade(sums.aliases)
+    q += SqlPart(QStringLiteral("ROUND( ck.出库金额1-") + UnitCostCascade(sums.aliases)
                  + QStringLiteral("* ck.出库数量1,2)as 利润 "));
     q += SqlPart(QStringLiteral(
         " from ck left join rk on ck.商品大类 = rk.商品大类 and ck.商品名称 = rk.商品名称 and "
@@ -69,4 +67,4 @@ query::SqlPart profitSummarySql(const query::PeriodFilterSet& period)
     return q;
 }
 
-}  // namespace money
+}  // namespace query

@@ -8,10 +8,10 @@
 #include "query/period.h"
 #include "query/sqlpart.h"
 
-namespace money {
+namespace query {
 
 // The eleven columns in select order.
-QStringList profitColumns();
-query::SqlPart profitSummarySql(const query::PeriodFilterSet& period);
+QStringList profitSummaryColumns();
+SqlPart profitSummarySql(const PeriodFilterSet& period);
 
-}  // namespace money
+}  // namespace query
