@@ -189,19 +189,53 @@ std::optional<std::vector<QVariantList>> groupRows(const jet::Dataset& d)
 }
 
 // The detail's order from entry order: newest date first, then newest entry.
+// The few distinct dates are ranked once; the rows then go to their date's
+// place, newest entry first.
 std::vector<int> dateOrder(const jet::Dataset& d)
 {
     const int date = d.fieldIndex(QStringLiteral("出货日期"));
     const int n = d.rawCount();
-    std::vector<Cell> dates(static_cast<size_t>(n));
+    std::vector<Cell> values;                         // distinct dates (numbers and blobs: each row's own)
+    std::unordered_map<std::string_view, int> texts;  // a text's place in values
+    int nullValue = -1;
+    std::vector<int> valueOf(static_cast<size_t>(n));
+    for (int raw = 0; raw < n; ++raw) {
+        const Cell c = d.rawCell(raw, date);
+        int v;
+        if (c.type == Cell::Text) {
+            const auto [it, added] = texts.try_emplace(c.bytes, int(values.size()));
+            if (added) values.push_back(c);
+            v = it->second;
+        } else if (c.type == Cell::Null) {
+            if (nullValue < 0) {
+                nullValue = int(values.size());
+                values.push_back(c);
+            }
+            v = nullValue;
+        } else {
+            v = int(values.size());
+            values.push_back(c);
+        }
+        valueOf[size_t(raw)] = v;
+    }
+    // Rank 0 for the newest date; equal values share a rank.
+    std::vector<int> byValue(values.size());
+    std::iota(byValue.begin(), byValue.end(), 0);
+    std::sort(byValue.begin(), byValue.end(),
+              [&](int a, int b) { return sqlCompare(values[size_t(a)], values[size_t(b)]) > 0; });
+    std::vector<int> rank(values.size());
+    int ranks = 0;
+    for (size_t k = 0; k < byValue.size(); ++k) {
+        if (k > 0 && sqlCompare(values[size_t(byValue[k - 1])], values[size_t(byValue[k])]) != 0) ++ranks;
+        rank[size_t(byValue[k])] = ranks;
+    }
+    std::vector<int> start(size_t(ranks) + 2, 0);
     for (int raw = 0; raw < n; ++raw)
-        dates[size_t(raw)] = d.rawCell(raw, date);
+        ++start[size_t(rank[size_t(valueOf[size_t(raw)])]) + 1];
+    std::partial_sum(start.begin(), start.end(), start.begin());
     std::vector<int> order(static_cast<size_t>(n));
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&](int a, int b) {
-        const int c = sqlCompare(dates[size_t(a)], dates[size_t(b)]);
-        return c != 0 ? c > 0 : a > b;
-    });
+    for (int raw = n - 1; raw >= 0; --raw)
+        order[size_t(start[size_t(rank[size_t(valueOf[size_t(raw)])])]++)] = raw;
     return order;
 }
 
