@@ -8,7 +8,6 @@
 #include <QString>
 #include <QStringList>
 
-#include "platform/jet/jet.h"
 #include "query/period.h"
 #include "query/sqlpart.h"
 
@@ -68,15 +67,5 @@ ProfitQuery ProfitQuerySql(ProfitBy by, const PeriodFilterSet& period, const Pro
 // The result columns, in select order; the first is the link key of both.
 QStringList ProfitMasterColumns(ProfitBy by);
 QStringList ProfitDetailColumns(ProfitBy by);
-
-// Opens `master` and `detail` with the rows of ProfitMasterSql and
-// ProfitDetailSql, in their order, with one pass over the sales: the detail
-// rows are read in entry order with their costs, each customer's (or
-// seller's) sums are added from them as the grouped statement adds them, and
-// the detail rows are then put in date order. Where a sum would not come out
-// the same that way (a text in a summed column, an integer overflow), the
-// master runs as its statement. Leaves no temporary table behind.
-void OpenProfitLists(jet::Connection& conn, ProfitBy by, const PeriodFilterSet& period, const ProfitFilters& f,
-                     jet::Dataset& master, jet::Dataset& detail);
 
 }  // namespace query

@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "accounts/profit/frmkcdd.h"
+#include "accounts/profit/profitlists.h"
 #include "accounts/profit/rowdetail.h"
 #include "panels/gridexport.h"
 #include "panels/productcascade.h"
@@ -434,7 +435,7 @@ void ProfitPage::runQuery()
     master.close();
     detail.close();
     try {
-        query::OpenProfitLists(context().conn, twin_.by, *p, f, master, detail);
+        profit::OpenProfitLists(context().conn, twin_.by, *p, f, master, detail);
     } catch (const std::exception& e) {
         master.close();
         detail.close();

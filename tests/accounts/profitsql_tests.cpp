@@ -9,6 +9,7 @@
 #include <cmath>
 #include <map>
 
+#include "accounts/profit/profitlists.h"
 #include "query/profitsql.h"
 #include "tests/common/shopdb_fixture.h"
 
@@ -370,7 +371,7 @@ TEST_F(ProfitSql, ListsFromOnePassEqualTheStatementsRowForRow)
                                                     << " customer " << f.customer.toStdString() << " code "
                                                     << f.productCode.toStdString());
                     jet::Dataset m(&db()), d(&db());
-                    query::OpenProfitLists(db(), by, p, f, m, d);
+                    profit::OpenProfitLists(db(), by, p, f, m, d);
                     const auto wantMaster = master(by, f, p);
                     const auto wantDetail = detail(by, f, p);
                     EXPECT_EQ(m.fieldNames(), wantMaster->fieldNames());
@@ -392,7 +393,7 @@ TEST_F(ProfitSql, ListsFromOnePassEqualTheStatementsRowForRow)
     {
         // The mixed-case customer is shown as its first entry spells it.
         jet::Dataset m(&db()), d(&db());
-        query::OpenProfitLists(db(), ProfitBy::Customer, {}, {}, m, d);
+        profit::OpenProfitLists(db(), ProfitBy::Customer, {}, {}, m, d);
         EXPECT_GE(rowOf(m, "abc"), 0);
         EXPECT_LT(rowOf(m, "ABC"), 0);
     }

@@ -4,7 +4,7 @@
 // order (entry order within a group, groups in key order), with the same sum
 // rules (integers as integers, reals one after the other). Only the join to the
 // party book (or the users) and the final order run as SQL, over the sums.
-#include "query/profitsql.h"
+#include "accounts/profit/profitlists.h"
 
 #include <algorithm>
 #include <cstring>
@@ -15,7 +15,12 @@
 #include <unordered_map>
 #include <vector>
 
-namespace query {
+namespace profit {
+
+using query::ProfitBy;
+using query::ProfitFilters;
+using query::ProfitQuery;
+using query::PeriodFilterSet;
 
 namespace {
 
@@ -261,7 +266,7 @@ void insertRows(jet::Connection& conn, const QString& table, const std::vector<Q
 void OpenProfitLists(jet::Connection& conn, ProfitBy by, const PeriodFilterSet& period, const ProfitFilters& f,
                      jet::Dataset& master, jet::Dataset& detail)
 {
-    const ProfitQuery q = ProfitQuerySql(by, period, f);
+    const ProfitQuery q = query::ProfitQuerySql(by, period, f);
     master.close();
     detail.close();
     // The temporary tables go again however the query ends.
@@ -296,4 +301,4 @@ void OpenProfitLists(jet::Connection& conn, ProfitBy by, const PeriodFilterSet& 
     detail.setRowOrder(dateOrder(detail));
 }
 
-}  // namespace query
+}  // namespace profit
