@@ -342,6 +342,7 @@ TEST_F(ProfitSql, ListsFromOnePassEqualTheStatementsRowForRow)
 
     const PeriodFilterSet june(1, PeriodControls{{}, QStringLiteral("6"), QStringLiteral("2014"), {}, {}});
     const PeriodFilterSet day(0, PeriodControls{QDate(2014, 6, 9), {}, {}, {}, {}});
+    const PeriodFilterSet range(3, PeriodControls{{}, {}, {}, QDate(2014, 5, 30), QDate(2014, 6, 4)});
     ProfitFilters jia;
     jia.customer = QStringLiteral("甲");
     ProfitFilters shortcut = jia;
@@ -365,7 +366,7 @@ TEST_F(ProfitSql, ListsFromOnePassEqualTheStatementsRowForRow)
     };
     auto check = [&](const char* what) {
         for (ProfitBy by : {ProfitBy::Customer, ProfitBy::Seller})
-            for (const PeriodFilterSet& p : {PeriodFilterSet(), june, day})
+            for (const PeriodFilterSet& p : {PeriodFilterSet(), june, day, range})
                 for (const ProfitFilters& f : {ProfitFilters(), jia, shortcut, code}) {
                     SCOPED_TRACE(testing::Message() << what << " by " << int(by) << " period " << int(p.kind())
                                                     << " customer " << f.customer.toStdString() << " code "
