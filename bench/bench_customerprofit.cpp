@@ -22,12 +22,36 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <vector>
 
 using bench::Clock;
 using bench::median;
 using bench::msSince;
+
+namespace {
+
+// The first row where a loaded list and a statement's rows differ in a value
+// or its type (or in the row count); -1 when they are the same.
+long long firstDifference(const jet::Dataset& list, jet::Connection& conn, const query::SqlPart& q)
+{
+    jet::Dataset want(&conn);
+    want.setSql(q.sql, q.params);
+    want.open();
+    const int rows = std::min(list.rawCount(), want.rawCount());
+    if (list.fieldCount() != want.fieldCount())
+        return 0;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < want.fieldCount(); ++c) {
+            const jet::Dataset::RawCell a = list.rawCell(r, c), b = want.rawCell(r, c);
+            if (a.type != b.type || a.i != b.i || std::memcmp(&a.d, &b.d, sizeof a.d) != 0 || a.bytes != b.bytes)
+                return r;
+        }
+    return list.rawCount() == want.rawCount() ? -1 : rows;
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -82,6 +106,13 @@ int main(int argc, char** argv)
             app.processEvents();
             shortcut.push_back(msSince(t0));
         }
+        // The tab's lists against the two statements, cell for cell (not timed).
+        conn.execute(q.drop);
+        conn.execute(q.create);
+        conn.execute(q.fill.sql, q.fill.params);
+        const long long masterDiff = firstDifference(page->master, conn, q.master);
+        const long long detailDiff = firstDifference(page->detail, conn, q.detail);
+        conn.execute(q.drop);
         const double b = median(bare), s = median(shortcut);
         std::printf("customer profit, all time: %d customers, %d sales rows, profit footer %s\n",
                     page->master.recordCount(), page->detail.rawCount(), qPrintable(page->masterGrid->footerText(4)));
@@ -91,6 +122,11 @@ int main(int argc, char** argv)
         std::printf("  costs + master, ratio to bare:  %.2f\n", (median(costs) + median(master)) / b);
         std::printf("  detail statement over them:     %8.1f ms (%lld rows)\n", median(detail), detailRows);
         std::printf("  shortcut (both tables, grids):  %8.1f ms  ratio %.2f (target <= 3)\n", s, s / b);
+        auto said = [](long long diff) {
+            return diff < 0 ? QStringLiteral("the same") : QStringLiteral("DIFFERENT from row %1").arg(diff);
+        };
+        std::printf("  tab's lists against the statements: master %s, detail %s\n", qPrintable(said(masterDiff)),
+                    qPrintable(said(detailDiff)));
         delete frame;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_customerprofit: %s\n", e.what());

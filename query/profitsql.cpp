@@ -26,6 +26,7 @@ SqlPart containsOrNotNull(const QString& column, const QString& text)
 }
 
 const QString kCostTable = QStringLiteral("temp.profit_spcb");
+const QString kGroupsTable = QStringLiteral("temp.profit_groups");
 
 // The unit cost of every product in the product filter, by the cost rule over
 // the period and the person filter: the sums' "with rk …, ck … " and
@@ -88,7 +89,10 @@ SqlPart ProfitPersonFilter(const ProfitFilters& f)
 
 namespace {
 
-SqlPart masterSql(ProfitBy by, const PeriodFilterSet& period, const ProfitFilters& f, const SqlPart& costs)
+// The grouped rows come from the grouped statement over the sales, or, with
+// `groups`, from a table that holds them in the same order and columns.
+SqlPart masterSql(ProfitBy by, const PeriodFilterSet& period, const ProfitFilters& f, const SqlPart& costs,
+                  const QString& groups = {})
 {
     const bool customer = by == ProfitBy::Customer;
     const QString key = customer ? QStringLiteral("客户") : QStringLiteral("出库人");
@@ -105,17 +109,21 @@ SqlPart masterSql(ProfitBy by, const PeriodFilterSet& period, const ProfitFilter
             " SELECT ckrzb.出库人 as 员工,ckrzb.销售数量合计,ckrzb.销售金额合计,ckrzb.销售成本 ,ckrzb.员工利润 ,"
             "userinfo.userName as 员工名 FROM(");
     }
-    out += QStringLiteral(
-               " select %1.%2, ROUND(sum(%1.出库数量),3)as 销售数量合计,ROUND(sum(%1.合计),3)as 销售金额合计,"
-               " sum(%1.出库数量*spcb.单件成本)as 销售成本,"
-               " sum(%1.合计-%1.出库数量*spcb.单件成本)as %3 from")
-               .arg(rows, key, profit);
-    out += QStringLiteral(" (select %1, 商品大类, 商品名称, 商品规格, 商品编码,  出库数量,合计 from ypck where (1=1)")
-               .arg(key);
-    out += ProfitProductFilter(f);
-    out += ProfitPersonFilter(f);
-    out += period.salesInPeriod();
-    out += QStringLiteral(")as  %1  ").arg(rows) + kKeyJoin.arg(rows) + QStringLiteral(" group by %1 ").arg(key);
+    if (!groups.isEmpty()) {
+        out += QStringLiteral(" select * from ") + groups;
+    } else {
+        out += QStringLiteral(
+                   " select %1.%2, ROUND(sum(%1.出库数量),3)as 销售数量合计,ROUND(sum(%1.合计),3)as 销售金额合计,"
+                   " sum(%1.出库数量*spcb.单件成本)as 销售成本,"
+                   " sum(%1.合计-%1.出库数量*spcb.单件成本)as %3 from")
+                   .arg(rows, key, profit);
+        out += QStringLiteral(" (select %1, 商品大类, 商品名称, 商品规格, 商品编码,  出库数量,合计 from ypck where (1=1)")
+                   .arg(key);
+        out += ProfitProductFilter(f);
+        out += ProfitPersonFilter(f);
+        out += period.salesInPeriod();
+        out += QStringLiteral(")as  %1  ").arg(rows) + kKeyJoin.arg(rows) + QStringLiteral(" group by %1 ").arg(key);
+    }
     if (customer) {
         out += QStringLiteral(
             " )AS KHZB   left join (select * from khghs where peotype='1')as khghs on KHZB.客户=khghs.peocode"
@@ -129,7 +137,10 @@ SqlPart masterSql(ProfitBy by, const PeriodFilterSet& period, const ProfitFilter
     return out;
 }
 
-SqlPart detailSql(ProfitBy by, const PeriodFilterSet& period, const ProfitFilters& f, const SqlPart& costs)
+// `entryOrder`: the same rows in the order they were entered (ID), which a
+// plain scan gives without a sort.
+SqlPart detailSql(ProfitBy by, const PeriodFilterSet& period, const ProfitFilters& f, const SqlPart& costs,
+                  bool entryOrder = false)
 {
     const bool customer = by == ProfitBy::Customer;
     SqlPart out = costs;
@@ -147,7 +158,7 @@ SqlPart detailSql(ProfitBy by, const PeriodFilterSet& period, const ProfitFilter
     out += ProfitProductFilter(f);
     // Rows of one date come newest entry first, so the order is stable.
     out += QStringLiteral(")as  XSMX  ") + kKeyJoin.arg(QStringLiteral("XSMX"))
-         + QStringLiteral(" ORDER BY XSMX.出库日期 DESC, XSMX.ID DESC");
+         + (entryOrder ? QStringLiteral(" ORDER BY XSMX.ID") : QStringLiteral(" ORDER BY XSMX.出库日期 DESC, XSMX.ID DESC"));
     return out;
 }
 
@@ -179,6 +190,16 @@ ProfitQuery ProfitQuerySql(ProfitBy by, const PeriodFilterSet& period, const Pro
     q.master = masterSql(by, period, f, storedCosts());
     q.detail = detailSql(by, period, f, storedCosts());
     q.drop = QStringLiteral("drop table if exists %1").arg(kCostTable);
+    const bool customer = by == ProfitBy::Customer;
+    q.entryDetail = detailSql(by, period, f, storedCosts(), true);
+    q.groupsTable = kGroupsTable;
+    // Untyped sums keep the type each value has; the key compares as the
+    // sales table's column does.
+    q.createGroups = QStringLiteral("create table %1 (%2 COLLATE NOCASE, 销售数量合计, 销售金额合计, 销售成本, %3)")
+                         .arg(kGroupsTable, customer ? QStringLiteral("客户") : QStringLiteral("出库人"),
+                              customer ? QStringLiteral("客户利润") : QStringLiteral("员工利润"));
+    q.groupedMaster = masterSql(by, period, f, SqlPart(), kGroupsTable);
+    q.dropGroups = QStringLiteral("drop table if exists %1").arg(kGroupsTable);
     return q;
 }
 

@@ -53,6 +53,14 @@ struct ProfitQuery {
     SqlPart master;
     SqlPart detail;
     QString drop;
+    // The detail's rows in entry order (by ID), and the master over a table of
+    // the grouped rows (key, the two rounded sums, cost, profit), made by
+    // `createGroups` and filled in the grouped statement's order.
+    SqlPart entryDetail;
+    QString createGroups;
+    QString groupsTable;
+    SqlPart groupedMaster;
+    QString dropGroups;
 };
 ProfitQuery ProfitQuerySql(ProfitBy by, const PeriodFilterSet& period, const ProfitFilters& f);
 

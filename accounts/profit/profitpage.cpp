@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "accounts/profit/frmkcdd.h"
+#include "accounts/profit/profitlists.h"
 #include "accounts/profit/rowdetail.h"
 #include "panels/gridexport.h"
 #include "panels/productcascade.h"
@@ -433,30 +434,8 @@ void ProfitPage::runQuery()
     rowDetail->setEnabled(false);
     master.close();
     detail.close();
-    const query::ProfitQuery q = query::ProfitQuerySql(twin_.by, *p, f);
-    jet::Connection& conn = context().conn;
     try {
-        // The unit costs are worked out once for both statements; their table
-        // goes again however the query ends.
-        struct DropCosts {
-            jet::Connection& conn;
-            const QString& drop;
-            ~DropCosts()
-            {
-                try {
-                    conn.execute(drop);
-                } catch (const std::exception&) {
-                    // A temporary table goes with the connection anyway.
-                }
-            }
-        } dropCosts{conn, q.drop};
-        conn.execute(q.drop);
-        conn.execute(q.create);
-        conn.execute(q.fill.sql, q.fill.params);
-        detail.setSql(q.detail.sql, q.detail.params);
-        master.setSql(q.master.sql, q.master.params);
-        detail.open();
-        master.open();
+        profit::OpenProfitLists(context().conn, twin_.by, *p, f, master, detail);
     } catch (const std::exception& e) {
         master.close();
         detail.close();

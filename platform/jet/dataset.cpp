@@ -323,10 +323,12 @@ struct Dataset::Store {
     size_t left = 0;
     size_t nextArena = kFirstArenaBlock;
     std::vector<int> order;  // sorted raw rows; empty = statement order
+    std::vector<int> rowMap;  // raw row -> loaded row, when reordered; empty = as loaded
     std::unique_ptr<Prefetcher> prefetch;  // only while loading
 
     const Cell& cell(int raw, int col) const
     {
+        if (!rowMap.empty()) raw = rowMap[size_t(raw)];
         const size_t k = size_t(std::upper_bound(chunkStart.begin(), chunkStart.end(), raw) - chunkStart.begin()) - 1;
         return static_cast<const Cell*>(chunks[k].get())[size_t(raw - chunkStart[k]) * size_t(cols) + size_t(col)];
     }
@@ -659,6 +661,43 @@ double Dataset::rawNumber(int rawRow, int col) const
 int Dataset::rawCount() const
 {
     return store_ ? store_->rows : 0;
+}
+
+Dataset::RawCell Dataset::rawCell(int rawRow, int col) const
+{
+    JET_RAW_CELL(rawRow, col);
+    RawCell out;
+    switch (c.type()) {
+    case Int: out.type = RawCell::Integer; out.i = c.i(); break;
+    case Real: out.type = RawCell::Float; out.d = c.d(); break;
+    case Text: out.type = RawCell::Text; out.bytes = c.bytes(); break;
+    case Blob: out.type = RawCell::Blob; out.bytes = c.bytes(); break;
+    default: break;
+    }
+    return out;
+}
+
+void Dataset::setRowOrder(const std::vector<int>& order)
+{
+    if (!store_) return;
+    const int n = store_->rows;
+    if (order.size() != size_t(n)) throw Error(QStringLiteral("a row order must name every row once"));
+    std::vector<bool> seen(size_t(n), false);
+    std::vector<int> map(static_cast<size_t>(n));
+    for (size_t k = 0; k < order.size(); ++k) {
+        const int r = order[k];
+        if (r < 0 || r >= n || seen[size_t(r)]) throw Error(QStringLiteral("a row order must name every row once"));
+        seen[size_t(r)] = true;
+        map[k] = store_->rowMap.empty() ? r : store_->rowMap[size_t(r)];
+    }
+    store_->rowMap = std::move(map);
+    store_->order.clear();
+    sortSpec_.clear();
+    rebuildView();
+    cur_ = view_.empty() ? -1 : 0;
+    bof_ = true;
+    eof_ = view_.empty();
+    if (cur_ >= 0) scrolled();
 }
 
 // ---------------------------------------------------------------- Field

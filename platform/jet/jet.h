@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <string_view>
 #include <vector>
 
 struct sqlite3;
@@ -198,6 +199,19 @@ public:
     QString rawText(int rawRow, int col) const;
     double rawNumber(int rawRow, int col) const;
     int rawCount() const;  // all loaded rows, ignoring the filter
+    // A cell by underlying row as SQLite gave it: its storage class and value
+    // (bytes: the UTF-8 of a text, a blob's bytes), no conversion.
+    struct RawCell {
+        enum Type : quint8 { Null, Integer, Float, Text, Blob } type = Null;
+        qint64 i = 0;
+        double d = 0;
+        std::string_view bytes;
+    };
+    RawCell rawCell(int rawRow, int col) const;
+    // Makes `order` (every underlying row once) the rows' own order, as if the
+    // statement had returned them so: underlying row k becomes the row that
+    // was order[k]. Clears the sort and keeps the filter.
+    void setRowOrder(const std::vector<int>& order);
 
     // Sum of a field over the visible rows; NULL and non-numbers count as 0.
     // Added as FloatSum adds; worked out once per column until the rows change

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <map>
 
+#include "accounts/profit/profitlists.h"
 #include "query/profitsql.h"
 #include "tests/common/shopdb_fixture.h"
 
@@ -296,6 +297,111 @@ TEST_F(ProfitSql, CostsMadeOnceForBothStatementsGiveTheSameRows)
                 EXPECT_EQ(rows(*d), rows(*detail(by, f, p)));
                 EXPECT_GT(d->recordCount(), 0);
             }
+}
+
+// Both lists from one pass over the sales against the two statements: every
+// value with its type, every row in its place, for both tabs, several periods
+// and filters, over sales that reach each rule of the grouping and the sums.
+TEST_F(ProfitSql, ListsFromOnePassEqualTheStatementsRowForRow)
+{
+    buy("A", 10, 50, "2014-05-01");
+    buy("B", 3, 10, "2014-05-01");  // 3.333... a unit: costs that do not add up exactly
+    buy("A", 7, 22.1, "2014-06-01");
+    buy("N", 0, 0, "2014-06-01");   // bought for nothing
+    db().execute(QStringLiteral("insert into khghs (peocode, PeoTel, peotype) values ('甲','1','1'), ('甲','2','1'), "
+                                "('ABC','3','1'), ('乙','4','2'), ('','5','1')"));
+    db().execute(QStringLiteral("insert into userinfo (userId, userPass, userName) values ('zs', 'x', '张三')"));
+    // Dates out of entry order, so the detail's order is not the order the
+    // sums are added in; amounts that binary reals cannot hold.
+    const struct {
+        QVariant spec, code, qty, total, customer, seller, date;
+    } sales[] = {
+        {"规", "A", 2, 16.1, "甲", "zs", "2014-06-09"},
+        {"规", "B", 1, 6.7, "甲", "李四", "2014-06-03"},
+        {"规", "A", -1, -8.05, "甲", "zs", "2014-06-04"},        // a return
+        {"规", "A", 3, 24.3, "abc", "李四", "2014-05-30"},
+        {"规", "B", 0.1, 0.7, "ABC", "LI", "2014-06-04"},          // the same customer, other case
+        {"规", "A", 0.2, 1.3, "Abc", "li", "2014-06-09"},
+        {"规", "A", 1, 9.1, QVariant(), "超级用户", "2014-06-05"},  // no customer
+        {"规", "A", 1, 9.1, "", "超级用户", "2014-06-05"},         // an empty name
+        {QVariant(), "A", 2, 20.2, "丙", "zs", "2014-06-02"},      // no cost: a NULL key column
+        {"规", "Z", 2, 5.5, "丙", "zs", "2014-06-02"},             // a product never bought
+        {"规", "N", 2, 5.5, "丁", "zs", "2014-06-08"},             // bought for nothing
+        {"规", "A", 0.3, 2.9, "戊", "zs", QVariant()},             // no date
+        {"规", "B", 1, 1.9, "己", "zs", ""},                       // an empty date
+        {"规", "A", 1, 5.1, "庚", "zs", "2014-06-10"},             // 庚 and 辛 tie on profit
+        {"规", "A", 1, 5.1, "辛", "zs", "2014-06-10"},
+        {"规", "B", 0.7, 1.1, "甲", "zs", "2014-06-09"},
+    };
+    for (const auto& x : sales)
+        db().execute(QStringLiteral("insert into ypck (商品大类,商品名称,商品规格,商品编码,出库单价,出库数量,合计,已付金额,"
+                                    "欠款金额,客户,出库人,出库日期) values ('类','品',?,?,1,?,?,?,0,?,?,?)"),
+                     {x.spec, x.code, x.qty, x.total, x.total, x.customer, x.seller, x.date});
+    db().execute(QStringLiteral("insert into ypck (商品大类,商品名称,商品规格,商品编码,出库数量,合计,客户,出库日期) "
+                                "values ('类','品','规','A',1,1,X'E794B2','2014-06-06')"));  // a blob key
+
+    const PeriodFilterSet june(1, PeriodControls{{}, QStringLiteral("6"), QStringLiteral("2014"), {}, {}});
+    const PeriodFilterSet day(0, PeriodControls{QDate(2014, 6, 9), {}, {}, {}, {}});
+    const PeriodFilterSet range(3, PeriodControls{{}, {}, {}, QDate(2014, 5, 30), QDate(2014, 6, 4)});
+    ProfitFilters jia;
+    jia.customer = QStringLiteral("甲");
+    ProfitFilters shortcut = jia;
+    shortcut.allPeople = true;
+    ProfitFilters code;
+    code.productCode = QStringLiteral("a");
+    // Each row as "type:value", reals to the last bit.
+    auto rows = [](const jet::Dataset& ds) {
+        std::vector<std::string> out;
+        for (int r = 0; r < ds.recordCount(); ++r) {
+            QString row;
+            for (int c = 0; c < ds.fieldCount(); ++c) {
+                const QVariant v = ds.value(r, c);
+                row += QString::fromLatin1(v.typeName()) + QLatin1Char(':')
+                     + (v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'g', 17) : v.toString())
+                     + QLatin1Char('|');
+            }
+            out.push_back(row.toStdString());
+        }
+        return out;
+    };
+    auto check = [&](const char* what) {
+        for (ProfitBy by : {ProfitBy::Customer, ProfitBy::Seller})
+            for (const PeriodFilterSet& p : {PeriodFilterSet(), june, day, range})
+                for (const ProfitFilters& f : {ProfitFilters(), jia, shortcut, code}) {
+                    SCOPED_TRACE(testing::Message() << what << " by " << int(by) << " period " << int(p.kind())
+                                                    << " customer " << f.customer.toStdString() << " code "
+                                                    << f.productCode.toStdString());
+                    jet::Dataset m(&db()), d(&db());
+                    profit::OpenProfitLists(db(), by, p, f, m, d);
+                    const auto wantMaster = master(by, f, p);
+                    const auto wantDetail = detail(by, f, p);
+                    EXPECT_EQ(m.fieldNames(), wantMaster->fieldNames());
+                    EXPECT_EQ(d.fieldNames(), wantDetail->fieldNames());
+                    EXPECT_EQ(rows(m), rows(*wantMaster));
+                    EXPECT_EQ(rows(d), rows(*wantDetail));
+                    // A title sort keeps rows of one value in the loaded order.
+                    d.sort(d.fieldNames()[0]);
+                    wantDetail->sort(wantDetail->fieldNames()[0]);
+                    EXPECT_EQ(rows(d), rows(*wantDetail));
+                    // No temporary table is left behind.
+                    jet::Dataset temp(&db());
+                    temp.setSql(QStringLiteral("select name from sqlite_temp_master"));
+                    temp.open();
+                    EXPECT_EQ(temp.recordCount(), 0);
+                }
+    };
+    check("sums added from the detail");
+    {
+        // The mixed-case customer is shown as its first entry spells it.
+        jet::Dataset m(&db()), d(&db());
+        profit::OpenProfitLists(db(), ProfitBy::Customer, {}, {}, m, d);
+        EXPECT_GE(rowOf(m, "abc"), 0);
+        EXPECT_LT(rowOf(m, "ABC"), 0);
+    }
+    // A quantity stored as text is summed by the statement's own rules.
+    db().execute(QStringLiteral("insert into ypck (商品大类,商品名称,商品规格,商品编码,出库数量,合计,客户,出库人,出库日期) "
+                                "values ('类','品','规','A','2x',3,'甲','zs','2014-06-09')"));
+    check("a text among the quantities");
 }
 
 }  // namespace

@@ -497,6 +497,49 @@ TEST_F(DatasetTest, FilterLocateSum)
     EXPECT_EQ(ds.recNo(), 4);
 }
 
+TEST_F(DatasetTest, ARowOrderBecomesTheRowsOwnOrder)
+{
+    ds.sort("amount");
+    ds.setRowOrder({4, 2, 0, 1, 3});
+    EXPECT_EQ(ds.sortSpec(), "");
+    EXPECT_EQ(column("ID"), QStringList({"5", "3", "1", "2", "4"}));
+    EXPECT_EQ(ds.rawText(0, 0), "5");  // by underlying row too
+    // A second order is over the rows as they now stand.
+    ds.setRowOrder({1, 0, 2, 3, 4});
+    EXPECT_EQ(column("ID"), QStringList({"3", "5", "1", "2", "4"}));
+    // An empty sort goes back to this order; ties keep it.
+    ds.sort("flag");
+    EXPECT_EQ(column("ID"), QStringList({"2", "5", "1", "4", "3"}));
+    ds.sort("");
+    EXPECT_EQ(column("ID"), QStringList({"3", "5", "1", "2", "4"}));
+    // The filter stays.
+    ds.setFilter([](const jet::Dataset& d, int raw) { return !d.rawIsNull(raw, d.fieldIndex("qty")); });
+    ds.setRowOrder({4, 3, 2, 1, 0});
+    EXPECT_EQ(column("ID"), QStringList({"4", "1", "5", "3"}));
+    for (const std::vector<int>& bad : {std::vector<int>{0, 1, 2, 3}, std::vector<int>{0, 1, 2, 3, 3},
+                                        std::vector<int>{0, 1, 2, 3, 5}})
+        EXPECT_THROW(ds.setRowOrder(bad), jet::Error);
+    EXPECT_EQ(column("ID"), QStringList({"4", "1", "5", "3"}));
+}
+
+TEST_F(DatasetTest, RawCellsKeepTheStorageClass)
+{
+    using C = jet::Dataset::RawCell;
+    const int name = ds.fieldIndex("name"), amount = ds.fieldIndex("amount"), qty = ds.fieldIndex("qty");
+    EXPECT_EQ(ds.rawCell(0, name).type, C::Text);
+    EXPECT_EQ(ds.rawCell(0, name).bytes, "中");
+    EXPECT_EQ(ds.rawCell(0, amount).type, C::Float);
+    EXPECT_EQ(ds.rawCell(0, amount).d, 10.5);
+    EXPECT_EQ(ds.rawCell(0, qty).type, C::Integer);
+    EXPECT_EQ(ds.rawCell(0, qty).i, 3);
+    EXPECT_EQ(ds.rawCell(2, name).type, C::Null);
+    EXPECT_EQ(ds.rawCell(3, amount).type, C::Null);
+    ds.setSql("select x'00ff' as b");
+    ds.open();
+    EXPECT_EQ(ds.rawCell(0, 0).type, C::Blob);
+    EXPECT_EQ(ds.rawCell(0, 0).bytes, std::string_view("\0\xff", 2));
+}
+
 TEST_F(DatasetTest, CursorAndAfterScroll)
 {
     QStringList seen;
