@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QWidget>
 
+#include "panels/printheader.h"
 #include "platform/forms/datagrid.h"
 #include "platform/forms/dialogs.h"
 #include "platform/os/paths.h"
@@ -20,15 +21,6 @@
 Tfpreview* fpreview = nullptr;
 
 namespace reportprint {
-
-namespace {
-
-bool blank(const QString& s)
-{
-    return s.trimmed().isEmpty();
-}
-
-}  // namespace
 
 ReportChoice reportTemplate(int xssheettype, int cgsheettype, bool kcckmode, bool salesCost)
 {
@@ -58,38 +50,6 @@ ReportChoice voucherTemplate(int xssheettype, int cgsheettype)
     if (cgsheettype == 2)
         return {QStringLiteral("CGTHDJ.chm"), QStringLiteral("商品采购退货单"), false};
     return {};
-}
-
-HeaderTexts headerTexts(const QString& top1, const QString& top2, const QString& top3, const QString& title)
-{
-    HeaderTexts h;
-    if (!blank(top1)) {
-        h.captionSet = true;
-        h.caption = top1 + title;
-    }
-    if (!blank(top2)) {
-        h.caption1Set = true;
-        h.caption1 = QStringLiteral("电话：") + top2;
-        if (!blank(top3))
-            h.caption1 += QStringLiteral("   地址：") + top3;
-    } else if (!blank(top3)) {
-        h.caption1Set = true;
-        h.caption1 = QStringLiteral(" 地址：") + top3;
-    }
-    return h;
-}
-
-void fillHeader(report::Report& r, const QString& title, const QString& userName, bool withUser)
-{
-    const HeaderTexts h = headerTexts(ReadSysString(QString::fromLatin1(sys::top1), QString()),
-                                      ReadSysString(QString::fromLatin1(sys::top2), QString()),
-                                      ReadSysString(QString::fromLatin1(sys::top3), QString()), title);
-    if (h.captionSet)
-        r.setMemoText(QStringLiteral("mcaption"), h.caption);
-    if (h.caption1Set)
-        r.setMemoText(QStringLiteral("mcaption1"), h.caption1);
-    if (withUser)
-        r.setMemoText(QStringLiteral("mkdr"), QStringLiteral("开单人：") + userName);
 }
 
 QStringList filledMemoNames()
@@ -449,7 +409,7 @@ void Tfpreview::cButton_spintClick()
             RMReport1.setMemoText(QLatin1Char('v') + stem, QLatin1Char('[') + field + QLatin1Char(']'));
             RMReport1.setMemoText(QStringLiteral("hj") + stem, QStringLiteral("[Sum([") + field + QStringLiteral("])]"));
         }
-        fillHeader(RMReport1, choice.title, host_.context().curusername);
+        printheader::fillHeader(RMReport1, choice.title, host_.context().curusername);
         preview();
     });
     // Whatever happened above, the list shows all its rows again.
@@ -478,7 +438,7 @@ void Tfpreview::MenuItem7Click()
         if (!loadTemplate(choice.file))
             return;
         fillDebts(ids);
-        fillHeader(RMReport1, choice.title, QString(), false);
+        printheader::fillHeader(RMReport1, choice.title, QString(), false);
         if (choice.file == QStringLiteral("XSDJ.chm"))
             upgradeSalesVoucher();
         RMReport1.setMemoText(QStringLiteral("mkdr"), QStringLiteral("开单人：") + host_.context().curusername);
@@ -509,7 +469,7 @@ void Tfpreview::N27Click()
         RMReport1.bind(kDataSet2, &ADOQfz);
         if (!loadTemplate(choice.file))
             return;
-        fillHeader(RMReport1, choice.title, host_.context().curusername);
+        printheader::fillHeader(RMReport1, choice.title, host_.context().curusername);
         report::showDesigner(RMReport1, window_, filledMemoNames());
     });
     forms::guarded([&] {

@@ -37,18 +37,6 @@ ReportChoice reportTemplate(int xssheettype, int cgsheettype, bool kcckmode, boo
 // The voucher template of the tab in use; empty file when neither tab is.
 ReportChoice voucherTemplate(int xssheettype, int cgsheettype);
 
-// What the print header memos get from the settings; unset means the memo keeps
-// the template's own text.
-struct HeaderTexts {
-    bool captionSet = false;
-    QString caption;
-    bool caption1Set = false;
-    QString caption1;
-};
-HeaderTexts headerTexts(const QString& top1, const QString& top2, const QString& top3, const QString& title);
-// Fills mcaption and mcaption1 from the [Sys] print header; mkdr when withUser.
-void fillHeader(report::Report& r, const QString& title, const QString& userName, bool withUser = true);
-
 // The memos the program fills by name (the designer asks before renaming them).
 QStringList filledMemoNames();
 

@@ -15,6 +15,7 @@
 
 #include "accounts/debts/historystore.h"
 #include "panels/gridexport.h"
+#include "panels/printheader.h"
 #include "panels/periodselector.h"
 #include "platform/forms/datagrid.h"
 #include "platform/forms/dialogs.h"
@@ -29,7 +30,6 @@
 #include "shop/clock.h"
 #include "shop/context.h"
 #include "shop/rights.h"
-#include "shop/settings.h"
 
 using forms::named;
 namespace debts = query::debts;
@@ -87,11 +87,6 @@ void refill(forms::SkinComboBox* combo, jet::Dataset& lists, const query::SqlPar
     lists.open();
     for (lists.first(); !lists.eof(); lists.next())
         combo->items().add(lists.field(0).asString());
-}
-
-bool blank(const QString& s)
-{
-    return debts::trimmedText(s).isEmpty();
 }
 
 }  // namespace
@@ -500,21 +495,7 @@ void TFrmKHqkhk::btqkprintClick()
     adoqMX.setFilter(nullptr);
     r.bind(QStringLiteral("RMDBDataSet1"), &ADOQMS);
     r.bind(QStringLiteral("RMDBDataSet2"), &adoqMX);
-    const QString top1 = ReadSysString(QString::fromLatin1(sys::top1), QString());
-    const QString top2 = ReadSysString(QString::fromLatin1(sys::top2), QString());
-    const QString top3 = ReadSysString(QString::fromLatin1(sys::top3), QString());
-    if (!blank(top1))
-        r.setMemoText(QStringLiteral("mcaption"), top1 + kind_.titleWord);
-    QString line;
-    if (!blank(top2))
-        line = QStringLiteral("电话：") + top2;
-    if (!blank(top2) && !blank(top3))
-        line = QStringLiteral("电话：") + top2 + QStringLiteral("   地址：") + top3;
-    if (blank(top2) && !blank(top3))
-        line = QStringLiteral(" 地址：") + top3;
-    if (!line.isEmpty())
-        r.setMemoText(QStringLiteral("mcaption1"), line);
-    r.setMemoText(QStringLiteral("mkdr"), QStringLiteral("开单人：") + curusername);
+    printheader::fillHeader(r, kind_.titleWord, curusername);
     report::showPreview(r, this);
 }
 

@@ -17,6 +17,7 @@
 #include "accounts/profit/profitlists.h"
 #include "accounts/profit/rowdetail.h"
 #include "panels/gridexport.h"
+#include "panels/printheader.h"
 #include "panels/productcascade.h"
 #include "platform/forms/datagrid.h"
 #include "platform/forms/dialogs.h"
@@ -30,7 +31,6 @@
 #include "shop/navhint.h"
 #include "shop/pagehost.h"
 #include "shop/rights.h"
-#include "shop/settings.h"
 
 using forms::FooterKind;
 using forms::guarded;
@@ -113,22 +113,6 @@ void lookColumns(forms::DataGrid* grid, const QStringList& fields, const ColumnL
     }
     grid->setColumns(cols);
     grid->refresh();
-}
-
-// The [Sys] print header as the report's memos take it.
-QString headerLine()
-{
-    const QString tel = ReadSysString(QString::fromLatin1(sys::top2), {});
-    const QString addr = ReadSysString(QString::fromLatin1(sys::top3), {});
-    const bool hasTel = !tel.trimmed().isEmpty();
-    const bool hasAddr = !addr.trimmed().isEmpty();
-    if (hasTel && hasAddr)
-        return QStringLiteral("电话：") + tel + QStringLiteral("   地址：") + addr;
-    if (hasTel)
-        return QStringLiteral("电话：") + tel;
-    if (hasAddr)
-        return QStringLiteral(" 地址：") + addr;
-    return {};
 }
 
 }  // namespace
@@ -555,13 +539,7 @@ void ProfitPage::printReport()
     detail.setFilter(nullptr);
     r.bind(QStringLiteral("RMDBDataSet1"), &master);
     r.bind(QStringLiteral("RMDBDataSet2"), &detail);
-    const QString top1 = ReadSysString(QString::fromLatin1(sys::top1), {});
-    if (!top1.trimmed().isEmpty())
-        r.setMemoText(QStringLiteral("mcaption"), top1 + caption->text());
-    const QString line = headerLine();
-    if (!line.isEmpty())
-        r.setMemoText(QStringLiteral("mcaption1"), line);
-    r.setMemoText(QStringLiteral("mkdr"), QStringLiteral("开单人：") + context().curusername);
+    printheader::fillHeader(r, caption->text(), context().curusername);
     report::PreviewOptions options;
     options.protectedNames = {QStringLiteral("mcaption"), QStringLiteral("mcaption1"), QStringLiteral("mkdr")};
     guarded([&] { report::showPreview(r, this, options); });

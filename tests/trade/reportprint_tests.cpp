@@ -12,6 +12,7 @@
 #include <QToolButton>
 
 #include "accounts/stockpage.h"
+#include "panels/printheader.h"
 #include "platform/os/inifile.h"
 #include "platform/os/paths.h"
 #include "platform/report/designer.h"
@@ -78,7 +79,7 @@ TEST(ReportHeader, CaptionLinesFromThePrintHeaderSettings)
         {"", " ", "  ", false, "", false, ""},
     };
     for (const auto& c : cases) {
-        const reportprint::HeaderTexts h = reportprint::headerTexts(
+        const printheader::HeaderTexts h = printheader::headerTexts(
             QString::fromUtf8(c.top1), QString::fromUtf8(c.top2), QString::fromUtf8(c.top3), QStringLiteral("销售出货报表"));
         EXPECT_EQ(h.captionSet, c.captionSet) << c.top1;
         if (c.captionSet) {
