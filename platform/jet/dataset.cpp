@@ -455,7 +455,7 @@ void Dataset::close()
     store_.reset();
     view_.clear();
     view_.shrink_to_fit();
-    summed_.clear();
+    sums_.clear();
     cur_ = -1;
     eof_ = bof_ = true;
     sortSpec_.clear();
@@ -465,7 +465,7 @@ void Dataset::close()
 void Dataset::rebuildView()
 {
     view_.clear();
-    summed_.clear();
+    sums_.clear();
     if (!store_) return;
     const int n = store_->rows;
     const bool sorted = !store_->order.empty();
@@ -796,17 +796,14 @@ double Dataset::sum(const QString& field) const
 {
     const int col = fieldIndex(field);
     if (col < 0) throw Error(QStringLiteral("field '%1' not found").arg(field));
-    if (summed_.size() != size_t(fieldCount())) {
-        summed_.assign(size_t(fieldCount()), false);
-        sums_.assign(size_t(fieldCount()), 0.0);
-    }
-    if (!summed_[size_t(col)]) {
+    if (sums_.size() != size_t(fieldCount())) sums_.assign(size_t(fieldCount()), std::nullopt);
+    std::optional<double>& known = sums_[size_t(col)];
+    if (!known) {
         FloatSum s;
         for (int raw : view_) s.add(cellNumber(store_->cell(raw, col)));
-        sums_[size_t(col)] = s.value();
-        summed_[size_t(col)] = true;
+        known = s.value();
     }
-    return sums_[size_t(col)];
+    return *known;
 }
 
 // ---------------------------------------------------------------- sort, filter

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
@@ -237,8 +238,7 @@ private:
     bool bof_ = true;
     QString sortSpec_;
     RowPredicate filter_;
-    mutable std::vector<double> sums_;   // by column, valid where summed_ is set
-    mutable std::vector<bool> summed_;
+    mutable std::vector<std::optional<double>> sums_;  // by column; empty: none worked out
 };
 
 // A total of doubles that comes out as the figures' own total would. Money and
