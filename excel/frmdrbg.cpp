@@ -10,7 +10,6 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTextLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -20,6 +19,7 @@
 
 #include "excel/importstore.h"
 #include "platform/forms/datagrid.h"
+#include "platform/forms/desktop.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/fonts.h"
 #include "platform/forms/named.h"
@@ -234,10 +234,8 @@ void TFrmDRBG::btxfprintClick()
 
 void TFrmDRBG::btxfprintPdfClick()
 {
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (dir.isEmpty())
-        dir = QDir::homePath();
-    QString file = forms::getSaveFileName(QStringLiteral("输出为PDF文件"), QDir(dir).filePath(QStringLiteral("导入报告.pdf")),
+    QString file = forms::getSaveFileName(QStringLiteral("输出为PDF文件"),
+                                          QDir(forms::documentsFolder()).filePath(QStringLiteral("导入报告.pdf")),
                                           QStringLiteral("PDF文件 (*.pdf)"), this);
     if (file.isEmpty())
         return;

@@ -108,11 +108,11 @@ ImportTarget chooseTarget(const QString& activeCaption, int cgsheettype, int xss
             t.IsReturnImport = true;
         }
     } else {
-        const QString words[] = {QStringLiteral("客户"), QStringLiteral("供货商"), QStringLiteral("往来单位")};
-        for (int k = 0; k < 3; ++k) {
-            if (activeCaption.contains(words[k])) {
-                t.TargetSql = partyTemplate(words[k]);
-                t.ImportPartyKind = k + 1;
+        for (int kind = 1; kind <= 3; ++kind) {
+            const QString word = kindWord(kind);
+            if (activeCaption.contains(word)) {
+                t.TargetSql = partyTemplate(word);
+                t.ImportPartyKind = kind;
                 t.table = QStringLiteral("KhGHS");
                 t.reloadHandler = Cmd::SBKHGLAllClick;
                 break;

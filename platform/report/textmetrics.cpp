@@ -24,6 +24,7 @@ QString key(const FontSpec& f)
 struct Cached {
     QFont font;
     QFontMetricsF metrics;
+    mutable QHash<char16_t, double> advances;  // of single characters, each measured once
 };
 
 const Cached& cached(const FontSpec& f)
@@ -39,7 +40,7 @@ const Cached& cached(const FontSpec& f)
     font.setUnderline(f.underline);
     font.setHintingPreference(QFont::PreferNoHinting);
     font.setKerning(true);
-    auto* c = new Cached{font, QFontMetricsF(font)};
+    auto* c = new Cached{font, QFontMetricsF(font), {}};
     fonts.insert(k, c);
     return *c;
 }
@@ -73,38 +74,20 @@ bool simple(char16_t c)
     return (c >= 0xff01 && c < 0xff61) || (c >= 0xffe0 && c < 0xffe7);
 }
 
-// The advances of single characters, each measured once.
-class CharAdvances {
-public:
-    explicit CharAdvances(const QFontMetricsF& m) : metrics_(m) {}
-    // The sum over a text of simple characters, or -1.
-    double sum(const QString& s)
-    {
-        double total = 0;
-        for (QChar ch : s) {
-            const char16_t c = ch.unicode();
-            if (!simple(c))
-                return -1;
-            auto it = advances_.constFind(c);
-            if (it == advances_.constEnd())
-                it = advances_.insert(c, metrics_.horizontalAdvance(ch));
-            total += *it;
-        }
-        return total;
-    }
-
-private:
-    QFontMetricsF metrics_;
-    QHash<char16_t, double> advances_;
-};
-
-CharAdvances& charAdvances(const Cached& c)
+// The sum of the advances over a text of simple characters, or -1.
+double addedAdvances(const Cached& c, const QString& s)
 {
-    static QHash<const Cached*, CharAdvances*> all;
-    CharAdvances*& a = all[&c];
-    if (!a)
-        a = new CharAdvances(c.metrics);
-    return *a;
+    double total = 0;
+    for (QChar ch : s) {
+        const char16_t u = ch.unicode();
+        if (!simple(u))
+            return -1;
+        auto it = c.advances.constFind(u);
+        if (it == c.advances.constEnd())
+            it = c.advances.insert(u, c.metrics.horizontalAdvance(ch));
+        total += *it;
+    }
+    return total;
 }
 
 }  // namespace
@@ -206,7 +189,7 @@ int TextMetrics::lineCount(const FontSpec& f, const QString& text, double width,
             ++lines;
         } else {
             const QString para = n == text.size() ? text : text.mid(from, n);
-            const double added = charAdvances(c).sum(para);
+            const double added = addedAdvances(c, para);
             if (added >= 0 && added + kerning * double(n - 1) + slack <= room)
                 ++lines;
             else if (plain(para) && c.metrics.horizontalAdvance(para) + slack <= room)

@@ -5,6 +5,7 @@
 #include "platform/excel/sheetreader.h"
 #include "tests/common/shopdb_fixture.h"
 #include "tests/excel/sheetbuilder.h"
+#include "tests/excel/tablerows.h"
 
 #include <QDir>
 
@@ -68,21 +69,7 @@ protected:
     }
     ImportOutcome run(const ImportTarget& t, const SheetBuilder& b) { return run(t, sheetOf(b)); }
 
-    // Rows of a statement, each as its fields joined by '|'.
-    QStringList rows(const QString& sql)
-    {
-        jet::Dataset q(&db());
-        q.setSql(sql);
-        q.open();
-        QStringList out;
-        for (q.first(); !q.eof(); q.next()) {
-            QStringList f;
-            for (int c = 0; c < q.fieldCount(); ++c)
-                f << (q.field(c).isNull() ? QStringLiteral("NULL") : q.field(c).asString());
-            out << f.join(QLatin1Char('|'));
-        }
-        return out;
-    }
+    QStringList rows(const QString& sql) { return testxl::tableRows(db(), sql); }
     QStringList purchases()
     {
         return rows(QStringLiteral("select 商品大类,商品名称,商品规格,商品编码,入库日期,入库数量,入库单价,合计,已付金额,"

@@ -20,6 +20,7 @@
 #include "tests/common/pdftext.h"
 #include "tests/common/urlcatcher.h"
 #include "tests/excel/sheetbuilder.h"
+#include "tests/excel/tablerows.h"
 #include "tests/excel/workbookfiles.h"
 #include "tests/shell/nav_fixture.h"
 #include "trade/purchasepage.h"
@@ -63,20 +64,7 @@ protected:
     }
     static jet::Connection& db() { return Frmdataconn->adoConn; }
 
-    QStringList rows(const QString& sql)
-    {
-        jet::Dataset q(&db());
-        q.setSql(sql);
-        q.open();
-        QStringList out;
-        for (q.first(); !q.eof(); q.next()) {
-            QStringList f;
-            for (int c = 0; c < q.fieldCount(); ++c)
-                f << q.field(c).asString();
-            out << f.join(QLatin1Char('|'));
-        }
-        return out;
-    }
+    QStringList rows(const QString& sql) { return testxl::tableRows(db(), sql); }
 
     QString book(const testxl::SheetBuilder& b, const QString& name = QStringLiteral("进货.xlsx"))
     {
@@ -321,6 +309,18 @@ protected:
         db().execute(QStringLiteral("insert into DRBG (导入日期,导入报告,未知详情,失败详情) values (?,?,?,?)"),
                      {when, summary, unknown, failed});
     }
+    // Opens the report window from the import window, prints it to pdf through
+    // its menu and closes it; false when the window never came up.
+    bool printToPdf(TFrmDRBG* w, const QString& pdf)
+    {
+        WhenUp up([w] { return static_cast<QWidget*>(w); }, [&] {
+            script->answerFile(pdf);
+            w->MenuPrintPdf->trigger();
+            w->spSkinButton2->click();
+        });
+        FrmDREXECEL->BTDRBG->click();
+        return up.ran();
+    }
 };
 
 TEST_F(ReportWindow, ListNewestFirstDetailsAndDeleteOfSelectedRows)
@@ -386,13 +386,7 @@ TEST_F(ReportWindow, ThePrintIsSpacedWrappedAndPaginated)
     report(QStringLiteral("2026-12-12 10:20:00"), QStringLiteral("导入/tmp/客户.xlsx文件,成功0条,失败398条."), QString(),
            failures);
     const QString pdf = dir.filePath(QStringLiteral("报告.pdf"));
-    WhenUp up([w] { return static_cast<QWidget*>(w); }, [&] {
-        script->answerFile(pdf);
-        w->MenuPrintPdf->trigger();
-        w->spSkinButton2->click();
-    });
-    FrmDREXECEL->BTDRBG->click();
-    ASSERT_TRUE(up.ran());
+    ASSERT_TRUE(printToPdf(w, pdf));
     EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
     QFile f(pdf);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -433,13 +427,7 @@ TEST_F(ReportWindow, PdfTextReadsBackAsPrinted)
     const QString line = QStringLiteral("DS32 1.25L 金额 客户 日期 食 入 一");
     report(QStringLiteral("2026-12-12 10:20:00"), line, QString(), QStringLiteral("商品编码KL001,规格0.5mm,重复"));
     const QString pdf = dir.filePath(QStringLiteral("报告.pdf"));
-    WhenUp up([w] { return static_cast<QWidget*>(w); }, [&] {
-        script->answerFile(pdf);
-        w->MenuPrintPdf->trigger();
-        w->spSkinButton2->click();
-    });
-    FrmDREXECEL->BTDRBG->click();
-    ASSERT_TRUE(up.ran());
+    ASSERT_TRUE(printToPdf(w, pdf));
     EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
 
     QString error;
