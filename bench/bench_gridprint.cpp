@@ -137,12 +137,12 @@ int main(int argc, char** argv)
         printer.setGrid(&grid);
 
         malloc_trim(0);
-        const long long before = bench::residentBytes();
+        const double before = bench::statusBytes("VmRSS");
         t0 = Clock::now();
         auto model = std::make_unique<gridprint::PageModel>(printer.layout());
         const double layoutMs = msSince(t0);
         malloc_trim(0);
-        const long long after = bench::residentBytes();
+        const double after = bench::statusBytes("VmRSS");
 
         std::printf("dataset open (for reference): %8.1f ms\n", openMs);
         std::printf("bare query:                   %8.1f ms  (%d rows)\n", bareMs, shown);

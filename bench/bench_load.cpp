@@ -53,13 +53,13 @@ int main(int argc, char** argv)
 
         // Memory first, while the heap holds nothing freed that open() could reuse.
         malloc_trim(0);
-        const long long before = bench::residentBytes();
+        const double before = bench::statusBytes("VmRSS");
         auto kept = std::make_unique<jet::Dataset>(&conn);
         kept->setSql(QString::fromUtf8(kSql));
         t0 = Clock::now();
         kept->open();
         const double firstOpen = msSince(t0);
-        const long long after = bench::residentBytes();
+        const double after = bench::statusBytes("VmRSS");
         const int keptRows = kept->recordCount();
         if (keptRows != warmRows) throw std::runtime_error("the dataset and the bare loop disagree on the row count");
         std::printf("first dataset open: %d rows, %.0f ms\n", keptRows, firstOpen);

@@ -257,13 +257,13 @@ int main(int argc, char** argv)
             bench::bareLoop(db, c.statement);  // warms the file cache; not counted
 
             malloc_trim(0);
-            const long long rss0 = bench::residentBytes();
+            const double rss0 = bench::statusBytes("VmRSS");
             jet::Dataset ds(&Frmdataconn->adoConn);
             ds.setSql(c.statement.sql, c.statement.params);
             auto t0 = Clock::now();
             ds.open();
             const double opened = msSince(t0);
-            const long long rss1 = bench::residentBytes();
+            const double rss1 = bench::statusBytes("VmRSS");
 
             Report r;
             if (c.name == QLatin1String("own")) {
@@ -276,7 +276,7 @@ int main(int argc, char** argv)
             std::vector<double> bare, prepare;
             long long rows = 0;
             std::unique_ptr<PreparedReport> prepared;
-            long long rss2 = 0;
+            double rss2 = 0;
             for (int run = 0; run < runs; ++run) {
                 t0 = Clock::now();
                 rows = bench::bareLoop(db, c.statement);
@@ -288,7 +288,7 @@ int main(int argc, char** argv)
                 if (!prepared)
                     throw std::runtime_error(r.errorString().toStdString());
                 if (run == 0)
-                    rss2 = bench::residentBytes();
+                    rss2 = bench::statusBytes("VmRSS");
             }
             if (ds.recordCount() != rows)
                 throw std::runtime_error("the dataset and the bare loop disagree on the row count");
