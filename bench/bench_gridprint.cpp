@@ -16,7 +16,6 @@
 #include <QFileInfo>
 
 #include <malloc.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -33,16 +32,6 @@ namespace {
 const char* const kSql =
     "select ID, 出库日期, 商品大类, 商品名称, 商品规格, 商品编码, 客户, 出库人, 出库单价, 出库数量, 合计, "
     "已付金额, 欠款金额, 是否还款, 备注 from ypck order by ID desc limit ?";
-
-long long residentBytes()
-{
-    FILE* f = std::fopen("/proc/self/statm", "r");
-    if (!f) return -1;
-    long long size = 0, resident = -1;
-    if (std::fscanf(f, "%lld %lld", &size, &resident) != 2) resident = -1;
-    std::fclose(f);
-    return resident < 0 ? -1 : resident * sysconf(_SC_PAGESIZE);
-}
 
 // The statement stepped with every cell read once.
 long long bareQuery(sqlite3* db, long long limit)
@@ -148,12 +137,12 @@ int main(int argc, char** argv)
         printer.setGrid(&grid);
 
         malloc_trim(0);
-        const long long before = residentBytes();
+        const double before = bench::statusBytes("VmRSS");
         t0 = Clock::now();
         auto model = std::make_unique<gridprint::PageModel>(printer.layout());
         const double layoutMs = msSince(t0);
         malloc_trim(0);
-        const long long after = residentBytes();
+        const double after = bench::statusBytes("VmRSS");
 
         std::printf("dataset open (for reference): %8.1f ms\n", openMs);
         std::printf("bare query:                   %8.1f ms  (%d rows)\n", bareMs, shown);

@@ -11,7 +11,6 @@
 #include <QFileInfo>
 
 #include <malloc.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -29,17 +28,6 @@ using bench::msSince;
 namespace {
 
 const char* const kSql = "select * from ypck order by ID desc";
-
-// Resident set size in bytes, from /proc/self/statm.
-long long residentBytes()
-{
-    FILE* f = std::fopen("/proc/self/statm", "r");
-    if (!f) return -1;
-    long long size = 0, resident = -1;
-    if (std::fscanf(f, "%lld %lld", &size, &resident) != 2) resident = -1;
-    std::fclose(f);
-    return resident < 0 ? -1 : resident * sysconf(_SC_PAGESIZE);
-}
 
 }  // namespace
 
@@ -65,13 +53,13 @@ int main(int argc, char** argv)
 
         // Memory first, while the heap holds nothing freed that open() could reuse.
         malloc_trim(0);
-        const long long before = residentBytes();
+        const double before = bench::statusBytes("VmRSS");
         auto kept = std::make_unique<jet::Dataset>(&conn);
         kept->setSql(QString::fromUtf8(kSql));
         t0 = Clock::now();
         kept->open();
         const double firstOpen = msSince(t0);
-        const long long after = residentBytes();
+        const double after = bench::statusBytes("VmRSS");
         const int keptRows = kept->recordCount();
         if (keptRows != warmRows) throw std::runtime_error("the dataset and the bare loop disagree on the row count");
         std::printf("first dataset open: %d rows, %.0f ms\n", keptRows, firstOpen);

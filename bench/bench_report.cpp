@@ -23,7 +23,6 @@
 
 #include <malloc.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <QFileInfo>
@@ -45,16 +44,6 @@ using bench::msSince;
 using namespace report;
 
 namespace {
-
-long long residentBytes()
-{
-    FILE* f = std::fopen("/proc/self/statm", "r");
-    if (!f) return -1;
-    long long size = 0, resident = -1;
-    if (std::fscanf(f, "%lld %lld", &size, &resident) != 2) resident = -1;
-    std::fclose(f);
-    return resident < 0 ? -1 : resident * sysconf(_SC_PAGESIZE);
-}
 
 ReportObject memo(const QString& name, const QString& text, double x, double y, double w, double h, bool frame)
 {
@@ -268,13 +257,13 @@ int main(int argc, char** argv)
             bench::bareLoop(db, c.statement);  // warms the file cache; not counted
 
             malloc_trim(0);
-            const long long rss0 = residentBytes();
+            const double rss0 = bench::statusBytes("VmRSS");
             jet::Dataset ds(&Frmdataconn->adoConn);
             ds.setSql(c.statement.sql, c.statement.params);
             auto t0 = Clock::now();
             ds.open();
             const double opened = msSince(t0);
-            const long long rss1 = residentBytes();
+            const double rss1 = bench::statusBytes("VmRSS");
 
             Report r;
             if (c.name == QLatin1String("own")) {
@@ -287,7 +276,7 @@ int main(int argc, char** argv)
             std::vector<double> bare, prepare;
             long long rows = 0;
             std::unique_ptr<PreparedReport> prepared;
-            long long rss2 = 0;
+            double rss2 = 0;
             for (int run = 0; run < runs; ++run) {
                 t0 = Clock::now();
                 rows = bench::bareLoop(db, c.statement);
@@ -299,7 +288,7 @@ int main(int argc, char** argv)
                 if (!prepared)
                     throw std::runtime_error(r.errorString().toStdString());
                 if (run == 0)
-                    rss2 = residentBytes();
+                    rss2 = bench::statusBytes("VmRSS");
             }
             if (ds.recordCount() != rows)
                 throw std::runtime_error("the dataset and the bare loop disagree on the row count");

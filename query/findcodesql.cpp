@@ -11,7 +11,7 @@ const QString kGroup = QStringLiteral(
 
 QString like(const QString& text)
 {
-    return QLatin1Char('%') + text + QLatin1Char('%');
+    return containsPattern(text, Wildcards::Kept);
 }
 
 }  // namespace

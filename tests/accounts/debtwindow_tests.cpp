@@ -20,32 +20,17 @@
 #include "platform/os/paths.h"
 #include "platform/report/modal.h"
 #include "platform/report/preview.h"
-#include "shop/clock.h"
 #include "shop/settings.h"
+#include "tests/accounts/debt_fixture.h"
 #include "tests/common/urlcatcher.h"
 #include "tests/report/report_fixture.h"
-#include "tests/shell/nav_fixture.h"
 #include "trade/purchasepage.h"
 #include "trade/salespage.h"
 
 namespace {
 
-class DebtWindow : public NavTest {
+class DebtWindow : public DebtTest {
 protected:
-    void SetUp() override
-    {
-        NavTest::SetUp();
-        shop::setClock([] { return QDate(2024, 6, 3); });
-        ASSERT_TRUE(login()->databaseReady());
-    }
-    void TearDown() override
-    {
-        NavTest::TearDown();
-        shop::setClock({});
-    }
-
-    static jet::Connection& db() { return Frmdataconn->adoConn; }
-
     static void sale(const QVariant& party, const QString& date, double total, double paid, double debt)
     {
         db().execute(QStringLiteral("insert into ypck (客户,出库日期,商品名称,合计,已付金额,欠款金额) values (?,?,'笔',?,?,?)"),

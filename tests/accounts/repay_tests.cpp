@@ -11,29 +11,14 @@
 #include "platform/forms/datagrid.h"
 #include "platform/forms/skincontrols.h"
 #include "platform/jet/jet.h"
-#include "shop/clock.h"
-#include "tests/shell/nav_fixture.h"
+#include "tests/accounts/debt_fixture.h"
 #include "trade/purchasepage.h"
 #include "trade/salespage.h"
 
 namespace {
 
-class RepayWindow : public NavTest {
+class RepayWindow : public DebtTest {
 protected:
-    void SetUp() override
-    {
-        NavTest::SetUp();
-        shop::setClock([] { return QDate(2024, 6, 3); });
-        ASSERT_TRUE(login()->databaseReady());
-    }
-    void TearDown() override
-    {
-        NavTest::TearDown();
-        shop::setClock({});
-    }
-
-    static jet::Connection& db() { return Frmdataconn->adoConn; }
-
     static qint64 row(const QString& table, const QString& party, double debt, const QString& code)
     {
         const bool supplier = table == QLatin1String("yprk");
