@@ -121,28 +121,17 @@ void TNavigationPage::setCaption(const QString& text)
 // ---------------------------------------------------------------------------
 // Menus, toolbar and the navigation page's buttons
 
+void NavAction::operator()(TFrm_shopmanage* w) const
+{
+    if (own_)
+        (w->*own_)();
+    else
+        w->run(cmd_);
+}
+
 namespace {
 
-// What a menu entry, toolbar button or guide button does: a command the pages
-// handle, or one of the frame's own handlers.
-class Handler {
-public:
-    Handler(Cmd cmd) : cmd_(cmd) {}
-    Handler(void (TFrm_shopmanage::*own)()) : own_(own) {}
-    void operator()(TFrm_shopmanage* w) const
-    {
-        if (own_)
-            (w->*own_)();
-        else
-            w->run(cmd_);
-    }
-
-private:
-    Cmd cmd_ = Cmd{};
-    void (TFrm_shopmanage::*own_)() = nullptr;
-};
-
-QAction* addEntry(TFrm_shopmanage* w, QMenu* menu, const char* name, const QString& caption, Handler h)
+QAction* addEntry(TFrm_shopmanage* w, QMenu* menu, const char* name, const QString& caption, NavAction h)
 {
     QAction* a = menu->addAction(caption);
     a->setObjectName(QString::fromLatin1(name));
@@ -157,7 +146,7 @@ QMenu* popupMenu(QWidget* parent, const char* name)
     return m;
 }
 
-QToolButton* toolButton(TFrm_shopmanage* w, QToolBar* bar, const char* name, const QString& caption, Handler h,
+QToolButton* toolButton(TFrm_shopmanage* w, QToolBar* bar, const char* name, const QString& caption, NavAction h,
                         QMenu* menu = nullptr)
 {
     auto* b = new QToolButton(bar);
@@ -290,7 +279,7 @@ void TFrm_shopmanage::BuildToolBar()
 
 void TFrm_shopmanage::ConnectNavigationButtons()
 {
-    const std::pair<QPushButton*, Handler> buttons[] = {
+    const std::pair<QPushButton*, NavAction> buttons[] = {
         {TabJMDH->spSkinSpeedButton14, Cmd::SBCgjhClick},
         {TabJMDH->spSkinSpeedButton13, Cmd::MenuItem2Click},
         {TabJMDH->spSkinSpeedButton8, Cmd::SBXschClick},

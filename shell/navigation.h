@@ -6,8 +6,24 @@
 #include <QString>
 #include <QWidget>
 
+#include "shop/commands.h"
+
 class QLabel;
 class QPushButton;
+class TFrm_shopmanage;
+
+// What a menu entry, toolbar button or guide button does: a command the pages
+// handle, or one of the frame's own handlers.
+class NavAction {
+public:
+    NavAction(Cmd cmd) : cmd_(cmd) {}
+    NavAction(void (TFrm_shopmanage::*own)()) : own_(own) {}
+    void operator()(TFrm_shopmanage* w) const;
+
+private:
+    Cmd cmd_ = Cmd{};
+    void (TFrm_shopmanage::*own_)() = nullptr;
+};
 
 class TNavigationPage : public QWidget {
     Q_OBJECT

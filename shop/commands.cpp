@@ -37,11 +37,6 @@ void CommandTable::replace(Cmd cmd, std::function<void()> handler)
     handlers_[slot(cmd)] = std::move(handler);
 }
 
-bool CommandTable::has(Cmd cmd) const
-{
-    return static_cast<bool>(handlers_[slot(cmd)]);
-}
-
 bool CommandTable::run(Cmd cmd) const
 {
     if (!handlers_[slot(cmd)])

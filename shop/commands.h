@@ -53,7 +53,6 @@ public:
     // Puts `handler` in the place of the one `cmd` has (tests watch a command
     // this way). Throws std::logic_error when it has none.
     void replace(Cmd cmd, std::function<void()> handler);
-    bool has(Cmd cmd) const;
     // Runs the handler of `cmd`; false when it has none.
     bool run(Cmd cmd) const;
     // The names of the commands without a handler, in the table's order.

@@ -21,27 +21,9 @@
 
 namespace {
 
-// A switch: a command the pages handle, or one of the frame's own handlers.
-class Handler {
-public:
-    Handler(Cmd cmd) : cmd_(cmd) {}
-    Handler(void (TFrm_shopmanage::*own)()) : own_(own) {}
-    void operator()() const
-    {
-        if (own_)
-            (Frm_shopmanage->*own_)();
-        else
-            Frm_shopmanage->run(cmd_);
-    }
-
-private:
-    Cmd cmd_ = Cmd{};
-    void (TFrm_shopmanage::*own_)() = nullptr;
-};
-
 struct SwitchCase {
     const char* name;
-    Handler handler;
+    NavAction handler;
     const char* hint;
     const char* right;
     const char* page;  // nullptr: a window, not a page
@@ -112,7 +94,7 @@ TEST_F(Navigation, RefusedSwitchWritesTheHintAndKeepsThePage)
         signInWith({});
         ASSERT_EQ(currentPage(), QStringLiteral("TabJMDH"));
         script->clear();
-        c.handler();
+        c.handler(Frm_shopmanage);
         EXPECT_EQ(Frm_shopmanage->NavigationHint(), QString::fromUtf8(c.hint)) << c.name;
         EXPECT_EQ(Frm_shopmanage->TabJMDH->LabJMDH->text(), QString::fromUtf8(c.hint)) << c.name;
         EXPECT_EQ(currentPage(), QStringLiteral("TabJMDH")) << c.name;
@@ -133,7 +115,7 @@ TEST_F(Navigation, AllowedSwitchActivatesItsPage)
         // Start from a page no switch opens, so any move shows.
         Frm_shopmanage->ActivatePage(Frm_shopmanage->TabJMDH);
         script->clear();
-        c.handler();
+        c.handler(Frm_shopmanage);
         EXPECT_EQ(Frm_shopmanage->NavigationHint(), QString::fromUtf8(c.hint)) << c.name;
         EXPECT_EQ(currentPage(), QString::fromLatin1(c.page ? c.page : "TabJMDH")) << c.name;
         EXPECT_TRUE(script->shown().isEmpty()) << c.name;
