@@ -38,7 +38,6 @@ const Cached& cached(const FontSpec& f)
     font.setBold(f.bold);
     font.setItalic(f.italic);
     font.setUnderline(f.underline);
-    font.setHintingPreference(QFont::PreferNoHinting);
     font.setKerning(true);
     auto* c = new Cached{font, QFontMetricsF(font), {}};
     fonts.insert(k, c);
