@@ -27,13 +27,6 @@ protected:
         db().execute(QStringLiteral("insert into hkjl (PeoHYcode,HKRQ,HKJE,HDLX,JSR,bz) values (?,?,?,?,'小张',?)"),
                      {party, date, amount, type, note});
     }
-    static std::unique_ptr<jet::Dataset> open(const query::SqlPart& q)
-    {
-        auto ds = std::make_unique<jet::Dataset>(&db());
-        ds->setSql(q.sql, q.params);
-        ds->open();
-        return ds;
-    }
     // party -> (合计, 已付金额, 欠款金额) of the master rows.
     static std::map<QString, std::array<double, 3>> masters(const debts::DebtKind& k, const query::SqlPart& f = {})
     {

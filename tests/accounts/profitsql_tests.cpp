@@ -48,13 +48,6 @@ protected:
                       s.customer ? QVariant(QString::fromUtf8(s.customer)) : QVariant(),
                       QString::fromUtf8(s.seller), QString::fromUtf8(s.date)});
     }
-    static std::unique_ptr<jet::Dataset> open(const query::SqlPart& q)
-    {
-        auto ds = std::make_unique<jet::Dataset>(&db());
-        ds->setSql(q.sql, q.params);
-        ds->open();
-        return ds;
-    }
     static std::unique_ptr<jet::Dataset> master(ProfitBy by, const ProfitFilters& f = {},
                                                 const PeriodFilterSet& p = {})
     {

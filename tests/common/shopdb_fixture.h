@@ -5,8 +5,11 @@
 #include "db/schema.h"
 #include "platform/jet/jet.h"
 #include "platform/os/paths.h"
+#include "query/sqlpart.h"
 
 #include <QTemporaryDir>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -25,6 +28,15 @@ protected:
     void TearDown() override { FreeDataModule(); }
 
     static jet::Connection& db() { return Frmdataconn->adoConn; }
+
+    // A statement's rows, opened on the shop's connection.
+    static std::unique_ptr<jet::Dataset> open(const query::SqlPart& q)
+    {
+        auto ds = std::make_unique<jet::Dataset>(&db());
+        ds->setSql(q.sql, q.params);
+        ds->open();
+        return ds;
+    }
 
     QTemporaryDir dir;
 };

@@ -45,10 +45,7 @@ protected:
     {
         const SqlPart q = StockListSql(view, period, f);
         EXPECT_EQ(q.sql.count(QLatin1Char('?')), q.params.size());
-        auto ds = std::make_unique<jet::Dataset>(&db());
-        ds->setSql(q.sql, q.params);
-        ds->open();
-        return ds;
+        return open(q);
     }
 
     // Codes of the listed products ("NULL" for a NULL code), in list order.
