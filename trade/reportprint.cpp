@@ -158,7 +158,7 @@ void filterParty(jet::Dataset& ds, const QString& party)
 {
     const int col = ds.fieldIndex(QStringLiteral("peocode"));
     ds.setFilter([col, party](const jet::Dataset& d, int raw) {
-        return d.rawText(raw, col).compare(party, Qt::CaseInsensitive) == 0;
+        return jet::sameKey(d.rawText(raw, col), party);
     });
 }
 

@@ -416,7 +416,8 @@ void TFrmKHqkhk::DBGridEh1RowDetailPanelShow(int row)
 
 void TFrmKHqkhk::filterDetail(const QString& party)
 {
-    adoqMX.setFilter([party](const jet::Dataset& ds, int raw) { return ds.rawText(raw, 0) == party; });
+    // The rows the master's grouping put under this party.
+    adoqMX.setFilter([party](const jet::Dataset& ds, int raw) { return jet::sameKey(ds.rawText(raw, 0), party); });
 }
 
 void TFrmKHqkhk::layoutDetail()

@@ -39,19 +39,6 @@ int binaryCompare(std::string_view a, std::string_view b)
     return r ? sign(r) : sign(static_cast<long long>(a.size()) - static_cast<long long>(b.size()));
 }
 
-// SQLite's NOCASE: ASCII letters folded, then the shorter first. (Texts with a
-// zero byte never get here: SQLite stops comparing at it.)
-int nocaseCompare(std::string_view a, std::string_view b)
-{
-    auto fold = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : int(c); };
-    const size_t n = std::min(a.size(), b.size());
-    for (size_t k = 0; k < n; ++k) {
-        const int d = fold(static_cast<unsigned char>(a[k])) - fold(static_cast<unsigned char>(b[k]));
-        if (d) return sign(d);
-    }
-    return sign(static_cast<long long>(a.size()) - static_cast<long long>(b.size()));
-}
-
 // Storage classes in SQLite's order: NULL, numbers, text, blob.
 int storageClass(const Cell& c)
 {
@@ -88,7 +75,7 @@ struct KeyLess {
     {
         const int ca = storageClass(a), cb = storageClass(b);
         if (ca != cb) return ca < cb;
-        if (ca == 2) return nocaseCompare(a.bytes, b.bytes) < 0;
+        if (ca == 2) return jet::compareKey(a.bytes, b.bytes) < 0;
         return ca == 3 && binaryCompare(a.bytes, b.bytes) < 0;
     }
 };

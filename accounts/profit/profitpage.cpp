@@ -482,11 +482,11 @@ void ProfitPage::linkDetail(int masterRow)
         master.setRecNo(masterRow);
         const bool empty = master.isNull(masterRow, 0);
         const QString key = master.text(masterRow, 0);
-        // The grouping compares without case, as the key columns do.
+        // The rows the grouping put under this key.
         detail.setFilter([empty, key](const jet::Dataset& ds, int raw) {
             if (ds.rawIsNull(raw, 0))
                 return empty;
-            return !empty && ds.rawText(raw, 0).compare(key, Qt::CaseInsensitive) == 0;
+            return !empty && jet::sameKey(ds.rawText(raw, 0), key);
         });
     }
     detailGrid->refresh();

@@ -262,6 +262,17 @@ private:
 // letters before Chinese, Chinese in pinyin order.
 int compareZh(const QString& a, const QString& b);
 
+// The compare of the shop's key columns (parties, products, people: TEXT
+// COLLATE NOCASE, SQLite's NOCASE): ASCII letters folded and nothing else, so
+// "abc" and "ABC" are one key, "Ａ公司" and "ａ公司" or "Émile" and "émile" two.
+// Every match in memory against keys a statement grouped or joined goes
+// through these, so a list's rows under a key are the rows SQL put there.
+// compareKey: texts as stored (UTF-8), in SQLite's order. keyFold: a text that
+// is equal for two keys exactly when sameKey holds (for hashing).
+int compareKey(std::string_view a, std::string_view b);
+bool sameKey(QStringView a, QStringView b);
+QString keyFold(QStringView s);
+
 // Jet's round: half to even at n decimals (negative n rounds to tens, hundreds...).
 // "Exactly half" is decided on the decimal value: x * 10^n within 4 ulps of k + 0.5
 // counts as a half, so 0.125 -> 0.12, 2.675 -> 2.68 (typed as a half), and 1.005

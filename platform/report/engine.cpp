@@ -374,10 +374,12 @@ const std::vector<int>& Engine::details(int m)
             for (int r = 0; r < n; ++r)
                 allDetails_.push_back(r);
         } else {
+            // Linked as the shop's key columns compare, so a master row's
+            // details are the rows its statement grouped under it.
             for (int r = 0; r < n; ++r) {
                 QString key;
                 for (const auto& [dc, mc] : link_)
-                    key += ds->text(r, dc).toCaseFolded() + QChar(0x1f);
+                    key += jet::keyFold(ds->text(r, dc)) + QChar(0x1f);
                 detailIndex_[key].push_back(r);
             }
         }
@@ -387,7 +389,7 @@ const std::vector<int>& Engine::details(int m)
         return allDetails_;
     QString key;
     for (const auto& [dc, mc] : link_)
-        key += ms->text(m, mc).toCaseFolded() + QChar(0x1f);
+        key += jet::keyFold(ms->text(m, mc)) + QChar(0x1f);
     auto it = detailIndex_.constFind(key);
     return it == detailIndex_.constEnd() ? kNoRows : *it;
 }

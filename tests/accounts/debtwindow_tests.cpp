@@ -174,6 +174,41 @@ TEST_F(DebtWindow, APlusOpensTheRowsOfItsPartyAlsoForRowsWithoutAParty)
     EXPECT_TRUE(w.openParty().isNull());
 }
 
+// Parties differing in ASCII case are one party, as the master groups them;
+// differing past ASCII (full-width letters, accents) two: each "+", clicked,
+// opens the rows its master row adds up.
+TEST_F(DebtWindow, APlusOpensTheRowsItsMasterRowAddsWhateverTheNamesCase)
+{
+    const struct {
+        const char* party;
+        double debt;
+    } sales[] = {{"abc", 100}, {"ABC", 50}, {"Émile", 7}, {"émile", 3}, {"Ａ公司", 20}, {"ａ公司", 40}};
+    for (const auto& x : sales)
+        sale(QString::fromUtf8(x.party), QStringLiteral("2024-01-01"), x.debt, 0, x.debt);
+    TFrmKHqkhk w(CustomerDebtWindow(), db());
+    w.FormShow();
+    w.show();
+    ASSERT_EQ(w.DBGridEh1->model()->rowCount(), 5);
+    QHeaderView* heads = w.DBGridEh1->verticalHeader();
+    auto clickHead = [heads](int row) {
+        QTest::mouseClick(heads->viewport(), Qt::LeftButton, {},
+                          QPoint(heads->width() / 2, heads->sectionViewportPosition(row) + heads->sectionSize(row) / 2));
+    };
+    for (int r = 0; r < 5; ++r) {
+        const QString party = w.ADOQMS.text(r, 0);
+        SCOPED_TRACE(party.toStdString());
+        clickHead(r);
+        ASSERT_EQ(w.openParty(), party);
+        const int rows = w.DBGridEh2->model()->rowCount();
+        EXPECT_EQ(rows, party.compare(QStringLiteral("abc"), Qt::CaseInsensitive) == 0 ? 2 : 1);
+        for (int d = 0; d < rows; ++d)
+            EXPECT_TRUE(jet::sameKey(w.adoqMX.text(d, 0), party)) << w.adoqMX.text(d, 0).toStdString();
+        EXPECT_EQ(w.DBGridEh2->footerText(10), w.DBGridEh1->datasetModel()->cellText(r, 3));
+        clickHead(r);
+        ASSERT_TRUE(w.openParty().isNull());
+    }
+}
+
 // Parties in pinyin order wherever they are listed for a debt, whatever the
 // process locale: the repayment window's party list, the statistics' master
 // rows and their two party filters.

@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <iterator>
+#include <map>
 #include <memory>
 
 #include "accounts/profit/frmkcdd.h"
@@ -171,6 +173,53 @@ TEST_F(ProfitPages, EachMasterRowOpensExactlyItsOwnSalesRows)
     customer->rowDetail->expand(0);
     EXPECT_EQ(customer->detail.recordCount(), 1);
     EXPECT_TRUE(customer->detail.isNull(0, 0));
+}
+
+// Customers whose names differ only past ASCII (full-width letters, accents)
+// are grouped apart, those differing in ASCII case together: the "+" of every
+// master row, clicked, opens exactly the rows that make up its sums.
+TEST_F(ProfitPages, EveryPlusOpensTheRowsItsMasterRowSumsWhateverTheNamesCase)
+{
+    const char* const names[] = {"Ａ公司", "ａ公司", "Émile", "émile", "abc", "ABC"};
+    for (int i = 0; i < int(std::size(names)); ++i)
+        sell("A", 1 << i, 10.0 * (i + 1), names[i], "张三", "2014-06-10");
+    customer->MenuKHLRClick();
+    customerSheet->show();
+    jet::Dataset& m = customer->master;
+    jet::Dataset& d = customer->detail;
+    // 乙, 甲, the rows without a customer, and five of the six names.
+    ASSERT_EQ(m.recordCount(), 8);
+    QHeaderView* heads = customer->masterGrid->verticalHeader();
+    auto clickHead = [heads](int row) {
+        QTest::mouseClick(heads->viewport(), Qt::LeftButton, {},
+                          QPoint(heads->width() / 2, heads->sectionViewportPosition(row) + heads->sectionSize(row) / 2));
+    };
+    std::map<QString, double> quantities;
+    for (int row = 0; row < m.recordCount(); ++row) {
+        SCOPED_TRACE(keys(m)[row].toStdString());
+        clickHead(row);
+        ASSERT_EQ(customer->rowDetail->expandedRow(), row);
+        ASSERT_GT(d.recordCount(), 0);
+        for (int r = 0; r < d.recordCount(); ++r) {
+            EXPECT_EQ(d.isNull(r, 0), m.isNull(row, 0));
+            if (!m.isNull(row, 0)) {
+                EXPECT_TRUE(jet::sameKey(d.text(r, 0), m.text(row, 0))) << d.text(r, 0).toStdString();
+            }
+        }
+        EXPECT_NEAR(d.sum(QStringLiteral("出货数量")), m.number(row, 1), 1e-9);
+        EXPECT_NEAR(d.sum(QStringLiteral("出货合计")), m.number(row, 2), 1e-9);
+        EXPECT_NEAR(d.sum(QStringLiteral("销售成本")), m.number(row, 3), 1e-9);
+        EXPECT_NEAR(d.sum(QStringLiteral("利润")), m.number(row, 4), 1e-9);
+        quantities[m.isNull(row, 0) ? QString() : m.text(row, 0)] = m.number(row, 1);
+        clickHead(row);
+        ASSERT_EQ(customer->rowDetail->expandedRow(), -1);
+    }
+    // Each quantity a power of two: a sum shows which sales it holds.
+    EXPECT_EQ(quantities[QStringLiteral("Ａ公司")], 1);
+    EXPECT_EQ(quantities[QStringLiteral("ａ公司")], 2);
+    EXPECT_EQ(quantities[QStringLiteral("Émile")], 4);
+    EXPECT_EQ(quantities[QStringLiteral("émile")], 8);
+    EXPECT_EQ(quantities[QStringLiteral("abc")], 16 + 32);
 }
 
 TEST_F(ProfitPages, AShortcutKeepsTheProductFilterDropsThePersonFilterAndClearsItsFlag)

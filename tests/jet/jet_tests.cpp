@@ -119,6 +119,36 @@ TEST(JetHelpers, PinyinCompare)
     EXPECT_EQ(jet::compareZh("中", "中"), 0);
 }
 
+// The key compare against the shop's own key columns: for every pair of texts
+// the order and the equality a TEXT COLLATE NOCASE column gives them.
+TEST_F(JetTest, KeyCompareIsTheKeyColumnsCompare)
+{
+    const QString keys[] = {
+        "abc", "ABC", "Abc", "abd", "ab", "", "Ａ公司", "ａ公司", "Émile", "émile", "EMILE", "_x", "[x", "Zx",
+        "é", "z", "😀", "\uFFFD", QString::fromUtf8("a\0x", 3), QString::fromUtf8("A\0y", 3), QString::fromUtf8("a\0é", 4),
+        QString::fromUtf8("a\0", 2), QString::fromUtf8("ab\0", 3),
+    };
+    db.execute("create table k (t TEXT COLLATE NOCASE)");
+    for (const QString& k : keys)
+        db.execute("insert into k values (?)", {k});
+    jet::Dataset ds(&db);
+    ds.setSql("select a.rowid - 1, b.rowid - 1, (a.t > b.t) - (a.t < b.t), a.t = b.t from k a, k b");
+    ds.open();
+    ASSERT_EQ(ds.recordCount(), int(std::size(keys) * std::size(keys)));
+    for (int r = 0; r < ds.recordCount(); ++r) {
+        const QString& a = keys[int(ds.number(r, 0))];
+        const QString& b = keys[int(ds.number(r, 1))];
+        const QByteArray a8 = a.toUtf8(), b8 = b.toUtf8();
+        const int order = int(ds.number(r, 2));
+        const bool same = ds.number(r, 3) != 0;
+        SCOPED_TRACE(a8.toHex().toStdString() + " " + b8.toHex().toStdString());
+        const int got = jet::compareKey({a8.constData(), size_t(a8.size())}, {b8.constData(), size_t(b8.size())});
+        EXPECT_EQ((got > 0) - (got < 0), order);
+        EXPECT_EQ(jet::sameKey(a, b), same);
+        EXPECT_EQ(jet::keyFold(a) == jet::keyFold(b), same);
+    }
+}
+
 // Names in the order the shop's lists show them: digits, then Latin letters, then
 // Chinese in pinyin order.
 const char* const kZhOrder[] = {

@@ -460,6 +460,47 @@ TEST_F(Prepare, MastersWithTheirDetailsEachOnTheirOwnPage)
     EXPECT_EQ(p->page(0).findAll(QStringLiteral("mParty")).size(), 2u);
 }
 
+// A detail links to its master as the shop's key columns compare: ASCII case
+// folded, nothing else, so each master gets the rows a statement grouped under it.
+TEST_F(Prepare, MasterDetailLinkFoldsAsciiCaseOnly)
+{
+    for (const char* p : {"abc", "Ａ公司", "ａ公司", "Émile", "émile"})
+        party(QString::fromUtf8(p), QStringLiteral("1"), QStringLiteral("路"));
+    const struct {
+        const char *party, *item;
+    } sales[] = {{"ABC", "s1"}, {"abc", "s2"}, {"Ａ公司", "s3"}, {"ａ公司", "s4"}, {"Émile", "s5"}, {"émile", "s6"}};
+    for (const auto& x : sales)
+        sale(QString::fromUtf8(x.party), QString::fromUtf8(x.item), 1, 1);
+    jet::Dataset parties, rows;
+    open(parties, QStringLiteral("select * from KhGHS order by ID"));
+    open(rows, QStringLiteral("select * from ypck order by ID"));
+    Template t;
+    Band m = band(BandType::MasterData, QStringLiteral("MasterData1"), 10,
+                  {memo(QStringLiteral("mParty"), QStringLiteral("[RMDBDataSet1.\"Peocode\"]"))},
+                  QStringLiteral("RMDBDataSet1"));
+    m.startNewPage = true;
+    t.bands.push_back(m);
+    Band d = band(BandType::DetailData, QStringLiteral("DetailData1"), 6,
+                  {memo(QStringLiteral("dName"), QStringLiteral("[RMDBDataSet2.\"商品名称\"]"))},
+                  QStringLiteral("RMDBDataSet2"));
+    d.masterLink = QStringLiteral("客户=Peocode");
+    t.bands.push_back(d);
+    Report r;
+    r.templ() = t;
+    r.bind(QStringLiteral("RMDBDataSet1"), &parties);
+    r.bind(QStringLiteral("RMDBDataSet2"), &rows);
+    auto p = r.prepare();
+    ASSERT_NE(p, nullptr) << r.errorString().toStdString();
+    ASSERT_EQ(p->pageCount(), 5);
+    const QStringList want[] = {{"s1", "s2"}, {"s3"}, {"s4"}, {"s5"}, {"s6"}};
+    for (int i = 0; i < 5; ++i) {
+        QStringList got;
+        for (const auto* item : p->page(i).findAll(QStringLiteral("dName")))
+            got << item->text;
+        EXPECT_EQ(got, want[i]) << p->page(i).find(QStringLiteral("mParty"))->text.toStdString();
+    }
+}
+
 // The voucher: rows of two customers, a page per customer through the group
 // header, and each page's party row picked by the page-start callback.
 TEST_F(Prepare, PageStartCallbackPicksEachPagesParty)

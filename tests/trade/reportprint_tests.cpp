@@ -152,6 +152,15 @@ TEST_F(Selection, FiltersAreSetsNotText)
     EXPECT_EQ(parties.recordCount(), 2);
     reportprint::filterParty(parties, QStringLiteral("' or 1=1 or '"));
     EXPECT_EQ(parties.recordCount(), 0);
+    // Only ASCII letters fold, as in the party book's key column.
+    db.execute(QStringLiteral("insert into t values (5,'A','x','Ａ公司'),(6,'A','x','ａ公司'),(7,'A','x','Émile'),"
+                              "(8,'A','x','émile')"));
+    parties.open();
+    for (const char* party : {"Ａ公司", "ａ公司", "Émile", "émile"}) {
+        reportprint::filterParty(parties, QString::fromUtf8(party));
+        ASSERT_EQ(parties.recordCount(), 1) << party;
+        EXPECT_EQ(parties.text(0, 1), QString::fromUtf8(party));
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -326,6 +335,44 @@ TEST_F(ReportPrint, VouchersOfTwoCustomersOnTheirOwnPages)
     const Shown r = print(Cmd::cButton_spintClick);
     EXPECT_EQ(fpreview->xssheettype, 0);
     EXPECT_EQ(r.pages, 1);
+}
+
+// Parties whose names differ only past ASCII (full-width letters, accents) are
+// other parties, as the party book's key compares them; ASCII case is not.
+TEST_F(ReportPrint, EachVoucherHoldsOnlyItsOwnPartysRowsAndAddress)
+{
+    const struct {
+        const char *party, *book, *addr, *memo;
+    } parties[] = {
+        {"Ａ公司", "Ａ公司", "东路1号", "m1"},
+        {"ａ公司", "ａ公司", "西路2号", "m2"},
+        {"Émile", "Émile", "南路3号", "m3"},
+        {"émile", "émile", "北路4号", "m4"},
+        {"ABC", "abc", "中路5号", "m5"},  // sold to by another ASCII case than the book's
+    };
+    for (const auto& p : parties) {
+        customer(QString::fromUtf8(p.book), QStringLiteral("1"), QString::fromUtf8(p.addr));
+        sale(QString::fromUtf8(p.party), QString::fromUtf8(p.memo), 1, 10, 10);
+    }
+    openSales();
+    sales()->jrxsjlClick();
+    const Shown s = print(Cmd::MenuItem7Click);
+    ASSERT_EQ(s.pages, int(std::size(parties)));
+    for (const auto& p : parties) {
+        int page = -1;
+        for (int i = 0; i < s.pages; ++i)
+            if (s.texts[size_t(i)].contains(QString::fromUtf8(p.memo)))
+                page = i;
+        ASSERT_GE(page, 0) << p.party;
+        const QStringList& t = s.texts[size_t(page)];
+        EXPECT_TRUE(t.contains(QStringLiteral("客户：") + QString::fromUtf8(p.book))) << p.party;
+        for (const auto& other : parties) {
+            const bool own = &other == &p;
+            EXPECT_EQ(t.contains(QString::fromUtf8(other.memo)), own) << p.party << " " << other.memo;
+            EXPECT_EQ(t.contains(QStringLiteral("地址：") + QString::fromUtf8(other.addr)), own)
+                << p.party << " " << other.addr;
+        }
+    }
 }
 
 TEST_F(ReportPrint, SelectedVoucherRowOfOneCustomerWithAQuoteInTheName)
