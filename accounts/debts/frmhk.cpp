@@ -123,6 +123,9 @@ TFrmHK::TFrmHK(jet::Connection& conn, QWidget* parent)
     hykh->OnChange = [this] { forms::guarded([this] { hyKHChange(); }); };
     connect(DBqkhk, &forms::DataGrid::cellClicked, this,
             [this](int row, int column) { forms::guarded([=, this] { DBqkhkCellClick(row, column); }); });
+    disconnect(DBqkhk->horizontalHeader(), &QHeaderView::sectionClicked, DBqkhk, &forms::DataGrid::titleClick);
+    connect(DBqkhk->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int column) { forms::guarded([=, this] { DBqkhkTitleClick(column); }); });
     connect(btnqbhq, &QPushButton::clicked, this, [this] { forms::guarded([this] { btnqbhqClick(); }); });
     connect(btnbc, &QPushButton::clicked, this, [this] { forms::guarded([this] { btnbcClick(); }); });
     connect(But_findcancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -284,12 +287,8 @@ void TFrmHK::DBqkhkCellClick(int row, int column)
 
 void TFrmHK::DBqkhkTitleClick(int column)
 {
-    // One mark, on the column the rows are sorted by: the party's preset mark
-    // (or the last sort's) would claim an order the rows no longer have.
-    for (int pos = 0; pos < DBqkhk->model()->columnCount(); ++pos)
-        if (pos != column)
-            DBqkhk->setSortMarker(pos, forms::SortMarker::None);
-    DBqkhk->titleClick(column);
+    // The party's preset mark would stay beside the new one.
+    DBqkhk->titleClickOneMark(column);
 }
 
 void TFrmHK::btnqbhqClick()

@@ -742,6 +742,19 @@ void DataGrid::titleClick(int pos)
     refresh();
 }
 
+void DataGrid::titleClickOneMark(int pos)
+{
+    jet::Dataset* ds = dataset();
+    if (pos < 0 || pos >= model_->columnCount() || !ds || !ds->active() ||
+        !ds->hasField(model_->columns()[size_t(pos)].field))
+        return;
+    for (int other = 0; other < model_->columnCount(); ++other)
+        if (other != pos)
+            model_->cols_[size_t(other)].marker = SortMarker::None;
+    emit model_->headerDataChanged(Qt::Horizontal, 0, model_->columnCount() - 1);
+    titleClick(pos);
+}
+
 int DataGrid::selectedRowCount() const
 {
     return int(selectedRows().size());

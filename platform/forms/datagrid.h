@@ -168,6 +168,9 @@ public slots:
     // Sorts the loaded rows by the column's field: descending when its marker
     // is up, else ascending; only this column's marker changes.
     void titleClick(int pos);
+    // The same sort, with the mark left on this column alone: the others'
+    // marks would claim an order the rows no longer have.
+    void titleClickOneMark(int pos);
 
 signals:
     void cellClicked(int row, int column);

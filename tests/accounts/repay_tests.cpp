@@ -12,6 +12,7 @@
 #include "platform/forms/skincontrols.h"
 #include "platform/jet/jet.h"
 #include "tests/accounts/debt_fixture.h"
+#include "tests/common/gridclicks.h"
 #include "trade/purchasepage.h"
 #include "trade/salespage.h"
 
@@ -215,11 +216,13 @@ TEST_F(RepayWindow, ATitleSortDecidesWhichRowsArePaidFirst)
     const qint64 small = sale(QStringLiteral("王"), 30, QStringLiteral("A"));
     const qint64 large = sale(QStringLiteral("王"), 50, QStringLiteral("B"));
     auto w = window(false);
+    w->show();
     w->hykh->setText(QStringLiteral("王"));
     w->btnqbhqClick();
     EXPECT_EQ(w->hkje->text(), QStringLiteral("80"));
     EXPECT_EQ(w->btnqbhq->text(), QStringLiteral("取消全部还清"));
-    // The mark moves with each sort: one column carries it.
+    // The mark moves with each sort made by a click on a title: one column
+    // carries it, the preset mark on the party too goes.
     const auto marks = [&] {
         std::vector<forms::SortMarker> m;
         for (int pos = 0; pos < w->DBqkhk->model()->columnCount(); ++pos)
@@ -227,14 +230,15 @@ TEST_F(RepayWindow, ATitleSortDecidesWhichRowsArePaidFirst)
         return m;
     };
     std::vector<forms::SortMarker> expected(size_t(w->DBqkhk->model()->columnCount()), forms::SortMarker::None);
-    w->DBqkhkTitleClick(4);
-    expected[4] = forms::SortMarker::Up;
+    ASSERT_EQ(w->DBqkhk->sortMarker(2), forms::SortMarker::Down);
+    clickTitle(w->DBqkhk, 9);
+    expected[9] = forms::SortMarker::Up;
     EXPECT_EQ(marks(), expected);
-    w->DBqkhkTitleClick(3);
-    expected[4] = forms::SortMarker::None;
+    clickTitle(w->DBqkhk, 3);
+    expected[9] = forms::SortMarker::None;
     expected[3] = forms::SortMarker::Up;
     EXPECT_EQ(marks(), expected);
-    w->DBqkhkTitleClick(3);
+    clickTitle(w->DBqkhk, 3);
     expected[3] = forms::SortMarker::Down;
     EXPECT_EQ(marks(), expected);
     EXPECT_EQ(w->ADOQqkhk.sortSpec(), QStringLiteral("欠款金额 DESC"));
