@@ -56,7 +56,8 @@ TFrmHK::TFrmHK(jet::Connection& conn, QWidget* parent)
 
     hkje = named(new QLineEdit, "hkje");
     hkje->setMinimumWidth(hkje->fontMetrics().horizontalAdvance(QStringLiteral("00000000.0000")) + 12);
-    forms::installAmountKeyFilter(hkje);
+    // The minus gets in, so the check refuses a negative instead of paying its digits.
+    forms::installAmountKeyFilter(hkje, true);
     // Installed after the key filter, so it sees each key before the box changes.
     hkje->installEventFilter(this);
     btnqbhq = named(new QPushButton(QStringLiteral("全部还清")), "btnqbhq");

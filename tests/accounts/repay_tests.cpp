@@ -280,6 +280,41 @@ TEST_F(RepayWindow, AmountChecksStopThePaymentWithTheirMessages)
     EXPECT_NE(w->result(), QDialog::Accepted);
 }
 
+// A minus typed into the amount reaches the check, which refuses it: it never
+// turns into a payment of the digits after it.
+TEST_F(RepayWindow, ATypedMinusIsRefusedNotPaid)
+{
+    const qint64 a = sale(QStringLiteral("王"), 100, QStringLiteral("A"));
+    auto w = window(false);
+    w->hykh->setText(QStringLiteral("王"));
+    w->btnqbhq->click();  // the row ticked
+    const struct {
+        const char16_t* keys;
+        const char* shown;
+        const char* refusal;
+    } cases[] = {
+        {u"-5", "-5", "还款金额应大于零，请重新输入还款金额"},
+        {u"\uFF0D5", "-5", "还款金额应大于零，请重新输入还款金额"},  // full-width, from an input method
+        {u"5-", "5-", "还款金额输入有误,应为数字！"},
+    };
+    for (const auto& c : cases) {
+        const QString keys = QString::fromUtf16(c.keys);
+        SCOPED_TRACE(keys.toStdString());
+        script->clear();
+        w->hkje->clear();
+        w->hkje->setFocus();
+        for (const QChar k : keys)
+            QTest::sendKeyEvent(QTest::Click, w->hkje, k == u'-' ? Qt::Key_Minus : Qt::Key_unknown, QString(k),
+                                Qt::NoModifier);
+        EXPECT_EQ(w->hkje->text(), QString::fromUtf8(c.shown));
+        QTest::mouseClick(w->btnbc, Qt::LeftButton);
+        EXPECT_EQ(messages(), QStringList{QString::fromUtf8(c.refusal)});
+    }
+    EXPECT_TRUE(records().isEmpty());
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("ypck"), a, QStringLiteral("欠款金额")), 100);
+    EXPECT_NE(w->result(), QDialog::Accepted);
+}
+
 TEST_F(RepayWindow, APartyThatOwesNothingLeavesNothingToTickOrPay)
 {
     const qint64 a = sale(QStringLiteral("零"), 30, QStringLiteral("A"));
