@@ -88,6 +88,7 @@ TFrmHK::TFrmHK(jet::Connection& conn, QWidget* parent)
     DBqkhk->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBqkhk->setSelectionMode(QAbstractItemView::ExtendedSelection);
     DBqkhk->setDataset(&ADOQqkhk);
+    DBqkhk->setShareWidth(true);  // no figure cut while the grid has room
     DBqkhk->setMinimumHeight(DBqkhk->verticalHeader()->defaultSectionSize() * 9);
 
     btnbc = named(new QPushButton(QStringLiteral("还款")), "btnbc");
