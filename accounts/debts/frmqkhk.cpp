@@ -219,6 +219,10 @@ TFrmKHqkhk::TFrmKHqkhk(const DebtWindowKind& kind, jet::Connection& conn, QWidge
         return DBGridEh1->footerShown() ? DBGridEh1->verticalHeader()->defaultSectionSize() : 0;
     };
     DBGridEh1->setVerticalHeader(marks);
+    // A scroll moves what the header drew; the rows beside the footer were
+    // drawn without their "+" and must be drawn anew once they come out.
+    connect(DBGridEh1->verticalScrollBar(), &QScrollBar::valueChanged, marks->viewport(),
+            qOverload<>(&QWidget::update));
     marks->setDefaultSectionSize(DBGridEh1->fontMetrics().height() + 6);
     marks->show();
     DBGridEh1->setDataset(&ADOQMS);

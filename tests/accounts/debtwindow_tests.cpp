@@ -5,10 +5,13 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPaintEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTest>
+#include <QWheelEvent>
 
 #include "accounts/debts/frmhk.h"
 #include "accounts/debts/frmqkhk.h"
@@ -173,6 +176,44 @@ TEST_F(DebtWindow, APlusOpensTheRowsOfItsPartyAlsoForRowsWithoutAParty)
     emit w.DBGridEh1->verticalHeader()->sectionClicked(1);  // the open one: closes
     EXPECT_FALSE(w.detailPanel->isVisibleTo(&w));
     EXPECT_TRUE(w.openParty().isNull());
+}
+
+// After a wheel scroll every "+" in view is drawn whole: the rows that come
+// out from beside the footer are drawn anew, not moved as they were.
+TEST_F(DebtWindow, AWheelScrollDrawsEveryPlusInViewAnew)
+{
+    for (int i = 0; i < 40; ++i)
+        sale(QStringLiteral("客户%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("2024-01-01"), 10 + i, 0, 10 + i);
+    TFrmKHqkhk w(CustomerDebtWindow(), db());
+    w.FormShow();
+    w.resize(900, 600);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QApplication::processEvents();
+    QHeaderView* marks = w.DBGridEh1->verticalHeader();
+    ASSERT_GT(w.DBGridEh1->verticalScrollBar()->maximum(), 0);
+
+    struct PaintLog : QObject {
+        QRegion painted;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint)
+                painted += static_cast<QPaintEvent*>(e)->region();
+            return false;
+        }
+    } log;
+    marks->viewport()->installEventFilter(&log);
+    const QPointF at = w.DBGridEh1->viewport()->rect().center();
+    QWheelEvent wheel(at, w.DBGridEh1->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w.DBGridEh1->viewport(), &wheel);
+    QTest::qWait(50);
+    marks->viewport()->removeEventFilter(&log);
+    ASSERT_GT(w.DBGridEh1->verticalScrollBar()->value(), 0);
+    const int footer = w.DBGridEh1->verticalHeader()->defaultSectionSize();
+    const QRect rows(0, 0, marks->viewport()->width(), marks->viewport()->height() - footer);
+    EXPECT_TRUE((QRegion(rows) - log.painted).isEmpty()) << "drawn: " << log.painted.boundingRect().top() << ".."
+                                                         << log.painted.boundingRect().bottom();
 }
 
 // A click on a title sorts by it and leaves its mark alone: the preset marks,
