@@ -14,6 +14,7 @@
 #include "platform/os/paths.h"
 #include "platform/report/designer.h"
 #include "platform/report/preview.h"
+#include "query/tradelistsql.h"
 #include "shop/context.h"
 #include "shop/pagehost.h"
 #include "shop/settings.h"
@@ -431,8 +432,8 @@ void Tfpreview::MenuItem7Click()
         const QStringList ids = applySelection(s.ADOQ, false);
         RMReport1.bind(kDataSet1, &s.ADOQ);
         ADOQfz.close();
-        ADOQfz.setSql(s.xssheettype != 0 ? QStringLiteral("select * from  khghs WHERE peotype='1' ")
-                                         : QStringLiteral("select * from  khghs WHERE   peotype='2' "));
+        ADOQfz.setSql(
+            query::partyBookRowsSql(s.xssheettype != 0 ? query::TradeKind::Sales : query::TradeKind::Purchases));
         ADOQfz.open();
         RMReport1.bind(kDataSet2, &ADOQfz);
         if (!loadTemplate(choice.file))
@@ -463,8 +464,8 @@ void Tfpreview::N27Click()
         applySelection(s.ADOQ, false);
         RMReport1.bind(kDataSet1, &s.ADOQ);
         ADOQfz.close();
-        ADOQfz.setSql(s.xssheettype != 0 ? QStringLiteral("select * from  khghs WHERE peotype='1' ")
-                                         : QStringLiteral("select * from  khghs WHERE   peotype='2' "));
+        ADOQfz.setSql(
+            query::partyBookRowsSql(s.xssheettype != 0 ? query::TradeKind::Sales : query::TradeKind::Purchases));
         ADOQfz.open();
         RMReport1.bind(kDataSet2, &ADOQfz);
         if (!loadTemplate(choice.file))
