@@ -2,6 +2,8 @@
 
 #include "platform/jet/jet.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <cmath>
 
@@ -16,6 +18,17 @@ constexpr int kKeptPages = 8;
 constexpr int kMeasuredTexts = 1 << 16;  // per memo; then counted afresh
 
 const std::vector<int> kNoRows;
+
+constexpr double kSmallestFigure = 3;  // points: a figure shrinks no further
+
+// A number as a memo shows it: sign, currency sign, figures with thousands
+// separators, a decimal part, a percent sign; one line.
+bool isFigure(const QString& text)
+{
+    static const QRegularExpression figure(
+        QStringLiteral("^\\s*[-+]?[￥¥$]?[-+]?(\\d[\\d,]*(\\.\\d*)?|\\.\\d+)%?\\s*$"));
+    return !text.isEmpty() && text.size() < 64 && figure.match(text).hasMatch();
+}
 
 bool isFooter(BandType t)
 {
@@ -766,12 +779,23 @@ PageItem textItem(const ReportObject& o, const QRectF& r, const QString& text)
     it.lineWidth = o.frame.width;
     const QRectF inner = r.adjusted(kPadX, kPadY, -kPadX, -kPadY);
     std::vector<std::pair<QString, double>> lines;
-    if (!text.isEmpty())
+    if (!o.wordWrap && isFigure(text)) {
+        // A number is never cut: on its one line it takes a smaller font when
+        // its box is too narrow.
+        double w = TextMetrics::width(it.font, text);
+        while (w > inner.width() + kEps && it.font.size > kSmallestFigure) {
+            const double size = std::floor(it.font.size * inner.width() / w * 4) / 4;
+            it.font.size = std::max(kSmallestFigure, std::min(size, it.font.size - 0.25));
+            w = TextMetrics::width(it.font, text);
+        }
+        lines.emplace_back(text, w);
+    } else if (!text.isEmpty()) {
         for (const QString& para : text.split(QLatin1Char('\n')))
             for (auto& l : TextMetrics::breakLines(o.font, para, inner.width(), o.wordWrap))
                 lines.push_back(std::move(l));
-    const double lh = TextMetrics::lineHeight(o.font);
-    const double asc = TextMetrics::ascent(o.font);
+    }
+    const double lh = TextMetrics::lineHeight(it.font);
+    const double asc = TextMetrics::ascent(it.font);
     const double total = double(lines.size()) * lh;
     // Text taller than its box starts at the top, so its first lines show.
     double top = inner.top();

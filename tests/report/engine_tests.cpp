@@ -558,6 +558,61 @@ TEST_F(Prepare, StretchingMemoGrowsItsBandAndWrapsWithinItsWidth)
     EXPECT_LE(t2->runs[0].baseline.y(), t2->rect.bottom());
 }
 
+// A figure too wide for its box takes a smaller font on its one line instead
+// of losing its first digits; a text that is no figure keeps its font.
+TEST_F(Prepare, FiguresShrinkToTheirBoxNeverClipped)
+{
+    const struct {
+        const char* text;
+        double width;
+        HAlign align;
+        bool shrinks;
+    } cases[] = {
+        {"3516159.5", 12, HAlign::Right, true},
+        {"97103177.45", 14, HAlign::Right, true},
+        {"-1,234,567,890.00", 20, HAlign::Center, true},
+        {"￥12345678.90", 15, HAlign::Left, true},
+        {"12.5%", 8, HAlign::Right, true},
+        {"97103177.45", 40, HAlign::Right, false},   // room enough
+        {"客户甲乙丙丁戊己庚", 12, HAlign::Left, false},  // words are clipped as before
+        {"KL001-97103177", 12, HAlign::Right, false},
+    };
+    Template t;
+    std::vector<ReportObject> memos;
+    double y = 0;
+    int i = 0;
+    for (const auto& c : cases) {
+        ReportObject m = memo(QStringLiteral("m%1").arg(i++), QString::fromUtf8(c.text), QRectF(0, y, c.width, 6));
+        m.font.size = 9;
+        m.font.bold = true;
+        m.hAlign = c.align;
+        memos.push_back(m);
+        y += 8;
+    }
+    t.bands.push_back(band(BandType::ReportTitle, QStringLiteral("ReportTitle1"), y, memos));
+    Report r;
+    r.templ() = t;
+    auto p = r.prepare();
+    ASSERT_NE(p, nullptr) << r.errorString().toStdString();
+    i = 0;
+    for (const auto& c : cases) {
+        const PageItem* it = p->page(0).find(QStringLiteral("m%1").arg(i++));
+        ASSERT_NE(it, nullptr);
+        SCOPED_TRACE(c.text);
+        ASSERT_EQ(it->runs.size(), 1u);
+        EXPECT_EQ(it->runs[0].text, QString::fromUtf8(c.text));
+        EXPECT_EQ(it->font.size < 9, c.shrinks) << it->font.size;
+        if (!c.shrinks)
+            continue;
+        EXPECT_GE(it->runs[0].baseline.x(), it->rect.left());
+        EXPECT_LE(it->runs[0].baseline.x() + it->runs[0].width, it->rect.right() + 1e-6);
+        EXPECT_NEAR(it->runs[0].width, TextMetrics::width(it->font, it->runs[0].text), 1e-9);
+        FontSpec larger = it->font;  // no smaller than it has to be
+        larger.size += 0.5;
+        EXPECT_GT(TextMetrics::width(larger, it->runs[0].text), it->rect.width() - 1.0);
+    }
+}
+
 // Texts on both sides of every line boundary of the widths below: each
 // prefix of a mixed text, then the awkward ones, then repeats.
 QStringList wrapTexts()
