@@ -424,7 +424,7 @@ TEST_F(ReportWindow, ThePrintIsSpacedWrappedAndPaginated)
 TEST_F(ReportWindow, PdfTextReadsBackAsPrinted)
 {
     TFrmDRBG* w = open();
-    const QString line = QStringLiteral("DS32 1.25L 金额 客户 日期 食 入 一");
+    const QString line = QStringLiteral("DS32 1.25L 金额 客户 日期 食 入 一 胶州路一号店 ～／");
     report(QStringLiteral("2026-12-12 10:20:00"), line, QString(), QStringLiteral("商品编码KL001,规格0.5mm,重复"));
     const QString pdf = dir.filePath(QStringLiteral("报告.pdf"));
     ASSERT_TRUE(printToPdf(w, pdf));

@@ -597,7 +597,7 @@ TEST_F(GridPrint, WritesPdfPagesWithTheirText)
 // face and in the design's own faces of the title and footer.
 TEST_F(GridPrint, PdfTextReadsBackAsPrinted)
 {
-    const QString line = QStringLiteral("DS32 1.25L 金额 客户 日期 食 入 一");
+    const QString line = QStringLiteral("DS32 1.25L 金额 客户 日期 食 入 一 胶州路一号店 ～／");
     db.execute(QStringLiteral("create table goods (编码 TEXT, 规格 TEXT, 名称 TEXT)"));
     db.execute(QStringLiteral("insert into goods values ('KL001', '1.25L', ?)"), {line});
     db.execute(QStringLiteral("insert into goods values ('P000087', '0.5mm', '人用大山')"));

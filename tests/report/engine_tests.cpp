@@ -1,6 +1,7 @@
 // The report engine: templates and their files, expressions, preparation into pages.
 #include "report_fixture.h"
 
+#include "tests/common/gb2312.h"
 #include "tests/common/pdftext.h"
 
 #include "platform/report/expr.h"
@@ -947,7 +948,7 @@ TEST_F(Prepare, PdfHoldsTheRequestedPages)
 // face a template may name.
 TEST_F(Prepare, PdfTextReadsBackAsPrinted)
 {
-    const QString line = QStringLiteral("DS32 1.25L 金额 客户 日期 食 入 一");
+    const QString line = QStringLiteral("DS32 1.25L 金额 客户 日期 食 入 一 宝华考试专用胶带 ～／");
     const struct {
         const char* name;
         QString family;
@@ -987,6 +988,56 @@ TEST_F(Prepare, PdfTextReadsBackAsPrinted)
     EXPECT_TRUE(bytes.contains("NotoSansCJKsc"));
     for (const char* other : {"NotoSansCJKjp", "NotoSansCJKtc", "DejaVu"})
         EXPECT_FALSE(bytes.contains(other)) << other;
+}
+
+// Every character of GB2312, the full-width forms and the look-alikes that
+// share a glyph with one of them read back from the PDF as themselves, in the
+// regular and the bold face.
+TEST_F(Prepare, EveryGb2312CharacterReadsBackAsItself)
+{
+    QString all = testpdf::gb2312Characters();
+    for (char16_t c = 0xFF01; c <= 0xFF5E; ++c)
+        all += QChar(c);
+    for (char16_t c = 0xFFE0; c <= 0xFFE6; ++c)
+        all += QChar(c);
+    // 胶 and 㬵, ～ and 〜, ／ and ∕, 〈〉 and 〈〉, ・ and ·, 壿 and 墫 share glyphs.
+    all += QStringLiteral("胶㬵～\u301C／\u2215〈〉\u2329\u232A・\u00B7壿墫幐曶槩");
+    all.remove(QChar(0x3000));  // a space: read back below between two characters
+    MemoryTable lines({QStringLiteral("text")});
+    for (qsizetype i = 0; i < all.size(); i += 30)
+        lines.append({all.mid(i, 30)});
+    lines.append({QStringLiteral("甲\u3000乙")});
+    lines.setCurrentRow(0);
+    for (bool bold : {false, true}) {
+        SCOPED_TRACE(bold ? "bold" : "regular");
+        ReportObject m = memo(QStringLiteral("vText"), QStringLiteral("[RMDBDataSet1.\"text\"]"), QRectF(0, 0, 190, 6));
+        m.font.bold = bold;
+        Template t;
+        t.bands.push_back(band(BandType::MasterData, QStringLiteral("MasterData1"), 6, {m}, QStringLiteral("RMDBDataSet1")));
+        Report r;
+        r.templ() = t;
+        r.bind(QStringLiteral("RMDBDataSet1"), &lines);
+        const QString file = path(bold ? "gb-bold.pdf" : "gb.pdf");
+        ASSERT_TRUE(r.exportPdf(file)) << r.errorString().toStdString();
+        QString error;
+        const QString text = testpdf::pdfText(file, false, &error);
+        ASSERT_FALSE(text.isEmpty()) << error.toStdString();
+        const QStringList read = QString(text).remove(QLatin1Char('\f')).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        ASSERT_EQ(read.size(), lines.rowCount()) << text.toStdString();
+        // pdftotext turns every kind of space into a blank; pdftohtml keeps it.
+        EXPECT_TRUE(testpdf::pdfXml(file).contains(QStringLiteral("甲\u3000乙")));
+        for (int i = 0; i + 1 < lines.rowCount(); ++i) {
+            const QString want = lines.text(i, 0);
+            if (read[i] == want)
+                continue;
+            QString wrong;
+            for (qsizetype k = 0; k < std::min(want.size(), read[i].size()); ++k)
+                if (want[k] != read[i][k])
+                    wrong += QStringLiteral(" U+%1→U+%2").arg(want[k].unicode(), 4, 16, QLatin1Char('0'))
+                                 .arg(read[i][k].unicode(), 4, 16, QLatin1Char('0'));
+            ADD_FAILURE() << want.toStdString() << " reads as " << read[i].toStdString() << wrong.toStdString();
+        }
+    }
 }
 
 }  // namespace
