@@ -93,7 +93,9 @@ private:
     QStringList applySelection(jet::Dataset& ds, bool stock);
     void fillDebts(const QStringList& ids);
     bool loadTemplate(const QString& file);
-    void preview();
+    // documentTitle: the name a print to a file is proposed under (before the
+    // date); empty: the report's title.
+    void preview(const QString& documentTitle = QString());
     void resetTab();
     void upgradeSalesReport();
     void upgradeSalesVoucher();

@@ -546,6 +546,22 @@ void Engine::beginPage(int index, const Pos& p)
         c.row = -1;
 }
 
+std::vector<Engine::Inst> Engine::reprinted(const Pos& p)
+{
+    std::vector<Inst> out;
+    if (master_ < 0 || !t_.bands[size_t(master_)].reprint)
+        return out;
+    if (p.stage == SDetailHead) {
+        if (!details(p.m).empty())
+            out.push_back({master_, p.m, -1, -1, false});
+    } else if (p.stage == SDetail && p.k < int(details(p.m).size())) {
+        out.push_back({master_, p.m, -1, -1, false});
+        if (detailHeader_ >= 0)
+            out.push_back({detailHeader_, p.m, -1, -1, false});
+    }
+    return out;
+}
+
 // ---------------------------------------------------------------- heights
 
 double Engine::bandHeight(int band)
@@ -615,6 +631,8 @@ bool Engine::paginate(const std::function<bool(int, int)>& progress)
             }
         for (int h : pageHeaders_)
             y += t_.bands[size_t(h)].height;
+        for (const Inst& in : reprinted(pos))
+            y += instanceHeight(in, t_.bands[size_t(in.band)].type);
         const double limit = bottom - footers;
         bool more = false;
         for (;;) {
@@ -688,6 +706,8 @@ const Page& Engine::page(int index)
             place(t, top, BandType::ReportTitle);
     for (int h : pageHeaders_)
         place(h, top, BandType::PageHeader);
+    for (const Inst& in : reprinted(rec.start))
+        place(in.band, in, t_.bands[size_t(in.band)].type);
     for (const Inst& in : insts)
         place(in.band, in, t_.bands[size_t(in.band)].type);
     double footers = 0;
@@ -715,7 +735,11 @@ void Engine::layoutBand(int band, double y, double height, Page& page)
     for (size_t k = 0; k < b.objects.size(); ++k) {
         const ReportObject& o = b.objects[k];
         QRectF r = o.rect.translated(x0, y);
-        if (o.stretch && height > b.height + kEps)
+        // A stretched row takes along every cell that reaches its bottom, so
+        // the frames of its other cells stay closed.
+        const bool reachesBottom = o.rect.bottom() >= b.height - kEps && o.rect.height() > kEps &&
+                                   (o.kind != ObjectKind::Line || o.rect.width() < kEps);
+        if ((o.stretch || reachesBottom) && height > b.height + kEps)
             r.setHeight(std::max(o.rect.height(), height - o.rect.y()));
         switch (o.kind) {
         case ObjectKind::Memo:

@@ -461,6 +461,72 @@ TEST_F(Prepare, MastersWithTheirDetailsEachOnTheirOwnPage)
     EXPECT_EQ(p->page(0).findAll(QStringLiteral("mParty")).size(), 2u);
 }
 
+// A master whose detail rows run over pages is printed again, with the detail
+// header, at the top of each page they run onto, and the rows still fit.
+TEST_F(Prepare, MasterReprintedOverItsDetailRowsOnLaterPages)
+{
+    MemoryTable masters({QStringLiteral("客户")});
+    masters.append({QStringLiteral("甲")});
+    masters.append({QStringLiteral("乙")});
+    masters.setCurrentRow(0);
+    MemoryTable details({QStringLiteral("客户"), QStringLiteral("商品名称")});
+    for (int i = 0; i < 25; ++i)
+        details.append({QStringLiteral("甲"), QStringLiteral("甲货%1").arg(i)});
+    details.append({QStringLiteral("乙"), QStringLiteral("乙货")});
+    details.setCurrentRow(0);
+    Template t;
+    t.page.paper = QStringLiteral("Custom");
+    t.page.width = 150;
+    t.page.height = 100;
+    t.bands.push_back(band(BandType::PageHeader, QStringLiteral("PageHeader1"), 8, {memo(QStringLiteral("pTitles"), QStringLiteral("客户"))}));
+    Band m = band(BandType::MasterData, QStringLiteral("MasterData1"), 7,
+                  {memo(QStringLiteral("mParty"), QStringLiteral("[RMDBDataSet1.\"客户\"]"), QRectF(0, 0, 60, 7))},
+                  QStringLiteral("RMDBDataSet1"));
+    m.reprint = true;
+    t.bands.push_back(m);
+    t.bands.push_back(band(BandType::DetailHeader, QStringLiteral("DetailHeader1"), 6, {memo(QStringLiteral("dHead"), QStringLiteral("商品名称"))}));
+    Band d = band(BandType::DetailData, QStringLiteral("DetailData1"), 6,
+                  {memo(QStringLiteral("dName"), QStringLiteral("[RMDBDataSet2.\"商品名称\"]"))}, QStringLiteral("RMDBDataSet2"));
+    d.masterLink = QStringLiteral("客户=客户");
+    t.bands.push_back(d);
+    Report r;
+    r.templ() = t;
+    r.bind(QStringLiteral("RMDBDataSet1"), &masters);
+    r.bind(QStringLiteral("RMDBDataSet2"), &details);
+    for (bool reprint : {true, false}) {
+        SCOPED_TRACE(reprint);
+        r.templ().findBand(QStringLiteral("MasterData1"))->reprint = reprint;
+        auto p = r.prepare();
+        ASSERT_NE(p, nullptr) << r.errorString().toStdString();
+        ASSERT_GE(p->pageCount(), 3);
+        QStringList names;
+        for (int i = 0; i < p->pageCount(); ++i) {
+            const Page& page = p->page(i);
+            QStringList order;  // the page's memos from the top
+            for (const PageItem& it : page.items) {
+                EXPECT_LE(it.rect.bottom(), 100 - 10 + 1e-6) << it.text.toStdString();
+                order << it.object;
+            }
+            for (const PageItem* it : page.findAll(QStringLiteral("dName")))
+                names << it->text;
+            if (i == 0)
+                continue;
+            const bool within = !page.findAll(QStringLiteral("dName")).empty() &&
+                                page.findAll(QStringLiteral("dName")).front()->text.startsWith(QStringLiteral("甲"));
+            if (!within)
+                continue;
+            if (reprint) {
+                EXPECT_EQ(order.mid(0, 4), (QStringList{"pTitles", "mParty", "dHead", "dName"})) << i;
+                EXPECT_EQ(page.find(QStringLiteral("mParty"))->text, QStringLiteral("甲"));
+            } else {
+                EXPECT_EQ(order.mid(0, 2), (QStringList{"pTitles", "dName"})) << i;
+            }
+        }
+        EXPECT_EQ(names.size(), 26);  // every row once
+        EXPECT_EQ(names.last(), QStringLiteral("乙货"));
+    }
+}
+
 // The voucher: rows of two customers, a page per customer through the group
 // header, and each page's party row picked by the page-start callback.
 TEST_F(Prepare, PageStartCallbackPicksEachPagesParty)
@@ -533,7 +599,18 @@ TEST_F(Prepare, StretchingMemoGrowsItsBandAndWrapsWithinItsWidth)
     next.stretch = true;
     // Two lines in a box of one: the first line shows rather than two halves.
     ReportObject tight = memo(QStringLiteral("vTight"), QStringLiteral("第一行\n第二行"), QRectF(60, 0, 20, 5));
-    t.bands.push_back(band(BandType::MasterData, QStringLiteral("MasterData1"), 6, {name, next, tight}, QStringLiteral("RMDBDataSet1")));
+    // A framed figure cell that does not stretch still reaches the row's bottom.
+    ReportObject amount = memo(QStringLiteral("vAmount"), QStringLiteral("[RMDBDataSet1.\"合计\"]"), QRectF(80, 0, 20, 6));
+    amount.frame = name.frame;
+    ReportObject side;
+    side.kind = ObjectKind::Line;
+    side.name = QStringLiteral("vSide");
+    side.rect = QRectF(100, 0, 0, 6);
+    ReportObject under = side;
+    under.name = QStringLiteral("vUnder");
+    under.rect = QRectF(0, 6, 100, 0);
+    t.bands.push_back(band(BandType::MasterData, QStringLiteral("MasterData1"), 6, {name, next, tight, amount, side, under},
+                           QStringLiteral("RMDBDataSet1")));
     Report r;
     r.templ() = t;
     r.bind(QStringLiteral("RMDBDataSet1"), &ds);
@@ -545,6 +622,14 @@ TEST_F(Prepare, StretchingMemoGrowsItsBandAndWrapsWithinItsWidth)
     EXPECT_GT(names[0]->runs.size(), 1u);
     EXPECT_GT(names[0]->rect.height(), 6);
     EXPECT_EQ(parties[0]->rect.height(), names[0]->rect.height());  // the row's cells stay one height
+    const auto amounts = p->page(0).findAll(QStringLiteral("vAmount"));
+    ASSERT_EQ(amounts.size(), 2u);
+    EXPECT_DOUBLE_EQ(amounts[0]->rect.height(), names[0]->rect.height());
+    EXPECT_DOUBLE_EQ(amounts[1]->rect.height(), 6);
+    EXPECT_DOUBLE_EQ(p->page(0).find(QStringLiteral("vSide"))->p2.y(), names[0]->rect.bottom());
+    const PageItem* bottomLine = p->page(0).find(QStringLiteral("vUnder"));
+    EXPECT_DOUBLE_EQ(bottomLine->p1.y(), bottomLine->p2.y());  // a line along the bottom stays level
+    EXPECT_DOUBLE_EQ(p->page(0).find(QStringLiteral("vTight"))->rect.height(), 5);  // short of the bottom: kept
     EXPECT_DOUBLE_EQ(names[1]->rect.top(), names[0]->rect.bottom());
     QString joined;
     for (const TextRun& run : names[0]->runs) {

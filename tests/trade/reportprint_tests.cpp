@@ -160,6 +160,7 @@ TEST_F(Selection, FiltersAreSetsNotText)
 // What a preview showed.
 struct Shown {
     int pages = 0;
+    QString document;  // the name a print to a file is proposed under
     std::vector<QStringList> texts;  // per page
     QString memo(const QString& name, int page = 0) const { return memos[size_t(page)].value(name); }
     std::vector<QMap<QString, QString>> memos;  // first item of each object per page
@@ -221,6 +222,7 @@ protected:
         modal.then([&](QDialog* d) {
             if (auto* p = qobject_cast<report::ReportPreview*>(d)) {
                 s.pages = p->prepared()->pageCount();
+                s.document = p->documentTitle();
                 for (int i = 0; i < s.pages; ++i) {
                     const report::Page& page = p->prepared()->page(i);
                     s.texts.push_back(page.texts());
@@ -319,6 +321,7 @@ TEST_F(ReportPrint, VouchersOfTwoCustomersOnTheirOwnPages)
     // The debts are those of the customer of the list's first row: O'Neil.
     EXPECT_EQ(s.memo(QStringLiteral("Mljqk"), 0), QStringLiteral("4"));
     EXPECT_TRUE(s.texts[1].contains(QStringLiteral("2/2")));
+    EXPECT_EQ(s.document, QStringLiteral("商品销售单-O'Neil等"));
     EXPECT_EQ(lists().ADOQ.recordCount(), 3);
     EXPECT_EQ(fpreview->xssheettype, 1);
 
@@ -343,6 +346,12 @@ TEST_F(ReportPrint, SelectedVoucherRowOfOneCustomerWithAQuoteInTheName)
     EXPECT_EQ(s.memo(QStringLiteral("Mljqk")), QStringLiteral("10"));
     EXPECT_FALSE(errorShown());
     EXPECT_EQ(lists().ADOQ.recordCount(), 3);
+    // Another customer's voucher of the same day is another file.
+    EXPECT_EQ(s.document, QStringLiteral("商品销售单-O'Neil"));
+    selectRowsWithMemo(sales()->DBGridEh2, {QStringLiteral("w1")});
+    const Shown w = print(Cmd::MenuItem7Click);
+    ASSERT_EQ(w.pages, 1);
+    EXPECT_EQ(w.document, QStringLiteral("商品销售单-王五"));
 }
 
 TEST_F(ReportPrint, DesignerChangeShowsOnTheNextVoucher)

@@ -348,7 +348,8 @@ def master_detail(title, link, master, detail, landscape=True):
         "bands": [
             title_band(width, title, names),
             band("PageHeader", "PageHeader1", 8, row(master, "RMDBDataSet1", 8, True, True)),
-            band("MasterData", "MasterData1", 7, row(master, "RMDBDataSet1", 7, True, False), dataset="RMDBDataSet1"),
+            band("MasterData", "MasterData1", 7, row(master, "RMDBDataSet1", 7, True, False), dataset="RMDBDataSet1",
+                 reprint=True),
             band("DetailHeader", "DetailHeader1", 6.5, row(detail, "RMDBDataSet2", 6.5, False, True)),
             band("DetailData", "DetailData1", 6, row(detail, "RMDBDataSet2", 6, False, False),
                  dataset="RMDBDataSet2", masterLink=link),
