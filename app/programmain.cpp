@@ -18,8 +18,7 @@
 int ProgramMain(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("brimvale"));
-    QApplication::setApplicationDisplayName(ApplicationTitle);
+    NameApplication();
     os::initProgramFolder(argc, argv);
     forms::useChineseFace();
     forms::keepWindowsOnScreen();

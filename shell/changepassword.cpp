@@ -16,24 +16,50 @@ const QString kValue = QStringLiteral("SuperUserpass");
 
 QString ReadSuperUserPassword()
 {
-    return os::readRegistryString(kKey, kValue, QString());
+    return os::readMachineString(kKey, kValue).value;
 }
 
 bool SuperUserPasswordMatches(const QString& typed)
 {
-    const QString stored = ReadSuperUserPassword();
-    if (os::isPasswordHash(stored))
-        return os::verifyPassword(typed, stored);
-    return typed == stored;
+    const os::MachineValue stored = os::readMachineString(kKey, kValue);
+    switch (stored.state) {
+    case os::MachineValue::Absent:
+        return typed.isEmpty();
+    case os::MachineValue::Unreadable:
+        // Another account's shop: its password is unknown here, so it is no empty one.
+        return false;
+    case os::MachineValue::Present:
+        break;
+    }
+    if (os::isPasswordHash(stored.value))
+        return os::verifyPassword(typed, stored.value);
+    return typed == stored.value;
 }
 
-void StoreSuperUserPassword(const QString& plain)
+bool StoreSuperUserPassword(const QString& plain)
 {
     // An empty password is kept as no value, as on a fresh installation.
     if (plain.isEmpty())
-        os::removeRegistryValue(kKey, kValue);
-    else
-        os::writeRegistryString(kKey, kValue, os::hashPassword(plain));
+        return os::removeMachineValue(kKey, kValue);
+    return os::writeMachineString(kKey, kValue, os::hashPassword(plain));
+}
+
+void MoveSuperUserPasswordToShop()
+{
+    os::keepMachineValuesPrivate();
+    if (!os::registryValueExists(kKey, kValue))
+        return;
+    const os::MachineValue shop = os::readMachineString(kKey, kValue);
+    if (shop.state == os::MachineValue::Unreadable)
+        return;
+    if (shop.state == os::MachineValue::Absent) {
+        const QString old = os::readRegistryString(kKey, kValue);
+        const QString hash = old.isEmpty() || os::isPasswordHash(old) ? old : os::hashPassword(old);
+        if (!hash.isEmpty() && !os::writeMachineString(kKey, kValue, hash))
+            return;  // kept where it was until the shop's file takes it
+    }
+    // The shop's own value holds; an account's copy is only a stale secret.
+    os::removeRegistryValue(kKey, kValue);
 }
 
 TFrm_changepassword::TFrm_changepassword(QWidget* parent) : QDialog(parent)
@@ -68,10 +94,8 @@ void TFrm_changepassword::But_okClick()
         Edit_oldPassword->setFocus();
         return;
     }
-    try {
-        StoreSuperUserPassword(Edit_newPassword->text().trimmed());
-    } catch (const std::exception& e) {
-        forms::showException(e);
+    if (!StoreSuperUserPassword(Edit_newPassword->text().trimmed())) {
+        forms::showMessage(QStringLiteral("超级用户密码保存失败，请检查程序文件夹的写入权限！"), QStringLiteral("提示"));
         return;
     }
     forms::showMessage(QStringLiteral("超级用户密码修改成功！"), QStringLiteral("提示"));

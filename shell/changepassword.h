@@ -1,5 +1,6 @@
 // Changing the super user's password. The new password is kept as a salted hash
-// in the SuperUserpass value; the sign-in check accepts it.
+// in the shop's per-machine SuperUserpass value (beside filename.ini), so it
+// holds for every OS account and goes with a copy of the program folder.
 #pragma once
 
 #include <QDialog>
@@ -23,6 +24,12 @@ public:
 
 // The super user's stored password: a hash, an older clear text, or empty.
 QString ReadSuperUserPassword();
-// True when `typed` is the super user's password (empty when none is stored).
+// True when `typed` is the super user's password: empty when none is stored,
+// never when the shop's file cannot be read by this account.
 bool SuperUserPasswordMatches(const QString& typed);
-void StoreSuperUserPassword(const QString& plain);
+// False when the shop's file cannot be written.
+bool StoreSuperUserPassword(const QString& plain);
+// Earlier versions kept the password in the account's own configuration: it
+// moves to the shop (hashed) unless the shop already has one, and leaves the
+// account either way.
+void MoveSuperUserPasswordToShop();

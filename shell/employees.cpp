@@ -20,6 +20,7 @@
 #include "shell/login.h"
 #include "shop/context.h"
 #include "shop/pagehost.h"
+#include "db/widths.h"
 
 namespace {
 
@@ -127,6 +128,8 @@ EmployeePage::EmployeePage(PageHost& host, QWidget* sheet) : ShopPage(host, shee
     Edit_userPass = new QLineEdit(pan_usermaneage);
     Edit_userPass->setObjectName(QStringLiteral("Edit_userPass"));
     Edit_userPass->setEchoMode(QLineEdit::Password);
+    Edit_userId->setMaxLength(db::TextWidth(QStringLiteral("userinfo"), QStringLiteral("userId")));
+    Edit_userName->setMaxLength(db::TextWidth(QStringLiteral("userinfo"), QStringLiteral("userName")));
 
     Group_UserRight = new QGroupBox(QStringLiteral("该员工享有权限"), pan_usermaneage);
     Group_UserRight->setObjectName(QStringLiteral("Group_UserRight"));

@@ -5,9 +5,15 @@
 #include "platform/forms/dialogs.h"
 #include "platform/os/programs.h"
 #include "platform/os/singleinstance.h"
+#include "shell/login.h"
 #include "shell/shopmanage.h"
 
 const QString InstanceName = QStringLiteral("Corrandel");
+
+void NameApplication()
+{
+    QCoreApplication::setApplicationName(ApplicationTitle);
+}
 
 bool CheckSingleInstance(os::InstanceChannel& channel, const QString& name)
 {

@@ -10,6 +10,11 @@ class InstanceChannel;
 // The per-user channel name of the running copy.
 extern const QString InstanceName;
 
+// Gives the application its title as its own name. Only that: a display name
+// would be appended to every window's and message box's caption by the desktop
+// (" — Corrandel"), and each window shows its own caption alone.
+void NameApplication();
+
 // Refuses a second copy with the message that fits what the first copy shows and
 // returns false; otherwise makes `channel` the first copy's and returns true.
 bool CheckSingleInstance(os::InstanceChannel& channel, const QString& name = InstanceName);

@@ -86,6 +86,7 @@ Tfrmjxclogin::~Tfrmjxclogin()
 void Tfrmjxclogin::FormCreate()
 {
     setWindowTitle(ProgramCaption);
+    MoveSuperUserPasswordToShop();
     CreateDataModule();
     try {
         const bool created = PrepareDatabaseFile();

@@ -6,6 +6,7 @@ check=$(dirname "$0")/layers.sh
 work=$(mktemp -d); trap 'rm -rf "$work"' EXIT
 failed=0
 # expect <exit code>[:<words the report must hold>] <what> [<file> <text>]...
+# A text "-> <target>" makes the file a symlink to <target>.
 expect() {
   local want=${1%%:*} words=
   case $1 in *:*) words=${1#*:} ;; esac
@@ -15,7 +16,10 @@ expect() {
   mkdir -p "$tree"/{app,shell,trade,accounts/money,panels,shop,query,db} "$tree"/platform/{jet,os,forms,sms,report}
   while [ $# -gt 1 ]; do
     mkdir -p "$(dirname "$tree/$1")"
-    printf '%s\n' "$2" >> "$tree/$1"
+    case $2 in
+      "-> "*) ln -s "${2#-> }" "$tree/$1" ;;
+      *) printf '%s\n' "$2" >> "$tree/$1" ;;
+    esac
     shift 2
   done
   bash "$check" "$tree" > "$work/out"
@@ -62,5 +66,33 @@ expect "1:upward link" "an upward link" \
 expect "1:unused link" "an unused link" \
   panels/CMakeLists.txt "$(lib brim_panels)" panels/CMakeLists.txt 'target_link_libraries(brim_panels PUBLIC brim_os)' \
   platform/os/CMakeLists.txt "$(lib brim_os)"
+# Spellings that hide an edge from a plain reading of the include lines.
+expect "1:upward include" "an .ipp file"               trade/a.ipp '#include "shell/shopmanage.h"'
+expect "1:upward include" "a comment before the path"  trade/a.cpp '#include /* the frame */ "shell/shopmanage.h"'
+expect "1:not spelled out" "a macro include"           trade/a.cpp '#define FRAME "shell/shopmanage.h"' trade/a.cpp '#include FRAME'
+expect "1:upward include" "a symlinked header"         shell/shopmanage.h '#pragma once' trade/frame.h '-> ../shell/shopmanage.h' \
+                                                        trade/a.cpp '#include "trade/frame.h"'
+expect "1:upward include" "a symlinked folder"         shell/shopmanage.h '#pragma once' trade/up '-> ../shell' \
+                                                        trade/a.cpp '#include "trade/up/shopmanage.h"'
+expect "1:upward include" "a source linked into a lower folder" trade/x.cpp '#include "panels/shoppage.h"' \
+                                                        shop/y.cpp '-> ../trade/x.cpp'
+expect "1:include directory naming a program folder" "an include directory added to a target" \
+  trade/CMakeLists.txt "$(lib brim_trade)" trade/CMakeLists.txt 'target_include_directories(brim_trade PRIVATE ${CMAKE_SOURCE_DIR}/shell)'
+expect "1:include directory naming a program folder" "a relative include directory" \
+  trade/CMakeLists.txt 'include_directories(../shell)'
+expect 0 "the root and outside folders as include directories" \
+  CMakeLists.txt 'include_directories(${CMAKE_SOURCE_DIR})' \
+  trade/CMakeLists.txt "$(lib brim_trade)" trade/CMakeLists.txt 'target_include_directories(brim_trade PRIVATE ${ZINT_INCLUDE_DIR} /usr/include/x)'
+expect "1:named through a variable" "a link through a variable" \
+  trade/CMakeLists.txt "$(lib brim_trade)" trade/CMakeLists.txt 'set(FRAME brim_shell)' \
+  trade/CMakeLists.txt 'target_link_libraries(brim_trade PUBLIC ${FRAME})' shell/CMakeLists.txt "$(lib brim_shell)"
+expect "1:named through a variable" "a link through a list in the root" \
+  CMakeLists.txt 'list(APPEND FRAME brim_shell)' trade/CMakeLists.txt "$(lib brim_trade)"
+expect "1:generator expression" "a link through a generator expression" \
+  trade/CMakeLists.txt "$(lib brim_trade)" trade/CMakeLists.txt 'target_link_libraries(brim_trade PUBLIC $<$<BOOL:1>:brim_shell>)' \
+  shell/CMakeLists.txt "$(lib brim_shell)"
+expect 0 "outside libraries through variables" \
+  trade/CMakeLists.txt "$(lib brim_trade)" trade/CMakeLists.txt 'set(EXTRA ${ZINT_LIBRARY})' \
+  trade/CMakeLists.txt 'target_link_libraries(brim_trade PRIVATE ${EXTRA} $<$<BOOL:1>:Qt6::Widgets>)'
 [ $failed -eq 0 ] && echo "layer check refuses what points up, sideways or nowhere"
 exit $failed

@@ -5,6 +5,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "db/widths.h"
+#include "platform/forms/maxlength.h"
 #include "platform/forms/datagrid.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/skincontrols.h"
@@ -42,6 +44,10 @@ const EntrySide& trade::PurchaseEntrySide()
 
 void PurchasePage::wireEntry()
 {
+    limitEntryLengths();
+    for (auto [box, column] : {std::pair{Com_productClass, "商品大类"}, std::pair{Com_product, "商品名称"},
+                               std::pair{Com_model, "商品规格"}, std::pair{Com_number, "商品编码"}})
+        forms::limitLength(box, db::TextWidth(kPurchaseEntry.table, QString::fromUtf8(column)));
     connect(Button_in, &QPushButton::clicked, this, &PurchasePage::Button_inClick);
     connect(BtnEditRK, &QPushButton::clicked, this, &PurchasePage::BtnEditRKClick);
     connect(Button_del, &QPushButton::clicked, this, &PurchasePage::Button_delClick);

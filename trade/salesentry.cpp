@@ -5,6 +5,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "db/widths.h"
+#include "platform/forms/maxlength.h"
 #include "platform/forms/datagrid.h"
 #include "platform/forms/skincontrols.h"
 #include "trade/entrystore.h"
@@ -43,6 +45,8 @@ void SalesPage::wireEntry()
 {
     // Specifications are picked from the code's list, never typed.
     Edit_productmodul->setEditable(false);
+    limitEntryLengths();
+    forms::limitLength(Edit_productNumber, db::TextWidth(kSalesEntry.table, QStringLiteral("商品编码")));
     connect(cButton_in, &QPushButton::clicked, this, &SalesPage::cButton_inClick);
     connect(BtnEditCK, &QPushButton::clicked, this, &SalesPage::BtnEditCKClick);
     connect(cButton_del, &QPushButton::clicked, this, &SalesPage::cButton_delClick);

@@ -149,6 +149,7 @@ protected:
     void clearItemFields();
     void loadRowProduct(const trade::ListedRow& row) override;
     void rowLoaded(const trade::ListedRow&) override { customerDebtLines(); }
+    void partyHints() override { guarded([this] { customerDebtLines(); }); }
 
 private:
     void wireKeys();

@@ -14,12 +14,15 @@
 
 #include <cmath>
 
+#include "db/widths.h"
 #include "panels/confirmdelete.h"
 #include "platform/forms/datagrid.h"
 #include "platform/forms/dialogs.h"
+#include "platform/forms/maxlength.h"
 #include "platform/forms/skincontrols.h"
 #include "shop/rights.h"
 #include "shop/clock.h"
+#include "trade/entryhints.h"
 #include "trade/entrystore.h"
 #include "trade/tradepage.h"
 
@@ -143,6 +146,14 @@ void TradePage::setEntryWords(const ModeWords& w, bool returnAmounts)
 
 // ---------------------------------------------------------------- add, edit, delete
 
+void TradePage::limitEntryLengths()
+{
+    const EntrySide& e = entrySide();
+    forms::limitLength(partyCombo_, db::TextWidth(e.table, e.partyColumn));
+    forms::limitLength(handlerCombo_, db::TextWidth(e.table, e.handlerColumn));
+    forms::limitLength(memo_, db::TextWidth(e.table, QStringLiteral("备注")));
+}
+
 void TradePage::addEntry()
 {
     if (!CheckRight(context().rights.*side_.right))
@@ -157,11 +168,13 @@ void TradePage::addEntry()
     Amounts a;
     if (!checkEntry(false, &a) || !productCodeFree(false))
         return;
+    const trade::Product saved = product();
     if (!saveEntry(QString(), a))
         return;
     tell(mode() == 2 ? QStringLiteral("退货登记成功！") : entrySide().addedMessage);
     refreshAfterSave([this] { reloadList(); });
     guarded([this] { resetForNextItem(false); });
+    refreshHints(saved);
 }
 
 void TradePage::editEntry()
@@ -187,6 +200,7 @@ void TradePage::editEntry()
     if (!checkEntry(true, &a) || !productCodeFree(true))
         return;
     const QString id = s.selid;
+    const trade::Product saved = product();
     if (!saveEntry(id, a))
         return;
     if (mode() == 2) {
@@ -201,6 +215,7 @@ void TradePage::editEntry()
     }
     tell(QStringLiteral("修改成功！"));
     guarded([this] { resetForNextItem(true); });
+    refreshHints(saved);
 }
 
 void TradePage::deleteEntries()
@@ -237,6 +252,7 @@ void TradePage::deleteEntries()
     hideDeletedRows(ids);
     tell(entrySide().deletedMessage);
     s.selid.clear();
+    refreshHints(product());
 }
 
 bool TradePage::checkEntry(bool editing, Amounts* out)
@@ -348,6 +364,17 @@ void TradePage::refreshRowsKeeping(const QString& id)
         q.sort(sort);
     q.locate(QStringLiteral("id"), id);
     grid_->refresh();
+}
+
+void TradePage::refreshHints(const trade::Product& item)
+{
+    // The stock and debt the panel showed were read before this change: the
+    // cashier reads them to the customer next, so they are read again. The
+    // stock is the changed product's, also once the fields are cleared for the
+    // next item.
+    if (!item.code.isEmpty() || !item.product.isEmpty())
+        guarded([&] { trade::stockHint(&context().conn, entrySide(), stockLabel_, item.code, item.model); });
+    partyHints();
 }
 
 void TradePage::hideDeletedRows(const QStringList& ids)

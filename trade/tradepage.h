@@ -219,6 +219,9 @@ protected:
     virtual void resetForNextItem(bool afterEdit) = 0;    // after a save
     virtual void loadRowProduct(const trade::ListedRow& row) = 0;  // product and party of a clicked row
     virtual void rowLoaded(const trade::ListedRow&) {}
+    virtual void partyHints() {}
+    // The shared boxes take no more than their columns hold.
+    void limitEntryLengths();                          // the party's figures, after a save or delete
 
     // Builders for the subclasses' own fields.
     QLabel* addLabel(QGridLayout* grid, const QString& text, int row, int col, const char* name = nullptr);
@@ -297,6 +300,7 @@ private:
     void refreshAfterSave(const std::function<void()>& reload);
     void refreshRowsKeeping(const QString& id);
     void hideDeletedRows(const QStringList& ids);
+    void refreshHints(const trade::Product& item);
     QString amountWord() const;  // 进货 / 出货, or 退货 in mode 2
     bool amountFieldOk(QLineEdit* own);
     bool priceTimesQuantity(QString* out) const;

@@ -10,6 +10,8 @@
 #include "accounts/money/activitystore.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/named.h"
+#include "db/widths.h"
+#include "platform/forms/maxlength.h"
 
 using forms::named;
 
@@ -44,6 +46,8 @@ TFrmHdmc::TFrmHdmc(jet::Connection& conn, QWidget* parent)
     TreeView1->hide();
     Com_product = named(new QLineEdit, "Com_product");
     memo_rk = named(new QLineEdit, "memo_rk");
+    forms::limitLength(Com_product, db::TextWidth(QStringLiteral("hdmc"), QStringLiteral("活动名称")));
+    forms::limitLength(memo_rk, db::TextWidth(QStringLiteral("hdmc"), QStringLiteral("备注")));
     spSkinButton7 = named(new QPushButton(QStringLiteral("保存")), "spSkinButton7");
     spSkinButton1 = named(new QPushButton(QStringLiteral("退出")), "spSkinButton1");
     spSkinButton7->setAutoDefault(false);

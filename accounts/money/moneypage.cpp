@@ -37,6 +37,8 @@
 #include "shop/navhint.h"
 #include "shop/pagehost.h"
 #include "shop/settings.h"
+#include "db/widths.h"
+#include "platform/forms/maxlength.h"
 
 using forms::button;
 using forms::combo;
@@ -111,6 +113,9 @@ void MoneyPage::buildEntryPanel()
     SZDate = dateBox("SZDate");
     szjsr = combo("szjsr");
     szmm = named(new QLineEdit, "szmm");
+    for (auto [box, column] : {std::pair{ComHdmc, "活动名称"}, std::pair{comwldw, "往来单位"}, std::pair{szjsr, "经手人"}})
+        forms::limitLength(box, db::TextWidth(QStringLiteral("zjsz"), QString::fromUtf8(column)));
+    forms::limitLength(szmm, db::TextWidth(QStringLiteral("zjsz"), QStringLiteral("备注")));
 
     auto* fields = new QGridLayout;
     auto label = [](const QString& t) { return new QLabel(t); };

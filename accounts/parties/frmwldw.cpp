@@ -16,6 +16,7 @@
 #include "platform/forms/named.h"
 #include "platform/forms/skincontrols.h"
 #include "shop/context.h"
+#include "accounts/parties/partyboxes.h"
 
 using forms::named;
 
@@ -80,6 +81,7 @@ TFrmWLDW::TFrmWLDW(jet::Connection& conn, QWidget* parent)
     edPeoywy = named(new forms::SkinComboBox, "edPeoywy");
     EdPeowww = edit("EdPeowww");
     MemoPeoMemo = edit("MemoPeoMemo");
+    parties::limitPartyLengths(*this);
     auto* g3 = new QGridLayout(spSkinGroupBox3);
     const std::pair<QWidget*, QWidget*> others[] = {
         {new QLabel(QStringLiteral("职务")), edpeojob},      {new QLabel(QStringLiteral("性别")), edpeosex},

@@ -34,6 +34,7 @@
 #include "shop/navhint.h"
 #include "shop/pagehost.h"
 #include "shop/settings.h"
+#include "accounts/parties/partyboxes.h"
 
 using forms::button;
 using forms::named;
@@ -132,6 +133,7 @@ void PartiesPage::buildEntryPanel()
     MemoPeoMemo = edit("MemoPeoMemo");
     for (forms::SkinComboBox* c : {edpeosex, edpeojob, edPeoywy})
         c->setMinimumContentsLength(6);
+    parties::limitPartyLengths(*this);
 
     auto* fields = new QGridLayout;
     auto label = [](const QString& text) { return new QLabel(text); };

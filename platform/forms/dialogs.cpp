@@ -113,7 +113,7 @@ QString fileDialog(DialogKind kind, const QString& caption, const QString& dir, 
 
 QString applicationTitle()
 {
-    return QGuiApplication::applicationDisplayName();
+    return QCoreApplication::applicationName();
 }
 
 void showMessage(const QString& text, const QString& caption, QWidget* parent)

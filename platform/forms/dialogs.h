@@ -17,7 +17,7 @@ namespace forms {
 enum class DialogKind { Message, Info, Warning, Error, ErrorBox, YesNo, YesNoCancel, OpenFile, SaveFile };
 enum class Reply { Yes, No, Cancel };
 
-// Caption used when a caller gives none: the application's display name.
+// Caption used when a caller gives none: the application title (its name).
 QString applicationTitle();
 
 // parent: the owner window; without one the active window owns the box, so the

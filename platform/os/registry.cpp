@@ -1,7 +1,12 @@
 #include "platform/os/registry.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStringList>
+
+#include "platform/os/inifile.h"
+#include "platform/os/paths.h"
 
 #include <memory>
 
@@ -31,6 +36,27 @@ QString settingsKey(const QString& key, const QString& name)
     QStringList parts = k.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     parts.append(name);
     return parts.join(QLatin1Char('/'));
+}
+
+constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+// The registry path as the section name: "Software\\X\\Y", whatever separators came in.
+QString machineSection(const QString& key)
+{
+    QString k = key;
+    k.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    return k.split(QLatin1Char('\\'), Qt::SkipEmptyParts).join(QLatin1Char('\\'));
+}
+
+// The file exists owner-only before anything is written into it, so the value
+// is never readable to others, not even for a moment. The INI writer's scratch
+// file takes the permissions of the file it replaces.
+bool createPrivateFile(const QString& path)
+{
+    if (QFileInfo::exists(path))
+        return keepMachineValuesPrivate();
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnly);
 }
 
 }  // namespace
@@ -69,6 +95,60 @@ bool registryValueExists(const QString& key, const QString& name)
 void setRegistryFile(const QString& path)
 {
     overrideFile() = path;
+}
+
+QString machineValuesPath()
+{
+    return inProgramFolder(QStringLiteral("machine.ini"));
+}
+
+MachineValue readMachineString(const QString& key, const QString& name)
+{
+    const QString path = machineValuesPath();
+    if (!QFileInfo::exists(path))
+        return {};
+    QFile probe(path);
+    if (!probe.open(QIODevice::ReadOnly))
+        return {MachineValue::Unreadable, {}};
+    probe.close();
+    const IniFile ini(path);
+    const QString section = machineSection(key);
+    if (!ini.valueExists(section, name))
+        return {};
+    return {MachineValue::Present, ini.readString(section, name)};
+}
+
+bool writeMachineString(const QString& key, const QString& name, const QString& value)
+{
+    const QString path = machineValuesPath();
+    if (!createPrivateFile(path))
+        return false;
+    return IniFile(path).writeString(machineSection(key), name, value) && keepMachineValuesPrivate();
+}
+
+bool removeMachineValue(const QString& key, const QString& name)
+{
+    const QString path = machineValuesPath();
+    if (!QFileInfo::exists(path))
+        return true;
+    IniFile ini(path);
+    const QString section = machineSection(key);
+    if (!ini.valueExists(section, name))
+        return true;
+    return ini.deleteKey(section, name) && keepMachineValuesPrivate();
+}
+
+bool keepMachineValuesPrivate()
+{
+    const QString path = machineValuesPath();
+    if (!QFileInfo::exists(path))
+        return true;
+    constexpr QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                                QFileDevice::WriteOther | QFileDevice::ExeOther;
+    if (!(QFile::permissions(path) & others))
+        return true;
+    return QFile::setPermissions(path, kOwnerOnly);
 }
 
 }  // namespace os

@@ -21,6 +21,8 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QFrame>
+#include <QStyle>
 #include <QShortcut>
 #include <QSplitter>
 #include <QToolButton>
@@ -471,12 +473,27 @@ ReportDesigner::ReportDesigner(Report& r, const QStringList& protectedNames, QWi
     bf->addRow(QString(), cbNewPage);
     bf->addRow(QString(), cbReprint);
 
+    // The two property boxes are taller than a 768-pixel screen leaves: they
+    // scroll, so the window fits the screen and nothing is cut off.
+    auto* props = new QWidget;
+    auto* propsLayout = new QVBoxLayout(props);
+    propsLayout->setContentsMargins(0, 0, 0, 0);
+    propsLayout->addWidget(objectBox_);
+    propsLayout->addWidget(bandBox_);
+    propsLayout->addStretch();
+    auto* propsScroll = new QScrollArea;
+    propsScroll->setObjectName(QStringLiteral("propertiesScroll"));
+    propsScroll->setFrameShape(QFrame::NoFrame);
+    propsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    propsScroll->setWidgetResizable(true);
+    propsScroll->setWidget(props);
+    propsScroll->setMinimumWidth(props->sizeHint().width() +
+                                 propsScroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     auto* side = new QWidget(this);
     auto* sideLayout = new QVBoxLayout(side);
     sideLayout->setContentsMargins(0, 0, 0, 0);
     sideLayout->addWidget(objectTree, 1);
-    sideLayout->addWidget(objectBox_);
-    sideLayout->addWidget(bandBox_);
+    sideLayout->addWidget(propsScroll, 2);
     auto* split = new QSplitter(this);
     split->addWidget(scroll);
     split->addWidget(side);

@@ -26,7 +26,7 @@ protected:
     void SetUp() override
     {
         ensureTestApp<QApplication>();
-        QGuiApplication::setApplicationDisplayName(QStringLiteral("Corrandel"));
+        QCoreApplication::setApplicationName(QStringLiteral("Corrandel"));
     }
 };
 

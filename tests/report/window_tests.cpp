@@ -353,6 +353,9 @@ TEST_F(Windows, DesignerEditsMovesAndSavesBackToTheFile)
         const QRect screen = des->screen()->availableGeometry();
         EXPECT_LE(des->width(), screen.width());
         EXPECT_LE(des->height(), screen.height());
+        // It can be made as small as a 1366x768 screen leaves below a title bar.
+        EXPECT_LE(des->minimumSizeHint().width(), 1366);
+        EXPECT_LE(des->minimumSizeHint().height(), 768 - 40);
         // The tree lists bands with their objects.
         EXPECT_EQ(des->objectTree->topLevelItemCount(), 3);
         EXPECT_EQ(des->objectTree->topLevelItem(1)->child(1)->text(0), QStringLiteral("vSum"));

@@ -3,6 +3,11 @@
 #include <QFile>
 #include <QProcess>
 #include <QThread>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 
 #include "platform/os/singleinstance.h"
 #include "shell/instance.h"
@@ -98,6 +103,36 @@ TEST(Program, TerminatedProgramLeavesTheMarker)
     ASSERT_TRUE(p.waitForFinished(15000));
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(fileStart(db), QByteArray("Gccwbhynhveg&nrl"));
+}
+
+}  // namespace
+
+namespace {
+
+class Titles : public ShellTest {};
+
+// The title is the application's own name. No display name is set: the
+// desktop appends that to every caption (" — Corrandel"), message boxes too.
+TEST_F(Titles, ApplicationTitleIsItsNameAndNoCaptionGetsASuffix)
+{
+    const QString before = QCoreApplication::applicationName();
+    NameApplication();
+    EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("Corrandel"));
+    EXPECT_EQ(InstanceName, QStringLiteral("Corrandel"));
+    // A failed sign-in's plain box carries the title; a 提示 box only 提示.
+    login();
+    frmjxclogin->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frmjxclogin));
+    frmjxclogin->Com_user->setEditText(QStringLiteral("nobody"));
+    frmjxclogin->Edit_Password->setText(QStringLiteral("wrong"));
+    QTest::mouseClick(frmjxclogin->Button_in, Qt::LeftButton);
+    ASSERT_EQ(script->shown().size(), 1);
+    EXPECT_EQ(script->shown().at(0).caption, QStringLiteral("Corrandel"));
+    EXPECT_EQ(frmjxclogin->windowTitle(), QStringLiteral("Brimvale(绿色版)"));
+    // The display name is not set of its own: it follows the name.
+    QCoreApplication::setApplicationName(QStringLiteral("probe"));
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("probe"));
+    QCoreApplication::setApplicationName(before);
 }
 
 }  // namespace

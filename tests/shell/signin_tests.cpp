@@ -1,12 +1,16 @@
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
 
 #include "platform/jet/jet.h"
 #include "platform/os/inifile.h"
 #include "platform/os/password.h"
+#include "platform/os/registry.h"
 #include "shell/changepassword.h"
 #include "shell_fixture.h"
 
@@ -161,6 +165,157 @@ TEST_F(SignIn, EscapeInTheUserBoxClosesAndLeavesTheMarker)
     QFile f(dir.filePath(QStringLiteral("dbOffice.db")));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.read(16), QByteArray("Gccwbhynhveg&nrl"));
+}
+
+const QString kSuperKey = QStringLiteral("Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\gxuyill");
+const QString kSuperValue = QStringLiteral("SuperUserpass");
+
+class SuperUserPassword : public SignIn {
+protected:
+    void closeLogin()
+    {
+        frmjxclogin->FormClose();
+        delete frmjxclogin;
+        FreeDataModule();
+    }
+    // Sets the password through the change window's own button.
+    void change(const QString& oldPass, const QString& newPass)
+    {
+        TFrm_changepassword dlg;
+        dlg.Edit_oldPassword->setText(oldPass);
+        dlg.Edit_newPassword->setText(newPass);
+        dlg.show();
+        QTest::mouseClick(dlg.But_ok, Qt::LeftButton);
+    }
+    static bool othersMayRead(const QString& path)
+    {
+        return QFile::permissions(path) & (QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                           QFileDevice::ReadOther | QFileDevice::WriteOther);
+    }
+};
+
+TEST_F(SuperUserPassword, StaysWithTheShopForOtherAccountsAndCopiedFolders)
+{
+    login();
+    change(QString(), QStringLiteral("s3cret"));
+    ASSERT_EQ(script->texts().value(0), QStringLiteral("超级用户密码修改成功！"));
+
+    const QString file = dir.filePath(QStringLiteral("machine.ini"));
+    ASSERT_TRUE(QFileInfo::exists(file));
+    EXPECT_FALSE(othersMayRead(file));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray text = f.readAll();
+    EXPECT_FALSE(text.contains("s3cret")) << text.toStdString();
+    EXPECT_FALSE(os::registryValueExists(kSuperKey, kSuperValue));  // nothing in the account's own settings
+
+    // Another OS account: a configuration of its own, the same program folder.
+    QTemporaryDir otherHome;
+    os::setRegistryFile(otherHome.filePath(QStringLiteral("registry.ini")));
+    EXPECT_FALSE(frmjxclogin->CheckSignIn(QStringLiteral("超级用户"), QString()));
+    EXPECT_TRUE(frmjxclogin->CheckSignIn(QStringLiteral("超级用户"), QStringLiteral("s3cret")));
+    closeLogin();
+
+    // A copy of the whole program folder, started by that other account.
+    QTemporaryDir copy;
+    for (const QFileInfo& fi : QDir(dir.path()).entryInfoList(QDir::Files | QDir::Hidden))
+        ASSERT_TRUE(QFile::copy(fi.filePath(), copy.filePath(fi.fileName()))) << fi.fileName().toStdString();
+    os::setProgramFolder(copy.path());
+    login();
+    ASSERT_TRUE(frmjxclogin->databaseReady());
+    EXPECT_FALSE(frmjxclogin->CheckSignIn(QStringLiteral("超级用户"), QString()));
+    EXPECT_TRUE(frmjxclogin->CheckSignIn(QStringLiteral("超级用户"), QStringLiteral("s3cret")));
+    // Changing it there changes the copy only, and keeps the file private.
+    change(QStringLiteral("s3cret"), QStringLiteral("other"));
+    EXPECT_FALSE(othersMayRead(copy.filePath(QStringLiteral("machine.ini"))));
+    EXPECT_TRUE(frmjxclogin->CheckSignIn(QStringLiteral("超级用户"), QStringLiteral("other")));
+    closeLogin();
+
+    os::setProgramFolder(dir.path());
+    login();
+    EXPECT_TRUE(frmjxclogin->CheckSignIn(QStringLiteral("超级用户"), QStringLiteral("s3cret")));
+    // Emptied again: a fresh shop's empty password.
+    change(QStringLiteral("s3cret"), QString());
+    EXPECT_TRUE(frmjxclogin->CheckSignIn(QStringLiteral("超级用户"), QString()));
+    EXPECT_FALSE(othersMayRead(file));
+}
+
+TEST_F(SuperUserPassword, AFileThisAccountCannotReadIsNoEmptyPassword)
+{
+    // The shop's file stands there but cannot be read (another owner's file; a
+    // folder in its place stands in for that here, since tests may run as root).
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("machine.ini")));
+    login();
+    EXPECT_FALSE(frmjxclogin->CheckSignIn(QStringLiteral("超级用户"), QString()));
+    frmjxclogin->Edit_Password->clear();
+    QTest::keyClick(frmjxclogin->Edit_Password, Qt::Key_Return);
+    EXPECT_EQ(Frm_shopmanage, nullptr);
+    // And it cannot be overwritten from here: the change says so.
+    script->clear();
+    change(QString(), QStringLiteral("mine"));
+    EXPECT_EQ(script->texts().value(0), QStringLiteral("原密码不正确，请重新输入！"));
+}
+
+TEST_F(SuperUserPassword, AnAccountsOwnValueMovesToTheShopOnFirstStart)
+{
+    struct Case {
+        const char* name;
+        QString accountValue;  // as an earlier version left it
+        QString shopValue;     // already in the shop's file; empty: no file
+        QString signsIn;       // the password that works afterwards
+    };
+    const Case cases[] = {
+        {"clear text", QStringLiteral("old"), QString(), QStringLiteral("old")},
+        {"hash", os::hashPassword(QStringLiteral("hx"), 1000), QString(), QStringLiteral("hx")},
+        {"empty value", QString(), QString(), QString()},
+        {"shop wins", QStringLiteral("stale"), os::hashPassword(QStringLiteral("shop"), 1000),
+         QStringLiteral("shop")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(dir.filePath(QStringLiteral("machine.ini")));
+        if (!c.shopValue.isEmpty()) {
+            ASSERT_TRUE(os::writeMachineString(kSuperKey, kSuperValue, c.shopValue));
+        }
+        ASSERT_TRUE(os::writeRegistryString(kSuperKey, kSuperValue, c.accountValue));
+
+        login();
+        EXPECT_FALSE(os::registryValueExists(kSuperKey, kSuperValue));
+        EXPECT_TRUE(frmjxclogin->CheckSignIn(QStringLiteral("超级用户"), c.signsIn));
+        if (!c.signsIn.isEmpty()) {
+            EXPECT_FALSE(frmjxclogin->CheckSignIn(QStringLiteral("超级用户"), QString()));
+            EXPECT_FALSE(frmjxclogin->CheckSignIn(QStringLiteral("超级用户"), QStringLiteral("stale")));
+            EXPECT_TRUE(os::isPasswordHash(ReadSuperUserPassword())) << ReadSuperUserPassword().toStdString();
+            EXPECT_FALSE(othersMayRead(dir.filePath(QStringLiteral("machine.ini"))));
+        }
+        closeLogin();
+    }
+}
+
+TEST_F(SignIn, AnEmptyMasterPasswordTurnsItOffAndNeverLetsAnEmptyPasswordIn)
+{
+    login();
+    addUser(QStringLiteral("alice"), QStringLiteral("pw1"), QStringLiteral("爱丽丝"));
+    ASSERT_TRUE(StoreSuperUserPassword(QStringLiteral("boss")));
+    os::IniFile ini(dir.filePath(QStringLiteral("filename.ini")));
+    for (const QString& setting : {QString(), QStringLiteral("   ")}) {
+        SCOPED_TRACE(setting.size());
+        ini.writeString(QStringLiteral("Sys"), QStringLiteral("MasterPassword"), setting);
+        const SignInCase cases[] = {
+            {"nobody", "", false},     {"nobody", "   ", false}, {"nobody", "2619", false},
+            {"alice", "", false},      {"超级用户", "", false},  {"超级用户", "2619", false},
+            {"alice", "pw1", true},    {"超级用户", "boss", true},
+        };
+        for (const auto& c : cases) {
+            EXPECT_EQ(frmjxclogin->CheckSignIn(QString::fromUtf8(c.user), QString::fromUtf8(c.pass)), c.ok)
+                << c.user << " / " << c.pass;
+        }
+        // Through the window: Enter on an empty password box opens nothing.
+        frmjxclogin->Com_user->setEditText(QStringLiteral("nobody"));
+        frmjxclogin->Edit_Password->clear();
+        QTest::keyClick(frmjxclogin->Edit_Password, Qt::Key_Return);
+        EXPECT_EQ(Frm_shopmanage, nullptr);
+    }
 }
 
 }  // namespace

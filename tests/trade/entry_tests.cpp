@@ -5,6 +5,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
 #include <QPushButton>
 
 #include <functional>
@@ -285,6 +287,64 @@ TEST_F(Entry, HandlerOfAUserHeldToHisName)
         EXPECT_DOUBLE_EQ(storedRow(side.purchase, other.id).price, 12) << side.name;
         EXPECT_EQ(storedRow(side.purchase, other.id).handler, QStringLiteral("李四")) << side.name;
     }
+}
+
+TEST_F(Entry, BoxesTakeNoMoreThanTheirColumnsHold)
+{
+    // Typed one key at a time (and the memo also pasted): each box stops at its
+    // column's width, and the add stores what the import would accept.
+    struct Box {
+        bool purchase;
+        const char* name;
+        int width;
+    };
+    const Box boxes[] = {
+        {true, "Com_productClass", 30}, {true, "Com_product", 30}, {true, "Com_model", 30},
+        {true, "Com_number", 30},       {true, "Com_Ghs", 20},     {true, "Com_jhr", 20},
+        {false, "Edit_productNumber", 30}, {false, "Com_Kh", 20},  {false, "Com_chr", 20},
+    };
+    const QString typed = QString(60, QLatin1Char('x'));
+    const QString pasted = QString(60, QChar(u'货'));
+    open();
+    for (const Box& b : boxes) {
+        SCOPED_TRACE(b.name);
+        TradePage* page = b.purchase ? static_cast<TradePage*>(purchase()) : static_cast<TradePage*>(sales());
+        QWidget* w = page->findChild<QWidget*>(QString::fromLatin1(b.name));
+        ASSERT_NE(w, nullptr);
+        auto* combo = qobject_cast<forms::SkinComboBox*>(w);
+        QLineEdit* edit = combo ? combo->lineEdit() : qobject_cast<QLineEdit*>(w);
+        ASSERT_NE(edit, nullptr);
+        edit->clear();
+        QTest::keyClicks(edit, typed);
+        EXPECT_EQ((combo ? combo->text() : edit->text()).size(), b.width);
+        edit->selectAll();
+        edit->insert(pasted);  // as a paste or an input method puts it
+        EXPECT_EQ((combo ? combo->text() : edit->text()), pasted.left(b.width));
+    }
+    for (QPlainTextEdit* memo : {purchase()->memo_rk, sales()->memo_ck}) {
+        memo->clear();
+        memo->insertPlainText(pasted);
+        EXPECT_EQ(memo->toPlainText().size(), 50) << memo->objectName().toStdString();
+    }
+
+    // A purchase typed at full length is stored at the columns' widths.
+    purchase()->SBCgjhClick();
+    EntryInput in;
+    in.productClass = in.product = in.model = in.code = QString();
+    in.party = QString();
+    fillPurchase(in);
+    for (QLineEdit* e : {purchase()->Com_productClass->lineEdit(), purchase()->Com_product->lineEdit(),
+                         purchase()->Com_model->lineEdit(), purchase()->Com_number->lineEdit(),
+                         purchase()->Com_Ghs->lineEdit()})
+        QTest::keyClicks(e, typed);
+    purchase()->memo_rk->insertPlainText(pasted);
+    add(true);
+    ASSERT_EQ(lastShown(), QStringLiteral("进货登记成功！"));
+    const StoredRow r = lastRow(true);
+    EXPECT_EQ(r.product.size(), 30);
+    EXPECT_EQ(r.code.size(), 30);
+    EXPECT_EQ(r.party.size(), 20);
+    EXPECT_EQ(r.memo.size(), 50);
 }
 
 TEST_F(Entry, DebtLabelWorksInTenThousandthsAndWaitsForNumbers)

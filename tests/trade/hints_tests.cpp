@@ -643,3 +643,66 @@ TEST_F(Hints, LeavingTheCodeBoxRefusesAnotherProductsCode)
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- after a save
+
+// The stock label and the debt lines a side shows after each step: what the
+// cashier reads next is today's figure, through the real keys.
+class HintsAfterSave : public Hints, public ::testing::WithParamInterface<bool> {
+protected:
+    struct Shown {
+        const char* stock;
+        const char* debt;  // sales only
+    };
+    void expectShown(const Shown& want, const char* step)
+    {
+        const bool purchaseSide = GetParam();
+        EXPECT_EQ((purchaseSide ? p()->labkccg : s()->Labkc)->text(), QString::fromUtf8(want.stock)) << step;
+        if (!purchaseSide)
+            EXPECT_EQ(s()->Labkhqkje->text(), QString::fromUtf8(want.debt)) << step;
+    }
+};
+
+TEST_P(HintsAfterSave, StockAndDebtAreReadAgainAfterEveryAddEditAndDelete)
+{
+    const bool purchaseSide = GetParam();
+    // Stock 100; the customer owes 110 for one item (stock 99 then).
+    insertRow(true, QStringLiteral("供"), 100, 5, 500, 0);
+    if (!purchaseSide)
+        insertRow(false, QStringLiteral("张三"), 1, 110, 0, 110);
+    open();
+    purchaseSide ? p()->SBCgjhClick() : s()->SBXschClick();
+    ASSERT_TRUE(showActive());
+    script->clear();
+    QLineEdit* quantity = purchaseSide ? p()->Edit_productcount : s()->CEdit_productcount;
+    QLineEdit* paid = purchaseSide ? p()->Edit_sumYF : s()->CEdit_sum;
+
+    EntryInput in;
+    in.party = purchaseSide ? QStringLiteral("供") : QStringLiteral("张三");
+    in.quantity = purchaseSide ? QStringLiteral("50") : QStringLiteral("7");
+    in.paid = QStringLiteral("0");
+    fill(purchaseSide, in);
+    expectShown(purchaseSide ? Shown{"库存数:   100", ""} : Shown{"库存数:   99", "该客户累计欠款:110"}, "typed");
+
+    QTest::keyClick(quantity, Qt::Key_F2);
+    ASSERT_EQ(rowCount(purchaseSide), 2) << shownTexts().join('|').toStdString();
+    expectShown(purchaseSide ? Shown{"库存数:   150", ""} : Shown{"库存数:   92", "该客户累计欠款:180"}, "after F2");
+
+    const qint64 id = lastRow(purchaseSide).id;
+    clickRow(purchaseSide, id);
+    quantity->setText(QStringLiteral("2"));
+    paid->setText(QStringLiteral("0"));
+    QTest::keyClick(quantity, Qt::Key_F4);
+    ASSERT_EQ(storedRow(purchaseSide, id).quantity, 2) << shownTexts().join('|').toStdString();
+    expectShown(purchaseSide ? Shown{"库存数:   102", ""} : Shown{"库存数:   97", "该客户累计欠款:130"}, "after F4");
+
+    clickRow(purchaseSide, id);
+    script->answer(forms::Reply::Yes);
+    QTest::keyClick(quantity, Qt::Key_F3);
+    ASSERT_EQ(rowCount(purchaseSide), 1) << shownTexts().join('|').toStdString();
+    expectShown(purchaseSide ? Shown{"库存数:   100", ""} : Shown{"库存数:   99", "该客户累计欠款:110"}, "after F3");
+    EXPECT_FALSE(errorShown());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sides, HintsAfterSave, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Purchase" : "Sales"; });
