@@ -658,8 +658,9 @@ protected:
     {
         const bool purchaseSide = GetParam();
         EXPECT_EQ((purchaseSide ? p()->labkccg : s()->Labkc)->text(), QString::fromUtf8(want.stock)) << step;
-        if (!purchaseSide)
+        if (!purchaseSide) {
             EXPECT_EQ(s()->Labkhqkje->text(), QString::fromUtf8(want.debt)) << step;
+        }
     }
 };
 
@@ -701,6 +702,19 @@ TEST_P(HintsAfterSave, StockAndDebtAreReadAgainAfterEveryAddEditAndDelete)
     QTest::keyClick(quantity, Qt::Key_F3);
     ASSERT_EQ(rowCount(purchaseSide), 1) << shownTexts().join('|').toStdString();
     expectShown(purchaseSide ? Shown{"库存数:   100", ""} : Shown{"库存数:   99", "该客户累计欠款:110"}, "after F3");
+
+    // A return, settled against the customer's debt.
+    purchaseSide ? p()->MenuItem2Click() : s()->MenuItem4Click();
+    script->clear();
+    EntryInput back;
+    back.party = in.party;
+    back.quantity = purchaseSide ? QStringLiteral("10") : QStringLiteral("1");
+    fill(purchaseSide, back);
+    QTest::keyClick(quantity, Qt::Key_F2);
+    ASSERT_EQ(shownTexts(), QStringList{QStringLiteral("退货登记成功！")});
+    expectShown(purchaseSide ? Shown{"库存数:   90", ""}
+                             : Shown{"库存数:   100", "该客户累计欠款:100\n其中销售出货欠款:110;\n销售退货抵消欠款-10"},
+                "after a return");
     EXPECT_FALSE(errorShown());
 }
 
