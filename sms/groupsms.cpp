@@ -97,13 +97,25 @@ void waitResponsive(int ms)
 
 class TFrmQFDXPT::BusyScope {
 public:
-    BusyScope(TFrmQFDXPT& w, bool stoppable) : w_(w) { w_.setBusy(true, stoppable); }
-    ~BusyScope() { w_.setBusy(false, false); }
+    // waitingFor: what the status line says meanwhile; empty leaves it to the caller.
+    BusyScope(TFrmQFDXPT& w, bool stoppable, const QString& waitingFor = {}) : w_(w), words_(!waitingFor.isEmpty())
+    {
+        w_.setBusy(true, stoppable);
+        if (words_)
+            w_.Lzt->setText(QStringLiteral("    ") + waitingFor);
+    }
+    ~BusyScope()
+    {
+        if (words_)
+            w_.Lzt->setText(QStringLiteral("    "));
+        w_.setBusy(false, false);
+    }
     BusyScope(const BusyScope&) = delete;
     BusyScope& operator=(const BusyScope&) = delete;
 
 private:
     TFrmQFDXPT& w_;
+    bool words_;
 };
 
 std::unique_ptr<sms::SmsGateway> MakeSmsGateway()
@@ -593,6 +605,32 @@ void TFrmQFDXPT::addLogLine(const QString& line)
     ListBox_SendSms_Msg->scrollToBottom();
 }
 
+namespace {
+
+// One line of the send log. when: the time of the call, or for a scheduled
+// send ":定时发送时间" with the chosen moment.
+QString sendLogLine(sms::SendTally::Batch kind, const QString& batch, const QString& when, bool scheduled)
+{
+    using Batch = sms::SendTally::Batch;
+    if (scheduled) {
+        const QString word = kind == Batch::Sent       ? QStringLiteral("发送成功")
+                             : kind == Batch::Doubtful ? QStringLiteral("结果不明")
+                                                       : QStringLiteral("发送失败");
+        return word + QStringLiteral(" :  ") + batch + u' ' + when;
+    }
+    switch (kind) {
+    case Batch::Sent:
+        return QStringLiteral("发送成功 :  ") + batch + QStringLiteral(" :  ") + when;
+    case Batch::Doubtful:
+        return QStringLiteral("结果不明  : ") + batch + QStringLiteral(" : ") + when;
+    case Batch::NotSent:
+        break;
+    }
+    return QStringLiteral("发送失败  : ") + batch + QStringLiteral(" : ") + when;
+}
+
+}  // namespace
+
 void TFrmQFDXPT::Btn_Send_SmsClick()
 {
     if (busy_)
@@ -624,14 +662,15 @@ void TFrmQFDXPT::Btn_Send_SmsClick()
         const QString sendTime = TTIME->text();
         const QString stamp = TDate->date().toString(QStringLiteral("yyyyMMdd")) + QString(sendTime).remove(u':');
         sms::SendTally tally;
-        int stopCode = 0;
+        bool ended = false;
+        int endCode = 0;
         bool stopped = false;
         {
             BusyScope busy(*this, true);
             for (const QString& batch : sms::numberBatches(numbers)) {
-                // After a network failure or a stop, nothing more goes out.
-                if (stopCode != 0 || stopRequested_) {
-                    stopped = stopped || stopRequested_;
+                // After a result that ends the send, or a stop, nothing more goes out.
+                if (ended || stopRequested_) {
+                    stopped = true;
                     tally.skipped(batch);
                     continue;
                 }
@@ -639,39 +678,35 @@ void TFrmQFDXPT::Btn_Send_SmsClick()
                              QStringLiteral("\"按钮"));
                 const int code = later ? gateway_->SendScheSMS(serial, batch, text, stamp)
                                        : gateway_->SendSMS(serial, batch, text, QStringLiteral("5"));
-                tally.tried(batch, code, gateway_->lastCallMayHaveArrived());
+                const sms::CallFate fate = gateway_->lastCallFate();
+                const sms::SendTally::Batch kind = tally.tried(batch, code, fate);
                 wait(kWaitAfterSendMs);
-                QString line;
-                if (later)
-                    line = (code == sms::code::Success ? QStringLiteral("发送成功 :  ") : QStringLiteral("发送失败 :  ")) +
-                           batch + QStringLiteral(" :定时发送时间") + sendDate + u' ' + sendTime;
-                else
-                    line = (code == sms::code::Success ? QStringLiteral("发送成功 :  ") + batch + QStringLiteral(" :  ")
-                                                       : QStringLiteral("发送失败  : ") + batch + QStringLiteral(" : ")) +
-                           clock().toString(QStringLiteral("HH:mm:ss"));
-                addLogLine(line);
-                if (sms::stopsSending(code))
-                    stopCode = code;
+                addLogLine(sendLogLine(kind, batch, later ? QStringLiteral(":定时发送时间") + sendDate + u' ' + sendTime
+                                                          : clock().toString(QStringLiteral("HH:mm:ss")),
+                                       later));
+                if (sms::endsTheSend(code, fate)) {
+                    ended = true;
+                    endCode = code;
+                }
             }
         }
         Lzt->setText(QStringLiteral("    "));
-        if (stopCode == 0 && !stopped) {
-            // A failed batch is never hidden by a later good one.
-            ShowSmsResult(sms::overallSendResult(tally.results()));
+        if (tally.allSent()) {
+            ShowSmsResult(sms::code::Success);
         } else {
             // Only the numbers surely not sent stay in the list, so that sending
-            // again sends nothing twice.
+            // again sends nothing twice. When nothing went out the list stays
+            // as typed.
             if (tally.anySkipped())
                 addLogLine(QStringLiteral("未发送  : ") + tally.unsent().join(u',') + QStringLiteral(" : ") +
                            clock().toString(QStringLiteral("HH:mm:ss")));
-            const bool reachedNothing = tally.sentCount() == 0 && tally.doubtfulCount() == 0;
-            if (!reachedNothing)
+            if (tally.sentCount() > 0 || tally.doubtfulCount() > 0)
                 Edt_Sms_Phone->setPlainText(tally.unsent().join(u','));
-            if (reachedNothing && stopCode != 0)
-                ShowSmsResult(stopCode);
-            else
-                forms::showMessage(tally.stopReport(stopCode != 0 ? resultText(stopCode) : QString()), QString(),
-                                   this);
+            // The code that ended the send, else the first failure; none when
+            // the user stopped a send that had gone well.
+            const int reason = ended ? endCode : sms::overallSendResult(tally.results());
+            forms::showMessage(tally.report(reason != sms::code::Success ? resultText(reason) : QString(), stopped),
+                               QString(), this);
         }
         sms::saveSignature(conn_, signature.trimmed());
     } catch (const std::exception& e) {
@@ -688,7 +723,7 @@ void TFrmQFDXPT::Btn_BalanceClick()
     QString balance;
     int code = 0;
     {
-        BusyScope busy(*this, false);
+        BusyScope busy(*this, false, QStringLiteral("正在向短信网关查询余额，请稍候……"));
         code = gateway_->GetBalance(Edt_SN->text().trimmed(), balance);
     }
     if (code == sms::code::Success)
@@ -746,7 +781,7 @@ void TFrmQFDXPT::btzxClick()
         return;
     int code = 0;
     {
-        BusyScope busy(*this, false);
+        BusyScope busy(*this, false, QStringLiteral("正在向短信网关注销本机，请稍候……"));
         code = gateway_->UnRegister(Edt_SN->text().trimmed());
     }
     ShowSmsResult(code);
@@ -786,7 +821,7 @@ void TFrmQFDXPT::Btn_RegClick()
                 qCWarning(lcGroupSms) << "settings file not written:" << ini.fileName();
         int code = 0;
         {
-            BusyScope busy(*this, false);
+            BusyScope busy(*this, false, QStringLiteral("正在向短信网关注册本机和企业信息，请稍候……"));
             code = gateway_->Register(serial, password, Edt_EntName->text(), Edt_LinkName->text(),
                                       Edt_LinkPhone->text(), Edt_LinkMobile->text(), Edt_Email->text(),
                                       Edt_LinkPhone->text(), Edt_Address->text(), Edt_PostCode->text());

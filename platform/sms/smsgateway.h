@@ -18,13 +18,23 @@ inline constexpr int CompanyInfoFailed = 103; // registered, but the company dat
 inline constexpr int RegisterIncomplete = 104;// an empty company field
 inline constexpr int KeyMissing = 106;        // no password, or this machine is not registered
 inline constexpr int NoNumber = 107;          // a batch without any number
+inline constexpr int PartlySent = 109;        // some numbers dropped, the others sent
 inline constexpr int TextEmpty = 110;         // empty message text
 inline constexpr int BadSendTime = 113;       // not yyyyMMddHHmmss
 inline constexpr int InterfaceError = 122;    // a call the service cannot take
 inline constexpr int SocketInitFailed = 125;  // endpoint unusable (bad address, or secrets over plain http)
 inline constexpr int NoResponseValue = 126;   // no readable answer
+inline constexpr int BillingFailed = 201;     // 计费失败: no money on the account
 inline constexpr int TooFrequent = 999;       // a call while another is still running
 }  // namespace code
+
+// Whether the gateway carried out a call is known only from its answer.
+enum class CallFate {
+    NotSent,   // ended before any request left this machine: the gateway did nothing
+    Answered,  // the gateway's own answer was read: its code says what it did
+    Unknown,   // a request left, but no readable answer came back (closed, time-out,
+               // not a SOAP answer): it may or may not have been carried out
+};
 
 class SmsGateway {
 public:
@@ -52,11 +62,8 @@ public:
     // Empty when the gateway is set up.
     virtual QString setupProblem() const { return {}; }
 
-    // Whether anything of the last call may have reached the gateway. False
-    // when it ended before a request went out (refused beforehand, connection
-    // refused, host not found, TLS failure): the gateway then did nothing.
-    // True when a request went out, answered or not.
-    virtual bool lastCallMayHaveArrived() const { return true; }
+    // What became of the last call, as far as this machine can know.
+    virtual CallFate lastCallFate() const { return CallFate::Answered; }
 };
 
 }  // namespace sms

@@ -2,21 +2,17 @@
 
 #include "platform/os/inifile.h"
 #include "platform/os/paths.h"
+#include "platform/sms/httppost.h"
 #include "platform/sms/sdkservice.h"
 #include "platform/sms/soap.h"
 
 #include <QDate>
-#include <QEventLoop>
 #include <QHostAddress>
 #include <QLoggingCategory>
-#include <QNetworkAccessManager>
 #include <QNetworkProxy>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTime>
-#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
@@ -58,27 +54,24 @@ QString shown(const QUrl& url)
     return url.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery);
 }
 
-// Errors raised before a request could leave this machine.
-bool failedBeforeSending(QNetworkReply::NetworkError e)
+// An address as typed, for the user, without the user name and password it
+// may carry: everything of its authority up to the last "@" goes, and so does
+// the query.
+QString shownRaw(const QString& endpoint)
 {
-    switch (e) {
-    case QNetworkReply::ConnectionRefusedError:
-    case QNetworkReply::HostNotFoundError:
-    case QNetworkReply::SslHandshakeFailedError:
-    case QNetworkReply::ProxyConnectionRefusedError:
-    case QNetworkReply::ProxyNotFoundError:
-    case QNetworkReply::ProxyAuthenticationRequiredError:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool isNetworkLayerError(QNetworkReply::NetworkError e)
-{
-    // Qt numbers connection and proxy errors below 200; content, protocol and
-    // server errors above come with an HTTP answer that may still be a fault.
-    return e != QNetworkReply::NoError && int(e) < 200;
+    QString text = endpoint.trimmed();
+    const qsizetype query = text.indexOf(QRegularExpression(QStringLiteral("[?#]")));
+    if (query >= 0)
+        text.truncate(query);
+    const qsizetype scheme = text.indexOf(QLatin1String("://"));
+    const qsizetype start = scheme >= 0 ? scheme + 3 : 0;
+    qsizetype end = text.indexOf(u'/', start);
+    if (end < 0)
+        end = text.size();
+    const qsizetype at = text.lastIndexOf(u'@', end - 1);
+    if (at >= start)
+        text.remove(start, at + 1 - start);
+    return text;
 }
 
 // Money with two decimals; a value no account could hold (from a faulty
@@ -100,6 +93,7 @@ SoapSmsConfig readSoapSmsConfig(const os::IniFile& settings, const QString& keyF
     c.timeoutMs = settings.readInteger(kSection, QStringLiteral("GatewayTimeout"), kDefaultSmsTimeoutMs);
     if (c.timeoutMs <= 0)
         c.timeoutMs = kDefaultSmsTimeoutMs;
+    c.timeoutMs = std::min(c.timeoutMs, kMaxSmsTimeoutMs);
     c.keyFile = keyFile.isEmpty() ? os::inProgramFolder(QStringLiteral("smsgateway.keys")) : keyFile;
     c.settingsFile = settings.fileName();
     return c;
@@ -123,7 +117,7 @@ QString SoapSmsGateway::setupProblem() const
     else
         why = QStringLiteral("只接受 https 地址");
     return QStringLiteral("短信网关地址“%1”不能使用：%2。请在设置文件 %3 的 [dx] 节中把 %4 改为短信网关的 https 地址。")
-        .arg(url.isValid() ? shown(url) : config_.endpoint.trimmed(), why, file, key);
+        .arg(shownRaw(config_.endpoint), why, file, key);
 }
 
 SoapSmsGateway::SoapSmsGateway(SoapSmsConfig config) : config_(std::move(config)), keys_(config_.keyFile)
@@ -138,12 +132,13 @@ std::optional<int> SoapSmsGateway::refuse(const QString& serial)
     // Checked first: the call that is waiting keeps its own state.
     if (busy_)
         return code::TooFrequent;
-    arrived_ = false;
+    fate_ = CallFate::NotSent;
     if (config_.endpoint.trimmed().isEmpty())
         return code::NotAvailable;
     const QUrl url = endpointUrl(config_.endpoint);
     if (!usable(url)) {
-        qCWarning(lcSms) << "SMS gateway address refused (needs https, or http on loopback):" << shown(url);
+        qCWarning(lcSms) << "SMS gateway address refused (needs https, or http on loopback):"
+                         << shownRaw(config_.endpoint);
         return code::SocketInitFailed;
     }
     if (serial.trimmed().isEmpty())
@@ -161,54 +156,46 @@ int SoapSmsGateway::call(const QString& operation, const QVariantList& args, QSt
     }
 
     const QUrl url = endpointUrl(config_.endpoint);
-    if (!net_)
-        net_ = std::make_unique<QNetworkAccessManager>();
+    HttpPostRequest request;
+    request.url = url;
+    request.headers = {{"Content-Type", "text/xml; charset=utf-8"},
+                       {"SOAPAction", '"' + sdkService().soapAction.toUtf8() + '"'}};
+    request.body = body;
+    request.timeoutMs = config_.timeoutMs;
     // A proxy must not see loopback traffic (nor make a test talk to it).
-    net_->setProxy(isLoopback(url) ? QNetworkProxy(QNetworkProxy::NoProxy)
-                                   : QNetworkProxy(QNetworkProxy::DefaultProxy));
-    QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("text/xml; charset=utf-8"));
-    request.setRawHeader("SOAPAction", '"' + sdkService().soapAction.toUtf8() + '"');
-    // The body carries secrets: it goes to the configured address only.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.proxy = isLoopback(url) ? QNetworkProxy(QNetworkProxy::NoProxy) : QNetworkProxy(QNetworkProxy::DefaultProxy);
 
-    const bool arrivedBefore = arrived_;
-    arrived_ = true;
     busy_ = true;
-    QNetworkReply* reply = net_->post(request, body);
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    bool timedOut = false;
-    QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
-        timedOut = true;
-        reply->abort();
-    });
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    timer.start(config_.timeoutMs);
-    if (!reply->isFinished())
-        loop.exec();
+    const HttpPostResult answer = httpPost(request);
     busy_ = false;
 
-    const QNetworkReply::NetworkError error = reply->error();
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QByteArray answer = reply->isOpen() ? reply->readAll() : QByteArray();
-    delete reply;
-
-    if (timedOut) {
-        qCWarning(lcSms) << "SMS gateway:" << operation << "no answer within" << config_.timeoutMs << "ms from"
-                         << shown(url);
+    switch (answer.outcome) {
+    case HttpPostResult::NotSent:
+        fate_ = CallFate::NotSent;
+        qCWarning(lcSms) << "SMS gateway:" << operation << "not sent to" << shown(url) << ":" << answer.error;
         return code::NetworkFault;
-    }
-    if (isNetworkLayerError(error)) {
-        if (failedBeforeSending(error))
-            arrived_ = arrivedBefore;
-        qCWarning(lcSms) << "SMS gateway:" << operation << "network error" << error << "at" << shown(url);
+    case HttpPostResult::NoAnswer:
+        fate_ = CallFate::Unknown;
+        if (answer.timedOut)
+            qCWarning(lcSms) << "SMS gateway:" << operation << "no answer within" << config_.timeoutMs << "ms from"
+                             << shown(url);
+        else
+            qCWarning(lcSms) << "SMS gateway:" << operation << "sent, no whole answer from" << shown(url) << ":"
+                             << answer.error;
         return code::NetworkFault;
+    case HttpPostResult::Unreadable:
+        fate_ = CallFate::Unknown;
+        qCWarning(lcSms) << "SMS gateway:" << operation << "sent, the answer is not HTTP from" << shown(url);
+        return code::NoResponseValue;
+    case HttpPostResult::Answered:
+        break;
     }
+    // Only the gateway's own readable answer says what it did.
+    fate_ = CallFate::Unknown;
 
-    const SoapResponse r = readSoapResponse(answer, *op);
+    const SoapResponse r = readSoapResponse(answer.body, *op);
     if (r.kind == SoapResponse::Fault) {
+        fate_ = CallFate::Answered;
         qCWarning(lcSms) << "SMS gateway:" << operation << "fault" << r.faultCode << r.faultString;
         // A fault is never a success, whatever its detail says.
         return r.faultCode == code::Success ? code::Failure : r.faultCode;
@@ -240,9 +227,10 @@ int SoapSmsGateway::call(const QString& operation, const QVariantList& args, QSt
             *out = text;
     }
     if (!ok) {
-        qCWarning(lcSms) << "SMS gateway:" << operation << "unreadable answer, HTTP status" << status;
+        qCWarning(lcSms) << "SMS gateway:" << operation << "unreadable answer, HTTP status" << answer.status;
         return code::NoResponseValue;
     }
+    fate_ = CallFate::Answered;
     return result;
 }
 

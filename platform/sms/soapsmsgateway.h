@@ -1,7 +1,10 @@
-// The SMS gateway over the gateway's SOAP web service (Qt Network).
+// The SMS gateway over the gateway's SOAP web service.
 //
-// Calls are synchronous: each one posts its request and waits in a local event
-// loop until the answer, an error or the time-out. The window keeps painting and
+// Calls are synchronous: each one posts its request once, on a connection of
+// its own (httppost.h), and waits in a local event loop until the answer, an
+// error or the time-out. A request is never sent again by the transport: a
+// call whose request left without a readable answer is reported as such
+// (lastCallFate() Unknown), so that no batch of numbers goes out twice. The window keeps painting and
 // taking input meanwhile (so a send can be stopped); it must keep its own
 // controls from starting another call. A call made while another is waiting
 // answers 999 without a request.
@@ -18,8 +21,9 @@
 // owner-only file; calls for a serial without a key answer 106.
 //
 // Results: the integer result is the code itself; a fault gives the integer in
-// its detail (0 when there is none); no connection, a TLS failure or the
-// time-out give 101; an answer that cannot be read gives 126.
+// its detail (0 when there is none); no connection, a TLS failure, a
+// connection closed before the whole answer or the time-out give 101; an
+// answer that cannot be read gives 126.
 //
 // The serial number, password and key travel in the request body, so they are
 // sent only over https with the certificate checked; plain http is accepted
@@ -33,10 +37,7 @@
 #include <QString>
 #include <QVariantList>
 
-#include <memory>
 #include <optional>
-
-class QNetworkAccessManager;
 
 namespace os {
 class IniFile;
@@ -45,6 +46,8 @@ class IniFile;
 namespace sms {
 
 inline constexpr int kDefaultSmsTimeoutMs = 20000;
+// The window is greyed while a call waits: no setting makes it wait longer.
+inline constexpr int kMaxSmsTimeoutMs = 120000;
 
 struct SoapSmsConfig {
     QString endpoint;         // empty: no gateway, every call answers -1
@@ -55,7 +58,8 @@ struct SoapSmsConfig {
 };
 
 // Reads GatewayUrl, GatewayNamespace and GatewayTimeout (ms) from section dx.
-// keyFile empty: smsgateway.keys in the program folder.
+// A time-out that is not a positive number is the default; a longer one than
+// kMaxSmsTimeoutMs is that. keyFile empty: smsgateway.keys in the program folder.
 inline constexpr char kGatewayUrlKey[] = "GatewayUrl";
 SoapSmsConfig readSoapSmsConfig(const os::IniFile& settings, const QString& keyFile = {});
 
@@ -74,7 +78,7 @@ public:
     int SendScheSMS(const QString& serial, const QString& mobiles, const QString& content,
                     const QString& sendTime) override;
     QString setupProblem() const override;
-    bool lastCallMayHaveArrived() const override { return arrived_; }
+    CallFate lastCallFate() const override { return fate_; }
 
     const SoapSmsConfig& config() const { return config_; }
 
@@ -88,9 +92,8 @@ private:
 
     SoapSmsConfig config_;
     SmsKeyStore keys_;
-    std::unique_ptr<QNetworkAccessManager> net_;
     bool busy_ = false;
-    bool arrived_ = false;
+    CallFate fate_ = CallFate::NotSent;
 };
 
 }  // namespace sms

@@ -94,6 +94,14 @@ FakeReply FakeReply::rawBody(const QByteArray& body, const QByteArray& contentTy
     return r;
 }
 
+FakeReply FakeReply::wire(const QByteArray& bytes)
+{
+    FakeReply r;
+    r.kind = Wire;
+    r.raw = bytes;
+    return r;
+}
+
 FakeReply FakeReply::silent()
 {
     FakeReply r;
@@ -209,6 +217,11 @@ void FakeSoapServer::answer(QTcpSocket* socket, const RecordedRequest& request)
             return;
         if (reply.kind == FakeReply::Close) {
             target->abort();
+            return;
+        }
+        if (reply.kind == FakeReply::Wire) {
+            target->write(body);
+            target->disconnectFromHost();
             return;
         }
         target->write("HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reason(reply.status)

@@ -27,11 +27,11 @@ struct RecordedRequest {
 };
 
 struct FakeReply {
-    enum Kind { Value, Fault, Raw, Silent, Close };
+    enum Kind { Value, Fault, Raw, Wire, Silent, Close };
     Kind kind = Value;
     QString out = QStringLiteral("1");
     QString faultDetail;  // the fault's detail text; empty: no detail element
-    QByteArray raw;
+    QByteArray raw;  // Raw: the body; Wire: every byte of the answer
     QByteArray contentType = "text/xml; charset=utf-8";
     int status = 200;
     QByteArray extraHeaders;  // whole lines, each ending in CRLF
@@ -40,6 +40,8 @@ struct FakeReply {
     static FakeReply value(const QString& out);
     static FakeReply fault(const QString& detail);
     static FakeReply rawBody(const QByteArray& body, const QByteArray& contentType, int status = 200);
+    // These bytes as they are, then the connection is closed.
+    static FakeReply wire(const QByteArray& bytes);
     static FakeReply silent();
     static FakeReply close();
     static FakeReply redirect(const QString& location);

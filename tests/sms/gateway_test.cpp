@@ -3,6 +3,7 @@
 #include "tests/common/testapp.h"
 
 #include "platform/os/inifile.h"
+#include "platform/sms/httppost.h"
 #include "platform/sms/keystore.h"
 #include "platform/sms/sdkservice.h"
 #include "platform/sms/soapsmsgateway.h"
@@ -12,6 +13,7 @@
 #include <QSslKey>
 #include <QSslServer>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -19,6 +21,7 @@
 #include <sys/stat.h>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -78,6 +81,9 @@ struct TransportCase {
     enum Target { Live, RefusedPort, NoEndpoint, PlainRemote } target = Live;
     bool withKey = true;
     int timeoutMs = 3000;  // only the silent case waits for it
+    // What the gateway knows of the last call; by default none when nothing
+    // reached the server, in doubt for 101 and 126, else answered.
+    std::optional<sms::CallFate> fate = std::nullopt;
 };
 
 void PrintTo(const TransportCase& c, std::ostream* os)
@@ -124,14 +130,31 @@ TEST_P(TransportTest, GivesTheCode)
     if (c.requests == 0) {
         EXPECT_EQ(server.connections, 0);
     }
-    // Whether the gateway may have seen the call decides whether a batch can be
-    // sent again without a doubt.
-    EXPECT_EQ(gateway.lastCallMayHaveArrived(), !server.requests.isEmpty());
+    // Whether the gateway saw the call, and whether its answer was read,
+    // decides whether a batch can be sent again without a doubt.
+    const sms::CallFate fate = c.fate                                     ? *c.fate
+                               : server.requests.isEmpty()                 ? sms::CallFate::NotSent
+                               : (c.expected == 101 || c.expected == 126) ? sms::CallFate::Unknown
+                                                                           : sms::CallFate::Answered;
+    EXPECT_EQ(gateway.lastCallFate(), fate);
 }
 
 const char kHtml[] = "<html><head><title>502</title></head><body><h1>Bad Gateway</h1></body></html>";
 const char kCutOff[] = "<?xml version=\"1.0\"?><soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\">"
                        "<soap:Body><sendSMSResponse><out>1</out>";
+
+#define SOAP_ANSWER(code)                                                                                   \
+    "<?xml version=\"1.0\"?><soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\">"          \
+    "<soap:Body><sendSMSResponse><out>" code "</out></sendSMSResponse></soap:Body></soap:Envelope>"
+// The same answers framed in the other ways HTTP/1.1 allows.
+const char kChunked[] = "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nTransfer-Encoding: chunked\r\n\r\n"
+                        "1b;ext=1\r\n<?xml version=\"1.0\"?><soap:\r\n"
+                        "8e\r\nEnvelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body>"
+                        "<sendSMSResponse><out>17</out></sendSMSResponse></soap:Body></soap:\r\n"
+                        "9\r\nEnvelope>\r\n0\r\nX-Trailer: t\r\n\r\n";
+const char kUntilClose[] = "HTTP/1.0 200 OK\r\nContent-Type: text/xml\r\n\r\n" SOAP_ANSWER("1");
+const char kAfterContinue[] = "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 177\r\n\r\n" SOAP_ANSWER("1");
+const char kShortBody[] = "HTTP/1.1 200 OK\r\nContent-Length: 400\r\n\r\n" SOAP_ANSWER("1");
 
 int registerCompany(sms::SmsGateway& g)
 {
@@ -149,9 +172,19 @@ INSTANTIATE_TEST_SUITE_P(
         TransportCase{"RefusedPort", noScript, sendOne, 101, 0, TransportCase::RefusedPort},
         TransportCase{"SilentServer", reply("sendSMS", FakeReply::silent()), sendOne, 101, 1, TransportCase::Live,
                       true, 300},
-        // Qt sends again once on a connection closed before any answer: every try is closed here.
+        // Closed right after reading: the request is not sent a second time.
         TransportCase{"ConnectionClosed", [](FakeSoapServer& server) { server.setDefault(FakeReply::close()); },
-                      sendOne, 101, kSomeRequests},
+                      sendOne, 101, 1},
+        TransportCase{"ChunkedAnswer", reply("sendSMS", FakeReply::wire(kChunked)), sendOne, 17, 1},
+        TransportCase{"AnswerEndsWithTheConnection", reply("sendSMS", FakeReply::wire(kUntilClose)), sendOne, 1, 1},
+        TransportCase{"ContinueBeforeTheAnswer", reply("sendSMS", FakeReply::wire(kAfterContinue)), sendOne, 1, 1},
+        TransportCase{"AnswerCutOff", reply("sendSMS", FakeReply::wire(kShortBody)), sendOne, 101, 1},
+        TransportCase{"HeadersOnlyThenClosed", reply("sendSMS", FakeReply::wire("HTTP/1.1 200 OK\r\nContent-Type: "
+                                                                                 "text/xml\r\n")),
+                      sendOne, 101, 1},
+        TransportCase{"NotHttp", reply("sendSMS", FakeReply::wire("SSH-2.0-OpenSSH\r\n")), sendOne, 126, 1},
+        TransportCase{"HtmlServerError", reply("sendSMS", FakeReply::rawBody(kHtml, "text/html", 500)), sendOne, 126,
+                      1},
         TransportCase{"HtmlPage", reply("sendSMS", FakeReply::rawBody(kHtml, "text/html")), sendOne, 126, 1},
         TransportCase{"HtmlErrorStatus", reply("sendSMS", FakeReply::rawBody(kHtml, "text/html", 404)), sendOne, 126,
                       1},
@@ -182,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
                           server.script(QStringLiteral("registEx"), FakeReply::value(QStringLiteral("1")));
                           server.setDefault(FakeReply::close());
                       },
-                      registerCompany, 103, kSomeRequests, TransportCase::Live, false},
+                      registerCompany, 103, 2, TransportCase::Live, false, 3000, sms::CallFate::Unknown},
         TransportCase{"NoEndpoint", noScript, sendOne, -1, 0, TransportCase::NoEndpoint},
         TransportCase{"PlainHttpToAnotherMachine", noScript, sendOne, 125, 0, TransportCase::PlainRemote},
         TransportCase{"NoKey", noScript, sendOne, 106, 0, TransportCase::Live, false},
@@ -290,7 +323,7 @@ TEST_F(GatewayTest, CallWhileAnotherWaitsIsRefused)
     EXPECT_EQ(sendOne(g), 1);
     EXPECT_EQ(inner, 999);
     // The refused inner call did not disturb what the outer one knows.
-    EXPECT_TRUE(g.lastCallMayHaveArrived());
+    EXPECT_EQ(g.lastCallFate(), sms::CallFate::Answered);
     EXPECT_EQ(server.requests.size(), 1);
     // Once the first call is back the gateway takes calls again.
     EXPECT_EQ(sendOne(g), 1);
@@ -474,7 +507,7 @@ TEST_F(GatewayTest, HttpsNeedsATrustedCertificate)
         sms::SoapSmsGateway g(config(server.url(QStringLiteral("https"))));
         EXPECT_EQ(sendOne(g), 101);
         EXPECT_TRUE(server.requests.isEmpty());
-        EXPECT_FALSE(g.lastCallMayHaveArrived());
+        EXPECT_EQ(g.lastCallFate(), sms::CallFate::NotSent);
     }
 
     // The same server once its certificate is trusted: the refusal above was the check.
@@ -508,10 +541,17 @@ TEST_F(GatewayTest, ConfigComesFromTheDxSection)
     EXPECT_EQ(c.targetNamespace, kNs);
     EXPECT_EQ(c.timeoutMs, 300);
 
-    for (const char* bad : {"0", "-5", "soon"}) {
-        ini.writeString(QStringLiteral("dx"), QStringLiteral("GatewayTimeout"), QString::fromLatin1(bad));
-        EXPECT_EQ(sms::readSoapSmsConfig(ini, keyFile()).timeoutMs, sms::kDefaultSmsTimeoutMs) << bad;
+    const struct {
+        const char* setting;
+        int timeoutMs;
+    } timeouts[] = {{"0", sms::kDefaultSmsTimeoutMs},    {"-5", sms::kDefaultSmsTimeoutMs},
+                    {"soon", sms::kDefaultSmsTimeoutMs}, {"120000", 120000},
+                    {"120001", sms::kMaxSmsTimeoutMs},   {"86400000", sms::kMaxSmsTimeoutMs}};
+    for (const auto& t : timeouts) {
+        ini.writeString(QStringLiteral("dx"), QStringLiteral("GatewayTimeout"), QString::fromLatin1(t.setting));
+        EXPECT_EQ(sms::readSoapSmsConfig(ini, keyFile()).timeoutMs, t.timeoutMs) << t.setting;
     }
+    EXPECT_EQ(sms::kMaxSmsTimeoutMs, 120000);
 }
 
 // A gateway that cannot be reached as set up says why and where to set it; one
@@ -545,11 +585,107 @@ TEST_F(GatewayTest, SetupProblemNamesTheSettingToChange)
         for (const QString& part : {ini, QStringLiteral("[dx]"), QStringLiteral("GatewayUrl")})
             EXPECT_TRUE(problem.contains(part)) << problem.toStdString();
     }
+    // An address that cannot be used is shown without the user name and
+    // password it carries.
+    for (const char* endpoint : {"https://shop:geheim@gw example/sdk", "https://shop:geheim@/sdk?x=1",
+                                 "http://shop:geh@im@192.0.2.10/sdk", "shop:geheim@gw.example:99999/sdk"}) {
+        SCOPED_TRACE(endpoint);
+        const QString problem = sms::SoapSmsGateway(config(QString::fromLatin1(endpoint))).setupProblem();
+        EXPECT_TRUE(problem.contains(QStringLiteral("GatewayUrl"))) << problem.toStdString();
+        EXPECT_FALSE(problem.contains(QStringLiteral("geheim")) || problem.contains(QStringLiteral("shop:"))
+                     || problem.contains(QStringLiteral("im@")))
+            << problem.toStdString();
+    }
     // Without a file name the text still names the settings file.
     EXPECT_TRUE(sms::SoapSmsGateway(config(QString())).setupProblem().contains(QStringLiteral("filename.ini")));
     // Names the settings file it was read from.
     os::IniFile settings(ini);
     EXPECT_EQ(sms::readSoapSmsConfig(settings, keyFile()).settingsFile, ini);
+}
+
+// A gateway that reads each request and closes at once gets each call once:
+// nothing sends it again, then or later, and the call is known to be in doubt.
+TEST_F(GatewayTest, ClosedAfterReadingGetsEachCallOnce)
+{
+    FakeSoapServer server;
+    server.setDefault(FakeReply::close());
+    giveKey();
+    sms::SoapSmsGateway g(config(server.url()));
+    for (int call = 1; call <= 3; ++call) {
+        EXPECT_EQ(sendOne(g), 101);
+        EXPECT_EQ(g.lastCallFate(), sms::CallFate::Unknown);
+        // Time for any late second copy to arrive.
+        QTest::qWait(50);
+        EXPECT_EQ(server.requests.size(), call);
+        EXPECT_EQ(server.connections, call);
+    }
+}
+
+// Answers as they come off the wire, whole and a byte at a time.
+TEST(HttpResponseParserTest, ReadsEachWayAnAnswerEnds)
+{
+    using P = sms::HttpResponseParser;
+    const struct {
+        const char* name;
+        QByteArray wire;
+        P::State atEnd;      // after the last byte, before the connection ends
+        P::State afterClose; // once it has ended
+        int status;
+        QByteArray body;
+    } cases[] = {
+        {"Length", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello", P::Complete, P::Complete, 200, "hello"},
+        {"LengthNoReason", "HTTP/1.1 500\r\ncontent-length: 2\r\n\r\nok", P::Complete, P::Complete, 500, "ok"},
+        {"BareLineFeeds", "HTTP/1.0 200 OK\nContent-Length: 2\n\nok", P::Complete, P::Complete, 200, "ok"},
+        {"ZeroLength", "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n", P::Complete, P::Complete, 200, ""},
+        {"NoContent", "HTTP/1.1 204 No Content\r\n\r\n", P::Complete, P::Complete, 204, ""},
+        {"Chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: Chunked\r\n\r\n3\r\nabc\r\nA; x=y\r\n0123456789\r\n"
+                    "0\r\nT: 1\r\n\r\n",
+         P::Complete, P::Complete, 200, "abc0123456789"},
+        {"UntilClose", "HTTP/1.1 200 OK\r\n\r\nall of it", P::NeedMore, P::Complete, 200, "all of it"},
+        {"Continue", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 201 Created\r\nContent-Length: 1\r\n\r\nx",
+         P::Complete, P::Complete, 201, "x"},
+        {"CutOffBody", "HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\nhalf", P::NeedMore, P::NeedMore, 200, "half"},
+        {"CutOffChunk", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nab", P::NeedMore, P::NeedMore,
+         200, "ab"},
+        {"CutOffHeaders", "HTTP/1.1 200 OK\r\nContent-", P::NeedMore, P::NeedMore, 200, ""},
+        {"NotHttp", "SSH-2.0-OpenSSH\r\n", P::Invalid, P::Invalid, 0, ""},
+        {"BadStatus", "HTTP/1.1 2x0 OK\r\n\r\n", P::Invalid, P::Invalid, 0, ""},
+        {"HeaderWithoutColon", "HTTP/1.1 200 OK\r\nbroken\r\n\r\n", P::Invalid, P::Invalid, 200, ""},
+        {"BadLength", "HTTP/1.1 200 OK\r\nContent-Length: -1\r\n\r\n", P::Invalid, P::Invalid, 200, ""},
+        {"TwoLengths", "HTTP/1.1 200 OK\r\nContent-Length: 1\r\nContent-Length: 2\r\n\r\nab", P::Invalid,
+         P::Invalid, 200, ""},
+        {"BadChunkSize", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n", P::Invalid, P::Invalid, 200,
+         ""},
+        {"SwitchingProtocols", "HTTP/1.1 101 Switching\r\n\r\n", P::Invalid, P::Invalid, 101, ""},
+        {"TooLarge", "HTTP/1.1 200 OK\r\nContent-Length: 65\r\n\r\n", P::Invalid, P::Invalid, 200, ""},
+        {"ChunksTooLarge", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n20\r\n" + QByteArray(32, 'a')
+                               + "\r\n21\r\n",
+         P::Invalid, P::Invalid, 200, ""},
+        {"UntilCloseTooLarge", "HTTP/1.1 200 OK\r\n\r\n" + QByteArray(65, 'a'), P::Invalid, P::Invalid, 200, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (bool byteByByte : {false, true}) {
+            SCOPED_TRACE(byteByByte ? "byte by byte" : "whole");
+            P p(64);
+            if (byteByByte)
+                for (char ch : c.wire)
+                    p.feed(QByteArray(1, ch));
+            else
+                p.feed(c.wire);
+            EXPECT_EQ(p.state(), c.atEnd);
+            EXPECT_EQ(p.endOfInput(), c.afterClose);
+            if (c.afterClose == P::Invalid)
+                continue;
+            EXPECT_EQ(p.status(), c.status);
+            EXPECT_EQ(p.body(), c.body);
+        }
+    }
+    // Bytes after a whole answer are not part of it.
+    P p;
+    EXPECT_EQ(p.feed("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nokHTTP/1.1 500"), P::Complete);
+    EXPECT_EQ(p.body(), "ok");
+    EXPECT_EQ(p.header("content-length"), "2");
 }
 
 TEST(SdkServiceTest, OperationsAsDeclared)

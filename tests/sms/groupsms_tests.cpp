@@ -3,6 +3,7 @@
 #include <QDateEdit>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLayout>
 #include <QScreen>
 #include <QScrollBar>
@@ -140,28 +141,30 @@ TEST_F(GroupSmsSoap, SendsTickedCustomersInBatchesOfTwoHundred)
     EXPECT_EQ(sms::readAccount(db()).signature, QStringLiteral("宏达商行"));
 }
 
-// A failing middle batch is what the user is told, though the last one worked;
-// the batches after it are still sent.
-TEST_F(GroupSmsSoap, ShowsTheFirstFailingBatchsCode)
+// A batch the gateway refuses with a code that concerns only that batch does
+// not end the send; its numbers, and only they, stay in the list, and the
+// first failure is what the user is told, with the three counts.
+TEST_F(GroupSmsSoap, RefusedBatchesStayInTheListAndTheRestGoesOn)
 {
     addCustomers(450);
     FakeSoapServer server;
-    server.script(QStringLiteral("sendSMS"), FakeReply::value(QStringLiteral("1")));
     server.script(QStringLiteral("sendSMS"), FakeReply::value(QStringLiteral("17")));
-    server.script(QStringLiteral("sendSMS"), FakeReply::fault(QStringLiteral("18")));
+    server.script(QStringLiteral("sendSMS"), FakeReply::value(QStringLiteral("1")));
+    server.script(QStringLiteral("sendSMS"), FakeReply::fault(QStringLiteral("0")));
     TFrmQFDXPT& w = open(soapGateway(server.url()));
-    w.btnqbhqClick();
-    fillMessage(w);
+    const QStringList all = tickAll(w);
 
-    w.Btn_Send_SmsClick();
+    QTest::mouseClick(w.Btn_Send_Sms, Qt::LeftButton);
 
     EXPECT_EQ(server.requests.size(), 3);
     const QStringList log = logLines(w);
     ASSERT_EQ(log.size(), 3);
-    EXPECT_TRUE(log[0].startsWith(QStringLiteral("发送成功 :  ")));
-    EXPECT_TRUE(log[1].startsWith(QStringLiteral("发送失败  : "))) << log[1].toStdString();
+    EXPECT_TRUE(log[0].startsWith(QStringLiteral("发送失败  : ") + all.mid(0, 200).join(u',') + QStringLiteral(" : ")));
+    EXPECT_TRUE(log[1].startsWith(QStringLiteral("发送成功 :  ")));
     EXPECT_TRUE(log[2].startsWith(QStringLiteral("发送失败  : ")));
-    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("服务器返回:发送信息失败")});
+    EXPECT_EQ(w.Edt_Sms_Phone->toPlainText(), (all.mid(0, 200) + all.mid(400)).join(u','));
+    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("服务器返回:发送信息失败\n已发送成功：200 个号码。\n结果不明：0 个号码。\n"
+                                                       "未发送：250 个号码，已留在手机号码框中，可再次发送。")});
 }
 
 TEST_F(GroupSmsSoap, LaterGoodBatchDoesNotHideAnEarlierFailure)
@@ -177,7 +180,10 @@ TEST_F(GroupSmsSoap, LaterGoodBatchDoesNotHideAnEarlierFailure)
     fillMessage(w);
     w.Btn_Send_SmsClick();
     EXPECT_EQ(server.requests.size(), 2);
-    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("其它错误值: 57")});
+    const QStringList texts = shownTexts();
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_TRUE(texts[0].startsWith(QStringLiteral("其它错误值: 57\n已发送成功：1 个号码。"))) << texts[0].toStdString();
+    EXPECT_EQ(w.Edt_Sms_Phone->toPlainText(), numbers.mid(0, 200).join(u','));
 }
 
 // A network failure ends the send: the batches after it are not tried, only
@@ -196,18 +202,23 @@ TEST_F(GroupSmsSoap, NetworkFailureEndsTheSend)
         QStringList says;
     } cases[] = {
         {"NeverAnswers", [](FakeSoapServer& s) { s.setDefault(FakeReply::silent()); }, false, 1,
-         {QStringLiteral("发送失败  : "), QStringLiteral("未发送  : ")}, {0, -1}, QStringLiteral("rest"),
-         {QStringLiteral("网络故障\n已停止发送。已发送成功：0 个号码。"),
-          QStringLiteral("发送失败或结果不明：200 个号码"), QStringLiteral("未发送：250 个号码")}},
+         {QStringLiteral("结果不明  : "), QStringLiteral("未发送  : ")}, {0, -1}, QStringLiteral("rest"),
+         {QStringLiteral("网络故障\n已停止发送。已发送成功：0 个号码。"), QStringLiteral("结果不明：200 个号码"),
+          QStringLiteral("未发送：250 个号码")}},
         {"SecondNeverAnswers",
          [](FakeSoapServer& s) {
              s.script(QStringLiteral("sendSMS"), FakeReply::value(QStringLiteral("1")));
              s.setDefault(FakeReply::silent());
          },
-         false, 2, {QStringLiteral("发送成功 :  "), QStringLiteral("发送失败  : "), QStringLiteral("未发送  : ")},
+         false, 2, {QStringLiteral("发送成功 :  "), QStringLiteral("结果不明  : "), QStringLiteral("未发送  : ")},
          {0, 1, -1}, QStringLiteral("rest"),
-         {QStringLiteral("已发送成功：200 个号码"), QStringLiteral("发送失败或结果不明：200 个号码"),
+         {QStringLiteral("已发送成功：200 个号码"), QStringLiteral("结果不明：200 个号码"),
           QStringLiteral("未发送：50 个号码")}},
+        // Read and closed at once: that batch went out once and is in doubt.
+        {"ClosedAfterReading", [](FakeSoapServer& s) { s.setDefault(FakeReply::close()); }, false, 1,
+         {QStringLiteral("结果不明  : "), QStringLiteral("未发送  : ")}, {0, -1}, QStringLiteral("rest"),
+         {QStringLiteral("网络故障\n已停止发送。已发送成功：0 个号码。"), QStringLiteral("结果不明：200 个号码"),
+          QStringLiteral("未发送：250 个号码")}},
         // Nothing reached the gateway: the whole list stays for another try.
         {"ConnectionRefused", [](FakeSoapServer&) {}, true, 0,
          {QStringLiteral("发送失败  : "), QStringLiteral("未发送  : ")}, {0, -1}, QStringLiteral("all"),
@@ -228,7 +239,9 @@ TEST_F(GroupSmsSoap, NetworkFailureEndsTheSend)
         ASSERT_EQ(all.size(), 450);
         const QList<QStringList> batches = {all.mid(0, 200), all.mid(200, 200), all.mid(400)};
 
-        w.Btn_Send_SmsClick();
+        QTest::mouseClick(w.Btn_Send_Sms, Qt::LeftButton);
+        // Time for any late second copy of a request to arrive.
+        QTest::qWait(30);
 
         EXPECT_EQ(server.requests.size(), c.requests);
         const int tried = int(c.logStarts.size()) - 1;
@@ -251,9 +264,94 @@ TEST_F(GroupSmsSoap, NetworkFailureEndsTheSend)
         for (const QString& part : c.says)
             EXPECT_TRUE(texts[0].contains(part)) << texts[0].toStdString();
         if (c.refusedPort) {
-            EXPECT_EQ(texts[0], QStringLiteral("网络故障"));
+            EXPECT_EQ(texts[0], QStringLiteral("网络故障\n没有发送任何号码：全部 450 个号码都还在手机号码框中，可以再次发送。"));
         }
         EXPECT_FALSE(w.busy());
+        window.reset();
+    }
+}
+
+// A failure on the middle batch, then a second 发送短信 once the owner has seen
+// to it: every number the gateway accepted, it accepted exactly once, and a
+// batch in doubt is never sent again.
+TEST_F(GroupSmsSoap, SecondSendAfterAMiddleFailureSendsNoNumberTwice)
+{
+    const QByteArray html = "<html><body><h1>500 Internal Server Error</h1></body></html>";
+    const struct {
+        const char* name;
+        FakeReply middle;
+        int firstRequests;
+        QList<int> left;    // the batches left in the list after the first send
+        QList<int> doubt;   // the batches in doubt
+        QString says;
+    } cases[] = {
+        // Billing ends the send: the last batch would fail the same way.
+        {"Billing", FakeReply::value(QStringLiteral("201")), 2, {1, 2}, {},
+         QStringLiteral("计费失败，请充值\n已停止发送。已发送成功：200 个号码。\n结果不明：0 个号码。\n"
+                        "未发送：250 个号码，已留在手机号码框中，可再次发送。")},
+        {"SendFailed", FakeReply::value(QStringLiteral("17")), 3, {1}, {},
+         QStringLiteral("服务器返回:发送信息失败\n已发送成功：250 个号码。\n结果不明：0 个号码。\n"
+                        "未发送：200 个号码，已留在手机号码框中，可再次发送。")},
+        {"HtmlPage", FakeReply::rawBody(html, "text/html", 500), 2, {2}, {1},
+         QStringLiteral("获取响应值失败\n已停止发送。已发送成功：200 个号码。\n"
+                        "结果不明：200 个号码（已从手机号码框中取出，见发送记录；其中可能已有收到的，请勿直接重发）。\n"
+                        "未发送：50 个号码，已留在手机号码框中，可再次发送。")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        db().execute(QStringLiteral("delete from KhGHS"));
+        addCustomers(450);
+        FakeSoapServer server;
+        server.script(QStringLiteral("sendSMS"), FakeReply::value(QStringLiteral("1")));
+        server.script(QStringLiteral("sendSMS"), c.middle);
+        TFrmQFDXPT& w = open(soapGateway(server.url()));
+        shownTexts();
+        QTest::mouseClick(w.btnqbhq, Qt::LeftButton);
+        fillMessage(w);
+        const QStringList all = w.Edt_Sms_Phone->toPlainText().split(u',');
+        ASSERT_EQ(all.size(), 450);
+        const QList<QStringList> batches = {all.mid(0, 200), all.mid(200, 200), all.mid(400)};
+
+        QTest::mouseClick(w.Btn_Send_Sms, Qt::LeftButton);
+
+        EXPECT_EQ(server.requests.size(), c.firstRequests);
+        QStringList left;
+        for (int b : c.left)
+            left << batches[b];
+        EXPECT_EQ(w.Edt_Sms_Phone->toPlainText(), left.join(u','));
+        EXPECT_EQ(shownTexts(), QStringList{c.says});
+        if (!c.doubt.isEmpty()) {
+            EXPECT_TRUE(logLines(w).contains(QStringLiteral("结果不明  : ") + batches[c.doubt[0]].join(u',')
+                                             + QStringLiteral(" : 08:15:00")));
+        }
+
+        // The owner tops up and sends again.
+        QTest::mouseClick(w.Btn_Send_Sms, Qt::LeftButton);
+        EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("成功!")});
+        EXPECT_EQ(w.Edt_Sms_Phone->toPlainText(), left.join(u','));
+
+        // Every request but the first send's middle one was answered 1.
+        QMap<QString, int> accepted;
+        QMap<QString, int> posted;
+        for (int i = 0; i < server.requests.size(); ++i) {
+            const QStringList numbers = server.requests[i].parts.value("in2").toStringList();
+            for (const QString& n : numbers) {
+                ++posted[n];
+                if (i != 1)
+                    ++accepted[n];
+            }
+        }
+        QStringList doubtful;
+        for (int b : c.doubt)
+            doubtful << batches[b];
+        for (const QString& n : all) {
+            if (doubtful.contains(n)) {
+                EXPECT_EQ(posted.value(n), 1) << n.toStdString();
+                EXPECT_EQ(accepted.value(n), 0) << n.toStdString();
+            } else {
+                EXPECT_EQ(accepted.value(n), 1) << n.toStdString();
+            }
+        }
         window.reset();
     }
 }
@@ -290,7 +388,7 @@ TEST_F(GroupSmsSoap, StopEndsTheSendBeforeTheNextBatch)
                                             QStringLiteral(" :  08:15:00"),
                                         QStringLiteral("未发送  : ") + rest.join(u',') + QStringLiteral(" : 08:15:00")}));
     EXPECT_EQ(w.Edt_Sms_Phone->toPlainText(), rest.join(u','));
-    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("已停止发送。已发送成功：200 个号码。\n"
+    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("已停止发送。已发送成功：200 个号码。\n结果不明：0 个号码。\n"
                                                        "未发送：250 个号码，已留在手机号码框中，可再次发送。")});
     // The window is itself again; sending once more sends only the rest.
     EXPECT_FALSE(w.busy());
@@ -304,31 +402,56 @@ TEST_F(GroupSmsSoap, StopEndsTheSendBeforeTheNextBatch)
     EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("成功!")});
 }
 
-// The account of a send that stopped, from the codes of its batches.
+// The account of a send, from the codes of its batches and what became of
+// each call.
 TEST(SendTally, CountsSentDoubtfulAndUnsentNumbers)
 {
+    using F = sms::CallFate;
     sms::SendTally t;
-    t.tried(QStringLiteral("13800000001,,13800000002"), 1, true);
-    t.tried(QStringLiteral("13800000003"), 17, true);
-    t.tried(QStringLiteral("13800000004"), 101, false);
+    t.tried(QStringLiteral("13800000001,,13800000002"), 1, F::Answered);
+    t.tried(QStringLiteral("13800000003"), 126, F::Unknown);
+    t.tried(QStringLiteral("13800000004"), 101, F::NotSent);
+    t.tried(QStringLiteral("13800000007"), 201, F::Answered);
+    t.tried(QStringLiteral("13800000008,13800000009"), 109, F::Answered);
     t.skipped(QStringLiteral("13800000005, 13800000006"));
-    EXPECT_EQ(t.results(), (QList<int>{1, 17, 101}));
+    EXPECT_EQ(t.results(), (QList<int>{1, 126, 101, 201, 109}));
     EXPECT_EQ(t.sentCount(), 2);
-    EXPECT_EQ(t.doubtfulCount(), 1);
-    EXPECT_EQ(t.unsent(), (QStringList{"13800000004", "13800000005", "13800000006"}));
+    EXPECT_EQ(t.doubtfulCount(), 3);
+    EXPECT_EQ(t.unsent(), (QStringList{"13800000004", "13800000007", "13800000005", "13800000006"}));
     EXPECT_TRUE(t.anySkipped());
-    EXPECT_EQ(t.stopReport(QStringLiteral("网络故障")),
+    EXPECT_FALSE(t.allSent());
+    EXPECT_EQ(t.report(QStringLiteral("网络故障"), true),
               QStringLiteral("网络故障\n已停止发送。已发送成功：2 个号码。\n"
-                             "发送失败或结果不明：1 个号码（见发送记录；其中可能有已收到的，请勿直接重发）。\n"
-                             "未发送：3 个号码，已留在手机号码框中，可再次发送。"));
+                             "结果不明：3 个号码（已从手机号码框中取出，见发送记录；其中可能已有收到的，请勿直接重发）。\n"
+                             "未发送：4 个号码，已留在手机号码框中，可再次发送。"));
 
+    sms::SendTally good;
+    EXPECT_FALSE(good.allSent());
+    good.tried(QStringLiteral("13800000001"), 1, F::Answered);
+    good.tried(QStringLiteral("13800000002"), 1, F::Answered);
+    EXPECT_TRUE(good.allSent());
+
+    sms::SendTally none;
+    none.tried(QStringLiteral("13800000001,13800000002"), 201, F::Answered);
+    none.skipped(QStringLiteral("13800000003"));
+    EXPECT_EQ(none.report(QStringLiteral("计费失败，请充值"), true),
+              QStringLiteral("计费失败，请充值\n没有发送任何号码：全部 3 个号码都还在手机号码框中，可以再次发送。"));
+
+    // Which results end a send: no readable answer, an unreachable gateway,
+    // the account or its money, the message itself.
     const struct {
         int code;
-        bool stops;
-    } codes[] = {{101, true}, {-1, true}, {125, true}, {1, false}, {0, false}, {17, false}, {126, false},
-                 {106, false}};
+        F fate;
+        bool ends;
+    } codes[] = {{101, F::NotSent, true},    {101, F::Unknown, true},    {126, F::Unknown, true},
+                 {-1, F::NotSent, true},     {125, F::NotSent, true},    {201, F::Answered, true},
+                 {18, F::Answered, true},    {24, F::Answered, true},    {106, F::NotSent, true},
+                 {110, F::Answered, true},   {113, F::NotSent, true},    {20, F::Answered, true},
+                 {1, F::Answered, false},    {0, F::Answered, false},    {17, F::Answered, false},
+                 {107, F::Answered, false},  {109, F::Answered, false},  {57, F::Answered, false},
+                 {999, F::Answered, false}};
     for (const auto& c : codes)
-        EXPECT_EQ(sms::stopsSending(c.code), c.stops) << c.code;
+        EXPECT_EQ(sms::endsTheSend(c.code, c.fate), c.ends) << c.code << " " << int(c.fate);
 }
 
 // A gateway that is not set up (no address, or plain http to another machine)
@@ -343,6 +466,8 @@ TEST_F(SmsWindowTest, UnsetGatewaySaysWhatToSetAndWhere)
     } cases[] = {
         {"NoAddress", QString(), QStringLiteral("未设置短信网关地址")},
         {"PlainHttpElsewhere", QStringLiteral("http://192.0.2.10/sdk/SDKService"), QStringLiteral("192.0.2.10")},
+        {"BadAddressWithPassword", QStringLiteral("https://shop:geheim@gw example/sdk"),
+         QStringLiteral("gw example/sdk")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -370,6 +495,7 @@ TEST_F(SmsWindowTest, UnsetGatewaySaysWhatToSetAndWhere)
         ASSERT_EQ(texts.size(), 4);
         for (const QString& t : texts) {
             EXPECT_TRUE(t.contains(c.says)) << t.toStdString();
+            EXPECT_FALSE(t.contains(QStringLiteral("geheim")) || t.contains(QStringLiteral("shop:"))) << t.toStdString();
             EXPECT_TRUE(t.contains(SettingsPath())) << t.toStdString();
             EXPECT_TRUE(t.contains(QStringLiteral("[dx]")) && t.contains(QStringLiteral("GatewayUrl")))
                 << t.toStdString();
@@ -454,7 +580,8 @@ TEST_F(SmsWindowTest, ScheduledSendPassesTheTimeWithoutColons)
                                           QStringLiteral("【宏达商行】周末全场八折"), QStringLiteral("20240503093000")}));
     EXPECT_EQ(logLines(w), QStringList{QStringLiteral(
                                "发送失败 :  13800000001,13800000002 :定时发送时间2024-05-03 09:30:00")});
-    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("定时时间为空或格式不正确")});
+    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("定时时间为空或格式不正确\n"
+                                                       "没有发送任何号码：全部 2 个号码都还在手机号码框中，可以再次发送。")});
     w.RGIFgsfs->setItemIndex(0);
     EXPECT_FALSE(w.PLDSFSDX->isVisibleTo(&w));
 }
@@ -644,6 +771,51 @@ TEST_F(SmsWindowTest, RegistrationLeavesNoByteOfThePasswordInTheFile)
     window->hide();
     window->show();
     EXPECT_EQ(w.Edt_SN_PWD->text(), typed);
+}
+
+// 查询余额, 注册 and 注销 say what the greyed window waits for, and no longer
+// once the answer is in.
+TEST_F(SmsWindowTest, WaitingCallsSayWhatTheyWaitFor)
+{
+    TFrmQFDXPT& w = openRecording();
+    auto& gateway = static_cast<RecordingGateway&>(w.gateway());
+    QString status;
+    bool greyed = false;
+    gateway.during = [&] {
+        status = w.Lzt->text();
+        greyed = w.busy() && !w.Btn_Send_Sms->isEnabled() && !w.Btn_Balance->isEnabled() && !w.btzx->isEnabled();
+    };
+    w.Edt_SN->setText(QStringLiteral("SN-1"));
+    w.Edt_SN_PWD->setText(QStringLiteral("pw"));
+    for (QLineEdit* e : {w.Edt_EntName, w.Edt_LinkName, w.Edt_LinkPhone, w.Edt_LinkMobile, w.Edt_Email,
+                         w.Edt_Address})
+        e->setText(QStringLiteral("x"));
+    const struct {
+        const char* name;
+        QPushButton* button;
+        QString says;
+    } cases[] = {
+        {"Balance", w.Btn_Balance, QStringLiteral("正在向短信网关查询余额，请稍候")},
+        {"Unregister", w.btzx, QStringLiteral("正在向短信网关注销本机，请稍候")},
+        {"Register", w.Btn_Reg, QStringLiteral("正在向短信网关注册本机和企业信息，请稍候")},
+    };
+    w.PgBOTTOM->setCurrentIndex(1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        status.clear();
+        greyed = false;
+        calls.clear();
+        if (c.button == w.Btn_Reg)
+            QTest::mouseClick(w.btzc, Qt::LeftButton);
+        ASSERT_TRUE(c.button->isVisible());
+        QTest::mouseClick(c.button, Qt::LeftButton);
+        ASSERT_EQ(calls.size(), 1);
+        EXPECT_TRUE(status.trimmed().startsWith(c.says)) << status.toStdString();
+        EXPECT_TRUE(greyed);
+        EXPECT_TRUE(w.Lzt->text().trimmed().isEmpty()) << w.Lzt->text().toStdString();
+        EXPECT_TRUE(w.Btn_Send_Sms->isEnabled());
+        EXPECT_EQ(shownTexts().size(), 1);
+    }
 }
 
 TEST_F(SmsWindowTest, BalanceAndUnregister)

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 #include "platform/sms/smsgateway.h"
 
 class RecordingGateway : public sms::SmsGateway {
@@ -18,6 +20,8 @@ public:
     QList<Call>* calls;
     QList<int>* codes;
     QString balance = QStringLiteral("123.45");
+    // Runs inside every call, while the window waits for it.
+    std::function<void()> during;
 
     // The lists outlive the gateway, which the window owns.
     RecordingGateway(QList<Call>* c, QList<int>* k) : calls(c), codes(k) {}
@@ -52,6 +56,8 @@ private:
     int record(const char* op, const QStringList& args)
     {
         calls->append({QString::fromLatin1(op), args});
+        if (during)
+            during();
         return codes->isEmpty() ? 1 : codes->takeFirst();
     }
 };
