@@ -20,6 +20,7 @@
 #include "platform/forms/named.h"
 #include "platform/forms/skincontrols.h"
 #include "shop/clock.h"
+#include "shop/entryrules.h"
 #include "shop/context.h"
 
 using forms::named;
@@ -344,7 +345,7 @@ void TFrmHK::btnbcClick()
     repay::Payment p;
     p.party = hykh->text();
     p.date = HKRQ->date();
-    p.handler = SZJSR->text();
+    p.handler = entryrules::newRowHandler({HandlerLocked, curusername}, SZJSR->text());
     p.note = BZ->text();
     p.amount = amount;
     p.rows = std::move(in.rows);

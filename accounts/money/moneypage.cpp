@@ -33,6 +33,7 @@
 #include "platform/gridprint/gridprint.h"
 #include "platform/gridprint/layouts.h"
 #include "shop/clock.h"
+#include "shop/entryrules.h"
 #include "shop/context.h"
 #include "shop/navhint.h"
 #include "shop/pagehost.h"
@@ -547,7 +548,9 @@ QString refusal(money::Saved s)
 
 void MoneyPage::szADDbtnClick()
 {
-    const money::MoneyEntry e = panelEntry(*this);
+    money::MoneyEntry e = panelEntry(*this);
+    // A row clicked before fills the locked box with its own handler.
+    e.handler = entryrules::newRowHandler({context().rights.ggyhright, context().curusername}, e.handler);
     const QString why = refusal(money::checkEntry(e));
     if (!why.isEmpty()) {
         forms::showMessage(why, kCaption);
