@@ -23,6 +23,7 @@
 #include "shop/pagehost.h"
 #include "trade/entryhints.h"
 #include "query/findcodesql.h"
+#include "query/productlistsql.h"
 #include "trade/purchasepage.h"
 #include "trade/salespage.h"
 
@@ -86,7 +87,7 @@ FindCodeWindow::FindCodeWindow(jet::Connection* conn, QWidget* parent, const QSt
     connect(sbcancel, &QPushButton::clicked, this, &FindCodeWindow::sbcancelClick);
     connect(But_sure, &QPushButton::clicked, this, [this] { But_sureClick(); });
     connect(spSkinButton1, &QPushButton::clicked, this, [this] { But_sureClick(); });
-    connect(DBGridEhCX, &QAbstractItemView::doubleClicked, this, [this] { But_sureClick(); });
+    connect(DBGridEhCX, &QAbstractItemView::doubleClicked, this, &FindCodeWindow::DBGridEhCXDblClick);
 }
 
 void FindCodeWindow::watchKeys(QWidget* w)
@@ -200,6 +201,11 @@ void FindCodeWindow::DBGridEhCXTitleClick(int column)
     DBGridEhCX->titleClick(column);
 }
 
+void FindCodeWindow::DBGridEhCXDblClick()
+{
+    But_sureClick();
+}
+
 void FindCodeWindow::sbcancelClick()
 {
     close();
@@ -306,11 +312,6 @@ void TFrm_findcode::DBGridEhCXCellClick()
 void TFrm_findcode::ADOQCXAfterScroll()
 {
     rowSelected();
-}
-
-void TFrm_findcode::DBGridEhCXDblClick()
-{
-    But_sureClick();
 }
 
 void TFrm_findcode::Com_productClassClick()
@@ -551,11 +552,6 @@ void TJH_findcode::ADOQCXAfterScroll()
     rowSelected();
 }
 
-void TJH_findcode::DBGridEhCXDblClick()
-{
-    But_sureClick();
-}
-
 void TJH_findcode::EdbhChange()
 {
     forms::guarded([this] {
@@ -610,7 +606,7 @@ void SalesPage::But_FCodeClick()
     forms::guarded([&] {
         jet::Dataset& q = state().ADOQRK;
         q.close();
-        q.setSql(QStringLiteral("select 商品大类 from yprk group by 商品大类"));
+        q.setSql(query::productClassesSql(false));
         q.open();
         products = !q.isEmpty();
     });

@@ -162,6 +162,7 @@ void MoneyPage::buildEntryPanel()
     DBGridEh6 = named(new forms::DataGrid, "DBGridEh6");
     DBGridEh6->setToolTip(QStringLiteral("按 CTRL 或 SHIFT 键实现隔行选取多条记录"));
     DBGridEh6->setDataset(&lists().ADOQ);
+    DBGridEh6->setShareWidth(true);  // no figure cut while the list has room
     areaLayout->addWidget(DBGridEh6);
     area->installEventFilter(this);  // keeps the query panel in place
 
