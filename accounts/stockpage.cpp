@@ -304,6 +304,7 @@ void StockPage::buildGrid()
     DBGridEh3->setToolTip(QStringLiteral("按 CTRL 或 SHIFT 键实现隔行选取多条记录"));
     DBGridEh3->setItemDelegate(new AlarmDelegate(this, DBGridEh3));
     DBGridEh3->setDataset(&lists().ADOQkc);
+    DBGridEh3->setShareWidth(true);  // no figure cut while the list has room
     std::vector<forms::GridColumn> cols;
     for (const StockColumn& c : kColumns) {
         forms::GridColumn g;

@@ -163,6 +163,9 @@ int main(int argc, char** argv)
         jet::Connection& conn = Frmdataconn->adoConn;
         sqlite3* db = conn.handle();
         fill(db, rows);
+        // A sale takes only a purchased code: one purchase of each product sold.
+        exec(db, "INSERT INTO ypRk (商品大类,商品名称,商品规格,商品编码,入库日期,入库数量,入库单价,合计,已付金额,欠款金额) "
+                 "SELECT 商品大类,商品名称,商品规格,商品编码,'2023-12-31',1000,1,1000,1000,0 FROM ypck GROUP BY 商品编码");
 
         // The workbook, as the sales list's export writes it.
         const excelimport::ImportTarget target =

@@ -248,8 +248,20 @@ int main(int argc, char** argv)
         struct Result {
             QString name;
             double ratio;
+            double withOpen;
         };
         std::vector<Result> results;
+        // The print faces (regular and bold, read once a run by the first report
+        // that measures text) are a fixed cost, not the prepared report's per row.
+        {
+            malloc_trim(0);
+            const double before = bench::statusBytes("VmRSS");
+            FontSpec regular, bold;
+            bold.bold = true;
+            TextMetrics::lineCount(regular, QStringLiteral("销售"), 20, true);
+            TextMetrics::lineCount(bold, QStringLiteral("销售"), 20, true);
+            std::printf("print faces loaded: %.1f MB, once a run\n", (bench::statusBytes("VmRSS") - before) / 1e6);
+        }
         for (const Case& c : cases) {
             if (!only.isEmpty() && c.name != only)
                 continue;
@@ -307,14 +319,14 @@ int main(int argc, char** argv)
             std::printf("dataset open:                      %9.1f ms\n", opened);
             std::printf("prepare (page count known): median %9.1f ms  min %9.1f ms\n", p,
                         *std::min_element(prepare.begin(), prepare.end()));
-            std::printf("prepare:                    ratio to the lean query %.2f (target <= 4)\n", p / b);
-            std::printf("open + prepare:             ratio to the lean query %.2f\n", (opened + p) / b);
+            std::printf("prepare:                    ratio to the lean query %.2f (target <= 3)\n", p / b);
+            std::printf("open + prepare:             ratio to the lean query %.2f (target <= 4)\n", (opened + p) / b);
             std::printf("first page laid out:               %9.1f ms\n", firstPage);
             std::printf("last page laid out:                %9.1f ms (its summary sums every row)\n", lastPage);
             std::printf("memory: dataset %.0f bytes/row; prepared report %.1f bytes/row; together %.0f bytes/row (target < 300)\n",
                         double(rss1 - rss0) / double(rows), double(rss2 - rss1) / double(rows),
                         double(rss2 - rss0) / double(rows));
-            results.push_back({c.name, p / b});
+            results.push_back({c.name, p / b, (opened + p) / b});
             if (verify)
                 verifyLines(r.templ(), ds);
 
@@ -329,6 +341,9 @@ int main(int argc, char** argv)
         std::printf("\nprepare / lean query (median of %d):", runs);
         for (const Result& res : results)
             std::printf("  %s %.2f", qPrintable(res.name), res.ratio);
+        std::printf("\n(open + prepare) / lean query:     ");
+        for (const Result& res : results)
+            std::printf("  %s %.2f", qPrintable(res.name), res.withOpen);
         std::printf("\n");
         frame.reset();
     } catch (const std::exception& e) {

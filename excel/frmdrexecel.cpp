@@ -229,6 +229,7 @@ void TFrmDREXECEL::BtDRExcClick()
     req.path = EDDATAPATH->text();
     req.today = shop::today();
     req.now = QDateTime(req.today, QTime::currentTime());
+    req.user = User;
 
     excelimport::ImportHooks hooks;
     bool ranged = false;
@@ -255,6 +256,7 @@ void TFrmDREXECEL::BtDRExcClick()
     switch (out.kind) {
     case excelimport::ImportOutcome::NoHeader:
     case excelimport::ImportOutcome::MissingColumn:
+    case excelimport::ImportOutcome::CompetingColumns:
         PBar->setValue(0);
         forms::showMessage(out.message, QString(), this);
         return;

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "excel/importrules.h"
+#include "shop/entryrules.h"
 #include "platform/jet/jet.h"
 
 class QLabel;
@@ -38,6 +39,8 @@ public:
     int ImportPartyKind = 0;
     bool IsReturnImport = false;
     bool IsStockMoveImport = false;
+    // Who imports: a user held to his own name is the handler of every row.
+    entryrules::EntryUser User;
 
     void FormShow();
     void spSkinButton1Click();   // 选择

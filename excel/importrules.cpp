@@ -22,6 +22,41 @@ const QString kSalesReturn = QStringLiteral(
     "SELECT id,商品大类,商品名称,商品规格,商品编码,   出库日期 as 退货日期,出库数量 as 退货数量,出库单价 as 退货单价,"
     "合计 , 客户,出库人 as 退货人,备注 from ypck  where 出库数量<0 ORDER BY id LIMIT 1");
 
+const ColumnSpec kStockIn[] = {
+    {"商品大类", "商品大类", Kind::Text, 30}, {"商品名称", "商品名称", Kind::Text, 30},
+    {"商品规格", "商品规格", Kind::Text, 30}, {"商品编码", "商品编码", Kind::Text, 30},
+    {"进货日期", "入库日期", Kind::Date, 0},  {"退货日期", "入库日期", Kind::Date, 0},
+    {"进货数量", "入库数量", Kind::Number, 0}, {"退货数量", "入库数量", Kind::Number, 0},
+    {"进货单价", "入库单价", Kind::Number, 0}, {"退货单价", "入库单价", Kind::Number, 0},
+    {"合计", "合计", Kind::Number, 0},         {"已付金额", "已付金额", Kind::Number, 0},
+    {"欠款金额", "欠款金额", Kind::Number, 0}, {"供货商", "供货商", Kind::Text, 20},
+    {"进货人", "入库人", Kind::Text, 20},      {"退货人", "入库人", Kind::Text, 20},
+    {"备注", "备注", Kind::Text, 50},
+};
+
+const ColumnSpec kStockOut[] = {
+    {"商品大类", "商品大类", Kind::Text, 30}, {"商品名称", "商品名称", Kind::Text, 30},
+    {"商品规格", "商品规格", Kind::Text, 30}, {"商品编码", "商品编码", Kind::Text, 30},
+    {"出货日期", "出库日期", Kind::Date, 0},  {"退货日期", "出库日期", Kind::Date, 0},
+    {"出货数量", "出库数量", Kind::Number, 0}, {"退货数量", "出库数量", Kind::Number, 0},
+    {"出货单价", "出库单价", Kind::Number, 0}, {"退货单价", "出库单价", Kind::Number, 0},
+    {"合计", "合计", Kind::Number, 0},         {"已付金额", "已付金额", Kind::Number, 0},
+    {"欠款金额", "欠款金额", Kind::Number, 0}, {"客户", "客户", Kind::Text, 20},
+    {"出货人", "出库人", Kind::Text, 20},      {"退货人", "出库人", Kind::Text, 20},
+    {"备注", "备注", Kind::Text, 50},
+};
+
+const ColumnSpec kParties[] = {
+    {"peotype", "Peotype", Kind::Text, 2},          {"主联系人", "PeoContPeoname", Kind::Text, 10},
+    {"公司名", "PeoCompanyname", Kind::Text, 40},   {"联系电话", "PeoTel", Kind::Text, 30},
+    {"手机", "Peomobil", Kind::Text, 60},           {"电子邮箱", "PeoEmail", Kind::Text, 20},
+    {"传真", "Peofax", Kind::Text, 60},             {"通讯地址", "PeoAddr", Kind::Text, 60},
+    {"邮编", "Peopostcode", Kind::Text, 60},        {"性别", "Peosex", Kind::Text, 60},
+    {"职务", "Peojob", Kind::Text, 60},             {"QQMSN", "PeoQQ", Kind::Text, 20},
+    {"网址", "Peowww", Kind::Text, 60},             {"业务员", "Peoywy", Kind::Text, 60},
+    {"备注", "PeoMemo", Kind::Text, 60},
+};
+
 bool isIdName(const QString& s)
 {
     return s == QLatin1String("ID") || s == QLatin1String("peoHYid") || s == QLatin1String("id");
@@ -60,6 +95,25 @@ QString quoted(const QString& s)
 
 }  // namespace
 
+std::optional<ColumnSpec> specOf(const QString& table, const QString& name)
+{
+    if (table == QLatin1String("KhGHS") && name.endsWith(QStringLiteral("简称")))
+        return ColumnSpec{"", "Peocode", Kind::Text, 20};
+    const auto find = [&](const auto& list) -> std::optional<ColumnSpec> {
+        for (const ColumnSpec& s : list)
+            if (name.compare(QString::fromUtf8(s.name), Qt::CaseInsensitive) == 0)
+                return s;
+        return std::nullopt;
+    };
+    if (table == QLatin1String("yprk"))
+        return find(kStockIn);
+    if (table == QLatin1String("ypck"))
+        return find(kStockOut);
+    if (table == QLatin1String("KhGHS"))
+        return find(kParties);
+    return std::nullopt;
+}
+
 QString partyTemplate(const QString& kindWord)
 {
     // SQLite would name a bare peotype after the table's Peotype.
@@ -68,6 +122,17 @@ QString partyTemplate(const QString& kindWord)
                           "Peomobil as 手机, PeoEmail as 电子邮箱,  Peofax as 传真,PeoAddr as 通讯地址 , "
                           "Peopostcode as 邮编, Peosex as 性别,Peojob as 职务,PeoQQ as QQMSN,Peowww as 网址, "
                           "Peoywy as 业务员, PeoMemo as 备注 from KhGHS ORDER BY PeoId LIMIT 1");
+}
+
+QString columnLetters(int col)
+{
+    QString s;
+    while (col > 0) {
+        const int r = (col - 1) % 26;
+        s.prepend(QChar(u'A' + r));
+        col = (col - 1) / 26;
+    }
+    return s;
 }
 
 QString kindWord(int partyKind)
@@ -141,7 +206,8 @@ QString importableNamesLine(const QStringList& fieldNames)
     return line;
 }
 
-HeaderSearch findHeader(const excel::SheetData& sheet, const QStringList& names, const std::function<void()>& eachRow)
+HeaderSearch findHeader(const excel::SheetData& sheet, const QStringList& names, const QString& table,
+                        const std::function<void()>& eachRow)
 {
     HeaderSearch h;
     // Every used column, also where the used range starts right of column 1.
@@ -153,19 +219,22 @@ HeaderSearch findHeader(const excel::SheetData& sheet, const QStringList& names,
         for (const QString& n : names) {
             if (isIdName(n))
                 continue;
+            // The table's own name of the column counts as the name itself.
+            const std::optional<ColumnSpec> spec = specOf(table, n);
+            const QString own = spec ? QString::fromUtf8(spec->column) : QString();
             for (int c = 1; c <= lastCol; ++c) {
                 const QString t = sheet.text(row, c);
                 if (t.isEmpty() || isIdName(t))
                     continue;
-                if (t == n) {
-                    h.mappings.push_back({c, n, true});
+                if (t == n || t == own) {
+                    h.mappings.push_back({c, n, true, t});
                     ++h.exactMatches;
                     h.headerRow = row;
                     h.dataStart = row + 1;
                     h.found = true;
                 } else if ((n.contains(qty) && t.contains(qty)) || (n.contains(price) && t.contains(price)) ||
                            (n.contains(date) && t.contains(date))) {
-                    h.mappings.push_back({c, n, false});
+                    h.mappings.push_back({c, n, false, t});
                 }
             }
         }
@@ -176,6 +245,22 @@ HeaderSearch findHeader(const excel::SheetData& sheet, const QStringList& names,
             exact << m.name;
     std::erase_if(h.mappings, [&exact](const HeaderMapping& m) { return !m.exact && exact.contains(m.name); });
     return h;
+}
+
+QString competingColumnsMessage(const HeaderSearch& header)
+{
+    const auto& ms = header.mappings;
+    for (size_t i = 0; i < ms.size(); ++i)
+        for (size_t j = i + 1; j < ms.size(); ++j)
+            if (!ms[i].exact && ms[i].name == ms[j].name && ms[i].column != ms[j].column) {
+                // In the sheet's order, left column first.
+                const HeaderMapping& a = ms[i].column < ms[j].column ? ms[i] : ms[j];
+                const HeaderMapping& b = ms[i].column < ms[j].column ? ms[j] : ms[i];
+                return QStringLiteral("EXCEL中的列%1(%2列)和列%3(%4列)都可作为%5导入，请把要导入的那一列的列名改为%6后，再重新导入")
+                    .arg(quoted(a.header), columnLetters(a.column), quoted(b.header), columnLetters(b.column), a.name,
+                         quoted(a.name));
+            }
+    return {};
 }
 
 QString missingColumnMessage(const ImportTarget& target, const QStringList& names,

@@ -41,11 +41,23 @@ ImportTarget chooseTarget(const QString& activeCaption, int cgsheettype, int xss
 // marked "(*)".
 QString importableNamesLine(const QStringList& fieldNames);
 
+// How an import name is stored: its table column, the kind of its values and,
+// for a text, its most characters.
+enum class Kind { Text, Number, Date };
+struct ColumnSpec {
+    const char* name;    // the import name
+    const char* column;  // the table's column
+    Kind kind;
+    int length;
+};
+std::optional<ColumnSpec> specOf(const QString& table, const QString& name);
+
 // One header cell taken for a template name.
 struct HeaderMapping {
     int column;  // 1-based
     QString name;
-    bool exact = false;  // the cell reads the name itself, not a word of it
+    bool exact = false;  // the cell reads the name or its table column's name
+    QString header;      // the cell's text
 };
 
 struct HeaderSearch {
@@ -57,16 +69,25 @@ struct HeaderSearch {
 };
 
 // Rows 1 to 5 in turn, up to the first row with an exact match; `eachRow`
-// runs before every row searched. A name with a cell of its own keeps only
-// that column: a cell that merely shares 数量, 价格 or 日期 with it (赠送数量
-// beside 进货数量) never takes its place.
-HeaderSearch findHeader(const excel::SheetData& sheet, const QStringList& names,
+// runs before every row searched. A cell matches a name exactly when it reads
+// the name or the name of its column in `table` (入库数量 for 进货数量). A name
+// with an exact cell keeps only that column: a cell that merely shares 数量,
+// 价格 or 日期 with it (赠送数量 beside 入库数量) never takes its place.
+HeaderSearch findHeader(const excel::SheetData& sheet, const QStringList& names, const QString& table,
                         const std::function<void()>& eachRow = {});
+
+// The refusal of a header where two columns share a word with one name and
+// neither is its exact name: which one was meant cannot be told. Empty when
+// every name has at most one column.
+QString competingColumnsMessage(const HeaderSearch& header);
 
 // The message of the first required column the mappings lack; empty when all
 // are there.
 QString missingColumnMessage(const ImportTarget& target, const QStringList& names,
                              const std::vector<HeaderMapping>& mappings);
+
+// A sheet column's letters: 1 is A, 27 is AA.
+QString columnLetters(int col);
 
 // 客户, 供货商 or 往来单位 of a party kind.
 QString kindWord(int partyKind);

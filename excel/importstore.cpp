@@ -13,69 +13,6 @@ namespace excelimport {
 
 namespace {
 
-enum class Kind { Text, Number, Date };
-
-struct ColumnSpec {
-    const char* name;    // the import name
-    const char* column;  // the table's column
-    Kind kind;
-    int length;          // most characters of a text column
-};
-
-const ColumnSpec kStockIn[] = {
-    {"商品大类", "商品大类", Kind::Text, 30}, {"商品名称", "商品名称", Kind::Text, 30},
-    {"商品规格", "商品规格", Kind::Text, 30}, {"商品编码", "商品编码", Kind::Text, 30},
-    {"进货日期", "入库日期", Kind::Date, 0},  {"退货日期", "入库日期", Kind::Date, 0},
-    {"进货数量", "入库数量", Kind::Number, 0}, {"退货数量", "入库数量", Kind::Number, 0},
-    {"进货单价", "入库单价", Kind::Number, 0}, {"退货单价", "入库单价", Kind::Number, 0},
-    {"合计", "合计", Kind::Number, 0},         {"已付金额", "已付金额", Kind::Number, 0},
-    {"欠款金额", "欠款金额", Kind::Number, 0}, {"供货商", "供货商", Kind::Text, 20},
-    {"进货人", "入库人", Kind::Text, 20},      {"退货人", "入库人", Kind::Text, 20},
-    {"备注", "备注", Kind::Text, 50},
-};
-
-const ColumnSpec kStockOut[] = {
-    {"商品大类", "商品大类", Kind::Text, 30}, {"商品名称", "商品名称", Kind::Text, 30},
-    {"商品规格", "商品规格", Kind::Text, 30}, {"商品编码", "商品编码", Kind::Text, 30},
-    {"出货日期", "出库日期", Kind::Date, 0},  {"退货日期", "出库日期", Kind::Date, 0},
-    {"出货数量", "出库数量", Kind::Number, 0}, {"退货数量", "出库数量", Kind::Number, 0},
-    {"出货单价", "出库单价", Kind::Number, 0}, {"退货单价", "出库单价", Kind::Number, 0},
-    {"合计", "合计", Kind::Number, 0},         {"已付金额", "已付金额", Kind::Number, 0},
-    {"欠款金额", "欠款金额", Kind::Number, 0}, {"客户", "客户", Kind::Text, 20},
-    {"出货人", "出库人", Kind::Text, 20},      {"退货人", "出库人", Kind::Text, 20},
-    {"备注", "备注", Kind::Text, 50},
-};
-
-const ColumnSpec kParties[] = {
-    {"peotype", "Peotype", Kind::Text, 2},          {"主联系人", "PeoContPeoname", Kind::Text, 10},
-    {"公司名", "PeoCompanyname", Kind::Text, 40},   {"联系电话", "PeoTel", Kind::Text, 30},
-    {"手机", "Peomobil", Kind::Text, 60},           {"电子邮箱", "PeoEmail", Kind::Text, 20},
-    {"传真", "Peofax", Kind::Text, 60},             {"通讯地址", "PeoAddr", Kind::Text, 60},
-    {"邮编", "Peopostcode", Kind::Text, 60},        {"性别", "Peosex", Kind::Text, 60},
-    {"职务", "Peojob", Kind::Text, 60},             {"QQMSN", "PeoQQ", Kind::Text, 20},
-    {"网址", "Peowww", Kind::Text, 60},             {"业务员", "Peoywy", Kind::Text, 60},
-    {"备注", "PeoMemo", Kind::Text, 60},
-};
-
-std::optional<ColumnSpec> specOf(const QString& table, const QString& name)
-{
-    if (table == QLatin1String("KhGHS") && name.endsWith(QStringLiteral("简称")))
-        return ColumnSpec{"", "Peocode", Kind::Text, 20};
-    const auto find = [&](const auto& list) -> std::optional<ColumnSpec> {
-        for (const ColumnSpec& s : list)
-            if (name.compare(QString::fromUtf8(s.name), Qt::CaseInsensitive) == 0)
-                return s;
-        return std::nullopt;
-    };
-    if (table == QLatin1String("yprk"))
-        return find(kStockIn);
-    if (table == QLatin1String("ypck"))
-        return find(kStockOut);
-    if (table == QLatin1String("KhGHS"))
-        return find(kParties);
-    return std::nullopt;
-}
-
 // One template field of the record being filled.
 struct Field {
     QString name;
@@ -85,21 +22,11 @@ struct Field {
     bool stored = false;  // has a table column
     bool isNull = true;
     QString text;
+    bool blank = false;      // its cell is empty
     bool hasNumber = false;  // a number field's value, once checked or derived
     double number = 0;
     int sourceColumn = 0;  // the sheet column it came from
 };
-
-QString columnLetters(int col)
-{
-    QString s;
-    while (col > 0) {
-        const int r = (col - 1) % 26;
-        s.prepend(QChar(u'A' + r));
-        col = (col - 1) / 26;
-    }
-    return s;
-}
 
 bool allDigits(QStringView t)
 {
@@ -234,6 +161,18 @@ Stop emptyCellStop(int r, const QString& n)
     return s;
 }
 
+// A row the entry panel would refuse, with the panel's own message.
+Stop entryStop(int r, const QString& entryMessage)
+{
+    Stop s;
+    s.row = r;
+    s.message = QStringLiteral("EXCEL第%1行记录:").arg(r) + entryMessage +
+                QStringLiteral(",导入取消,请在EXCEL中改正后再导入;");
+    s.summary = QStringLiteral("导入不成功,EXCEL第%1行:").arg(r) + entryMessage;
+    s.detail = QLatin1Char(' ') + s.message;
+    return s;
+}
+
 Stop badValueStop(int r, int col, const QString& n, const QString& value, const QString& why)
 {
     Stop s;
@@ -283,7 +222,14 @@ public:
                 kindField_ = i;
             if (n.contains(QStringLiteral("简称")))
                 shortName_ = i;
+            const QString& column = fields_[size_t(i)].column;
+            if (column == QStringLiteral("入库人") || column == QStringLiteral("出库人") ||
+                column == QLatin1String("Peoywy"))
+                handler_ = i;
         }
+        class_ = indexOf(QStringLiteral("商品大类"));
+        name_ = indexOf(QStringLiteral("商品名称"));
+        code_ = indexOf(QStringLiteral("商品编码"));
         total_ = indexOf(QStringLiteral("合计"));
         paid_ = indexOf(QStringLiteral("已付金额"));
         debt_ = indexOf(QStringLiteral("欠款金额"));
@@ -302,13 +248,20 @@ public:
         const ImportTarget& t = req_.target;
         out.progressMaximum = sheet_.lastRow() * 100 + int(req_.fieldNames.size());
         progress(0);
-        const HeaderSearch h = findHeader(sheet_, req_.fieldNames, [this] { progress(value_); });
+        const HeaderSearch h = findHeader(sheet_, req_.fieldNames, t.table, [this] { progress(value_); });
         if (!h.found) {
             out.kind = ImportOutcome::NoHeader;
             out.message = noHeaderMessage();
             return out;
         }
         progress(h.exactMatches);
+        const QString competing = competingColumnsMessage(h);
+        if (!competing.isEmpty()) {
+            progress(0);
+            out.kind = ImportOutcome::CompetingColumns;
+            out.message = competing;
+            return out;
+        }
         const QString missing = missingColumnMessage(t, req_.fieldNames, h.mappings);
         if (!missing.isEmpty()) {
             progress(0);
@@ -334,6 +287,9 @@ public:
                 if (t.ImportPartyKind != 0 && duplicateParty(r, &out))
                     continue;  // counted as a failure; its progress step is not made
                 derive();
+                stop = entryChecks(r);
+                if (stop)
+                    break;
                 stop = post(r);
                 if (stop)
                     break;
@@ -407,6 +363,7 @@ private:
             if (f.sourceColumn == 0)
                 f.text.clear();
             f.hasNumber = false;
+            f.blank = false;
             f.sourceColumn = 0;
         }
         const bool isReturn = req_.target.IsReturnImport;
@@ -416,6 +373,7 @@ private:
             const QStringView v = sheet_.view(r, m.column).trimmed();
             f.isNull = false;
             f.hasNumber = false;
+            f.blank = v.isEmpty();
             f.sourceColumn = m.column;
             if (!v.isEmpty()) {
                 if (isReturn && (n.contains(QStringLiteral("数量")) || n.contains(QStringLiteral("合计"))))
@@ -504,18 +462,19 @@ private:
     void derive()
     {
         if (req_.target.IsStockMoveImport) {
+            // Worked out amounts are stored as the entry's boxes would show them.
             if (total_ >= 0 && empty(total_))
-                setNumber(total_, value(nq_) * value(np_));
+                setNumber(total_, entryrules::shownAmount(value(nq_) * value(np_)));
             const double sum = value(total_);
             if (paid_ >= 0) {
                 if (empty(paid_))
-                    setNumber(paid_, !empty(debt_) ? sum - value(debt_) : sum);
+                    setNumber(paid_, !empty(debt_) ? entryrules::shownAmount(sum - value(debt_)) : sum);
                 if (sum < 0 && value(paid_) > 0)
                     setNumber(paid_, -value(paid_));
             }
             if (debt_ >= 0) {
                 if (empty(debt_))
-                    setNumber(debt_, sum - value(paid_));
+                    setNumber(debt_, entryrules::shownAmount(sum - value(paid_)));
                 if (sum < 0 && value(debt_) > 0)
                     setNumber(debt_, -value(debt_));
             }
@@ -524,6 +483,65 @@ private:
             fields_[size_t(nd_)].isNull = false;
             fields_[size_t(nd_)].text = jet::dateText(req_.today);
         }
+    }
+
+    // What the entry panels check before they store a row, on every row of a
+    // purchase or sales sheet; and the handler of a user held to his own name.
+    std::optional<Stop> entryChecks(int r)
+    {
+        const ImportTarget& t = req_.target;
+        if (handler_ >= 0 && req_.user.heldToOwnName) {
+            Field& f = fields_[size_t(handler_)];
+            f.isNull = false;
+            f.text = entryrules::newRowHandler(req_.user, f.text);
+        }
+        if (!t.IsStockMoveImport)
+            return std::nullopt;
+        if (!t.IsReturnImport) {
+            // A minus belongs to a return, which is settled against the party's debt.
+            if (nq_ >= 0 && value(nq_) < 0) {
+                const Field& q = fields_[size_t(nq_)];
+                const QString screen = t.table == QLatin1String("yprk") ? QStringLiteral("采购退货")
+                                                                         : QStringLiteral("销售退货");
+                return badValueStop(r, q.sourceColumn, q.name, q.text,
+                                    QStringLiteral("为负数,退货请在\"%1\"界面导入").arg(screen));
+            }
+            if (paid_ >= 0 && total_ >= 0) {
+                const double total = value(total_), paid = value(paid_);
+                if (total < 0 ? entryrules::paidAboveTotal(-paid, -total) : entryrules::paidAboveTotal(paid, total))
+                    return entryStop(r, entryrules::paidAboveTotalMessage());
+            }
+        }
+        if (code_ < 0 || class_ < 0 || name_ < 0)
+            return std::nullopt;
+        // A code names one product, and a sale takes only a purchased one.
+        if (!owners_)
+            owners_ = entryrules::codeOwners(conn_);
+        Field& cls = fields_[size_t(class_)];
+        Field& name = fields_[size_t(name_)];
+        const QString& code = fields_[size_t(code_)].text;
+        entryrules::CodeOwner& owner = (*owners_)[entryrules::codeKey(code)];
+        if (t.table == QLatin1String("ypck")) {
+            if (owner.rows == 0)
+                return entryStop(r, entryrules::unknownCodeMessage());
+            // The panel shows the code's class and name: an empty cell takes them.
+            if (cls.blank)
+                cls.text = owner.productClass;
+            if (name.blank)
+                name.text = owner.product;
+        }
+        const QString taken = entryrules::codeTakenMessage(owner, cls.text, name.text, code);
+        if (!taken.isEmpty())
+            return entryStop(r, taken);
+        if (t.table == QLatin1String("yprk")) {
+            // Later rows of the workbook meet this one as stored.
+            if (owner.rows == 0) {
+                owner.productClass = cls.text;
+                owner.product = name.text;
+            }
+            owner.rows = std::min(owner.rows + 1, 2);
+        }
+        return std::nullopt;
     }
 
     std::optional<Stop> post(int r)
@@ -569,6 +587,8 @@ private:
     std::vector<Field> fields_;
     std::vector<Mapping> mappings_;
     int nq_ = -1, np_ = -1, nd_ = -1, total_ = -1, paid_ = -1, debt_ = -1, kindField_ = -1, shortName_ = -1;
+    int handler_ = -1, class_ = -1, name_ = -1, code_ = -1;
+    std::optional<QHash<QString, entryrules::CodeOwner>> owners_;  // read once, when a row first needs it
     int value_ = 0;
     int storedCount_ = 0;
     QString insertHead_;

@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "excel/importrules.h"
+#include "shop/entryrules.h"
 
 namespace excel {
 class SheetData;
@@ -28,12 +29,14 @@ struct ImportRequest {
     QString path;            // the workbook, as the report names it
     QDate today;             // for empty dates
     QDateTime now;           // the report's time
+    entryrules::EntryUser user;  // who imports: one held to his own name is every row's handler
 };
 
 struct ImportOutcome {
     enum Kind {
         NoHeader,       // no header row: nothing written
         MissingColumn,  // a required column is missing: nothing written
+        CompetingColumns,  // two columns may be one name's: nothing written
         Cancelled,      // a row stopped the import: no row stored, a report written
         Finished,       // every row stored or skipped, a report written
     };

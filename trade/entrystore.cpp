@@ -42,12 +42,12 @@ void saveEntry(jet::Connection& conn, const EntrySide& e, const EntryRow& row, c
                            jet::dateText(row.date), row.party, row.memo};
     // A user held to his own name adds rows under it, and an edit keeps the
     // row's handler, whatever the locked box shows.
-    if (!user.heldToOwnName) {
+    if (id.isEmpty()) {
+        columns << e.handlerColumn;
+        values << entryrules::newRowHandler(user, row.handler);
+    } else if (!user.heldToOwnName) {
         columns << e.handlerColumn;
         values << row.handler;
-    } else if (id.isEmpty()) {
-        columns << e.handlerColumn;
-        values << user.userName;
     }
     if (id.isEmpty()) {
         QStringList marks;

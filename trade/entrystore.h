@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QString>
 
+#include "shop/entryrules.h"
 #include "trade/tradeentry.h"
 
 namespace jet {
@@ -34,12 +35,9 @@ struct EntryRow {
     bool isReturn = false;
 };
 
-// Who saves: a user held to his own name (`ggyhright`) adds rows under
-// `userName`, and an edit keeps the row's handler.
-struct EntryUser {
-    bool heldToOwnName = false;
-    QString userName;
-};
+// Who saves: a user held to his own name adds rows under it, and an edit
+// keeps the row's handler.
+using EntryUser = entryrules::EntryUser;
 
 // Adds the row when `id` is empty, else writes the row `id`. A return is
 // settled against the party's earlier rows first. Throws on any failure, and

@@ -86,7 +86,7 @@ FindCodeWindow::FindCodeWindow(jet::Connection* conn, QWidget* parent, const QSt
     connect(sbcancel, &QPushButton::clicked, this, &FindCodeWindow::sbcancelClick);
     connect(But_sure, &QPushButton::clicked, this, [this] { But_sureClick(); });
     connect(spSkinButton1, &QPushButton::clicked, this, [this] { But_sureClick(); });
-    connect(DBGridEhCX, &QAbstractItemView::doubleClicked, this, [this] { But_sureClick(); });
+    connect(DBGridEhCX, &QAbstractItemView::doubleClicked, this, &FindCodeWindow::DBGridEhCXDblClick);
 }
 
 void FindCodeWindow::watchKeys(QWidget* w)
@@ -200,6 +200,11 @@ void FindCodeWindow::DBGridEhCXTitleClick(int column)
     DBGridEhCX->titleClick(column);
 }
 
+void FindCodeWindow::DBGridEhCXDblClick()
+{
+    But_sureClick();
+}
+
 void FindCodeWindow::sbcancelClick()
 {
     close();
@@ -306,11 +311,6 @@ void TFrm_findcode::DBGridEhCXCellClick()
 void TFrm_findcode::ADOQCXAfterScroll()
 {
     rowSelected();
-}
-
-void TFrm_findcode::DBGridEhCXDblClick()
-{
-    But_sureClick();
 }
 
 void TFrm_findcode::Com_productClassClick()
@@ -549,11 +549,6 @@ void TJH_findcode::DBGridEhCXCellClick()
 void TJH_findcode::ADOQCXAfterScroll()
 {
     rowSelected();
-}
-
-void TJH_findcode::DBGridEhCXDblClick()
-{
-    But_sureClick();
 }
 
 void TJH_findcode::EdbhChange()

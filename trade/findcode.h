@@ -41,6 +41,7 @@ public:
     QPushButton* sbcancel;
 
     void DBGridEhCXTitleClick(int column);
+    void DBGridEhCXDblClick();  // the row as 确定 takes it
     void sbcancelClick();
 
 protected:
@@ -90,7 +91,6 @@ public:
     void EdbhChange();
     void DBGridEhCXCellClick();
     void ADOQCXAfterScroll();
-    void DBGridEhCXDblClick();
     void But_sureClick() override;
     // A complete product stands in the four boxes; 确定 hands it over.
     bool productChosen() const { return productchosen; }
@@ -123,7 +123,6 @@ public:
     void EdbhChange();
     void DBGridEhCXCellClick();
     void ADOQCXAfterScroll();
-    void DBGridEhCXDblClick();
     void But_sureClick() override;
 
     QPlainTextEdit* mmo1;

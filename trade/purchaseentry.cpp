@@ -10,6 +10,7 @@
 #include "platform/forms/datagrid.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/skincontrols.h"
+#include "shop/entryrules.h"
 #include "trade/entrystore.h"
 #include "trade/purchasepage.h"
 #include "shop/clock.h"
@@ -143,42 +144,28 @@ QString PurchasePage::missingProduct() const
 
 bool PurchasePage::productCodeFree(bool editing)
 {
-    // A code names one product: a new code registers a new product, a known
-    // one must keep its class and name. The first stored row decides.
     const trade::Product p = product();
-    jet::Connection* conn = &context().conn;
-    jet::Dataset q(conn);
-    q.setSql(QStringLiteral("select 商品编码,商品大类,商品名称 from yprk where 商品编码=? order by id"), {p.code});
-    q.open();
-    if (q.isEmpty())
-        return true;
-    const bool other = q.field(1).asString() != p.productClass || q.field(2).asString() != p.product;
-    const QString inUse = QStringLiteral("检测到该商品编码已被其他商品使用,请重新输入新的商品编码");
-    if (q.recordCount() > 1) {
-        if (!other)
-            return true;
-        if (editing) {
-            forms::showMessage(inUse + QStringLiteral("即可"));
-            Com_number->setText(QString());
-        } else {
-            forms::showMessage(inUse);
-        }
-        return false;
-    }
-    if (editing) {
-        // The only row of the code is the one being edited: it may change its class or name.
-        jet::Dataset own(conn);
+    jet::Connection& conn = context().conn;
+    const entryrules::CodeOwner owner = entryrules::codeOwner(conn, p.code);
+    std::optional<QString> editedRowCode;
+    if (editing && owner.rows == 1) {
+        jet::Dataset own(&conn);
         own.setSql(QStringLiteral("select 商品编码 from yprk where ID=?"), {state().selid.toLongLong()});
         own.open();
-        if (!own.isEmpty() && own.field(0).asString() == p.code)
-            return true;
+        editedRowCode = own.isEmpty() ? QString() : own.field(0).asString();
+    } else if (editing) {
+        editedRowCode = QString();
     }
-    if (!other)
+    const QString refusal = entryrules::codeTakenMessage(owner, p.productClass, p.product, p.code, editedRowCode);
+    if (refusal.isEmpty())
         return true;
-    forms::showMessage(inUse + QStringLiteral("即可"));
-    if (!editing)
-        Com_number->setFocus();
-    Com_number->setText(QString());
+    forms::showMessage(refusal);
+    // One other row: the code is given up; several: an add keeps it to look at.
+    if (editing || owner.rows == 1) {
+        if (!editing)
+            Com_number->setFocus();
+        Com_number->setText(QString());
+    }
     return false;
 }
 

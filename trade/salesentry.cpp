@@ -9,6 +9,7 @@
 #include "platform/forms/maxlength.h"
 #include "platform/forms/datagrid.h"
 #include "platform/forms/skincontrols.h"
+#include "shop/entryrules.h"
 #include "trade/entrystore.h"
 #include "trade/salespage.h"
 #include "shop/clock.h"
@@ -139,7 +140,7 @@ QString SalesPage::missingProduct() const
     if (Edit_productNumber->text().trimmed().isEmpty())
         return QStringLiteral("商品编码不能为空！");
     if (Edit_productClass->text().trimmed().isEmpty())
-        return QStringLiteral("您输入的商品编码不存在，请重新输入");
+        return entryrules::unknownCodeMessage();
     return {};
 }
 

@@ -20,6 +20,7 @@
 #include "platform/forms/dialogs.h"
 #include "platform/forms/maxlength.h"
 #include "platform/forms/skincontrols.h"
+#include "shop/entryrules.h"
 #include "shop/rights.h"
 #include "shop/clock.h"
 #include "trade/entryhints.h"
@@ -292,8 +293,8 @@ bool TradePage::checkEntry(bool editing, Amounts* out)
         return refuse(QStringLiteral("合计输入有误,应为数字！"));
     if (!returns && !trade::toNumber(paidEdit_->text(), &a.paid))
         return refuse(QStringLiteral("已付金额输入有误,应为数字！"));
-    if (!debtPanel_->isHidden() && a.paid > a.total) {
-        refuse(QStringLiteral("已付金额大于合计，请重新输入"));
+    if (!debtPanel_->isHidden() && entryrules::paidAboveTotal(a.paid, a.total)) {
+        refuse(entryrules::paidAboveTotalMessage());
         paidEdit_->setFocus();
         return false;
     }

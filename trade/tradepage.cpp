@@ -189,6 +189,7 @@ void TradePage::buildCommon()
     grid_ = named(new forms::DataGrid, n.grid);
     grid_->setToolTip(QStringLiteral("按 CTRL 或 SHIFT 键实现隔行选取多条记录"));
     grid_->setDataset(&lists().ADOQ);
+    grid_->setShareWidth(true);  // no figure cut while the list has room
     list->addWidget(grid_);
     page->addWidget(listBox_, 1);
 }

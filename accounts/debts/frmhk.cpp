@@ -20,6 +20,7 @@
 #include "platform/forms/named.h"
 #include "platform/forms/skincontrols.h"
 #include "shop/clock.h"
+#include "shop/entryrules.h"
 #include "shop/context.h"
 
 using forms::named;
@@ -56,7 +57,8 @@ TFrmHK::TFrmHK(jet::Connection& conn, QWidget* parent)
 
     hkje = named(new QLineEdit, "hkje");
     hkje->setMinimumWidth(hkje->fontMetrics().horizontalAdvance(QStringLiteral("00000000.0000")) + 12);
-    forms::installAmountKeyFilter(hkje);
+    // The minus gets in, so the check refuses a negative instead of paying its digits.
+    forms::installAmountKeyFilter(hkje, true);
     // Installed after the key filter, so it sees each key before the box changes.
     hkje->installEventFilter(this);
     btnqbhq = named(new QPushButton(QStringLiteral("全部还清")), "btnqbhq");
@@ -87,6 +89,7 @@ TFrmHK::TFrmHK(jet::Connection& conn, QWidget* parent)
     DBqkhk->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBqkhk->setSelectionMode(QAbstractItemView::ExtendedSelection);
     DBqkhk->setDataset(&ADOQqkhk);
+    DBqkhk->setShareWidth(true);  // no figure cut while the grid has room
     DBqkhk->setMinimumHeight(DBqkhk->verticalHeader()->defaultSectionSize() * 9);
 
     btnbc = named(new QPushButton(QStringLiteral("还款")), "btnbc");
@@ -123,6 +126,9 @@ TFrmHK::TFrmHK(jet::Connection& conn, QWidget* parent)
     hykh->OnChange = [this] { forms::guarded([this] { hyKHChange(); }); };
     connect(DBqkhk, &forms::DataGrid::cellClicked, this,
             [this](int row, int column) { forms::guarded([=, this] { DBqkhkCellClick(row, column); }); });
+    disconnect(DBqkhk->horizontalHeader(), &QHeaderView::sectionClicked, DBqkhk, &forms::DataGrid::titleClick);
+    connect(DBqkhk->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int column) { forms::guarded([=, this] { DBqkhkTitleClick(column); }); });
     connect(btnqbhq, &QPushButton::clicked, this, [this] { forms::guarded([this] { btnqbhqClick(); }); });
     connect(btnbc, &QPushButton::clicked, this, [this] { forms::guarded([this] { btnbcClick(); }); });
     connect(But_findcancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -284,12 +290,8 @@ void TFrmHK::DBqkhkCellClick(int row, int column)
 
 void TFrmHK::DBqkhkTitleClick(int column)
 {
-    // One mark, on the column the rows are sorted by: the party's preset mark
-    // (or the last sort's) would claim an order the rows no longer have.
-    for (int pos = 0; pos < DBqkhk->model()->columnCount(); ++pos)
-        if (pos != column)
-            DBqkhk->setSortMarker(pos, forms::SortMarker::None);
-    DBqkhk->titleClick(column);
+    // The party's preset mark would stay beside the new one.
+    DBqkhk->titleClickOneMark(column);
 }
 
 void TFrmHK::btnqbhqClick()
@@ -344,7 +346,7 @@ void TFrmHK::btnbcClick()
     repay::Payment p;
     p.party = hykh->text();
     p.date = HKRQ->date();
-    p.handler = SZJSR->text();
+    p.handler = entryrules::newRowHandler({HandlerLocked, curusername}, SZJSR->text());
     p.note = BZ->text();
     p.amount = amount;
     p.rows = std::move(in.rows);

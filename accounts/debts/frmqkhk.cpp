@@ -219,6 +219,10 @@ TFrmKHqkhk::TFrmKHqkhk(const DebtWindowKind& kind, jet::Connection& conn, QWidge
         return DBGridEh1->footerShown() ? DBGridEh1->verticalHeader()->defaultSectionSize() : 0;
     };
     DBGridEh1->setVerticalHeader(marks);
+    // A scroll moves what the header drew; the rows beside the footer were
+    // drawn without their "+" and must be drawn anew once they come out.
+    connect(DBGridEh1->verticalScrollBar(), &QScrollBar::valueChanged, marks->viewport(),
+            qOverload<>(&QWidget::update));
     marks->setDefaultSectionSize(DBGridEh1->fontMetrics().height() + 6);
     marks->show();
     DBGridEh1->setDataset(&ADOQMS);
@@ -312,9 +316,14 @@ TFrmKHqkhk::TFrmKHqkhk(const DebtWindowKind& kind, jet::Connection& conn, QWidge
     RB_SeltimeType->OnClick = [this] { forms::guarded([this] { RB_SeltimeTypeClick(); }); };
     connect(marks, &QHeaderView::sectionClicked, this,
             [this](int row) { forms::guarded([this, row] { DBGridEh1RowDetailPanelShow(row); }); });
-    // A title sort moves the rows: the open party's mark follows it.
-    connect(DBGridEh1->horizontalHeader(), &QHeaderView::sectionClicked, marks,
-            [marks] { marks->viewport()->update(); });
+    auto onTitle = [this](forms::DataGrid* g, void (TFrmKHqkhk::*h)(int)) {
+        disconnect(g->horizontalHeader(), &QHeaderView::sectionClicked, g, &forms::DataGrid::titleClick);
+        connect(g->horizontalHeader(), &QHeaderView::sectionClicked, this,
+                [this, h](int column) { forms::guarded([this, h, column] { (this->*h)(column); }); });
+    };
+    onTitle(DBGridEh1, &TFrmKHqkhk::DBGridEh1TitleClick);
+    onTitle(DBGridEh2, &TFrmKHqkhk::DBGridEh2TitleClick);
+    onTitle(DBhkjl, &TFrmKHqkhk::dbhkjlTitleClick);
     connect(DBhkjl, &forms::DataGrid::cellClicked, this,
             [this](int row, int column) { DBhkjlCellClick(row, column); });
     connect(pgqkhk, &QTabWidget::currentChanged, this, [this](int index) {
@@ -412,6 +421,23 @@ void TFrmKHqkhk::DBGridEh1RowDetailPanelShow(int row)
     layoutDetail();
     detailPanel->show();
     DBGridEh1->verticalHeader()->viewport()->update();
+}
+
+void TFrmKHqkhk::DBGridEh1TitleClick(int column)
+{
+    DBGridEh1->titleClickOneMark(column);
+    // The rows moved: the open party's "−" follows its row.
+    DBGridEh1->verticalHeader()->viewport()->update();
+}
+
+void TFrmKHqkhk::DBGridEh2TitleClick(int column)
+{
+    DBGridEh2->titleClickOneMark(column);
+}
+
+void TFrmKHqkhk::dbhkjlTitleClick(int column)
+{
+    DBhkjl->titleClickOneMark(column);
 }
 
 void TFrmKHqkhk::filterDetail(const QString& party)

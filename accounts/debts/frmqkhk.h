@@ -90,6 +90,10 @@ public:
     void btqkprintClick();
     // The "+" of a master row: opens its rows, or closes them when open.
     void DBGridEh1RowDetailPanelShow(int row);
+    // Title sorts; each leaves one mark on its grid.
+    void DBGridEh1TitleClick(int column);
+    void DBGridEh2TitleClick(int column);
+    void dbhkjlTitleClick(int column);
     void spSkinTabSheet2Show();
     void BTNXFALLClick();
     void spSkinButton3Click();

@@ -33,6 +33,7 @@
 #include "platform/gridprint/gridprint.h"
 #include "platform/gridprint/layouts.h"
 #include "shop/clock.h"
+#include "shop/entryrules.h"
 #include "shop/context.h"
 #include "shop/navhint.h"
 #include "shop/pagehost.h"
@@ -161,6 +162,7 @@ void MoneyPage::buildEntryPanel()
     DBGridEh6 = named(new forms::DataGrid, "DBGridEh6");
     DBGridEh6->setToolTip(QStringLiteral("按 CTRL 或 SHIFT 键实现隔行选取多条记录"));
     DBGridEh6->setDataset(&lists().ADOQ);
+    DBGridEh6->setShareWidth(true);  // no figure cut while the list has room
     areaLayout->addWidget(DBGridEh6);
     area->installEventFilter(this);  // keeps the query panel in place
 
@@ -547,7 +549,9 @@ QString refusal(money::Saved s)
 
 void MoneyPage::szADDbtnClick()
 {
-    const money::MoneyEntry e = panelEntry(*this);
+    money::MoneyEntry e = panelEntry(*this);
+    // A row clicked before fills the locked box with its own handler.
+    e.handler = entryrules::newRowHandler({context().rights.ggyhright, context().curusername}, e.handler);
     const QString why = refusal(money::checkEntry(e));
     if (!why.isEmpty()) {
         forms::showMessage(why, kCaption);

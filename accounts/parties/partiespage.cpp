@@ -31,6 +31,7 @@
 #include "platform/forms/skincontrols.h"
 #include "platform/gridprint/gridprint.h"
 #include "shop/context.h"
+#include "shop/entryrules.h"
 #include "shop/navhint.h"
 #include "shop/pagehost.h"
 #include "shop/settings.h"
@@ -487,7 +488,10 @@ void PartiesPage::SBKHGLAddClick()
 {
     parties::Saved result;
     try {
-        result = parties::addParty(context().conn, curpeotype, panelFields(*this));
+        parties::PartyFields f = panelFields(*this);
+        // A row clicked before fills the locked box with its own salesman.
+        f.salesman = entryrules::newRowHandler({context().rights.ggyhright, context().curusername}, f.salesman);
+        result = parties::addParty(context().conn, curpeotype, f);
     } catch (const std::exception&) {
         forms::showMessage(kFailed, kCaption);
         return;

@@ -268,6 +268,9 @@ void ProfitPage::buildGrids()
     detailGrid = named(new forms::DataGrid, twin_.detailGrid);
     masterGrid->setDataset(&master);
     detailGrid->setDataset(&detail);
+    // Columns by their cells, not their footers: a figure is never cut while the grid has room.
+    masterGrid->setShareWidth(true);
+    detailGrid->setShareWidth(true);
     rowDetail = new RowDetailPanel(masterGrid, detailGrid);
     rowDetail->onExpand = [this](int row) { linkDetail(row); };
     decorate();

@@ -292,9 +292,16 @@ void SaleChart::rebuild()
                 for (qsizetype p = 0; p < sets[b]->count(); ++p)
                     mark(bars, double(p), sets[b]->at(p), int(b), int(sets.size()));
         }
-        for (QLineSeries* l : lines)
-            for (const QPointF& p : l->points())
-                mark(l, p.x(), p.y(), -1, 0);
+        for (QLineSeries* l : lines) {
+            const QList<QPointF> points = l->points();
+            for (qsizetype p = 0; p < points.size(); ++p) {
+                mark(l, points[p].x(), points[p].y(), -1, 0);
+                const double v = points[p].y();
+                const double before = p > 0 ? points[p - 1].y() : v;
+                const double after = p + 1 < points.size() ? points[p + 1].y() : v;
+                marks_.back().valley = before >= v && after >= v && (before > v || after > v);
+            }
+        }
     }
 
     QLegend* legend = c->legend();
@@ -382,7 +389,7 @@ void SaleChart::placeMarks()
             const double v = marks_[i].point.y(), a = places[i].length;
             if (a >= h / 2)
                 continue;  // no range makes room for it
-            const bool down = marks_[i].set >= 0 && v < 0;
+            const bool down = (marks_[i].set >= 0 && v < 0) || marks_[i].valley;
             // Pixels from the plot's top (or bottom) to the value must reach a.
             if (!down)
                 top = std::max(top, (v * h - a * bottom) / (h - a));
@@ -404,9 +411,10 @@ void SaleChart::placeMarks()
         const Place& p = places[i];
         const double at = chart()->mapToPosition(m.point, m.series).y();
         const QRectF r = m.item->boundingRect();
-        // Beyond the end of the bar (above a line's point); where that still
-        // leaves the plot, under it.
-        bool down = m.set >= 0 && m.point.y() < 0;
+        // Beyond the end of the bar, above a line's point, under it at a
+        // valley, where the line would run through it; where that still
+        // leaves the plot, on the other side.
+        bool down = (m.set >= 0 && m.point.y() < 0) || m.valley;
         if (!down && at - p.length < plot.top())
             down = true;
         else if (down && at + p.length > plot.bottom())

@@ -97,6 +97,7 @@ private:
         QPointF point;  // category index, value
         int set = -1;   // the bar's set within its category; -1 for a line point
         int sets = 0;
+        bool valley = false;  // a line point no neighbour lies below: its line leaves it upwards
     };
     std::vector<Mark> marks_;
     QBarCategoryAxis* xAxis_ = nullptr;

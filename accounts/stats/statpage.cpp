@@ -72,6 +72,7 @@ StatPage::StatPage(PageHost& host, QWidget* sheet, const Names& names, std::vect
 
     grid = named(new forms::DataGrid, names.grid);
     grid->setDataset(&lists().ADOQ);
+    grid->setShareWidth(true);  // no figure cut while the list has room
     disconnect(grid->horizontalHeader(), &QHeaderView::sectionClicked, grid, &forms::DataGrid::titleClick);
     connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &StatPage::DBGridEh2TitleClick);
 

@@ -48,33 +48,35 @@ bool insertsText(const QKeyEvent* e)
 
 }  // namespace
 
-QString filterAmountText(const QString& inserted)
+QString filterAmountText(const QString& inserted, bool minus)
 {
     QString out;
     for (QChar c : inserted) {
         if ((c >= u'0' && c <= u'9') || c == u'.')
             out += c;
+        else if (minus && (c == u'-' || c == u'\uFF0D' || c == u'\u2212'))
+            out += u'-';
         else if (inGbkRowA1(c))
             out += u'.';
     }
     return out;
 }
 
-AmountKeyFilter::AmountKeyFilter(QLineEdit* edit) : QObject(edit), edit_(edit)
+AmountKeyFilter::AmountKeyFilter(QLineEdit* edit, bool minus) : QObject(edit), edit_(edit), minus_(minus)
 {
     edit->installEventFilter(this);
 }
 
-AmountKeyFilter* installAmountKeyFilter(QLineEdit* edit)
+AmountKeyFilter* installAmountKeyFilter(QLineEdit* edit, bool minus)
 {
-    return new AmountKeyFilter(edit);
+    return new AmountKeyFilter(edit, minus);
 }
 
 void AmountKeyFilter::insertFiltered(const QString& text)
 {
     if (edit_->isReadOnly())
         return;
-    const QString f = filterAmountText(text);
+    const QString f = filterAmountText(text, minus_);
     if (!f.isEmpty())
         edit_->insert(f);
 }
@@ -108,7 +110,7 @@ bool AmountKeyFilter::eventFilter(QObject* watched, QEvent* event)
         }
         if (!insertsText(k) || edit_->isReadOnly())
             return false;
-        if (filterAmountText(k->text()) == k->text())
+        if (filterAmountText(k->text(), minus_) == k->text())
             return false;  // the edit inserts it itself
         insertFiltered(k->text());
         return true;
@@ -116,7 +118,7 @@ bool AmountKeyFilter::eventFilter(QObject* watched, QEvent* event)
     case QEvent::InputMethod: {
         auto* im = static_cast<QInputMethodEvent*>(event);
         if (!im->commitString().isEmpty())
-            im->setCommitString(filterAmountText(im->commitString()), im->replacementStart(),
+            im->setCommitString(filterAmountText(im->commitString(), minus_), im->replacementStart(),
                                 im->replacementLength());
         return false;
     }
@@ -138,7 +140,7 @@ bool AmountKeyFilter::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Drop: {
         auto* d = static_cast<QDropEvent*>(event);
         const QString t = d->mimeData()->text();
-        if (filterAmountText(t) == t)
+        if (filterAmountText(t, minus_) == t)
             return false;
         edit_->setCursorPosition(edit_->cursorPositionAt(d->position().toPoint()));
         insertFiltered(t);

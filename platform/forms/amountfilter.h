@@ -1,4 +1,5 @@
-// Key filter of amount and quantity fields: only digits and points get in.
+// Key filter of amount and quantity fields: only digits and points get in
+// (and, where asked for, the minus sign).
 #pragma once
 
 #include <QObject>
@@ -11,8 +12,10 @@ namespace forms {
 
 // The rule on a piece of inserted text: digits and "." pass, full-width
 // punctuation of the GBK row A1A1-A1FE (。、·…“”【】 and so on) becomes ".",
-// everything else is dropped. No check of the number of points, no minus sign.
-QString filterAmountText(const QString& inserted);
+// everything else is dropped. No check of the number of points. With `minus`,
+// a minus sign (also the full-width and the typographic one) passes as "-": a
+// box whose check refuses negatives must see the sign rather than lose it.
+QString filterAmountText(const QString& inserted, bool minus = false);
 
 // Applies filterAmountText to everything that inserts text into the edit:
 // typed keys, input-method commits, paste (keys, context menu, middle button)
@@ -20,7 +23,7 @@ QString filterAmountText(const QString& inserted);
 class AmountKeyFilter : public QObject {
     Q_OBJECT
 public:
-    explicit AmountKeyFilter(QLineEdit* edit);
+    explicit AmountKeyFilter(QLineEdit* edit, bool minus = false);
 
     QLineEdit* edit() const { return edit_; }
     // The edit's own context menu with Paste going through the filter.
@@ -33,8 +36,9 @@ private:
     void insertFiltered(const QString& text);
 
     QLineEdit* edit_;
+    bool minus_;
 };
 
-AmountKeyFilter* installAmountKeyFilter(QLineEdit* edit);
+AmountKeyFilter* installAmountKeyFilter(QLineEdit* edit, bool minus = false);
 
 }  // namespace forms

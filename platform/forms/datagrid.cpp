@@ -742,6 +742,19 @@ void DataGrid::titleClick(int pos)
     refresh();
 }
 
+void DataGrid::titleClickOneMark(int pos)
+{
+    jet::Dataset* ds = dataset();
+    if (pos < 0 || pos >= model_->columnCount() || !ds || !ds->active() ||
+        !ds->hasField(model_->columns()[size_t(pos)].field))
+        return;
+    for (int other = 0; other < model_->columnCount(); ++other)
+        if (other != pos)
+            model_->cols_[size_t(other)].marker = SortMarker::None;
+    emit model_->headerDataChanged(Qt::Horizontal, 0, model_->columnCount() - 1);
+    titleClick(pos);
+}
+
 int DataGrid::selectedRowCount() const
 {
     return int(selectedRows().size());
@@ -808,6 +821,42 @@ void DataGrid::setShareWidth(bool on)
     }
 }
 
+namespace {
+
+// A short text that cannot be cut without losing its sense: a figure, a
+// telephone number, a code, a date. Latin letters, digits and signs only, no
+// blank, at most this many characters.
+constexpr int kCompactChars = 24;
+
+bool compactText(const QString& t)
+{
+    if (t.size() > kCompactChars)
+        return false;
+    for (const QChar c : t)
+        if (c.unicode() >= 0x300 || c.isSpace())
+            return false;
+    return true;
+}
+
+// The level every want is cut to so that they share `room`, the smallest met
+// whole first.
+double shareLevel(std::vector<double> wants, double room)
+{
+    std::sort(wants.begin(), wants.end());
+    double level = 0;
+    double left = std::max(0.0, room);
+    for (size_t i = 0; i < wants.size(); ++i) {
+        const double each = left / double(wants.size() - i);
+        if (wants[i] > each)
+            return each;
+        left -= wants[i];
+        level = wants[i];
+    }
+    return level;
+}
+
+}  // namespace
+
 void DataGrid::measureNeeds()
 {
     // Past this many rows the widest text is very likely seen already; a
@@ -821,12 +870,20 @@ void DataGrid::measureNeeds()
     const int cellPad = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 3;
     const int titlePad = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader()) + 16;
     needs_.assign(size_t(n), 0);
+    compact_.assign(size_t(n), false);
     for (int pos = 0; pos < n; ++pos) {
         const GridColumn& c = model_->columns()[size_t(pos)];
         double widest = 0;
+        bool compact = !c.checkBox;
+        bool any = false;
         if (!c.checkBox)
-            for (int row = 0; row < rows; ++row)
-                widest = std::max(widest, cells.horizontalAdvance(model_->cellText(row, pos)));
+            for (int row = 0; row < rows; ++row) {
+                const QString text = model_->cellText(row, pos);
+                widest = std::max(widest, cells.horizontalAdvance(text));
+                any = any || !text.isEmpty();
+                compact = compact && compactText(text);
+            }
+        compact_[size_t(pos)] = compact && any;
         const QString title = c.title.isEmpty() ? c.field : c.title;
         needs_[size_t(pos)] = std::max({int(std::ceil(widest)) + cellPad,
                                         int(std::ceil(titles.horizontalAdvance(title))) + titlePad, footerWidth(pos)});
@@ -853,30 +910,22 @@ void DataGrid::shareOutWidth()
         want[size_t(pos)] = std::max(0.0, needs_[size_t(pos)] - shown[size_t(pos)]);
         room -= shown[size_t(pos)];
     }
-    // The smallest wants are met whole: find the level every want is cut to.
-    std::vector<double> wants;
-    for (double w : want)
-        if (w > 0)
-            wants.push_back(w);
-    std::sort(wants.begin(), wants.end());
-    double level = 0;
-    double left = std::max(0.0, room);
-    for (size_t i = 0; i < wants.size(); ++i) {
-        const double each = left / double(wants.size() - i);
-        if (wants[i] > each) {
-            level = each;
-            break;
+    // Short unbreakable texts first, the smallest wants whole; the long texts
+    // share what is left by the same rule.
+    for (const bool compact : {true, false}) {
+        std::vector<double> wants;
+        for (int pos = 0; pos < n; ++pos)
+            if (want[size_t(pos)] > 0 && compact_[size_t(pos)] == compact)
+                wants.push_back(want[size_t(pos)]);
+        const double level = shareLevel(wants, room);
+        for (int pos = 0; pos < n; ++pos) {
+            if (compact_[size_t(pos)] != compact)
+                continue;
+            const double add = std::min(want[size_t(pos)], level);
+            shown[size_t(pos)] += add;
+            room -= add;
         }
-        left -= wants[i];
-        level = wants[i];
     }
-    double given = 0;
-    for (int pos = 0; pos < n; ++pos) {
-        const double add = std::min(want[size_t(pos)], level);
-        shown[size_t(pos)] += add;
-        given += add;
-    }
-    room -= given;
     // What is left over goes to every column by its set width.
     const double setTotal = std::accumulate(set.begin(), set.end(), 0.0);
     if (room > 0 && setTotal > 0)

@@ -138,8 +138,9 @@ public:
 
     // With shared width on, the shown columns fill the grid's width by their
     // content: each gets what its title, footer and the cells of the first
-    // loaded rows need, as far as the room goes, the smallest needs first (a
-    // phone number before an address); room left over goes to every column in
+    // loaded rows need, as far as the room goes: short unbreakable texts
+    // (figures, phone numbers, codes) first, then the longer texts, within each
+    // the smallest needs first; room left over goes to every column in
     // proportion to its set width. When even the content does not fit, no
     // column is narrower than the lesser of its content and its set width, and
     // the grid scrolls. Only the shown sections change: columnWidth, columns()
@@ -168,6 +169,9 @@ public slots:
     // Sorts the loaded rows by the column's field: descending when its marker
     // is up, else ascending; only this column's marker changes.
     void titleClick(int pos);
+    // The same sort, with the mark left on this column alone: the others'
+    // marks would claim an order the rows no longer have.
+    void titleClickOneMark(int pos);
 
 signals:
     void cellClicked(int row, int column);
@@ -200,6 +204,7 @@ private:
     bool shareWidth_ = false;
     bool sharing_ = false;    // sections being set by shareOutWidth, not by the user
     std::vector<int> needs_;  // pixels each column's content needs; empty: to measure
+    std::vector<bool> compact_;  // with needs_: the column holds short unbreakable texts only
 };
 
 }  // namespace forms

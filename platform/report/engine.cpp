@@ -211,7 +211,7 @@ bool Engine::compile(QString* error)
                     fixSums(*part.expr);
             if (o.kind == ObjectKind::Memo && o.stretch && b.type != BandType::PageHeader && !isFooter(b.type)) {
                 stretchy_[i] = true;
-                measures_[i].push_back({int(k), TextMetrics::lineHeight(o.font), {}});
+                measures_[i].push_back({int(k), TextMetrics::lineHeight(o.font), LineFit(o.font, o.rect.width() - 2 * kPadX), {}});
             }
         }
     }
@@ -544,9 +544,12 @@ double Engine::bandHeight(int band)
     for (Measure& m : measures_[size_t(band)]) {
         const ReportObject& o = b.objects[size_t(m.object)];
         const QString text = runMemo(scripts_[size_t(band)][size_t(m.object)], *this, o.displayFormat);
-        auto it = m.lines.constFind(text);
-        int lines = 0;
-        if (it != m.lines.constEnd()) {
+        int lines = 1;
+        if (!o.wordWrap) {
+            lines = TextMetrics::lineCount(o.font, text, 0, false);
+        } else if (m.fit.oneLine(text)) {
+            // Most of a list's cells: nothing to lay out or look up.
+        } else if (auto it = m.lines.constFind(text); it != m.lines.constEnd()) {
             lines = *it;
         } else {
             lines = TextMetrics::lineCount(o.font, text, o.rect.width() - 2 * kPadX, o.wordWrap);

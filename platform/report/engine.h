@@ -107,11 +107,13 @@ private:
     std::vector<std::vector<MemoScript>> scripts_;  // per band, per object
     std::vector<NodePtr> groupConds_;
     std::vector<bool> stretchy_;
-    // A stretching memo's line counts by text: its font and width stay, and a
-    // list's texts repeat.
+    // A stretching memo: a text that plainly fits on one line is not looked at
+    // again; the line counts of the others are kept by text (its font and width
+    // stay, and a list's texts repeat).
     struct Measure {
         int object = -1;
         double lineHeight = 0;
+        LineFit fit;
         QHash<QString, int> lines;
     };
     std::vector<std::vector<Measure>> measures_;  // per band

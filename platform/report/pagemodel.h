@@ -56,6 +56,26 @@ struct Page {
     std::vector<const PageItem*> findAll(const QString& object) const;
 };
 
+struct FontCache;
+
+// One paragraph plainly on one line of a memo: its characters' added advances,
+// with room for kerning and the last glyph's overhang, within the width. The
+// font is found once, so a list's cells are checked row after row without
+// laying anything out.
+class LineFit {
+public:
+    LineFit(const FontSpec& f, double width);  // width in mm
+    // True only when the layout gives the text one line: no line break in it, and
+    // only characters that take their own advance. False says nothing.
+    bool oneLine(QStringView text) const;
+    double room() const { return room_; }  // font units
+    double slack() const { return slack_; }
+
+private:
+    const FontCache* font_;
+    double room_ = 0, slack_ = 0, kerning_ = 0;
+};
+
 // Text measuring in mm, the same for laying out and for painting. A font's pixel
 // size is set in hundredths of a mm.
 class TextMetrics {

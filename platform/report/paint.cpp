@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QSaveFile>
 
 #include <cmath>
 
@@ -115,39 +116,48 @@ void paintPage(QPainter& p, const Page& page, QPointF origin, double pxPerMm)
     p.restore();
 }
 
-bool writePdf(PreparedReport& r, const QString& path, int first, int last, QString* error)
+bool writePdf(PreparedReport& r, const QString& path, int first, int last, QString* error, const PageProgress& progress)
 {
     const int n = r.pageCount();
     if (last < 0 || last > n)
         last = n;
     first = std::max(first, 1);
-    QPdfWriter writer(path);
+    auto fail = [&](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    const QString cannot = QStringLiteral("无法写入文件 %1").arg(QDir::toNativeSeparators(path));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(cannot);
+    QPdfWriter writer(&file);
     const QSizeF size = r.pageSize();
     writer.setPageSize(QPageSize(size, QPageSize::Millimeter));
     writer.setPageMargins(QMarginsF(0, 0, 0, 0));
     writer.setResolution(600);
     writer.setCreator(QStringLiteral("Brimvale"));
     QPainter painter;
-    if (!painter.begin(&writer)) {
-        if (error)
-            *error = QStringLiteral("无法写入文件 %1").arg(QDir::toNativeSeparators(path));
-        return false;
-    }
+    if (!painter.begin(&writer))
+        return fail(cannot);
     const double pxPerMm = writer.resolution() / 25.4;
+    const int total = std::max(0, last - first + 1);
     for (int i = first; i <= last; ++i) {
+        if (progress && !progress(i - first, total)) {
+            painter.end();
+            file.cancelWriting();
+            return fail(QStringLiteral("已取消"));
+        }
         if (i > first)
             writer.newPage();
         paintPage(painter, r.page(i - 1), QPointF(0, 0), pxPerMm);
     }
-    if (!painter.end() || !QFile::exists(path)) {
-        if (error)
-            *error = QStringLiteral("无法写入文件 %1").arg(QDir::toNativeSeparators(path));
-        return false;
-    }
+    if (!painter.end() || !file.commit())
+        return fail(cannot);
     return true;
 }
 
-bool printPages(PreparedReport& r, QPrinter* printer, QString* error)
+bool printPages(PreparedReport& r, QPrinter* printer, QString* error, const PageProgress& progress)
 {
     const int n = r.pageCount();
     int first = 1, last = n;
@@ -165,13 +175,24 @@ bool printPages(PreparedReport& r, QPrinter* printer, QString* error)
     const double pxPerMm = printer->resolution() / 25.4;
     // Copies the printer cannot make itself (a PDF file, some drivers) are painted.
     const int copies = printer->supportsMultipleCopies() ? 1 : std::max(1, printer->copyCount());
-    bool firstSheet = true;
+    const int total = copies * std::max(0, last - first + 1);
+    int done = 0;
     for (int c = 0; c < copies; ++c)
         for (int i = first; i <= last; ++i) {
-            if (!firstSheet)
+            if (progress && !progress(done, total)) {
+                printer->abort();
+                painter.end();
+                // Half a document is none: a PDF file stopped halfway goes.
+                if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty())
+                    QFile::remove(printer->outputFileName());
+                if (error)
+                    *error = QStringLiteral("打印已取消");
+                return false;
+            }
+            if (done > 0)
                 printer->newPage();
-            firstSheet = false;
             paintPage(painter, r.page(i - 1), QPointF(0, 0), pxPerMm);
+            ++done;
         }
     painter.end();
     return true;

@@ -3,6 +3,8 @@
 
 #include "platform/report/pagemodel.h"
 
+#include <functional>
+
 class QPainter;
 class QPrinter;
 
@@ -14,11 +16,19 @@ class PreparedReport;
 // units per mm.
 void paintPage(QPainter& p, const Page& page, QPointF origin, double pxPerMm);
 
-// Pages first..last (1-based; last -1 for the end). The error names the file.
-bool writePdf(PreparedReport& r, const QString& path, int first, int last, QString* error);
+// Told before each page with the pages done and all of them; once it answers
+// false the work stops.
+using PageProgress = std::function<bool(int done, int total)>;
+
+// Pages first..last (1-based; last -1 for the end). The error names the file. The
+// file is written whole or not at all: stopped or failed, a file that was there
+// stays as it was.
+bool writePdf(PreparedReport& r, const QString& path, int first, int last, QString* error,
+              const PageProgress& progress = {});
 
 // Prints the printer's page range (all when none), one report page per sheet,
-// the page placed at the paper's top-left corner at its real size.
-bool printPages(PreparedReport& r, QPrinter* printer, QString* error);
+// the page placed at the paper's top-left corner at its real size. Stopped, the
+// print is aborted; a PDF file it was writing is removed.
+bool printPages(PreparedReport& r, QPrinter* printer, QString* error, const PageProgress& progress = {});
 
 }  // namespace report

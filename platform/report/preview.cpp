@@ -446,7 +446,14 @@ void ReportPreview::printClick()
     if (runModal(&dlg) != QDialog::Accepted)
         return;
     QString why;
-    if (!printPages(*prepared_, &printer, &why))
+    bool done = false, stopped = false;
+    {
+        PrepareProgress progress(this, options_.progressAfterMs, QStringLiteral("打印"),
+                                 QStringLiteral("正在打印，已完成 %1 / %2 页……"));
+        done = printPages(*prepared_, &printer, &why, progress.callback());
+        stopped = progress.cancelled();
+    }
+    if (!done && !stopped)
         forms::showError(why, QStringLiteral("提示"), this);
 }
 
@@ -480,7 +487,16 @@ void ReportPreview::exportClick()
     if (!path.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
         path += QLatin1String(".xlsx");
     QString why;
-    if (!writeXlsx(*prepared_, path, 10, &why)) {
+    bool done = false, stopped = false;
+    {
+        PrepareProgress progress(this, options_.progressAfterMs, QStringLiteral("导出Excel"),
+                                 QStringLiteral("正在导出，已完成 %1 / %2 页……"));
+        done = writeXlsx(*prepared_, path, 10, &why, progress.callback());
+        stopped = progress.cancelled();
+    }
+    if (stopped)
+        return;
+    if (!done) {
         forms::showError(why, QStringLiteral("提示"), this);
         return;
     }

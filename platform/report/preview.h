@@ -24,7 +24,7 @@ struct PreviewOptions {
     QStringList protectedNames;  // memos the program fills by name (the designer asks before renaming them)
     bool allowDesign = true;
     double zoom = 1.0;           // 1.0 is the page's real size; a page wider than the window opens at its width
-    int progressAfterMs = 400;   // a preparation that takes longer shows its progress and 取消
+    int progressAfterMs = 400;   // a preparation, print or export that takes longer shows its progress and 取消
 };
 
 // Prepares the report and shows it modally. False, after telling the user why,

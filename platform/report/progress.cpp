@@ -11,7 +11,13 @@ namespace {
 constexpr qint64 kUpdateMs = 50;  // between two looks at the box
 }
 
-PrepareProgress::PrepareProgress(QWidget* parent, int showAfterMs) : parent_(parent), showAfterMs_(showAfterMs)
+PrepareProgress::PrepareProgress(QWidget* parent, int showAfterMs)
+    : PrepareProgress(parent, showAfterMs, QStringLiteral("准备报表"), QString())
+{
+}
+
+PrepareProgress::PrepareProgress(QWidget* parent, int showAfterMs, const QString& title, const QString& pagesText)
+    : parent_(parent), showAfterMs_(showAfterMs), title_(title), pagesText_(pagesText)
 {
     clock_.start();
 }
@@ -21,15 +27,22 @@ PrepareProgress::~PrepareProgress()
     delete dialog_.data();
 }
 
+QString PrepareProgress::text(int done, int total) const
+{
+    return pagesText_.isEmpty() ? QStringLiteral("正在准备报表，请稍候……") : pagesText_.arg(done).arg(total);
+}
+
 bool PrepareProgress::step(int done, int total)
 {
     const qint64 now = clock_.elapsed();
     if (!dialog_) {
-        if (shown_ || now < showAfterMs_)
-            return !shown_;  // a box closed from outside counts as 取消
-        auto* d = new QProgressDialog(QStringLiteral("正在准备报表，请稍候……"), QStringLiteral("取消"), 0, std::max(total, 1), parent_);
-        d->setObjectName(QStringLiteral("PrepareProgress"));
-        d->setWindowTitle(QStringLiteral("准备报表"));
+        if (shown_ || now < showAfterMs_) {
+            cancelled_ = shown_;  // a box closed from outside counts as 取消
+            return !cancelled_;
+        }
+        auto* d = new QProgressDialog(text(done, total), QStringLiteral("取消"), 0, std::max(total, 1), parent_);
+        d->setObjectName(pagesText_.isEmpty() ? QStringLiteral("PrepareProgress") : QStringLiteral("PageProgress"));
+        d->setWindowTitle(title_);
         // Nothing else may change the rows while they are read.
         d->setWindowModality(Qt::ApplicationModal);
         d->setMinimumDuration(0);
@@ -41,15 +54,17 @@ bool PrepareProgress::step(int done, int total)
         shown_ = true;
         lastUpdate_ = now;
         QCoreApplication::processEvents();
-        return !dialog_ || !dialog_->wasCanceled();
-    }
-    if (now - lastUpdate_ >= kUpdateMs) {
+    } else if (now - lastUpdate_ >= kUpdateMs) {
         lastUpdate_ = now;
+        if (!pagesText_.isEmpty())
+            dialog_->setLabelText(text(done, total));
         dialog_->setMaximum(std::max(total, 1));
         dialog_->setValue(std::clamp(done, 0, std::max(total, 1)));
         QCoreApplication::processEvents();
     }
-    return dialog_ && !dialog_->wasCanceled();
+    // A box closed by any means (取消, Esc, its window frame) stops the work.
+    cancelled_ = !dialog_ || dialog_->wasCanceled() || !dialog_->isVisible();
+    return !cancelled_;
 }
 
 }  // namespace report

@@ -7,6 +7,8 @@
 #include <QTextLayout>
 
 #include <cmath>
+#include <limits>
+#include <memory>
 
 namespace report {
 
@@ -21,11 +23,20 @@ QString key(const FontSpec& f)
     return QStringLiteral("%1|%2|%3%4%5").arg(f.family).arg(f.size).arg(int(f.bold)).arg(int(f.italic)).arg(int(f.underline));
 }
 
-struct Cached {
+}  // namespace
+
+// A font as text is measured in it, kept for the whole run.
+struct FontCache {
     QFont font;
     QFontMetricsF metrics;
-    mutable QHash<char16_t, double> advances;  // of single characters, each measured once
+    // Advances of single characters by code, each measured once; NaN until then.
+    // Made on the first count of lines in the font.
+    mutable std::unique_ptr<double[]> advances;
 };
+
+namespace {
+
+using Cached = FontCache;
 
 const Cached& cached(const FontSpec& f)
 {
@@ -39,7 +50,7 @@ const Cached& cached(const FontSpec& f)
     font.setItalic(f.italic);
     font.setUnderline(f.underline);
     font.setKerning(true);
-    auto* c = new Cached{font, QFontMetricsF(font), {}};
+    auto* c = new Cached{font, QFontMetricsF(font), nullptr};
     fonts.insert(k, c);
     return *c;
 }
@@ -74,17 +85,22 @@ bool simple(char16_t c)
 }
 
 // The sum of the advances over a text of simple characters, or -1.
-double addedAdvances(const Cached& c, const QString& s)
+double addedAdvances(const Cached& c, QStringView s)
 {
+    if (!c.advances) {
+        c.advances.reset(new double[0x10000]);
+        std::fill_n(c.advances.get(), 0x10000, std::numeric_limits<double>::quiet_NaN());
+    }
+    double* table = c.advances.get();
     double total = 0;
     for (QChar ch : s) {
         const char16_t u = ch.unicode();
         if (!simple(u))
             return -1;
-        auto it = c.advances.constFind(u);
-        if (it == c.advances.constEnd())
-            it = c.advances.insert(u, c.metrics.horizontalAdvance(ch));
-        total += *it;
+        double a = table[u];
+        if (std::isnan(a))
+            a = table[u] = c.metrics.horizontalAdvance(ch);
+        total += a;
     }
     return total;
 }
@@ -166,19 +182,32 @@ std::vector<std::pair<QString, double>> TextMetrics::breakLines(const FontSpec& 
     return out;
 }
 
-int TextMetrics::lineCount(const FontSpec& f, const QString& text, double width, bool wrap)
+LineFit::LineFit(const FontSpec& f, double width) : font_(&cached(f))
 {
-    if (!wrap)
-        return int(text.count(QLatin1Char('\n'))) + 1;
-    const Cached& c = cached(f);
-    const double room = std::max(1.0, width * kUnitsPerMm);
-    const double em = c.font.pixelSize();
+    room_ = std::max(1.0, width * kUnitsPerMm);
+    const double em = font_->font.pixelSize();
     // A line may also need room for its last glyph's overhang past its advance:
     // half an em more than any glyph's is left. Added-up advances may be off by
     // kerning: a tenth of an em a pair is allowed for. So only texts close to
     // the width are laid out.
-    const double slack = std::max(1.0, em * 0.5);
-    const double kerning = em * 0.1;
+    slack_ = std::max(1.0, em * 0.5);
+    kerning_ = em * 0.1;
+}
+
+bool LineFit::oneLine(QStringView text) const
+{
+    if (text.isEmpty())
+        return true;
+    const double added = addedAdvances(*font_, text);
+    return added >= 0 && added + kerning_ * double(std::max<qsizetype>(text.size() - 1, 0)) + slack_ <= room_;
+}
+
+int TextMetrics::lineCount(const FontSpec& f, const QString& text, double width, bool wrap)
+{
+    if (!wrap)
+        return int(text.count(QLatin1Char('\n'))) + 1;
+    const LineFit fit(f, width);
+    const Cached& c = cached(f);
     int lines = 0;
     qsizetype from = 0;
     for (;;) {
@@ -188,10 +217,9 @@ int TextMetrics::lineCount(const FontSpec& f, const QString& text, double width,
             ++lines;
         } else {
             const QString para = n == text.size() ? text : text.mid(from, n);
-            const double added = addedAdvances(c, para);
-            if (added >= 0 && added + kerning * double(n - 1) + slack <= room)
+            if (fit.oneLine(para))
                 ++lines;
-            else if (plain(para) && c.metrics.horizontalAdvance(para) + slack <= room)
+            else if (plain(para) && c.metrics.horizontalAdvance(para) + fit.slack() <= fit.room())
                 ++lines;
             else
                 lines += int(breakLines(f, para, width, true).size());

@@ -80,7 +80,8 @@ private:
 
 }  // namespace
 
-bool writeXlsx(PreparedReport& r, const QString& path, int pagesPerSheet, QString* error)
+bool writeXlsx(PreparedReport& r, const QString& path, int pagesPerSheet, QString* error,
+               const std::function<bool(int, int)>& progress)
 {
     const QByteArray file = QDir::toNativeSeparators(path).toLocal8Bit();
     lxw_workbook_options options = {};
@@ -115,6 +116,13 @@ bool writeXlsx(PreparedReport& r, const QString& path, int pagesPerSheet, QStrin
         std::vector<Page> kept;  // the engine keeps only a few pages laid out
         kept.reserve(size_t(last - first));
         for (int p = first; p < last; ++p) {
+            if (progress && !progress(p, pages)) {
+                // The book is written only when closed: dropped, it leaves no file.
+                lxw_workbook_free(wb);
+                if (error)
+                    *error = QStringLiteral("已取消");
+                return false;
+            }
             kept.push_back(r.page(p));
             const double dy = (p - first) * pageHeight;
             for (const PageItem& it : kept.back().items) {

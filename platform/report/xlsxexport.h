@@ -4,10 +4,15 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace report {
 
 class PreparedReport;
 
-bool writeXlsx(PreparedReport& r, const QString& path, int pagesPerSheet, QString* error);
+// progress is told before each page with the pages done and all of them; once
+// it answers false nothing is written and a file that was there stays as it was.
+bool writeXlsx(PreparedReport& r, const QString& path, int pagesPerSheet, QString* error,
+               const std::function<bool(int done, int total)>& progress = {});
 
 }  // namespace report

@@ -5,10 +5,13 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPaintEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTest>
+#include <QWheelEvent>
 
 #include "accounts/debts/frmhk.h"
 #include "accounts/debts/frmqkhk.h"
@@ -22,6 +25,7 @@
 #include "platform/report/preview.h"
 #include "shop/settings.h"
 #include "tests/accounts/debt_fixture.h"
+#include "tests/common/gridclicks.h"
 #include "tests/common/urlcatcher.h"
 #include "tests/report/report_fixture.h"
 #include "trade/purchasepage.h"
@@ -172,6 +176,92 @@ TEST_F(DebtWindow, APlusOpensTheRowsOfItsPartyAlsoForRowsWithoutAParty)
     emit w.DBGridEh1->verticalHeader()->sectionClicked(1);  // the open one: closes
     EXPECT_FALSE(w.detailPanel->isVisibleTo(&w));
     EXPECT_TRUE(w.openParty().isNull());
+}
+
+// After a wheel scroll every "+" in view is drawn whole: the rows that come
+// out from beside the footer are drawn anew, not moved as they were.
+TEST_F(DebtWindow, AWheelScrollDrawsEveryPlusInViewAnew)
+{
+    for (int i = 0; i < 40; ++i)
+        sale(QStringLiteral("客户%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("2024-01-01"), 10 + i, 0, 10 + i);
+    TFrmKHqkhk w(CustomerDebtWindow(), db());
+    w.FormShow();
+    w.resize(900, 600);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QApplication::processEvents();
+    QHeaderView* marks = w.DBGridEh1->verticalHeader();
+    ASSERT_GT(w.DBGridEh1->verticalScrollBar()->maximum(), 0);
+
+    struct PaintLog : QObject {
+        QRegion painted;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint)
+                painted += static_cast<QPaintEvent*>(e)->region();
+            return false;
+        }
+    } log;
+    marks->viewport()->installEventFilter(&log);
+    const QPointF at = w.DBGridEh1->viewport()->rect().center();
+    QWheelEvent wheel(at, w.DBGridEh1->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w.DBGridEh1->viewport(), &wheel);
+    QTest::qWait(50);
+    marks->viewport()->removeEventFilter(&log);
+    ASSERT_GT(w.DBGridEh1->verticalScrollBar()->value(), 0);
+    const int footer = w.DBGridEh1->verticalHeader()->defaultSectionSize();
+    const QRect rows(0, 0, marks->viewport()->width(), marks->viewport()->height() - footer);
+    EXPECT_TRUE((QRegion(rows) - log.painted).isEmpty()) << "drawn: " << log.painted.boundingRect().top() << ".."
+                                                         << log.painted.boundingRect().bottom();
+}
+
+// A click on a title sorts by it and leaves its mark alone: the preset marks,
+// which claim an order nobody asked for, go.
+TEST_F(DebtWindow, TitleClicksLeaveOneMarkOnEachGrid)
+{
+    sale(QStringLiteral("王"), QStringLiteral("2024-01-01"), 100, 0, 100);
+    sale(QStringLiteral("王"), QStringLiteral("2024-01-05"), 50, 0, 50);
+    sale(QStringLiteral("李"), QStringLiteral("2024-03-01"), 9, 0, 9);
+    repayment(QStringLiteral("客户还款"), QStringLiteral("王"), QStringLiteral("2024-01-01"), 1);
+    repayment(QStringLiteral("客户还款"), QStringLiteral("李"), QStringLiteral("2024-01-02"), 2);
+    TFrmKHqkhk w(CustomerDebtWindow(), db());
+    w.FormShow();
+    w.resize(1000, 700);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const auto marked = [](forms::DataGrid* g) {
+        std::vector<std::pair<int, forms::SortMarker>> m;
+        for (int pos = 0; pos < g->model()->columnCount(); ++pos)
+            if (g->sortMarker(pos) != forms::SortMarker::None)
+                m.emplace_back(pos, g->sortMarker(pos));
+        return m;
+    };
+    using Marks = std::vector<std::pair<int, forms::SortMarker>>;
+    const auto Up = forms::SortMarker::Up;
+    const auto Down = forms::SortMarker::Down;
+
+    ASSERT_EQ(w.DBGridEh1->model()->rowCount(), 2);
+    ASSERT_EQ(marked(w.DBGridEh1), (Marks{{1, Down}}));
+    clickTitle(w.DBGridEh1, 0);
+    EXPECT_EQ(marked(w.DBGridEh1), (Marks{{0, Up}}));
+    clickTitle(w.DBGridEh1, 3);
+    clickTitle(w.DBGridEh1, 3);
+    EXPECT_EQ(marked(w.DBGridEh1), (Marks{{3, Down}}));
+    EXPECT_EQ(w.DBGridEh1->datasetModel()->cellText(0, 0), QStringLiteral("王"));
+
+    // The detail rows of the first party.
+    w.DBGridEh1RowDetailPanelShow(0);
+    ASSERT_EQ(w.DBGridEh2->model()->rowCount(), 2);
+    ASSERT_EQ(marked(w.DBGridEh2), (Marks{{1, Down}}));
+    clickTitle(w.DBGridEh2, 0);
+    EXPECT_EQ(marked(w.DBGridEh2), (Marks{{0, Up}}));
+
+    w.pgqkhk->setCurrentIndex(1);
+    ASSERT_EQ(w.DBhkjl->model()->rowCount(), 2);
+    ASSERT_EQ(marked(w.DBhkjl), (Marks{{2, Down}}));
+    clickTitle(w.DBhkjl, 3);
+    EXPECT_EQ(marked(w.DBhkjl), (Marks{{3, Up}}));
 }
 
 // Parties in pinyin order wherever they are listed for a debt, whatever the

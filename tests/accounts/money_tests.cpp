@@ -260,6 +260,25 @@ TEST_F(MoneyTab, OwnRowsOnlyForARestrictedUser)
     EXPECT_EQ(list().recordCount(), 1);
 }
 
+TEST_F(MoneyTab, AUserHeldToHisNameAddsUnderItAfterClickingAnothersRow)
+{
+    row(QStringLiteral("房租(经营支出)"), -800, QStringLiteral("2014-06-01"), QStringLiteral("别人"));
+    open({QStringLiteral("SZright"), QStringLiteral("ggyhright")});
+    ASSERT_EQ(list().recordCount(), 1);
+    click(0);
+    EXPECT_EQ(page()->szjsr->text(), QStringLiteral("别人"));  // the row's own handler, shown locked
+    EXPECT_FALSE(page()->szjsr->isEnabled());
+    page()->szADDbtn->click();
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("登记成功！")});
+    jet::Dataset q(&db());
+    q.setSql(QStringLiteral("select 经手人 from zjsz order by ID"));
+    q.open();
+    QStringList handlers;
+    for (q.first(); !q.eof(); q.next())
+        handlers << q.field(0).asString();
+    EXPECT_EQ(handlers, (QStringList{QStringLiteral("别人"), Frm_shopmanage->context().curusername}));
+}
+
 TEST_F(MoneyTab, PickerSetsTheActivityOnlyWhenAPickIsMade)
 {
     open();

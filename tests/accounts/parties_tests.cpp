@@ -310,6 +310,23 @@ TEST_F(PartiesTab, UserHeldToOwnPartiesSeesAndAddsOnlyThose)
     EXPECT_TRUE(listed().isEmpty());
 }
 
+TEST_F(PartiesTab, AUserHeldToHisNameAddsUnderItAfterClickingAnothersParty)
+{
+    party(1, QStringLiteral("别人的"), QStringLiteral("员工9"));
+    signInWith({QStringLiteral("khglright"), QStringLiteral("ggyhright")});
+    Frm_shopmanage->run(Cmd::SBKhglClick);
+    PartiesPage* p = page();
+    click(rowOf(QStringLiteral("别人的")));
+    EXPECT_EQ(p->edPeoywy->text(), QStringLiteral("员工9"));
+    p->EdPeoName->setText(QStringLiteral("新的"));
+    p->SBKHGLAdd->click();
+    jet::Dataset q(&db());
+    q.setSql(QStringLiteral("select Peoywy from KhGHS where Peocode='新的'"));
+    q.open();
+    ASSERT_FALSE(q.isEmpty());
+    EXPECT_EQ(q.field(0).asString(), Frm_shopmanage->context().curusername);
+}
+
 TEST_F(PartiesTab, SearchFallsBackToDefaultLayoutWhenTheFileIsGone)
 {
     party(1, QStringLiteral("A"));

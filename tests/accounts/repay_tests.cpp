@@ -12,6 +12,7 @@
 #include "platform/forms/skincontrols.h"
 #include "platform/jet/jet.h"
 #include "tests/accounts/debt_fixture.h"
+#include "tests/common/gridclicks.h"
 #include "trade/purchasepage.h"
 #include "trade/salespage.h"
 
@@ -215,11 +216,13 @@ TEST_F(RepayWindow, ATitleSortDecidesWhichRowsArePaidFirst)
     const qint64 small = sale(QStringLiteral("王"), 30, QStringLiteral("A"));
     const qint64 large = sale(QStringLiteral("王"), 50, QStringLiteral("B"));
     auto w = window(false);
+    w->show();
     w->hykh->setText(QStringLiteral("王"));
     w->btnqbhqClick();
     EXPECT_EQ(w->hkje->text(), QStringLiteral("80"));
     EXPECT_EQ(w->btnqbhq->text(), QStringLiteral("取消全部还清"));
-    // The mark moves with each sort: one column carries it.
+    // The mark moves with each sort made by a click on a title: one column
+    // carries it, the preset mark on the party too goes.
     const auto marks = [&] {
         std::vector<forms::SortMarker> m;
         for (int pos = 0; pos < w->DBqkhk->model()->columnCount(); ++pos)
@@ -227,14 +230,15 @@ TEST_F(RepayWindow, ATitleSortDecidesWhichRowsArePaidFirst)
         return m;
     };
     std::vector<forms::SortMarker> expected(size_t(w->DBqkhk->model()->columnCount()), forms::SortMarker::None);
-    w->DBqkhkTitleClick(4);
-    expected[4] = forms::SortMarker::Up;
+    ASSERT_EQ(w->DBqkhk->sortMarker(2), forms::SortMarker::Down);
+    clickTitle(w->DBqkhk, 9);
+    expected[9] = forms::SortMarker::Up;
     EXPECT_EQ(marks(), expected);
-    w->DBqkhkTitleClick(3);
-    expected[4] = forms::SortMarker::None;
+    clickTitle(w->DBqkhk, 3);
+    expected[9] = forms::SortMarker::None;
     expected[3] = forms::SortMarker::Up;
     EXPECT_EQ(marks(), expected);
-    w->DBqkhkTitleClick(3);
+    clickTitle(w->DBqkhk, 3);
     expected[3] = forms::SortMarker::Down;
     EXPECT_EQ(marks(), expected);
     EXPECT_EQ(w->ADOQqkhk.sortSpec(), QStringLiteral("欠款金额 DESC"));
@@ -273,6 +277,41 @@ TEST_F(RepayWindow, AmountChecksStopThePaymentWithTheirMessages)
                                        QStringLiteral("您输入的还款金额大于该客户的累计欠款金额70,请重新输入还款金额"),
                                        QStringLiteral("您输入的还款金额大于已勾取记录的累计欠款金额-30，请重新输入还款金额")}));
     EXPECT_TRUE(records().isEmpty());
+    EXPECT_NE(w->result(), QDialog::Accepted);
+}
+
+// A minus typed into the amount reaches the check, which refuses it: it never
+// turns into a payment of the digits after it.
+TEST_F(RepayWindow, ATypedMinusIsRefusedNotPaid)
+{
+    const qint64 a = sale(QStringLiteral("王"), 100, QStringLiteral("A"));
+    auto w = window(false);
+    w->hykh->setText(QStringLiteral("王"));
+    w->btnqbhq->click();  // the row ticked
+    const struct {
+        const char16_t* keys;
+        const char* shown;
+        const char* refusal;
+    } cases[] = {
+        {u"-5", "-5", "还款金额应大于零，请重新输入还款金额"},
+        {u"\uFF0D5", "-5", "还款金额应大于零，请重新输入还款金额"},  // full-width, from an input method
+        {u"5-", "5-", "还款金额输入有误,应为数字！"},
+    };
+    for (const auto& c : cases) {
+        const QString keys = QString::fromUtf16(c.keys);
+        SCOPED_TRACE(keys.toStdString());
+        script->clear();
+        w->hkje->clear();
+        w->hkje->setFocus();
+        for (const QChar k : keys)
+            QTest::sendKeyEvent(QTest::Click, w->hkje, k == u'-' ? Qt::Key_Minus : Qt::Key_unknown, QString(k),
+                                Qt::NoModifier);
+        EXPECT_EQ(w->hkje->text(), QString::fromUtf8(c.shown));
+        QTest::mouseClick(w->btnbc, Qt::LeftButton);
+        EXPECT_EQ(messages(), QStringList{QString::fromUtf8(c.refusal)});
+    }
+    EXPECT_TRUE(records().isEmpty());
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("ypck"), a, QStringLiteral("欠款金额")), 100);
     EXPECT_NE(w->result(), QDialog::Accepted);
 }
 

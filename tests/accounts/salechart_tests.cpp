@@ -1,6 +1,7 @@
 // The statistics chart's own texts: the names under the axis and the value
 // marks of bars and lines, at the size the chart has on a 1366x768 screen.
 #include <QApplication>
+#include <QtCharts/QAbstractSeries>
 #include <QtCharts/QChart>
 
 #include <gtest/gtest.h>
@@ -139,6 +140,50 @@ TEST_P(Chart, NamesAndValueMarksShowWholeWithoutCoveringEachOther)
     const auto top = std::find_if(marks.begin(), marks.end(), [&](const auto& m) { return m.text == largestText; });
     ASSERT_NE(top, marks.end());
     EXPECT_TRUE(top->shown);
+}
+
+// The line leaves a peak downwards and a valley upwards: a valley's mark
+// stands under its point, and no mark of a peak or a valley lies on the line.
+TEST(LineChart, MarksAtPeaksAndValleysStayOffTheLine)
+{
+    const std::vector<double> values = {5000, 2000, 6000, 1500, 7000, 3000, 8000, 2500, 6500, 1000, 9000, 4000};
+    SaleChart chart({{SaleChart::Kind::Line, QStringLiteral("金额"), QColor(Qt::blue)}});
+    for (size_t p = 0; p < values.size(); ++p)
+        chart.add(0, values[p], QString::number(p + 1) + QStringLiteral("月"));
+    chart.resize(860, 540);
+    chart.show();
+    chart.sync();
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    ASSERT_EQ(chart.chart()->series().size(), 1);
+    QAbstractSeries* line = chart.chart()->series().first();
+    const auto at = [&](size_t p) { return chart.chart()->mapToPosition(QPointF(double(p), values[p]), line); };
+    const Drawn marks = chart.valueMarks();
+    ASSERT_EQ(marks.size(), values.size());
+    int valleys = 0;
+    for (size_t p = 1; p + 1 < values.size(); ++p) {
+        const bool valley = values[p] < values[p - 1] && values[p] < values[p + 1];
+        const bool peak = values[p] > values[p - 1] && values[p] > values[p + 1];
+        if (!valley && !peak)
+            continue;
+        SCOPED_TRACE(marks[p].text.toStdString());
+        ASSERT_TRUE(marks[p].shown);
+        const QPointF point = at(p);
+        if (valley) {
+            ++valleys;
+            EXPECT_GE(marks[p].rect.top(), point.y());
+        } else {
+            EXPECT_LE(marks[p].rect.bottom(), point.y());
+        }
+        // Along both segments into the point, nothing inside the mark.
+        const QRectF inner = marks[p].rect.adjusted(1, 1, -1, -1);
+        for (const size_t n : {p - 1, p + 1})
+            for (int step = 0; step <= 50; ++step) {
+                const QPointF q = point + (at(n) - point) * (step / 50.0);
+                EXPECT_FALSE(inner.contains(q)) << "through the mark at step " << step << " towards " << n;
+            }
+    }
+    EXPECT_EQ(valleys, 5);
 }
 
 INSTANTIATE_TEST_SUITE_P(

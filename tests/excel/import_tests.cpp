@@ -153,7 +153,7 @@ TEST_F(Import, HeaderMappingTable)
         {"fuzzy names to the left of the exact ones",
          {{1, {"到期日期", "赠送数量", "进货数量", "进货日期"}}},
          true, 2, {{4, "进货日期"}, {3, "进货数量"}}},
-        {"fuzzy only: the later of two follows the earlier",
+        {"fuzzy only: both columns are kept for one name (the import refuses them)",
          {{1, {"商品编码", "到期日期", "备注日期"}}},
          true, 2, {{1, "商品编码"}, {2, "进货日期"}, {3, "进货日期"}}},
         {"header in row 3 under two title rows; a fuzzy cell above counts where no exact one is",
@@ -162,6 +162,9 @@ TEST_F(Import, HeaderMappingTable)
         {"ID cells and case differences never match",
          {{1, {"id", "ID", "商品编码 "}}, {2, {"备注"}}},
          true, 3, {{1, "备注"}}},
+        {"the table's own column names are exact: they push the fuzzy ones out",
+         {{1, {"赠送数量", "入库数量", "到期日期", "入库日期", "入库人"}}},
+         true, 2, {{4, "进货日期"}, {2, "进货数量"}, {5, "进货人"}}},
         {"a header in row 6 is not found",
          {{6, {"商品编码"}}},
          false, 0, {}},
@@ -172,7 +175,7 @@ TEST_F(Import, HeaderMappingTable)
         for (const auto& [r, cells] : c.rows)
             b.row(r, cells);
         const excel::SheetData s = sheetOf(b);
-        const excelimport::HeaderSearch h = excelimport::findHeader(s, fieldNames(purchase()));
+        const excelimport::HeaderSearch h = excelimport::findHeader(s, fieldNames(purchase()), purchase().table);
         EXPECT_EQ(h.found, c.found);
         EXPECT_EQ(h.dataStart, c.dataStart);
         M got;
@@ -273,6 +276,203 @@ TEST_F(Import, AnExactColumnIsNeverReplacedByALaterFuzzyOne)
     ASSERT_EQ(out.kind, ImportOutcome::Finished) << out.message.toStdString();
     EXPECT_EQ(rows(QStringLiteral("select 入库日期,入库数量,合计 from yprk order by ID")),
               (QStringList{"2024-05-01|7|21", "2024-05-02|1|3"}));
+}
+
+TEST_F(Import, EachTablesOwnColumnNamesAreExact)
+{
+    // The stock-in and stock-out tables' own names (入库数量, 出库日期 ..) stand
+    // for the list's names; a column that only shares a word with them is left.
+    db().execute(QStringLiteral("insert into yprk (商品大类,商品名称,商品编码,入库数量) values ('五金','合页','S1',50)"));
+    const std::vector<QString> stockIn = {"商品编码", "商品名称", "商品大类", "商品规格", "入库数量", "赠送数量",
+                                          "进货单价", "入库日期", "到期日期", "供货商"};
+    const std::vector<QString> stockInBack = {"商品编码", "商品名称", "商品大类", "商品规格", "入库数量", "赠送数量",
+                                              "退货单价", "入库日期", "到期日期", "入库人"};
+    const std::vector<QString> stockOut = {"商品编码", "商品名称", "商品大类", "商品规格", "出库数量", "赠送数量",
+                                           "出货单价", "出库日期", "到期日期", "出库人"};
+    const struct {
+        const char* what;
+        ImportTarget target;
+        std::vector<QString> header;
+        std::vector<QString> cells;
+        const char* stored;  // quantity, total, date, handler
+    } cases[] = {
+        {"purchase", purchase(), stockIn,
+         {"WJ9", "不锈钢合页", "五金", "4寸", "7", "99", "3", "2026-12-01", "2027-06-01", "老王"},
+         "select 入库数量,合计,入库日期 from yprk where 商品编码='WJ9'|7|21|2026-12-01"},
+        {"purchase return", purchaseReturn(), stockInBack,
+         {"S1", "合页", "五金", "", "2", "99", "3", "2026-12-02", "2027-06-01", "老李"},
+         "select 入库数量,合计,入库日期,入库人 from yprk where 入库数量<0|-2|-6|2026-12-02|老李"},
+        {"sale", sales(), stockOut,
+         {"S1", "合页", "五金", "", "4", "99", "5", "2026-12-03", "2027-06-01", "小张"},
+         "select 出库数量,合计,出库日期,出库人 from ypck where 出库数量>0|4|20|2026-12-03|小张"},
+        {"customer return", excelimport::chooseTarget(QStringLiteral("销售出货"), 0, 2),
+         {"商品编码", "商品名称", "商品大类", "商品规格", "出库数量", "赠送数量", "退货单价", "出库日期", "到期日期"},
+         {"S1", "合页", "五金", "", "1", "99", "5", "2026-12-04", "2027-06-01"},
+         "select 出库数量,合计,出库日期 from ypck where 出库数量<0|-1|-5|2026-12-04"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ImportOutcome out = run(c.target, SheetBuilder().row(1, c.header).row(2, c.cells));
+        ASSERT_EQ(out.kind, ImportOutcome::Finished) << out.message.toStdString();
+        const QStringList query = QString::fromUtf8(c.stored).split(QLatin1Char('|'));
+        EXPECT_EQ(rows(query.first()), QStringList{query.mid(1).join(QLatin1Char('|'))});
+    }
+}
+
+TEST_F(Import, TwoFuzzyColumnsForOneNameAreRefusedByName)
+{
+    const struct {
+        ImportTarget target;
+        std::vector<QString> header;
+        const char* message;
+    } cases[] = {
+        {purchase(), {"商品大类", "商品名称", "商品规格", "商品编码", "数量", "赠送数量", "进货单价"},
+         "EXCEL中的列\"数量\"(E列)和列\"赠送数量\"(F列)都可作为进货数量导入，请把要导入的那一列的列名改为"
+         "\"进货数量\"后，再重新导入"},
+        {sales(), {"到期日期", "商品大类", "商品名称", "商品规格", "商品编码", "出货数量", "出货单价", "日期"},
+         "EXCEL中的列\"到期日期\"(A列)和列\"日期\"(H列)都可作为出货日期导入，请把要导入的那一列的列名改为"
+         "\"出货日期\"后，再重新导入"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        const ImportOutcome out = run(c.target, SheetBuilder().row(1, c.header).row(2, {"a", "b", "c", "d", "1", "2", "3", "2026-1-1"}));
+        EXPECT_EQ(out.kind, ImportOutcome::CompetingColumns);
+        EXPECT_EQ(out.message, QString::fromUtf8(c.message));
+    }
+    EXPECT_TRUE(purchases().isEmpty());
+    EXPECT_TRUE(rows(QStringLiteral("select ID from ypck")).isEmpty());
+    EXPECT_TRUE(reports().isEmpty());
+}
+
+TEST_F(Import, RowsTheEntryWouldRefuseStopTheWholeImport)
+{
+    db().execute(QStringLiteral("insert into yprk (商品大类,商品名称,商品规格,商品编码,入库数量,合计) "
+                                "values ('五金','不锈钢合页','4寸','WJ001',10,30)"));
+    for (int i = 0; i < 2; ++i)
+        db().execute(QStringLiteral("insert into yprk (商品大类,商品名称,商品编码,入库数量) values ('文具','笔','TWO',1)"));
+    const QString purchasesBefore = purchases().join('\n');
+    const QString salesSql = QStringLiteral("select * from ypck");
+    const std::vector<QString> in = {"商品大类", "商品名称", "商品规格", "商品编码", "进货数量", "进货单价", "已付金额"};
+    const std::vector<QString> out = {"商品大类", "商品名称", "商品规格", "商品编码", "出货数量", "出货单价", "已付金额"};
+    const std::vector<QString> back = {"商品大类", "商品名称", "商品规格", "商品编码", "退货数量", "退货单价"};
+    // A row the import would store before the refused one: a sale of the stored
+    // product, or a purchase of a product new to the shop.
+    const std::vector<QString> goodSale = {"五金", "不锈钢合页", "4寸", "WJ001", "1", "3"};
+    const std::vector<QString> goodBuy = {"五金", "合页", "", "NEW1", "1", "3"};
+    const QString inUse = QStringLiteral("检测到该商品编码已被其他商品使用,请重新输入新的商品编码");
+    const struct {
+        const char* what;
+        ImportTarget target;
+        const std::vector<QString>& header;
+        std::vector<QString> row3;
+        QString entryMessage;  // empty: the message is given whole below
+        const char* message;
+    } cases[] = {
+        {"a code of one other product", purchase(), in, {"电器", "电钻", "500W", "WJ001", "1", "3"},
+         inUse + QStringLiteral("即可"), ""},
+        {"a code new in the workbook, named again as another product", purchase(), in,
+         {"电器", "电钻", "", "new1", "1", "3"}, inUse + QStringLiteral("即可"), ""},
+        {"a code of several rows of another product, in other letters", purchase(), in,
+         {"文具", "尺", "", "two", "1", "3"}, inUse, ""},
+        {"a purchase return goes through the same test", purchaseReturn(), back,
+         {"电器", "电钻", "500W", "WJ001", "1", "3"}, inUse + QStringLiteral("即可"), ""},
+        {"paid above the total", purchase(), in, {"五金", "不锈钢合页", "4寸", "WJ001", "10", "1", "50"},
+         QStringLiteral("已付金额大于合计，请重新输入"), ""},
+        {"a negative purchase", purchase(), in, {"五金", "不锈钢合页", "4寸", "WJ001", "-5", "3"}, {},
+         "检测到EXCEL第3行(E列)记录进货数量的值\"-5\"为负数,退货请在\"采购退货\"界面导入,导入取消,请在EXCEL中改正后再导入;"},
+        {"a negative sale", sales(), out, {"五金", "不锈钢合页", "4寸", "WJ001", "-5", "3"}, {},
+         "检测到EXCEL第3行(E列)记录出货数量的值\"-5\"为负数,退货请在\"销售退货\"界面导入,导入取消,请在EXCEL中改正后再导入;"},
+        {"a sale of a code never bought", sales(), out, {"电器", "电钻", "", "DZ500", "1", "3"},
+         QStringLiteral("您输入的商品编码不存在，请重新输入"), ""},
+        {"a customer return of a code never bought", excelimport::chooseTarget(QStringLiteral("销售出货"), 0, 2), back,
+         {"电器", "电钻", "", "DZ500", "1", "3"}, QStringLiteral("您输入的商品编码不存在，请重新输入"), ""},
+        {"a sale that names another product by the code", sales(), out, {"电器", "电钻", "500W", "WJ001", "1", "3"},
+         inUse + QStringLiteral("即可"), ""},
+        {"a sale paid above its total", sales(), out, {"五金", "不锈钢合页", "4寸", "WJ001", "10", "1", "10.01"},
+         QStringLiteral("已付金额大于合计，请重新输入"), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        db().execute(QStringLiteral("delete from DRBG"));
+        const std::vector<QString>& good = c.target.table == QLatin1String("ypck") ? goodSale : goodBuy;
+        const ImportOutcome o = run(c.target, SheetBuilder().row(1, c.header).row(2, good).row(3, c.row3).row(4, good));
+        const QString message = c.entryMessage.isEmpty()
+                                    ? QString::fromUtf8(c.message)
+                                    : QStringLiteral("EXCEL第3行记录:") + c.entryMessage +
+                                          QStringLiteral(",导入取消,请在EXCEL中改正后再导入;");
+        EXPECT_EQ(o.kind, ImportOutcome::Cancelled);
+        EXPECT_EQ(o.message, message);
+        EXPECT_EQ(purchases().join('\n'), purchasesBefore);
+        EXPECT_TRUE(rows(salesSql).isEmpty());
+        const QStringList report = reports();
+        ASSERT_EQ(report.size(), 1);
+        const QString detail = message.startsWith(QStringLiteral("检测到")) ? message.mid(3) : message;
+        EXPECT_TRUE(report.first().endsWith(QLatin1Char(' ') + detail + QLatin1Char('|'))) << report.first().toStdString();
+        if (!c.entryMessage.isEmpty()) {
+            EXPECT_TRUE(report.first().contains(QStringLiteral("|导入不成功,EXCEL第3行:") + c.entryMessage + QLatin1Char('|')));
+        }
+    }
+}
+
+TEST_F(Import, ASaleTakesTheCodesProductAndAnAmountReadsAsItsBoxWould)
+{
+    db().execute(QStringLiteral("insert into yprk (商品大类,商品名称,商品规格,商品编码,入库数量) "
+                                "values ('五金','不锈钢合页','4寸','WJ001',10)"));
+    const ImportOutcome out =
+        run(sales(), SheetBuilder()
+                         .row(1, {"商品大类", "商品名称", "商品规格", "商品编码", "出货数量", "出货单价", "已付金额"})
+                         .row(2, {"", "", "4寸", "wj001", "3", "0.7", "2.1"})
+                         .row(3, {"五金", "不锈钢合页", "4寸", "WJ001", "1", "5", "5"}));
+    ASSERT_EQ(out.kind, ImportOutcome::Finished) << out.message.toStdString();
+    // 0.7 x 3 is the 2.1 the entry's total box would show, so 2.1 paid is not above it.
+    EXPECT_EQ(rows(QStringLiteral("select 商品大类,商品名称,商品编码,合计,已付金额,欠款金额 from ypck order by ID")),
+              (QStringList{"五金|不锈钢合页|wj001|2.1|2.1|0", "五金|不锈钢合页|WJ001|5|5|0"}));
+}
+
+TEST_F(Import, AUserHeldToHisOwnNameIsTheHandlerOfEveryImportedRow)
+{
+    db().execute(QStringLiteral("insert into yprk (商品大类,商品名称,商品编码,入库数量) values ('五金','合页','S1',50)"));
+    const entryrules::EntryUser held{true, QStringLiteral("张三")};
+    const entryrules::EntryUser free{false, QStringLiteral("张三")};
+    const struct {
+        const char* what;
+        ImportTarget target;
+        entryrules::EntryUser user;
+        std::vector<QString> header;
+        std::vector<QString> cells;
+        const char* sql;
+        const char* stored;
+    } cases[] = {
+        {"a sale under another name", sales(), held, {"商品大类", "商品名称", "商品规格", "商品编码", "出货数量", "出货单价", "出货人"},
+         {"五金", "合页", "", "S1", "1", "2", "李丽"}, "select 出库人 from ypck", "张三"},
+        {"a sale by a user free to name the handler", sales(), free,
+         {"商品大类", "商品名称", "商品规格", "商品编码", "出货数量", "出货单价", "出货人"},
+         {"五金", "合页", "", "S1", "1", "2", "李丽"}, "select 出库人 from ypck", "李丽"},
+        {"a purchase without a handler column", purchase(), held,
+         {"商品大类", "商品名称", "商品规格", "商品编码", "进货数量", "进货单价"}, {"五金", "合页", "", "S1", "1", "2"},
+         "select 入库人 from yprk where ID>1", "张三"},
+        {"a purchase return under another name", purchaseReturn(), held,
+         {"商品大类", "商品名称", "商品规格", "商品编码", "退货数量", "退货单价", "退货人"},
+         {"五金", "合页", "", "S1", "1", "2", "李丽"}, "select 入库人 from yprk where 入库数量<0", "张三"},
+        {"a customer's salesman", customers(), held, {"客户简称", "业务员"}, {"新客", "李丽"},
+         "select Peoywy from KhGHS", "张三"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        excelimport::ImportRequest r;
+        r.target = c.target;
+        r.fieldNames = fieldNames(c.target);
+        r.path = QStringLiteral("/tmp/x.xlsx");
+        r.today = kToday;
+        r.now = QDateTime(kToday, QTime(9, 0));
+        r.user = c.user;
+        const ImportOutcome out = excelimport::runImport(db(), sheetOf(SheetBuilder().row(1, c.header).row(2, c.cells)), r);
+        ASSERT_EQ(out.kind, ImportOutcome::Finished) << out.message.toStdString();
+        EXPECT_EQ(rows(QString::fromUtf8(c.sql)), QStringList{QString::fromUtf8(c.stored)});
+        db().execute(QStringLiteral("delete from ypck"));
+        db().execute(QStringLiteral("delete from yprk where ID>1"));
+        db().execute(QStringLiteral("delete from KhGHS"));
+    }
 }
 
 TEST_F(Import, ReturnsAreStoredNegativeAndSalesGetTheirAmounts)

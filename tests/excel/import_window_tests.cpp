@@ -15,6 +15,7 @@
 #include "accounts/parties/partiespage.h"
 #include "excel/frmdrbg.h"
 #include "excel/frmdrexecel.h"
+#include "excel/importentry.h"
 #include "platform/excel/sheetreader.h"
 #include "platform/forms/datagrid.h"
 #include "tests/common/pdftext.h"
@@ -265,6 +266,35 @@ TEST_F(ImportWindow, ACancelledImportShowsTheReasonAndKeepsTheWindowOpen)
     EXPECT_EQ(messages(), QStringList{QStringLiteral("检测到") + why});
     EXPECT_TRUE(reportMemo.contains(QStringLiteral("导入不成功原因: ") + why)) << reportMemo.toStdString();
     EXPECT_TRUE(rows(QStringLiteral("select * from yprk")).isEmpty());
+}
+
+TEST_F(ImportWindow, AnEmployeeHeldToHisNameImportsSalesUnderItAndNoneWithoutTheTabsRight)
+{
+    db().execute(QStringLiteral("insert into yprk (商品大类,商品名称,商品编码,入库数量) values ('五金','合页','S1',50)"));
+    signInWith({QStringLiteral("ckright"), QStringLiteral("ggyhright")});
+    const QString me = Frm_shopmanage->context().curusername;
+    ASSERT_FALSE(me.isEmpty());
+    Frm_shopmanage->run(Cmd::SBXschClick);
+    SalesPage* page = Frm_shopmanage->page<SalesPage>();
+    ASSERT_TRUE(page);
+    script->clear();
+    const QString file = book(testxl::SheetBuilder()
+                                  .row(1, {"商品大类", "商品名称", "商品规格", "商品编码", "出货数量", "出货单价", "出货人"})
+                                  .row(2, {"五金", "合页", "", "S1", "2", "5", "李丽"}),
+                              QStringLiteral("销售.xlsx"));
+    WhenUp window([] { return static_cast<QWidget*>(FrmDREXECEL); }, [&] { chooseAndImport(file); });
+    QTest::keyClick(page->CEdit_productcount, Qt::Key_F8);
+    ASSERT_TRUE(window.ran());
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("导入完成")});
+    EXPECT_EQ(rows(QStringLiteral("select 出库人,出库数量 from ypck")), QStringList{me + QStringLiteral("|2")});
+
+    // A party import asks the party book's right, as the book's add does.
+    script->clear();
+    FrmDREXECEL->TargetCaption.clear();
+    excelimport::MenuDREXECELClick(*Frm_shopmanage, QStringLiteral("客户清单"), Frm_shopmanage);
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("对不起，您无此权限")});
+    EXPECT_TRUE(FrmDREXECEL->TargetCaption.isEmpty());
+    EXPECT_TRUE(rows(QStringLiteral("select * from KhGHS")).isEmpty());
 }
 
 TEST_F(ImportWindow, TheSampleSheetHoldsTheImportableNames)

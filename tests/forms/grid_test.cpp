@@ -624,6 +624,28 @@ TEST_F(SharedWidth, ContentFirstTheSmallestNeedsWholeThenTheRestBySetWidth)
     EXPECT_GT(section(Remark), section(Short));
 }
 
+// Several long texts compete for little room: the telephone number, short and
+// useless when cut, gets its room before they share what is left.
+TEST_F(SharedWidth, AShortUnbreakableTextIsMetBeforeLongTextsShare)
+{
+    const QString phone = QStringLiteral("0571-88888888-8011");
+    db.execute(QStringLiteral("insert into khghs values (?, ?, ?, ?)"),
+               {QStringLiteral("杭州西湖东方五金交电批发有限公司"), phone,
+                QStringLiteral("浙江省杭州市西湖区文三路一百二十八号东方大厦十二楼"),
+                QStringLiteral("每月五日对账，货到付款，节假日不送货，电话先联系")});
+    ds.open();
+    grid->refresh();
+    // Every column at its set width, plus the room the number needs and a little.
+    int atSet = 0;
+    for (int pos = Short; pos <= Remark; ++pos)
+        atSet += int(std::lround(set[pos] * grid->widthScale()));
+    viewportWidth(atSet + grid->fontMetrics().horizontalAdvance(phone) + 12);
+    EXPECT_TRUE(whole(Phone)) << section(Phone);
+    for (int pos : {Short, Address, Remark})
+        EXPECT_FALSE(whole(pos)) << pos;
+    EXPECT_LE(shownTotal(), grid->viewport()->width());
+}
+
 TEST_F(SharedWidth, AColumnDraggedByTheUserKeepsItsNewWidthAndOffGivesTheSetWidthsBack)
 {
     viewportWidth(900);

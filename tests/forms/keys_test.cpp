@@ -219,6 +219,18 @@ INSTANTIATE_TEST_SUITE_P(
                       AmountCase{u"\r\b\x7f", u""}),
     [](const ::testing::TestParamInfo<AmountCase>& i) { return std::to_string(i.index); });
 
+// A box whose check refuses negatives takes the sign in every form typed.
+TEST(AmountTextWithMinus, KeepsTheSignAndDropsTheRest)
+{
+    const AmountCase cases[] = {
+        {u"-12.5", u"-12.5"}, {u"\uFF0D5", u"-5"}, {u"\u22125", u"-5"}, {u"5-", u"5-"},
+        {u"a-b", u"-"},       {u"。", u"."},        {u"１２", u""},
+    };
+    for (const AmountCase& c : cases)
+        EXPECT_EQ(forms::filterAmountText(QString::fromUtf16(c.in), true), QString::fromUtf16(c.out))
+            << QString::fromUtf16(c.in).toStdString();
+}
+
 class Amount : public Keys {
 protected:
     std::unique_ptr<QLineEdit> owner;

@@ -570,7 +570,11 @@ QStringList wrapTexts()
     out << QStringLiteral("第一行\n第二行") << QStringLiteral("a\r\nb") << QStringLiteral("尾部空格          ")
         << QStringLiteral("      ") << QStringLiteral("\n") << QStringLiteral("2024-01-05 12:30:45")
         << QStringLiteral("AVAVAVAVAVAVAVAVAVAVAVAVAVAVAVAV") << QStringLiteral("﷽ مرحبا بالعالم")
-        << QStringLiteral("e\u0301e\u0301e\u0301 ffi ffl Tr. Yo. VA LT");
+        << QStringLiteral("e\u0301e\u0301e\u0301 ffi ffl Tr. Yo. VA LT")
+        << QStringLiteral("ＡＢＣＤ１２３４（全角）～／：＠ＷＷＷＷ") << QStringLiteral("⸻⸻⸻⸻ ꧅꧅꧅ 𒐫𒐫")
+        << QStringLiteral("中文中文\n") << QStringLiteral("\n中文") << QStringLiteral("一\t二\t三");
+    for (int n = 1; n <= 16; ++n)
+        out << QString(n, QChar(0x4e2d)) << QString(n, QLatin1Char('W')) << QString(n * 2, QLatin1Char('1'));
     for (int i = 0; i < 40; ++i)
         out << QStringLiteral("短") << mixed.left(30 + i % 3);
     return out;
@@ -619,6 +623,42 @@ TEST(TextLines, CountedAsTheLayoutBreaksThem)
         }
     }
     EXPECT_GT(multi, checked / 10);  // the table reaches texts that break
+}
+
+// The check that spares a list's cells their layout answers one line only
+// where the layout gives one line: on both sides of the width, for wide glyphs,
+// full-width forms and line breaks.
+TEST(TextLines, OneLineOnlyWhereTheLayoutGivesOne)
+{
+    FontSpec small;
+    small.size = 8.5;
+    FontSpec bold;
+    bold.size = 9;
+    bold.bold = true;
+    int fits = 0, near = 0;
+    for (const FontSpec& f : {small, bold}) {
+        const double em = f.size * 25.4 / 72;
+        for (const QString& text : wrapTexts()) {
+            const double w = TextMetrics::width(f, text);
+            for (double width : {w - 0.01, w, w + 0.5 * em, w + 0.5 * em + 0.1 * em * double(text.size()) + 0.01,
+                                 w + 2 * em, 4.0, 22.5}) {
+                if (width <= 0)
+                    continue;
+                const LineFit fit(f, width);
+                if (!fit.oneLine(text))
+                    continue;
+                ++fits;
+                near += width < w + 2 * em;
+                EXPECT_FALSE(text.contains(QLatin1Char('\n'))) << text.toStdString();
+                EXPECT_EQ(TextMetrics::breakLines(f, text, width, true).size(), 1u)
+                    << text.toStdString() << " in " << width << " mm, size " << f.size;
+                EXPECT_EQ(TextMetrics::lineCount(f, text, width, true), 1) << text.toStdString();
+            }
+            EXPECT_FALSE(LineFit(f, 1000).oneLine(text) && text.contains(QLatin1Char('\n')));
+        }
+    }
+    EXPECT_GT(near, 100);  // the table reaches the edge of the check
+    EXPECT_GT(fits, near);
 }
 
 // A list whose cells wrap, as the shop's list reports print them: every row's

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QLabel>
@@ -22,12 +23,15 @@
 #include <QScreen>
 #include <QSpinBox>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QUrl>
 
 #include <zip.h>
+
+#include <algorithm>
 
 using namespace report;
 using rt::band;
@@ -205,6 +209,130 @@ TEST_F(Windows, PreparationShowsItsProgressAndStopsOnCancel)
         EXPECT_TRUE(dialogs.shown().isEmpty());  // a stop is no error
         for (QWidget* w : QApplication::topLevelWidgets())
             EXPECT_FALSE(w->objectName() == QLatin1String("PrepareProgress") && w->isVisible());
+    }
+}
+
+// Printing to a PDF file and exporting show their pages done of all in a box;
+// 取消 (its button or Esc) stops them: no file is left, a file that was there
+// before an export stays, nothing is opened and no error is said.
+TEST_F(Windows, PrintAndExportShowTheirPagesAndStopOnCancel)
+{
+    for (int i = 101; i <= 400; ++i)
+        sale(QStringLiteral("客户%1").arg(i), QStringLiteral("商品"), 1, 1);
+    open(ds, QStringLiteral("select * from ypck order by ID"));
+    struct Case {
+        bool print;  // else export
+        bool byKey;  // Esc, else a click on 取消
+        bool cancel;
+    };
+    const Case cases[] = {{true, false, true}, {true, true, true}, {false, false, true}, {false, true, true},
+                          {true, false, false}, {false, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.print ? "print" : "export") << (c.byKey ? " Esc" : " click")
+                                        << (c.cancel ? " cancel" : ""));
+        const QString out = path(c.print ? QStringLiteral("printed.pdf") : QStringLiteral("导出.xlsx"));
+        QFile::remove(out);
+        if (!c.print) {  // an earlier export of the same name
+            QFile old(out);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("earlier");
+        }
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+        forms::DialogScript dialogs;
+        dialogs.answerFile(out);
+        ModalScript script;
+        int pages = 0;
+        script.then([&](QDialog* d) {
+            auto* p = static_cast<ReportPreview*>(d);
+            pages = p->prepared()->pageCount();
+            (c.print ? p->btnPrint : p->btnExport)->click();
+            return int(QDialog::Accepted);
+        });
+        if (c.print)
+            script.then([&](QDialog* d) {
+                auto* dlg = static_cast<QPrintDialog*>(d);
+                dlg->printer()->setOutputFormat(QPrinter::PdfFormat);
+                dlg->printer()->setOutputFileName(out);
+                return int(QDialog::Accepted);
+            });
+        // Looks at the box each time the work lets events in; waits a little so
+        // that the bar moves between two looks.
+        std::vector<int> values;
+        QString title, label;
+        int maximum = 0;
+        bool modal = false;
+        bool pressed = false, finished = false;
+        std::function<void()> look = [&] {
+            if (finished)
+                return;
+            bool seen = false;
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QProgressDialog*>(w);
+                if (!box || box->objectName() != QLatin1String("PageProgress") || !box->isVisible())
+                    continue;
+                seen = true;
+                if (values.empty() || values.back() != box->value())
+                    values.push_back(box->value());
+                title = box->windowTitle();
+                label = box->labelText();
+                maximum = box->maximum();
+                modal = box->windowModality() == Qt::ApplicationModal;
+                if (values.back() >= 3 && c.cancel && !pressed) {
+                    pressed = true;
+                    if (c.byKey)
+                        QTest::keyClick(box, Qt::Key_Escape);
+                    else
+                        QTest::mouseClick(box->findChild<QPushButton*>(), Qt::LeftButton);
+                    return;
+                }
+                break;
+            }
+            if (!pressed) {
+                if (seen)
+                    QThread::msleep(60);
+                QTimer::singleShot(0, look);
+            }
+        };
+        QTimer::singleShot(0, look);
+        PreviewOptions o;
+        o.progressAfterMs = 0;
+        EXPECT_TRUE(showPreview(r, nullptr, o));
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        finished = true;  // the look still queued does nothing
+        QCoreApplication::processEvents();
+        ASSERT_GE(pages, 10);
+
+        EXPECT_EQ(title, c.print ? QStringLiteral("打印") : QStringLiteral("导出Excel"));
+        EXPECT_TRUE(modal);
+        EXPECT_EQ(maximum, pages);
+        ASSERT_GE(values.size(), 2u);
+        EXPECT_EQ(values.front(), 0);
+        EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
+        EXPECT_TRUE(label.endsWith(QStringLiteral("已完成 %1 / %2 页……").arg(values.back()).arg(pages))) << label.toStdString();
+        for (const forms::ShownDialog& d : dialogs.shown())  // a stop is no error
+            EXPECT_EQ(d.kind, forms::DialogKind::SaveFile) << d.text.toStdString();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            EXPECT_FALSE(w->objectName() == QLatin1String("PageProgress") && w->isVisible());
+        if (c.cancel) {
+            EXPECT_GE(values.back(), 3);
+            EXPECT_LT(values.back(), pages);
+            EXPECT_TRUE(catcher.urls.isEmpty());
+            if (c.print) {
+                EXPECT_FALSE(QFile::exists(out));
+            } else {
+                QFile old(out);
+                ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+                EXPECT_EQ(old.readAll(), QByteArray("earlier"));
+            }
+            EXPECT_EQ(QDir(path(QString())).entryList({QStringLiteral("*.pdf*"), QStringLiteral("*.xlsx*")}, QDir::Files),
+                      c.print ? QStringList() : QStringList{QStringLiteral("导出.xlsx")});
+        } else if (c.print) {
+            EXPECT_EQ(pdfPages(out), pages);
+        } else {
+            EXPECT_EQ(catcher.urls.size(), 1);
+            EXPECT_TRUE(zipEntries(out).contains(QStringLiteral("xl/worksheets/sheet1.xml")));
+        }
     }
 }
 

@@ -95,7 +95,7 @@ protected:
     // 450 ticked customers in the number list; their numbers in list order.
     QStringList tickAll(TFrmQFDXPT& w)
     {
-        w.btnqbhqClick();
+        QTest::mouseClick(w.btnqbhq, Qt::LeftButton);
         fillMessage(w);
         return w.Edt_Sms_Phone->toPlainText().split(u',');
     }
@@ -116,12 +116,12 @@ TEST_F(GroupSmsSoap, SendsTickedCustomersInBatchesOfTwoHundred)
         expected << mobile(i);
     FakeSoapServer server;
     TFrmQFDXPT& w = open(soapGateway(server.url()));
-    w.btnqbhqClick();
+    QTest::mouseClick(w.btnqbhq, Qt::LeftButton);
     EXPECT_EQ(w.btnqbhq->text(), QStringLiteral("取消全部"));
     EXPECT_EQ(w.Edt_Sms_Phone->toPlainText(), expected.join(u','));
     fillMessage(w);
 
-    w.Btn_Send_SmsClick();
+    QTest::mouseClick(w.Btn_Send_Sms, Qt::LeftButton);
 
     ASSERT_EQ(server.requests.size(), 3);
     const QList<QStringList> batches = {expected.mid(0, 200), expected.mid(200, 200), expected.mid(400)};
@@ -178,7 +178,7 @@ TEST_F(GroupSmsSoap, LaterGoodBatchDoesNotHideAnEarlierFailure)
         numbers << mobile(i);
     w.Edt_Sms_Phone->setPlainText(numbers.join(u','));
     fillMessage(w);
-    w.Btn_Send_SmsClick();
+    QTest::mouseClick(w.Btn_Send_Sms, Qt::LeftButton);
     EXPECT_EQ(server.requests.size(), 2);
     const QStringList texts = shownTexts();
     ASSERT_EQ(texts.size(), 1);
@@ -375,7 +375,7 @@ TEST_F(GroupSmsSoap, StopEndsTheSendBeforeTheNextBatch)
         w.Btn_Stop_Sms->click();
     };
 
-    w.Btn_Send_SmsClick();
+    QTest::mouseClick(w.Btn_Send_Sms, Qt::LeftButton);
 
     ASSERT_EQ(server.requests.size(), 1);
     ASSERT_EQ(seen.size(), 1);
@@ -395,7 +395,7 @@ TEST_F(GroupSmsSoap, StopEndsTheSendBeforeTheNextBatch)
     EXPECT_FALSE(w.Btn_Stop_Sms->isVisibleTo(&w));
     EXPECT_TRUE(w.Btn_Send_Sms->isEnabled() && w.DBKH->isEnabled());
     server.onRequest = nullptr;
-    w.Btn_Send_SmsClick();
+    QTest::mouseClick(w.Btn_Send_Sms, Qt::LeftButton);
     ASSERT_EQ(server.requests.size(), 3);
     EXPECT_EQ(server.requests[1].parts.value("in2").toStringList(), all.mid(200, 200));
     EXPECT_EQ(server.requests[2].parts.value("in2").toStringList(), all.mid(400));
@@ -482,11 +482,11 @@ TEST_F(SmsWindowTest, UnsetGatewaySaysWhatToSetAndWhere)
                              w.Edt_Address})
             e->setText(QStringLiteral("x"));
 
-        w.Btn_Send_SmsClick();
+        QTest::mouseClick(w.Btn_Send_Sms, Qt::LeftButton);
         const QStringList log = logLines(w);
         ASSERT_EQ(log.size(), 1);
         EXPECT_EQ(log[0], QStringLiteral("发送失败  : 13800000001,13800000002,13800000003 : 08:15:00"));
-        w.Btn_BalanceClick();
+        QTest::mouseClick(w.Btn_Balance, Qt::LeftButton);
         w.btzxClick();
         w.btzcClick();
         w.Btn_RegClick();
@@ -510,7 +510,7 @@ TEST_F(SmsWindowTest, CodesAnsweredByTheGatewayKeepTheirTexts)
     TFrmQFDXPT& w = openRecording();
     for (int code : {125, -1}) {
         codes = {code};
-        w.Btn_BalanceClick();
+        QTest::mouseClick(w.Btn_Balance, Qt::LeftButton);
         EXPECT_EQ(shownTexts(), QStringList{sms::smsResultText(code)});
     }
     EXPECT_EQ(sms::smsResultText(125), QStringLiteral("初始化通讯SOCKET失败"));
@@ -550,7 +550,7 @@ TEST_F(SmsWindowTest, RefusesBeforeSending)
         w.Edt_Sms_Cont->setPlainText(c.text);
         w.Edqm->setText(c.signature);
         w.Edt_Sms_Phone->setPlainText(c.numbers);
-        w.Btn_Send_SmsClick();
+        QTest::mouseClick(w.Btn_Send_Sms, Qt::LeftButton);
         if (c.refusal.isEmpty()) {
             EXPECT_EQ(calls.size(), 1);
             EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("成功!")});
@@ -572,7 +572,7 @@ TEST_F(SmsWindowTest, ScheduledSendPassesTheTimeWithoutColons)
     fillMessage(w);
     codes = {113};
 
-    w.Btn_Send_SmsClick();
+    QTest::mouseClick(w.Btn_Send_Sms, Qt::LeftButton);
 
     ASSERT_EQ(calls.size(), 1);
     EXPECT_EQ(calls[0].op, QStringLiteral("SendScheSMS"));
@@ -670,16 +670,16 @@ TEST_F(SmsWindowTest, SelectAllTogglesEveryPartyOfEveryKind)
     const qint64 a = addParty(1, QStringLiteral("甲"), QStringLiteral("13800000001"));
     const qint64 s = addParty(2, QStringLiteral("供"), QStringLiteral("13800000009"));
     TFrmQFDXPT& w = openRecording();
-    w.btnqbhqClick();
+    QTest::mouseClick(w.btnqbhq, Qt::LeftButton);
     EXPECT_TRUE(flagged(db(), a) && flagged(db(), s));
     EXPECT_EQ(w.Edt_Sms_Phone->toPlainText(), QStringLiteral("13800000001"));
-    w.btnqbhqClick();
+    QTest::mouseClick(w.btnqbhq, Qt::LeftButton);
     EXPECT_FALSE(flagged(db(), a) || flagged(db(), s));
     EXPECT_TRUE(w.Edt_Sms_Phone->toPlainText().isEmpty());
     EXPECT_EQ(w.btnqbhq->text(), QStringLiteral("全部选中"));
 
     click(w, a);
-    w.btnqbhqClick();
+    QTest::mouseClick(w.btnqbhq, Qt::LeftButton);
     EXPECT_FALSE(flagged(db(), a));
     EXPECT_TRUE(w.Edt_Sms_Phone->toPlainText().isEmpty());
 }
@@ -822,10 +822,10 @@ TEST_F(SmsWindowTest, BalanceAndUnregister)
 {
     TFrmQFDXPT& w = openRecording();
     w.Edt_SN->setText(QStringLiteral(" SN-1 "));
-    w.Btn_BalanceClick();
+    QTest::mouseClick(w.Btn_Balance, Qt::LeftButton);
     EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("123.45 元")});
     codes = {12, 22};
-    w.Btn_BalanceClick();
+    QTest::mouseClick(w.Btn_Balance, Qt::LeftButton);
     w.btzxClick();
     EXPECT_EQ(shownTexts(), (QStringList{QStringLiteral("服务器返回:查询余额失败"),
                                          QStringLiteral("服务器返回:注销失败")}));
@@ -884,7 +884,7 @@ TEST_F(SmsWindowTest, SendLogScrollsToTheNewLine)
         numbers << mobile(i);
     w.Edt_Sms_Phone->setPlainText(numbers.join(u','));
     fillMessage(w);
-    w.Btn_Send_SmsClick();
+    QTest::mouseClick(w.Btn_Send_Sms, Qt::LeftButton);
     ASSERT_EQ(w.ListBox_SendSms_Msg->count(), 20);
     const QScrollBar* bar = w.ListBox_SendSms_Msg->verticalScrollBar();
     EXPECT_GT(bar->maximum(), 0);
