@@ -23,6 +23,7 @@
 #include "platform/forms/hotkeys.h"
 #include "platform/forms/named.h"
 #include "platform/forms/skincontrols.h"
+#include "query/tradelistsql.h"
 #include "panels/gridexport.h"
 #include "panels/periodselector.h"
 #include "shop/context.h"
@@ -110,9 +111,6 @@ int columnOf(const char* field)
 }
 
 const QString kStockOnHand = QStringLiteral("当前库存数");
-const QString kCustomers = QStringLiteral(
-    "select peocode as  客户  from khghs where  peotype='1' union select 客户 from ypCk group by 客户 "
-    "order by 客户 collate zh");
 
 
 // The grid's cell drawing with the text colour the page's draw handler gives.
@@ -416,7 +414,7 @@ void StockPage::BtnFindXSTJClick()
         cascade_->fillClasses();
         Com_kh2->items().clear();
         q.close();
-        q.setSql(kCustomers);
+        q.setSql(query::partiesWithRowsSql(query::TradeKind::Sales));
         q.open();
         for (q.first(); !q.eof(); q.next())
             Com_kh2->items().add(q.fieldByName(QStringLiteral("客户")).asString());

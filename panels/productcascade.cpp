@@ -4,22 +4,7 @@
 
 #include "platform/forms/skincontrols.h"
 #include "platform/jet/jet.h"
-
-namespace {
-
-const QString kClasses = QStringLiteral("select 商品大类 from yprk group by 商品大类 order by 商品大类 collate zh");
-const QString kNames = QStringLiteral(
-    "select 商品名称 from yprk  where 商品大类=? group by 商品名称 order by 商品名称 collate zh");
-const QString kSpecs = QStringLiteral(
-    "select 商品规格 from yprk  where 商品大类=? and 商品名称=? group by 商品规格 order by 商品规格 collate zh");
-const QString kCodes = QStringLiteral(
-    "select 商品编码 from yprk  where 商品大类=? and 商品名称=? and 商品规格=? group by 商品编码 "
-    "order by 商品编码 collate zh");
-const QString kProductOfCode = QStringLiteral(
-    "select 商品大类,商品名称,商品规格 from yprk where 商品编码=? group by 商品大类,商品名称,商品规格 "
-    "order by 商品大类 collate zh,商品名称 collate zh,商品规格 collate zh");
-
-}  // namespace
+#include "query/productlistsql.h"
 
 ProductCascade::ProductCascade(forms::SkinComboBox* productClass, forms::SkinComboBox* product,
                                forms::SkinComboBox* model, forms::SkinComboBox* number, jet::Dataset& lists)
@@ -40,19 +25,19 @@ void ProductCascade::fill(forms::SkinComboBox* combo, const QString& sql, const 
 void ProductCascade::fillClasses()
 {
     class_->items().clear();
-    fill(class_, kClasses, {}, QStringLiteral("商品大类"));
+    fill(class_, query::productClassesSql(), {}, QStringLiteral("商品大类"));
 }
 
 void ProductCascade::fillNames()
 {
     product_->items().clear();
-    fill(product_, kNames, {class_->text()}, QStringLiteral("商品名称"));
+    fill(product_, query::productNamesSql(), {class_->text()}, QStringLiteral("商品名称"));
 }
 
 void ProductCascade::fillSpecs()
 {
     model_->items().clear();
-    fill(model_, kSpecs, {class_->text(), product_->text()}, QStringLiteral("商品规格"));
+    fill(model_, query::productSpecsSql(), {class_->text(), product_->text()}, QStringLiteral("商品规格"));
 }
 
 void ProductCascade::classClick()
@@ -80,7 +65,7 @@ void ProductCascade::productClick()
 void ProductCascade::modelClick()
 {
     number_->items().clear();
-    fill(number_, kCodes, {class_->text(), product_->text(), model_->text()}, QStringLiteral("商品编码"));
+    fill(number_, query::productCodesSql(), {class_->text(), product_->text(), model_->text()}, QStringLiteral("商品编码"));
     number_->setItemIndex(0);
 }
 
@@ -90,7 +75,7 @@ void ProductCascade::numberChange()
     if (code.isEmpty())
         return;
     lists_.close();
-    lists_.setSql(kProductOfCode, {code});
+    lists_.setSql(query::productOfCodeSql(), {code});
     lists_.open();
     // A code without purchases reads as three empty values.
     const QString cls = lists_.fieldByName(QStringLiteral("商品大类")).asString();

@@ -23,6 +23,7 @@
 #include "shop/pagehost.h"
 #include "trade/entryhints.h"
 #include "query/findcodesql.h"
+#include "query/productlistsql.h"
 #include "trade/purchasepage.h"
 #include "trade/salespage.h"
 
@@ -605,7 +606,7 @@ void SalesPage::But_FCodeClick()
     forms::guarded([&] {
         jet::Dataset& q = state().ADOQRK;
         q.close();
-        q.setSql(QStringLiteral("select 商品大类 from yprk group by 商品大类"));
+        q.setSql(query::productClassesSql(false));
         q.open();
         products = !q.isEmpty();
     });

@@ -10,6 +10,7 @@
 
 #include "platform/forms/dialogs.h"
 #include "platform/forms/skincontrols.h"
+#include "query/productlistsql.h"
 #include "shop/navhint.h"
 #include "shop/pagehost.h"
 #include "trade/querypanel.h"
@@ -23,15 +24,7 @@ const TradeSide kPurchaseSide = {
     &SharedLists::cglistsql,
     &SharedLists::cglisttitle,
     &UserRights::rkright,
-    QStringLiteral("select id,商品大类,商品名称,商品规格,商品编码, 入库日期 as 进货日期,入库数量 as 进货数量,"
-                   "入库单价 as 进货单价, 合计, 已付金额,欠款金额,供货商,入库人 as 进货人,备注 from yprk where (1=1)"),
-    QStringLiteral("select id,商品大类,商品名称,商品规格,商品编码,入库日期 as 退货日期,abs(入库数量) as 退货数量,"
-                   "入库单价 as 退货单价, abs(合计) as 退货合计,供货商,入库人 as 退货人,入库数量,合计,备注,已付金额,"
-                   "欠款金额 from yprk where 入库数量 < 0 "),
-    QStringLiteral(" and  入库数量>= 0"),
-    QStringLiteral(" order by id desc,入库日期 desc"),
-    QStringLiteral("入库人"),
-    QStringLiteral("入库日期"),
+    query::TradeKind::Purchases,
     QStringLiteral("采购进货记录"),
     QStringLiteral("采购进货和退货记录"),
     QStringLiteral("采购退货记录"),
@@ -46,7 +39,6 @@ const TradeSide kPurchaseSide = {
      QStringLiteral("退货人")},
     &NavHint::SBCgjh,
     &NavHint::MenuItem2,
-    QStringLiteral("select peocode as  供货商  from khghs  where  peotype='2'   order by PeoId"),
     QStringLiteral("供货商"),
     QStringLiteral("供货商"),
     {"spSkinGroupBox12", "spSkinLabel4", "spSkinLabel5", "spSkinLabel3", "spSkinLabel50", "spSkinLabel51",
@@ -167,7 +159,7 @@ void PurchasePage::SBCgjhClick()
             // Until the first product is registered, say how to do it.
             jet::Dataset& q = state().ADOQRK;
             q.close();
-            q.setSql(QStringLiteral("select 商品大类 from yprk group by 商品大类"));
+            q.setSql(query::productClassesSql(false));
             q.open();
             if (q.isEmpty())
                 forms::showMessage(QStringLiteral("操作提示:请依次录入“商品大类”，“商品名称”，“规格”，“商品编码”，"
@@ -199,7 +191,7 @@ void PurchasePage::cgsheetinit()
     Com_productClass->items().clear();
     jet::Dataset& q = s.ADOQRK;
     q.close();
-    q.setSql(QStringLiteral("select 商品大类 from yprk group by 商品大类 order by 商品大类 collate zh"));
+    q.setSql(query::productClassesSql(true));
     q.open();
     for (q.first(); !q.eof(); q.next())
         Com_productClass->items().add(q.fieldByName(QStringLiteral("商品大类")).asString());

@@ -16,7 +16,6 @@
 #include "trade/purchasepage.h"
 #include "trade/salespage.h"
 
-using query::SqlPart;
 
 const QString QueryPanel::Caption = QStringLiteral("查询结果合计");
 
@@ -33,8 +32,6 @@ const QuerySide& purchaseQuery()
      "DateEditFromJH", "DateEditToJH"},
     {query::years::PurchasesAndSales(), query::years::Purchases()},
     true,
-    QStringLiteral("select peocode as  供货商  from khghs  where  peotype='2'  union select 供货商 from yprk  "
-                   "group by 供货商 order by 供货商 collate zh"),
     QStringLiteral("供货商"),
     "Com_Ghs1",
     "BZCG",
@@ -51,8 +48,6 @@ const QuerySide& salesQuery()
      "DateEditFromCH", "DateEditToCH"},
     {query::years::PurchasesAndSales(), query::years::Sales()},
     false,
-    QStringLiteral("select peocode as  客户  from khghs where  peotype='1' union select 客户 from ypCk group by 客户 "
-                   "order by 客户 collate zh"),
     QStringLiteral("客户"),
     "Com_Kh1",
     "BZXS",
@@ -60,17 +55,6 @@ const QuerySide& salesQuery()
     "But_findcancel",
     };
     return side;
-}
-
-// " and column like ?" for a text the column must contain. An empty text adds
-// nothing, so it keeps rows whose column is empty or NULL.
-SqlPart contains(const QString& column, const QString& text)
-{
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return {};
-    // A typed % or _ stays a wildcard here.
-    return query::contains(column, t, query::Wildcards::Kept);
 }
 
 void fill(jet::Dataset& q, forms::SkinComboBox* combo, const QString& sql, const QVariantList& params,
@@ -141,7 +125,7 @@ void QueryPanel::fillLists()
     jet::Dataset& q = s.ADOQRK;
     cascade_->fillClasses();
     party_->items().clear();
-    fill(q, party_, side_.partyList, {}, side_.partyColumn);
+    fill(q, party_, query::partiesWithRowsSql(page_.side().kind), {}, side_.partyColumn);
     forms::SkinComboBox* handler = page_.findHandler_;
     handler->items().clear();
     for (const QString& name : EmployeeNames(page_.context().conn))
@@ -155,31 +139,20 @@ void QueryPanel::fillLists()
 
 query::SqlPart QueryPanel::listQuery(const query::PeriodFilterSet& period) const
 {
-    const TradeSide& t = page_.side();
-    const bool returns = page_.mode() == 2;
-
-    SqlPart own;
+    query::TradeListFilter f;
+    f.returns = page_.mode() == 2;
+    f.kindOnly = page_.onlyRadio_->isChecked();
+    f.debtsOnly = page_.debtsOnly_->isChecked();
     if (page_.context().rights.Nockqtyhright)
-        own = SqlPart(QStringLiteral(" and %1=? ").arg(t.handlerColumn), {page_.context().curusername});
-
-    SqlPart filters = period.column(t.dateColumn).inPeriod;
-    filters += contains(side_.partyColumn, party_->text());
-    filters += contains(t.handlerColumn, page_.findHandler_->text());
-    filters += contains(QStringLiteral("备注"), remark_->toPlainText());
-    if (!returns && page_.debtsOnly_->isChecked())
-        filters += SqlPart(" and    欠款金额<>0 ");
-
-    SqlPart q = returns ? t.returnSelect : t.listSelect;
-    q += contains(QStringLiteral("商品大类"), page_.findClass_->text());
-    q += contains(QStringLiteral("商品名称"), page_.findProduct_->text());
-    q += contains(QStringLiteral("商品规格"), page_.findModel_->text());
-    q += contains(QStringLiteral("商品编码"), page_.findNumber_->text());
-    if (!returns && page_.onlyRadio_->isChecked())
-        q += t.kindFilter;
-    q += own;
-    q += filters;
-    q += t.orderClause;
-    return {q.sql, q.params};
+        f.ownHandler = page_.context().curusername;
+    f.productClass = page_.findClass_->text();
+    f.product = page_.findProduct_->text();
+    f.model = page_.findModel_->text();
+    f.number = page_.findNumber_->text();
+    f.party = party_->text();
+    f.handler = page_.findHandler_->text();
+    f.remark = remark_->toPlainText();
+    return query::tradeListSql(page_.side().kind, f, period);
 }
 
 void QueryPanel::runQuery()

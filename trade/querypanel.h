@@ -32,8 +32,7 @@ struct QuerySide {
     PeriodSelectorNames periodNames;
     PeriodYears years;
     bool focusRunAfterPeriodClick;
-    QString partyList;    // the party combo's list, column partyColumn
-    QString partyColumn;  // 供货商 / 客户
+    QString partyColumn;  // 供货商 / 客户, the column of the party combo's list
     const char* partyCombo;
     const char* remark;
     const char* runButton;

@@ -23,15 +23,7 @@ const TradeSide kSalesSide = {
     &SharedLists::xslistsql,
     &SharedLists::xslisttitle,
     &UserRights::ckright,
-    QStringLiteral("select id, 商品大类,商品名称,商品规格,商品编码,   出库日期 as 出货日期,出库数量 as 出货数量,"
-                   "出库单价 as 出货单价,合计, 已付金额,欠款金额,客户,出库人 as 出货人,备注 from ypck  where (1=1)"),
-    QStringLiteral("select id, 商品大类,商品名称,商品规格,商品编码,  出库日期 as 退货日期,abs(出库数量) as 退货数量,"
-                   "出库单价 as 退货单价,abs(合计) as 退货合计, 客户,出库人 as 退货人,出库数量,合计,备注,已付金额,"
-                   "欠款金额 from ypck where 出库数量 < 0 "),
-    QStringLiteral(" and 出库数量 >= 0"),
-    QStringLiteral(" order by id desc,出库日期 desc"),
-    QStringLiteral("出库人"),
-    QStringLiteral("出库日期"),
+    query::TradeKind::Sales,
     QStringLiteral("销售出货记录"),
     QStringLiteral("销售出货和退货记录"),
     QStringLiteral("销售退货记录"),
@@ -46,7 +38,6 @@ const TradeSide kSalesSide = {
      QStringLiteral("退货人")},
     &NavHint::SBXsch,
     &NavHint::MenuItem4,
-    QStringLiteral("select peocode as  客户  from khghs where  peotype='1'   order by PeoId"),
     QStringLiteral("客户"),
     QStringLiteral("客户"),
     {"spSkinGroupBox13", "spSkinLabel11", "spSkinLabel12", "spSkinLabel10", "spSkinLabel49", "spSkinLabel52",

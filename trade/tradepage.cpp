@@ -189,7 +189,6 @@ void TradePage::buildCommon()
     grid_ = named(new forms::DataGrid, n.grid);
     grid_->setToolTip(QStringLiteral("按 CTRL 或 SHIFT 键实现隔行选取多条记录"));
     grid_->setDataset(&lists().ADOQ);
-    grid_->setShareWidth(true);  // no figure cut while the list has room
     list->addWidget(grid_);
     page->addWidget(listBox_, 1);
 }
@@ -270,7 +269,7 @@ void TradePage::fillPartyCombo()
     jet::Dataset& q = state().ADOQRK;
     partyCombo_->items().clear();
     q.close();
-    q.setSql(side_.partyQuery);
+    q.setSql(query::bookPartiesSql(side_.kind));
     q.open();
     for (q.first(); !q.eof(); q.next())
         partyCombo_->items().add(q.fieldByName(side_.partyField).asString());
@@ -424,27 +423,23 @@ void TradePage::emptyList()
 void TradePage::rangeLoad(const QString& Y, const QString& M)
 {
     state().selid.clear();
-    query::SqlPart conditions;
+    const query::RangeCondition range = query::rangeCondition(query::tradeDateColumn(side_.kind), Y, M);
+    query::TradeListFilter filter;
     if (context().rights.Nockqtyhright)
-        conditions = query::SqlPart(QStringLiteral(" and %1=? ").arg(side_.handlerColumn), {context().curusername});
-    const query::RangeCondition range = query::rangeCondition(side_.dateColumn, Y, M);
-    conditions += range.condition;
-
-    const bool returns = mode() == 2;
-    QString kind;
+        filter.ownHandler = context().curusername;
+    filter.returns = mode() == 2;
     QString word;
-    if (returns) {
+    if (filter.returns) {
         word = side_.wordReturn;
     } else if (onlyRadio_->isChecked()) {
-        kind = side_.kindFilter;
+        filter.kindOnly = true;
         word = side_.wordOnly;
     } else if (bothRadio_->isChecked()) {
         word = side_.wordBoth;
     }
 
     host().clearMainLists();
-    const query::SqlPart statement = returns ? side_.returnSelect + conditions + side_.orderClause
-                                             : side_.listSelect + kind + conditions + side_.orderClause;
+    const query::SqlPart statement = query::tradeRangeSql(side_.kind, filter, range.condition);
     lists().*side_.listsql = statement;
     openList(statement);
     applyLayout();

@@ -12,6 +12,7 @@
 
 #include "panels/shoppage.h"
 #include "platform/forms/dialogs.h"
+#include "query/tradelistsql.h"
 #include "shop/commands.h"
 #include "shop/context.h"
 #include "shop/settings.h"
@@ -55,13 +56,7 @@ struct TradeSide {
     QString SharedLists::*listtitle;
     bool UserRights::*right;
 
-    // The list statements; the range conditions follow the select text.
-    QString listSelect;
-    QString returnSelect;
-    QString kindFilter;  // the list of mode 1 without returns
-    QString orderClause;
-    QString handlerColumn;
-    QString dateColumn;
+    query::TradeKind kind;  // whose list statements (query/tradelistsql)
     QString wordOnly;    // record words of the totals caption
     QString wordBoth;
     QString wordReturn;
@@ -75,8 +70,7 @@ struct TradeSide {
     ModeWords returnWords;
     const QString* modeHint;    // the navigation hints of the switches
     const QString* returnHint;
-    QString partyQuery;  // the party combo's list
-    QString partyField;
+    QString partyField;  // the column of the party combo's list
     QString partyWord;
 
     // Component names.

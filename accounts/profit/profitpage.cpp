@@ -27,6 +27,8 @@
 #include "platform/os/paths.h"
 #include "platform/report/preview.h"
 #include "platform/report/report.h"
+#include "query/productlistsql.h"
+#include "query/tradelistsql.h"
 #include "shop/context.h"
 #include "shop/navhint.h"
 #include "shop/pagehost.h"
@@ -335,8 +337,7 @@ void ProfitPage::openPanel()
         cascade_->fillClasses();
         customerCombo->items().clear();
         q.close();
-        q.setSql(QStringLiteral("select peocode as  客户  from khghs where  peotype='1' union select 客户 from ypCk "
-                                "group by 客户 order by 客户 collate zh"));
+        q.setSql(query::partiesWithRowsSql(query::TradeKind::Sales));
         q.open();
         for (q.first(); !q.eof(); q.next())
             customerCombo->items().add(q.fieldByName(QStringLiteral("客户")).asString());
@@ -388,9 +389,7 @@ void ProfitPage::modelClick()
         forms::SkinComboBox* codes = productCombos[3];
         codes->items().clear();
         lookups.close();
-        lookups.setSql(QStringLiteral("select 商品编码 from yprk  where 商品大类=? and 商品名称=? group by 商品编码 "
-                                      "order by 商品编码 collate zh"),
-                       {productCombos[0]->text(), productCombos[1]->text()});
+        lookups.setSql(query::productCodesOfNameSql(), {productCombos[0]->text(), productCombos[1]->text()});
         lookups.open();
         for (lookups.first(); !lookups.eof(); lookups.next())
             codes->items().add(lookups.fieldByName(QStringLiteral("商品编码")).asString());

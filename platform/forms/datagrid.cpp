@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QHeaderView>
 #include <QMap>
 #include <QPainter>
@@ -859,9 +860,9 @@ double shareLevel(std::vector<double> wants, double room)
 
 void DataGrid::measureNeeds()
 {
-    // Past this many rows the widest text is very likely seen already; a
-    // long list is not read whole on every resize.
-    constexpr int kSampleRows = 1000;
+    // The first screens of rows: past them the widest text is very likely
+    // seen already, and a long list is not read whole on every load.
+    constexpr int kSampleRows = 200;
     const int n = model_->columnCount();
     const int rows = std::min(model_->rowCount(), kSampleRows);
     const QFontMetricsF cells(font());
@@ -871,6 +872,8 @@ void DataGrid::measureNeeds()
     const int titlePad = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader()) + 16;
     needs_.assign(size_t(n), 0);
     compact_.assign(size_t(n), false);
+    // Names, dates and categories repeat: each text is measured once.
+    QHash<QString, double> widths;
     for (int pos = 0; pos < n; ++pos) {
         const GridColumn& c = model_->columns()[size_t(pos)];
         double widest = 0;
@@ -879,7 +882,10 @@ void DataGrid::measureNeeds()
         if (!c.checkBox)
             for (int row = 0; row < rows; ++row) {
                 const QString text = model_->cellText(row, pos);
-                widest = std::max(widest, cells.horizontalAdvance(text));
+                auto w = widths.constFind(text);
+                if (w == widths.constEnd())
+                    w = widths.insert(text, cells.horizontalAdvance(text));
+                widest = std::max(widest, *w);
                 any = any || !text.isEmpty();
                 compact = compact && compactText(text);
             }
