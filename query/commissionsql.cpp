@@ -77,8 +77,8 @@ SqlPart CommissionSql(Base base, double rate, const PeriodFilterSet& period)
     sql += QStringLiteral(
                " (select %1 as 出库人, ROUND(sum(ckrlr.出库数量),3)as 销售数量合计,ROUND(sum(ckrlr.合计),3)as 销售金额合计,"
                " ROUND(iif(sum(ckrlr.已付金额)is null,0,sum(ckrlr.已付金额)),3)as 已付金额合计,"
-               "sum(ckrlr.出库数量*spcb.单件成本)as 销售成本,"
-               " sum(ckrlr.合计-ckrlr.出库数量*spcb.单件成本)as 员工利润 "
+               "decsum(ckrlr.出库数量*spcb.单件成本)as 销售成本,"
+               " decsum(ckrlr.合计-ckrlr.出库数量*spcb.单件成本)as 员工利润 "
                " from (select 出库人, 商品大类, 商品名称, 商品规格, 商品编码,  出库数量,合计,已付金额 from ypck where (1=1)")
                .arg(ckrlrSeller);
     sql += period.salesInPeriod();

@@ -1,5 +1,7 @@
 #include "query/debtsql.h"
 
+#include <QStringList>
+
 namespace query::debts {
 
 namespace {
@@ -77,9 +79,10 @@ SqlPart debtFilter(const DebtKind& k, const PeriodFilterSet& period, const QStri
 
 SqlPart masterSql(const DebtKind& k, const SqlPart& filter)
 {
-    // Summed to 4 decimals outside, so float residue never shows a party that owes nothing.
-    SqlPart q(QStringLiteral("select * from (select %1,sum(合计) as 合计 ,sum(已付金额)as 已付金额 ,"
-                             "sum(欠款金额)as 欠款金额    from %2  where 欠款金额<>0 ")
+    // The sums are the rows' decimals added (decsum), as the footers add them;
+    // the 4-decimal compare outside still hides a party whose debts net to nothing.
+    SqlPart q(QStringLiteral("select * from (select %1,decsum(合计) as 合计 ,decsum(已付金额)as 已付金额 ,"
+                             "decsum(欠款金额)as 欠款金额    from %2  where 欠款金额<>0 ")
                   .arg(k.party, k.table));
     q += filter;
     q += SqlPart(QStringLiteral("  group by %1 )  where round(欠款金额,4)<>0 order by %1 collate zh").arg(k.party));
@@ -100,9 +103,39 @@ SqlPart detailSql(const DebtKind& k, const SqlPart& filter)
 
 QString partyListSql(const DebtKind& k)
 {
-    return QStringLiteral("select * from(select %1 ,sum(欠款金额)as 欠款金额  from %2  where 欠款金额<>0    "
+    return QStringLiteral("select * from(select %1 ,decsum(欠款金额)as 欠款金额  from %2  where 欠款金额<>0    "
                           "group by %1)where round(欠款金额,4)<>0 order by %1 collate zh")
         .arg(k.party, k.table);
+}
+
+namespace {
+
+SqlPart notAmong(const QList<qint64>& ids)
+{
+    if (ids.isEmpty())
+        return {};
+    QVariantList values;
+    for (qint64 id : ids)
+        values << id;
+    return SqlPart(QStringLiteral("and id not in(") + QStringList(int(ids.size()), QStringLiteral("?")).join(QLatin1Char(','))
+                       + QLatin1Char(')'),
+                   values);
+}
+
+const QString kDebtSum = QStringLiteral("iif(decsum(欠款金额) is null,0,decsum(欠款金额)) as 欠款金额");
+
+}  // namespace
+
+SqlPart partyDebtSql(const DebtKind& k, const QString& party, const QList<qint64>& excludedIds)
+{
+    return SqlPart(QStringLiteral("select %1 from %2 where %3=? ").arg(kDebtSum, k.table, k.party), {party})
+         + notAmong(excludedIds);
+}
+
+SqlPart partyDebtsSql(const DebtKind& k, const QList<qint64>& excludedIds)
+{
+    return SqlPart(QStringLiteral("select %1,%2 from %3 where %1 is not null ").arg(k.party, kDebtSum, k.table))
+         + notAmong(excludedIds) + SqlPart(QStringLiteral(" group by %1").arg(k.party));
 }
 
 SqlPart historyFilter(const PeriodFilterSet& period, const QString& partyText, const QString& noteText)

@@ -4,6 +4,7 @@
 // typed text and period value is a bound value.
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include "query/period.h"
@@ -35,7 +36,7 @@ const DebtKind& suppliers();
 SqlPart debtFilter(const DebtKind& k, const PeriodFilterSet& period, const QString& partyText);
 
 // One row per party whose owing rows (欠款金额<>0) in F do not net to zero: the
-// party, sum(合计), sum(已付金额), sum(欠款金额), in pinyin order of the party. A
+// party, sum(合计), sum(已付金额), sum(欠款金额) (decimal sums), in pinyin order of the party. A
 // row without a party gives a row with an empty party.
 SqlPart masterSql(const DebtKind& k, const SqlPart& filter = {});
 // The owing rows in F, newest id first: the party, the date, 商品大类, 商品名称,
@@ -43,6 +44,14 @@ SqlPart masterSql(const DebtKind& k, const SqlPart& filter = {});
 SqlPart detailSql(const DebtKind& k, const SqlPart& filter = {});
 // The parties of the debt filter's list: party, 欠款金额; in pinyin order.
 QString partyListSql(const DebtKind& k);
+
+// A party's debt as the purchase and sales prints show it: 欠款金额, the decimal
+// sum of the kind's rows of that party, 0 when it has none; without the rows of
+// excludedIds (the printed rows) when there are any.
+SqlPart partyDebtSql(const DebtKind& k, const QString& party, const QList<qint64>& excludedIds = {});
+// The same for every party at once, in one pass over the table: party, 欠款金额;
+// one row per party that has rows left (rows without a party count for none).
+SqlPart partyDebtsSql(const DebtKind& k, const QList<qint64>& excludedIds = {});
 
 // The history filter H: the period on HKRQ, the party's code and the note as
 // parts (each when not blank after trimming).

@@ -14,6 +14,8 @@
 #include "platform/os/paths.h"
 #include "platform/report/designer.h"
 #include "platform/report/preview.h"
+#include "query/debtsql.h"
+#include "trade/partydebts.h"
 #include "shop/context.h"
 #include "shop/pagehost.h"
 #include "shop/settings.h"
@@ -275,33 +277,42 @@ QStringList Tfpreview::applySelection(jet::Dataset& ds, bool stock)
     return ids;
 }
 
-void Tfpreview::fillDebts(const QStringList& ids)
+bool Tfpreview::fillDebts(const QStringList& ids, bool perParty)
 {
     const bool sales = lists().xssheettype != 0;
+    const query::debts::DebtKind& kind = sales ? query::debts::customers() : query::debts::suppliers();
     jet::Dataset& D = lists().ADOQ;
-    const QString partyField = sales ? QStringLiteral("客户") : QStringLiteral("供货商");
-    const QString party = D.hasField(partyField) ? D.fieldByName(partyField).asString() : QString();
-    const QString table = sales ? QStringLiteral("ypck") : QStringLiteral("yprk");
-    const QString sum = QStringLiteral("select iif(sum(欠款金额) is null,0,sum(欠款金额)) as 欠款金额 from ") + table
-                      + QStringLiteral(" where ") + partyField + QStringLiteral("=? ");
-    auto debt = [this](const QString& sql, const QVariantList& params) {
+    QList<qint64> printed;
+    for (const QString& id : ids)
+        printed << id.toLongLong();
+    if (perParty && reportprint::partiesOf(D, kind.party).size() > 1) {
+        if (!reportprint::debtsFollowParty(RMReport1.templ(), kind.party)) {
+            forms::showWarning(QStringLiteral("所选记录属于多个%1，此单据格式只能打印一个%1的往期欠款和累计欠款，"
+                                              "请只选择一个%1的记录后再打印。")
+                                   .arg(kind.party),
+                               QStringLiteral("提示"), window_);
+            return false;
+        }
+        partyRows_ = std::make_unique<reportprint::PartyDebtRows>(
+            &D, kind.party, reportprint::partyDebts(*ADOQRK.connection(), kind, printed));
+        RMReport1.bind(kDataSet1, partyRows_.get());
+        auto field = [](const QString& name) { return QStringLiteral("[RMDBDataSet1.\"") + name + QStringLiteral("\"]"); };
+        RMReport1.setMemoText(reportprint::kBeforeMemo, field(reportprint::kBeforeField));
+        RMReport1.setMemoText(reportprint::kWholeMemo, field(reportprint::kWholeField));
+        return true;
+    }
+    const QString party = D.hasField(kind.party) ? D.fieldByName(kind.party).asString() : QString();
+    auto debt = [this](const query::SqlPart& q) {
         ADOQRK.close();
-        ADOQRK.setSql(sql, params);
+        ADOQRK.setSql(q.sql, q.params);
         ADOQRK.open();
         return jet::floatText(ADOQRK.fieldByName(QStringLiteral("欠款金额")).asFloat());
     };
-    QString without = sum;
-    QVariantList params{party};
-    if (!ids.isEmpty()) {
-        without += QStringLiteral("and id not in(") + QStringList(ids.size(), QStringLiteral("?")).join(QLatin1Char(','))
-                 + QLatin1Char(')');
-        for (const QString& id : ids)
-            params << id.toLongLong();
-    }
-    const QString before = debt(without, params);
-    const QString whole = debt(sum, {party});
-    RMReport1.setMemoText(QStringLiteral("mwqqk"), before);
-    RMReport1.setMemoText(QStringLiteral("Mljqk"), whole);
+    const QString before = debt(query::debts::partyDebtSql(kind, party, printed));
+    const QString whole = debt(query::debts::partyDebtSql(kind, party));
+    RMReport1.setMemoText(reportprint::kBeforeMemo, before);
+    RMReport1.setMemoText(reportprint::kWholeMemo, whole);
+    return true;
 }
 
 bool Tfpreview::loadTemplate(const QString& file)
@@ -397,7 +408,7 @@ void Tfpreview::cButton_spintClick()
         if (!loadTemplate(choice.file))
             return;
         if (tradeTab)
-            fillDebts(ids);
+            fillDebts(ids, false);
         if (choice.file == QStringLiteral("xsbb.chm"))
             upgradeSalesReport();
         for (const FigureMemo& f : kFigures) {
@@ -427,6 +438,7 @@ void Tfpreview::MenuItem7Click()
     const ReportChoice choice = voucherTemplate(s.xssheettype, s.cgsheettype);
     if (choice.file.isEmpty())
         return;
+    bool refused = false;
     forms::guarded([&] {
         const QStringList ids = applySelection(s.ADOQ, false);
         RMReport1.bind(kDataSet1, &s.ADOQ);
@@ -437,7 +449,10 @@ void Tfpreview::MenuItem7Click()
         RMReport1.bind(kDataSet2, &ADOQfz);
         if (!loadTemplate(choice.file))
             return;
-        fillDebts(ids);
+        if (!fillDebts(ids, true)) {
+            refused = true;
+            return;
+        }
         printheader::fillHeader(RMReport1, choice.title, QString(), false);
         if (choice.file == QStringLiteral("XSDJ.chm"))
             upgradeSalesVoucher();
@@ -445,9 +460,11 @@ void Tfpreview::MenuItem7Click()
         RMReport1.setMemoText(QStringLiteral("kdr"), host_.context().curusername);
         preview();
     });
+    // A refused voucher keeps the list as the user left it, for another choice of rows.
     forms::guarded([&] {
         s.ADOQ.setFilter(nullptr);
-        resetTab();
+        if (!refused)
+            resetTab();
     });
 }
 

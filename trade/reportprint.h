@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <vector>
 
 #include "platform/jet/jet.h"
@@ -23,6 +24,9 @@ struct SharedLists;
 
 namespace forms {
 class DataGrid;
+}
+namespace reportprint {
+class PartyDebtRows;
 }
 
 namespace reportprint {
@@ -91,7 +95,11 @@ private:
     forms::DataGrid* grid(bool stockToo) const;
     // The selected-rows filter; the selected ids (empty when no row is selected).
     QStringList applySelection(jet::Dataset& ds, bool stock);
-    void fillDebts(const QStringList& ids);
+    // The debt memos for the printed rows. perParty (vouchers): rows of several
+    // parties show each party's own figures, or, where the template cannot
+    // print them per party, nothing is printed and false is returned after a
+    // message.
+    bool fillDebts(const QStringList& ids, bool perParty);
     bool loadTemplate(const QString& file);
     void preview();
     void resetTab();
@@ -100,6 +108,7 @@ private:
 
     PageHost& host_;
     QWidget* window_;
+    std::unique_ptr<reportprint::PartyDebtRows> partyRows_;  // bound while a voucher shows it
 };
 
 extern Tfpreview* fpreview;

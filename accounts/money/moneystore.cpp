@@ -116,7 +116,7 @@ query::SqlPart querySql(const query::PeriodFilterSet& period, const MoneyQuery& 
     where += ownRows(q.ownUser, "and");
 
     if (isGrouped(q)) {
-        query::SqlPart s(QStringLiteral("select 活动名称 ,  sum(金额)as ") + quotedName(groupedAmountField(period))
+        query::SqlPart s(QStringLiteral("select 活动名称 ,  decsum(金额)as ") + quotedName(groupedAmountField(period))
                          + QStringLiteral("  from zjsz where (1=1)"));
         s += where;
         s += query::SqlPart(" group by 活动名称 order by 活动名称 collate zh");

@@ -1,5 +1,5 @@
 // The connection: one SQLite file opened exclusively, with the shop's SQL
-// functions (year, month, day, round, format, str) and the zh collation.
+// functions (year, month, day, round, format, str, decsum) and the zh collation.
 #include "platform/jet/jet.h"
 #include "platform/jet/jet_internal.h"
 #include "platform/jet/jet_sql.h"
@@ -11,6 +11,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <new>
+#include <type_traits>
 
 namespace jet {
 
@@ -252,6 +254,56 @@ void strFunc(sqlite3_context* ctx, int, sqlite3_value** argv)
     resultText(ctx, jetStr(x));
 }
 
+// decsum(x): sum(x) with the total FloatSum gives, so a money column sums as its
+// decimals do (33 x 2.55 is 84.15, not 84.1499999999999). Otherwise as sum():
+// NULL over no values, an integer while every value is one, text read as its
+// number. The context comes zeroed; the FloatSum is made on the first value.
+struct DecimalSum {
+    bool started;
+    bool real;
+    bool overflow;
+    qint64 whole;
+    alignas(FloatSum) unsigned char total[sizeof(FloatSum)];
+    FloatSum& sum() { return *std::launder(reinterpret_cast<FloatSum*>(total)); }
+};
+static_assert(std::is_trivially_destructible_v<FloatSum>);
+
+void decimalSumStep(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    const int type = sqlite3_value_numeric_type(argv[0]);
+    if (type == SQLITE_NULL)
+        return;
+    auto* s = static_cast<DecimalSum*>(sqlite3_aggregate_context(ctx, sizeof(DecimalSum)));
+    if (!s) {
+        sqlite3_result_error_nomem(ctx);
+        return;
+    }
+    if (!s->started) {
+        new (s->total) FloatSum;
+        s->started = true;
+    }
+    if (type == SQLITE_INTEGER) {
+        const sqlite3_int64 v = sqlite3_value_int64(argv[0]);
+        s->sum().add(double(v));
+        if (!s->real && !s->overflow && __builtin_add_overflow(s->whole, qint64(v), &s->whole))
+            s->overflow = true;
+    } else {
+        s->sum().add(sqlite3_value_double(argv[0]));
+        s->real = true;
+    }
+}
+
+void decimalSumFinal(sqlite3_context* ctx)
+{
+    auto* s = static_cast<DecimalSum*>(sqlite3_aggregate_context(ctx, 0));
+    if (!s || !s->started)
+        sqlite3_result_null(ctx);
+    else if (!s->real && !s->overflow)
+        sqlite3_result_int64(ctx, s->whole);
+    else
+        sqlite3_result_double(ctx, s->sum().value());
+}
+
 int zhCollate(void*, int na, const void* a, int nb, const void* b)
 {
     return compareZh(QString::fromUtf8(static_cast<const char*>(a), na),
@@ -276,6 +328,9 @@ void registerShopFunctions(sqlite3* db)
                                                   nullptr, nullptr);
         if (rc != SQLITE_OK) detail::throwDb(db, rc);
     }
+    const int sumRc = sqlite3_create_function_v2(db, "decsum", 1, flags, nullptr, nullptr, decimalSumStep,
+                                                 decimalSumFinal, nullptr);
+    if (sumRc != SQLITE_OK) detail::throwDb(db, sumRc);
     const int rc = sqlite3_create_collation_v2(db, "zh", SQLITE_UTF8, nullptr, zhCollate, nullptr);
     if (rc != SQLITE_OK) detail::throwDb(db, rc);
 }

@@ -247,6 +247,8 @@ private:
 // While every value is a decimal of up to six places (within a few ulps), those
 // decimals are added exactly and value() is the double nearest their sum; past
 // that, the doubles are added with Neumaier's compensation.
+// Registered as the SQL aggregate decsum(x): sum(x) with this total (NULL over no
+// values, an integer while every value is one), for every sum a user reads.
 class FloatSum {
 public:
     void add(double x);

@@ -231,6 +231,71 @@ TEST_F(JetTest, DialectCases)
     }
 }
 
+// decsum() gives the total of the figures' decimals where sum() drifts, and is
+// sum() in every other respect: NULLs, integers, numeric text, groups.
+TEST_F(JetTest, DecimalSumAddsTheDecimalsAndOtherwiseActsAsSum)
+{
+    db.execute("CREATE TABLE m (g TEXT COLLATE NOCASE, x)");
+    for (int i = 0; i < 33; ++i) db.execute("INSERT INTO m VALUES ('a', 2.55)");
+    for (double x : {0.1, 0.2, -0.3}) db.execute("INSERT INTO m VALUES ('b', ?)", {x});
+    for (int x : {1, 2, 3}) db.execute("INSERT INTO m VALUES ('c', ?)", {x});
+    db.execute("INSERT INTO m VALUES ('d', NULL)");
+    db.execute("INSERT INTO m VALUES ('e', '2.5'), ('e', '1'), ('e', NULL)");
+    db.execute("INSERT INTO m VALUES ('f', 1), ('f', 2.55)");
+    db.execute("INSERT INTO m VALUES ('g', 9223372036854775807), ('g', 1)");
+    for (int i = 0; i < 3; ++i) db.execute("INSERT INTO m VALUES ('h', ?)", {1.0 / 3});
+    db.execute("INSERT INTO m VALUES ('i', 454910.47), ('i', 0.01)");
+
+    // The fixture shows the fault: the plain sum of the 2.55s and of b drifts.
+    EXPECT_EQ(jet::floatText(scalar("select sum(x) from m where g='a'").toDouble()), "84.1499999999999");
+    EXPECT_NE(scalar("select sum(x) from m where g='b'").toDouble(), 0.0);
+
+    struct Case {
+        const char* group;
+        QVariant want;  // invalid: NULL
+        QMetaType::Type type;
+    };
+    const Case cases[] = {
+        {"a", 84.15, QMetaType::Double},
+        {"b", 0.0, QMetaType::Double},
+        {"c", 6, QMetaType::LongLong},
+        {"d", QVariant(), QMetaType::UnknownType},
+        {"none", QVariant(), QMetaType::UnknownType},
+        {"e", 3.5, QMetaType::Double},
+        {"f", 3.55, QMetaType::Double},
+        {"g", 9223372036854775808.0, QMetaType::Double},
+        {"i", 454910.48, QMetaType::Double},
+    };
+    for (const Case& c : cases) {
+        const QVariant got = scalar("select decsum(x) from m where g=?", {c.group});
+        if (!c.want.isValid()) {
+            EXPECT_FALSE(got.isValid()) << c.group;
+            continue;
+        }
+        EXPECT_EQ(got.typeId(), int(c.type)) << c.group;
+        EXPECT_EQ(got.toDouble(), c.want.toDouble()) << c.group;  // exactly the decimal's double
+    }
+    // Past six decimals it adds with compensation: as close as the doubles allow.
+    EXPECT_NEAR(scalar("select decsum(x) from m where g='h'").toDouble(), 1.0, 1e-15);
+
+    // Grouped, each group its own total, as the footer's FloatSum adds them.
+    jet::Dataset ds(&db);
+    ds.setSql("select g, decsum(x) as s from m group by g order by g");
+    ds.open();
+    for (ds.first(); !ds.eof(); ds.next()) {
+        jet::Dataset rows(&db);
+        rows.setSql("select x from m where g=? and x is not null", {ds.fieldByName("g").asString()});
+        rows.open();
+        if (rows.isEmpty()) {
+            EXPECT_TRUE(ds.fieldByName("s").isNull()) << ds.fieldByName("g").asString().toStdString();
+            continue;
+        }
+        jet::FloatSum f;
+        for (rows.first(); !rows.eof(); rows.next()) f.add(rows.fieldByName("x").asFloat());
+        EXPECT_EQ(ds.fieldByName("s").asFloat(), f.value()) << ds.fieldByName("g").asString().toStdString();
+    }
+}
+
 TEST_F(JetTest, AutoNumberNeverReusesAnId)
 {
     db.execute("CREATE TABLE t (ID INTEGER PRIMARY KEY AUTOINCREMENT, a TEXT)");

@@ -18,6 +18,7 @@
 #include "platform/report/designer.h"
 #include "platform/report/modal.h"
 #include "platform/report/preview.h"
+#include "trade/partydebts.h"
 #include "trade/reportprint.h"
 #include "trade_fixture.h"
 
@@ -316,8 +317,11 @@ TEST_F(ReportPrint, VouchersOfTwoCustomersOnTheirOwnPages)
     EXPECT_EQ(s.memo(QStringLiteral("hj"), 1), QStringLiteral("21.00"));
     EXPECT_EQ(s.memo(QStringLiteral("kdr"), 1), QStringLiteral("超级用户"));
     EXPECT_EQ(s.memo(QStringLiteral("mcaption"), 1), QStringLiteral("甲商行商品销售单"));
-    // The debts are those of the customer of the list's first row: O'Neil.
+    // Each page shows its own customer's debts (nothing selected: before = whole).
+    EXPECT_EQ(s.memo(QStringLiteral("mwqqk"), 0), QStringLiteral("4"));
     EXPECT_EQ(s.memo(QStringLiteral("Mljqk"), 0), QStringLiteral("4"));
+    EXPECT_EQ(s.memo(QStringLiteral("mwqqk"), 1), QStringLiteral("21"));
+    EXPECT_EQ(s.memo(QStringLiteral("Mljqk"), 1), QStringLiteral("21"));
     EXPECT_TRUE(s.texts[1].contains(QStringLiteral("2/2")));
     EXPECT_EQ(lists().ADOQ.recordCount(), 3);
     EXPECT_EQ(fpreview->xssheettype, 1);
@@ -326,6 +330,115 @@ TEST_F(ReportPrint, VouchersOfTwoCustomersOnTheirOwnPages)
     const Shown r = print(Cmd::cButton_spintClick);
     EXPECT_EQ(fpreview->xssheettype, 0);
     EXPECT_EQ(r.pages, 1);
+}
+
+TEST_F(ReportPrint, SelectedRowsOfTwoCustomersPrintEachOnesOwnDebts)
+{
+    customer(QStringLiteral("王五"), QString(), QString());
+    customer(QStringLiteral("O'Neil"), QString(), QString());
+    for (int i = 0; i < 33; ++i)  // a plain float sum of these reads 84.1499999999999
+        sale(QStringLiteral("王五"), QStringLiteral("w0"), 1, 2.55, 2.55, QStringLiteral("2014-05-02"));
+    sale(QStringLiteral("O'Neil"), QStringLiteral("o1"), 1, 10, 6);
+    sale(QStringLiteral("O'Neil"), QStringLiteral("o2"), 2, 10, 4);
+    sale(QStringLiteral("王五"), QStringLiteral("w1"), 3, 7, 21);
+    openSales();
+    selectRowsWithMemo(sales()->DBGridEh2, {QStringLiteral("o2"), QStringLiteral("w1")});
+    const Shown s = print(Cmd::MenuItem7Click);
+    ASSERT_EQ(s.pages, 2);
+    ASSERT_TRUE(s.texts[0].contains(QStringLiteral("客户：王五")));
+    EXPECT_EQ(s.memo(QStringLiteral("mwqqk"), 0), QStringLiteral("84.15"));   // without w1
+    EXPECT_EQ(s.memo(QStringLiteral("Mljqk"), 0), QStringLiteral("105.15"));
+    ASSERT_TRUE(s.texts[1].contains(QStringLiteral("客户：O'Neil")));
+    EXPECT_EQ(s.memo(QStringLiteral("mwqqk"), 1), QStringLiteral("6"));       // without o2
+    EXPECT_EQ(s.memo(QStringLiteral("Mljqk"), 1), QStringLiteral("10"));
+    EXPECT_FALSE(errorShown());
+    EXPECT_TRUE(script->shown().isEmpty());
+}
+
+TEST_F(ReportPrint, AVoucherTemplateThatCannotShowDebtsPerCustomerRefusesSeveralCustomers)
+{
+    customer(QStringLiteral("王五"), QString(), QString());
+    customer(QStringLiteral("O'Neil"), QString(), QString());
+    sale(QStringLiteral("O'Neil"), QStringLiteral("o1"), 1, 10, 6);
+    sale(QStringLiteral("王五"), QStringLiteral("w1"), 3, 7, 21);
+    sale(QStringLiteral("王五"), QStringLiteral("w2"), 1, 5, 5, QStringLiteral("2014-05-02"));
+    openSales();
+    {
+        // The shop's own voucher: one group per date, the debts in its footer.
+        report::Report r;
+        ASSERT_TRUE(r.load(os::inProgramFolder(QStringLiteral("XSDJ.chm"))));
+        for (report::Band& b : r.templ().bands)
+            if (b.type == report::BandType::GroupHeader)
+                b.condition = QStringLiteral("[RMDBDataSet1.\"出货日期\"]");
+        ASSERT_TRUE(r.save());
+    }
+    sales()->jrxsjlClick();  // a query the refusal keeps: today's rows
+    ASSERT_EQ(listedMemos().size(), 2);
+    print(Cmd::MenuItem7Click);
+    EXPECT_TRUE(shownWindows.isEmpty());
+    ASSERT_EQ(script->shown().size(), 1);
+    EXPECT_TRUE(script->shown()[0].text.contains(QStringLiteral("多个客户"))) << script->shown()[0].text.toStdString();
+    EXPECT_EQ(listedMemos().size(), 2);
+    EXPECT_EQ(lists().ADOQ.recordCount(), lists().ADOQ.rawCount());
+
+    // One customer's rows print with that template, figures as text.
+    script->clear();
+    selectRowsWithMemo(sales()->DBGridEh2, {QStringLiteral("w1")});
+    const Shown s = print(Cmd::MenuItem7Click);
+    ASSERT_EQ(s.pages, 1);
+    EXPECT_EQ(s.memo(QStringLiteral("mwqqk")), QStringLiteral("5"));
+    EXPECT_EQ(s.memo(QStringLiteral("Mljqk")), QStringLiteral("26"));
+    EXPECT_TRUE(script->shown().isEmpty());
+}
+
+// Where a template may hold the debt memos of a voucher of several parties.
+TEST(PartyDebts, TheMemosMustStandWhereOnePartysRowsAre)
+{
+    auto band = [](report::BandType type, const QString& name, const QString& memo = {}) {
+        report::Band b;
+        b.type = type;
+        b.name = name;
+        if (!memo.isEmpty()) {
+            report::ReportObject o;
+            o.name = memo;
+            b.objects.push_back(o);
+        }
+        return b;
+    };
+    auto group = [&](const QString& name, const QString& condition, bool newPage, const QString& memo = {}) {
+        report::Band b = band(report::BandType::GroupHeader, name, memo);
+        b.condition = condition;
+        b.startNewPage = newPage;
+        return b;
+    };
+    auto footer = [&](const QString& of, const QString& memo) {
+        report::Band b = band(report::BandType::GroupFooter, of + QStringLiteral("F"), memo);
+        b.group = of;
+        return b;
+    };
+    const QString party = QStringLiteral("[RMDBDataSet1.\"客户\"]");
+    using T = report::BandType;
+    const struct {
+        const char* what;
+        std::vector<report::Band> bands;
+        bool ok;
+    } cases[] = {
+        {"no debt memos", {band(T::Summary, "S", "Memo1")}, true},
+        {"on the master band", {band(T::MasterData, "M", "mwqqk")}, true},
+        {"party group footer", {group("G", party, false), footer("G", "Mljqk")}, true},
+        {"party group header, spelt loosely", {group("G", " [ rmdbdataset1 . 客户 ] ", false, "mwqqk")}, true},
+        {"date group footer", {group("G", "[RMDBDataSet1.\"出货日期\"]", true), footer("G", "Mljqk")}, false},
+        {"summary", {group("G", party, true), band(T::Summary, "S", "Mljqk")}, false},
+        {"page footer, a page per party", {group("G", party, true), band(T::PageFooter, "P", "mwqqk")}, true},
+        {"page footer, parties share pages", {group("G", party, false), band(T::PageFooter, "P", "mwqqk")}, false},
+        {"one memo right, the other not",
+         {group("G", party, false), footer("G", "mwqqk"), band(T::Summary, "S", "Mljqk")}, false},
+    };
+    for (const auto& c : cases) {
+        report::Template t;
+        t.bands = c.bands;
+        EXPECT_EQ(reportprint::debtsFollowParty(t, QStringLiteral("客户")), c.ok) << c.what;
+    }
 }
 
 TEST_F(ReportPrint, SelectedVoucherRowOfOneCustomerWithAQuoteInTheName)
