@@ -1,6 +1,7 @@
 #include "excel/frmdrbg.h"
 
 #include <QAction>
+#include <QDate>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -222,8 +223,15 @@ bool TFrmDRBG::print(const QString& pdfFile)
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdfFile);
     }
-    printer.setDocName(QStringLiteral("导入报告"));
+    // The edge of the paper is out of a printer's reach.
+    printer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+    printer.setDocName(documentName());
     return printer.isValid() && excelimport::paintReport(printLines(), printFont(), printer);
+}
+
+QString TFrmDRBG::documentName()
+{
+    return forms::documentName(QStringLiteral("导入报告"), QDate::currentDate(), QString());
 }
 
 void TFrmDRBG::btxfprintClick()
@@ -235,7 +243,7 @@ void TFrmDRBG::btxfprintClick()
 void TFrmDRBG::btxfprintPdfClick()
 {
     QString file = forms::getSaveFileName(QStringLiteral("输出为PDF文件"),
-                                          QDir(forms::documentsFolder()).filePath(QStringLiteral("导入报告.pdf")),
+                                          QDir(forms::documentsFolder()).filePath(documentName() + QStringLiteral(".pdf")),
                                           QStringLiteral("PDF文件 (*.pdf)"), this);
     if (file.isEmpty())
         return;

@@ -57,6 +57,8 @@ public:
     // The lines the print shows for the current report.
     QStringList printLines() const;
     static QFont printFont();
+    // "导入报告" and today's date: the PDF file the print proposes.
+    static QString documentName();
 
     jet::Dataset ADOQ;
     forms::DataGrid* DgDRBB;

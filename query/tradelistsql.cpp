@@ -117,4 +117,10 @@ QString partiesWithRowsSql(TradeKind kind)
                                 "order by 客户 collate zh");
 }
 
+QString partyBookRowsSql(TradeKind kind)
+{
+    return kind == TradeKind::Purchases ? QStringLiteral("select * from  khghs WHERE   peotype='2' ")
+                                        : QStringLiteral("select * from  khghs WHERE peotype='1' ");
+}
+
 }  // namespace query

@@ -33,5 +33,7 @@ SqlPart tradeListSql(TradeKind kind, const TradeListFilter& filter, const Period
 // and those of the book and of the rows, in pinyin order (the query panels').
 QString bookPartiesSql(TradeKind kind);
 QString partiesWithRowsSql(TradeKind kind);
+// The book's rows of the parties of a kind, every column (the vouchers' second data set).
+QString partyBookRowsSql(TradeKind kind);
 
 }  // namespace query

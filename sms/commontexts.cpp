@@ -125,10 +125,7 @@ void TFrmCYDX::reopen(qint64 id)
 
 QString TFrmCYDX::rowText(qint64 id) const
 {
-    jet::Dataset q(&conn_);
-    q.setSql(QStringLiteral("select 短信内容 from cydx where ID=?"), {id});
-    q.open();
-    return q.field(0).asString();
+    return sms::commonText(conn_, id);
 }
 
 void TFrmCYDX::setChosen(bool chosen)

@@ -111,6 +111,14 @@ qint64 addCommonText(jet::Connection& conn, const QString& text)
     return conn.lastInsertId();
 }
 
+QString commonText(jet::Connection& conn, qint64 id)
+{
+    jet::Dataset q(&conn);
+    q.setSql(QStringLiteral("select 短信内容 from cydx where ID=?"), {id});
+    q.open();
+    return q.field(0).asString();
+}
+
 bool updateCommonText(jet::Connection& conn, qint64 id, const QString& text)
 {
     const QString t = storedText(text);

@@ -40,6 +40,8 @@ enum class CommonTextCheck { Ok, Empty, TooLong };
 // The text as it is stored: trimmed.
 CommonTextCheck checkCommonText(const QString& text);
 query::SqlPart commonTextsStatement();
+// The stored text of the row `id`; empty when no row has it.
+QString commonText(jet::Connection& conn, qint64 id);
 // The three writes take the text as typed and store it trimmed; a text that
 // does not pass checkCommonText throws std::invalid_argument and writes nothing.
 qint64 addCommonText(jet::Connection& conn, const QString& text);

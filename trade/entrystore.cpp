@@ -75,4 +75,22 @@ void saveEntry(jet::Connection& conn, const EntrySide& e, const EntryRow& row, c
     t.commit();
 }
 
+void deleteEntries(jet::Connection& conn, const EntrySide& side, const QStringList& ids)
+{
+    jet::Transaction t(conn);
+    for (const QString& id : ids)
+        conn.execute(QStringLiteral("delete from %1 where ID=?").arg(side.table), {id.toLongLong()});
+    t.commit();
+}
+
+std::optional<QString> purchaseRowCode(jet::Connection& conn, qlonglong id)
+{
+    jet::Dataset q(&conn);
+    q.setSql(QStringLiteral("select 商品编码 from yprk where ID=?"), {id});
+    q.open();
+    if (q.isEmpty())
+        return std::nullopt;
+    return q.field(0).asString();
+}
+
 }  // namespace trade

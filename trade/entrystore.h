@@ -5,6 +5,9 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 #include "shop/entryrules.h"
 #include "trade/tradeentry.h"
@@ -44,5 +47,12 @@ using EntryUser = entryrules::EntryUser;
 // then nothing is written.
 void saveEntry(jet::Connection& conn, const EntrySide& side, const EntryRow& row, const QString& id,
                const EntryUser& user);
+
+// Deletes the rows `ids` of the side's table together or not at all. Throws on
+// any failure.
+void deleteEntries(jet::Connection& conn, const EntrySide& side, const QStringList& ids);
+
+// The stored product code of the purchase row `id`; nothing when the row is gone.
+std::optional<QString> purchaseRowCode(jet::Connection& conn, qlonglong id);
 
 }  // namespace trade

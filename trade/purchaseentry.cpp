@@ -149,10 +149,7 @@ bool PurchasePage::productCodeFree(bool editing)
     const entryrules::CodeOwner owner = entryrules::codeOwner(conn, p.code);
     std::optional<QString> editedRowCode;
     if (editing && owner.rows == 1) {
-        jet::Dataset own(&conn);
-        own.setSql(QStringLiteral("select 商品编码 from yprk where ID=?"), {state().selid.toLongLong()});
-        own.open();
-        editedRowCode = own.isEmpty() ? QString() : own.field(0).asString();
+        editedRowCode = trade::purchaseRowCode(conn, state().selid.toLongLong()).value_or(QString());
     } else if (editing) {
         editedRowCode = QString();
     }

@@ -15,6 +15,7 @@
 #include "platform/report/designer.h"
 #include "platform/report/preview.h"
 #include "query/debtsql.h"
+#include "query/tradelistsql.h"
 #include "trade/partydebts.h"
 #include "shop/context.h"
 #include "shop/pagehost.h"
@@ -192,6 +193,19 @@ QString dataField(const char* field)
     return QStringLiteral("RMDBDataSet1.\"") + QString::fromUtf8(field) + QLatin1Char('"');
 }
 
+// The party of a voucher's rows, "甲等" when they hold several.
+QString partiesOf(const jet::Dataset& d, bool sales)
+{
+    const int col = d.fieldIndex(sales ? QStringLiteral("客户") : QStringLiteral("供货商"));
+    if (col < 0 || d.recordCount() == 0)
+        return {};
+    const QString first = d.text(0, col).trimmed();
+    for (int r = 1; r < d.recordCount(); ++r)
+        if (d.text(r, col).trimmed() != first)
+            return first + QStringLiteral("等");
+    return first;
+}
+
 }  // namespace
 
 Tfpreview::Tfpreview(PageHost& host, QWidget* window)
@@ -323,9 +337,10 @@ bool Tfpreview::loadTemplate(const QString& file)
     return false;
 }
 
-void Tfpreview::preview()
+void Tfpreview::preview(const QString& documentTitle)
 {
     report::PreviewOptions o;
+    o.documentTitle = documentTitle;
     o.protectedNames = filledMemoNames();
     report::showPreview(RMReport1, window_, o);
 }
@@ -443,8 +458,8 @@ void Tfpreview::MenuItem7Click()
         const QStringList ids = applySelection(s.ADOQ, false);
         RMReport1.bind(kDataSet1, &s.ADOQ);
         ADOQfz.close();
-        ADOQfz.setSql(s.xssheettype != 0 ? QStringLiteral("select * from  khghs WHERE peotype='1' ")
-                                         : QStringLiteral("select * from  khghs WHERE   peotype='2' "));
+        ADOQfz.setSql(
+            query::partyBookRowsSql(s.xssheettype != 0 ? query::TradeKind::Sales : query::TradeKind::Purchases));
         ADOQfz.open();
         RMReport1.bind(kDataSet2, &ADOQfz);
         if (!loadTemplate(choice.file))
@@ -458,7 +473,8 @@ void Tfpreview::MenuItem7Click()
             upgradeSalesVoucher();
         RMReport1.setMemoText(QStringLiteral("mkdr"), QStringLiteral("开单人：") + host_.context().curusername);
         RMReport1.setMemoText(QStringLiteral("kdr"), host_.context().curusername);
-        preview();
+        // Vouchers of two customers on one day are two files.
+        preview(choice.title + QLatin1Char('-') + partiesOf(s.ADOQ, s.xssheettype != 0));
     });
     // A refused voucher keeps the list as the user left it, for another choice of rows.
     forms::guarded([&] {
@@ -480,8 +496,8 @@ void Tfpreview::N27Click()
         applySelection(s.ADOQ, false);
         RMReport1.bind(kDataSet1, &s.ADOQ);
         ADOQfz.close();
-        ADOQfz.setSql(s.xssheettype != 0 ? QStringLiteral("select * from  khghs WHERE peotype='1' ")
-                                         : QStringLiteral("select * from  khghs WHERE   peotype='2' "));
+        ADOQfz.setSql(
+            query::partyBookRowsSql(s.xssheettype != 0 ? query::TradeKind::Sales : query::TradeKind::Purchases));
         ADOQfz.open();
         RMReport1.bind(kDataSet2, &ADOQfz);
         if (!loadTemplate(choice.file))

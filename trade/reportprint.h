@@ -101,7 +101,9 @@ private:
     // message.
     bool fillDebts(const QStringList& ids, bool perParty);
     bool loadTemplate(const QString& file);
-    void preview();
+    // documentTitle: the name a print to a file is proposed under (before the
+    // date); empty: the report's title.
+    void preview(const QString& documentTitle = QString());
     void resetTab();
     void upgradeSalesReport();
     void upgradeSalesVoucher();

@@ -243,13 +243,7 @@ void TradePage::deleteEntries()
         ids << s.selid;  // nothing marked: the row that was clicked
     if (!ConfirmDelete(ids.size(), kCaption))
         return;
-    jet::Connection& conn = *q.connection();
-    {
-        jet::Transaction t(conn);
-        for (const QString& id : ids)
-            conn.execute(QStringLiteral("delete from %1 where ID=?").arg(entrySide().table), {id.toLongLong()});
-        t.commit();
-    }
+    trade::deleteEntries(*q.connection(), entrySide(), ids);
     hideDeletedRows(ids);
     tell(entrySide().deletedMessage);
     s.selid.clear();

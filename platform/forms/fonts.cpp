@@ -82,9 +82,34 @@ void readBmp(const QByteArray& t, qsizetype at, std::map<quint32, quint32>& out)
     }
 }
 
-bool isRadical(quint32 c)
+// Which of the characters that share a glyph keeps it, lowest first: the
+// ideographs, the full-width forms, the CJK punctuation and kana, the rest,
+// then extension A and the compatibility blocks (radicals, compatibility
+// ideographs and forms).
+int preference(quint32 c)
 {
-    return c >= 0x2E80 && c <= 0x2FDF;  // CJK radicals supplement and Kangxi radicals
+    if (c >= 0x4E00 && c <= 0x9FFF)
+        return 0;
+    if ((c >= 0xFF01 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6))
+        return 1;
+    if (c >= 0x3000 && c <= 0x30FF)
+        return 2;
+    if (c >= 0x3400 && c <= 0x4DBF)
+        return 4;
+    if ((c >= 0x2E80 && c <= 0x2FDF) || (c >= 0x3300 && c <= 0x33FF) || (c >= 0xF900 && c <= 0xFAFF) ||
+        (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0x2F800 && c <= 0x2FA1F))
+        return 5;
+    return 3;
+}
+
+// Whether a keeps a shared glyph before b. Two ideographs: the later one, as
+// the earlier reads back as itself from the installed face.
+bool keepsBefore(quint32 a, quint32 b)
+{
+    const int pa = preference(a), pb = preference(b);
+    if (pa != pb)
+        return pa < pb;
+    return pa == 0 ? a > b : a < b;
 }
 
 const char* const kTables[] = {
@@ -154,9 +179,9 @@ QByteArray faceWithCmap(const QRawFont& raw, const QByteArray& cmap)
     return out;
 }
 
-// Registers the Chinese face again, regular and bold, with the radicals that
-// share a glyph left out of its character map; it then stands for the
-// installed face under the same name.
+// Registers the Chinese face again, regular and bold, with a character map
+// in which every shared glyph reads back as the character that keeps it; it
+// then stands for the installed face under the same name.
 void registerPrintFaces()
 {
     for (bool bold : {false, true}) {
@@ -167,7 +192,7 @@ void registerPrintFaces()
             continue;
         if (bold != raw.styleName().contains(QLatin1String("Bold"), Qt::CaseInsensitive))
             continue;  // no bold face of its own: the regular one is emboldened
-        const QByteArray cmap = cmapWithoutSharedRadicals(raw.fontTable("cmap"));
+        const QByteArray cmap = cmapWithOneReaderPerGlyph(raw.fontTable("cmap"));
         if (!cmap.isEmpty())
             QFontDatabase::addApplicationFontFromData(faceWithCmap(raw, cmap));
     }
@@ -222,7 +247,7 @@ QFont paperFont(const QString& family)
     return f;
 }
 
-QByteArray cmapWithoutSharedRadicals(const QByteArray& cmap)
+QByteArray cmapWithOneReaderPerGlyph(const QByteArray& cmap)
 {
     std::map<quint32, quint32> map;
     QByteArray variations;
@@ -248,16 +273,19 @@ QByteArray cmapWithoutSharedRadicals(const QByteArray& cmap)
     if (map.empty())
         return {};
 
-    std::vector<bool> elsewhere;  // glyphs some other character reaches
-    for (const auto& [c, g] : map)
-        if (!isRadical(c)) {
-            if (g >= elsewhere.size())
-                elsewhere.resize(g + 1);
-            elsewhere[g] = true;
-        }
+    // A glyph reads back as the lowest character that reaches it: the ones
+    // below the character that keeps it leave the map (and are drawn by the
+    // installed face or another one).
+    std::map<quint32, quint32> keeper;  // glyph -> character
+    for (const auto& [c, g] : map) {
+        auto it = keeper.find(g);
+        if (it == keeper.end())
+            keeper.emplace(g, c);
+        else if (keepsBefore(c, it->second))
+            it->second = c;
+    }
     for (auto it = map.begin(); it != map.end();)
-        it = isRadical(it->first) && it->second < elsewhere.size() && elsewhere[it->second] ? map.erase(it)
-                                                                                           : std::next(it);
+        it = it->first < keeper[it->second] ? map.erase(it) : std::next(it);
 
     std::vector<std::array<quint32, 3>> groups;  // first, last, glyph of first
     for (const auto& [c, g] : map) {

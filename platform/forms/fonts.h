@@ -9,8 +9,8 @@
 // drawn glyph back to the lowest code point the face's character map gives for
 // it, and knows nothing of glyphs that the shaper substitutes. So paper fonts
 // take their glyphs straight from the character map (no shaping), and the face
-// is loaded with a character map that leaves out the radicals which share a
-// glyph with their ideograph (日 and ⽇ are one glyph).
+// is loaded with a character map in which no character sits below the one a
+// shared glyph should read as (日 not ⽇, 胶 not 㬵, ～ not 〜, ／ not ∕).
 #pragma once
 
 #include <QFont>
@@ -30,8 +30,12 @@ void useChineseFace();
 // face as fallback. Loads the face's print form the first time.
 QFont paperFont(const QString& family);
 
-// The character map with the shared radicals left out, as a face's 'cmap'
-// table; the input is the face's own table. Empty when it has no Unicode map.
-QByteArray cmapWithoutSharedRadicals(const QByteArray& cmap);
+// The character map in which a glyph that several characters share reads back
+// as the one preferred: an ideograph before a full-width form, CJK punctuation
+// or kana, those before other look-alikes, all before extension A and the
+// compatibility blocks (of two ideographs, the later). The characters below it
+// leave the map. The input is the face's own 'cmap' table; empty when it has no
+// Unicode map.
+QByteArray cmapWithOneReaderPerGlyph(const QByteArray& cmap);
 
 }  // namespace forms

@@ -180,6 +180,22 @@ int maxLines(const PageBand& b)
     return int(std::max({b.left.size(), b.center.size(), b.right.size()}));
 }
 
+// Whether a header or footer text already carries the page number.
+bool numbersPages(const PrintSettings& s)
+{
+    for (const PageBand* b : {&s.pageHeader, &s.pageFooter})
+        for (const QStringList* l : {&b->left, &b->center, &b->right})
+            for (const QString& line : *l)
+                if (line.contains(QLatin1String("&[Page]"), Qt::CaseInsensitive))
+                    return true;
+    return false;
+}
+
+FontSpec pageNumberFont(const PageBand& footer)
+{
+    return {footer.font.family, std::min(footer.font.pointSize, 9.0), false};
+}
+
 }  // namespace
 
 QFont printFont(const FontSpec& spec)
@@ -210,7 +226,8 @@ PrintSettings windowPrinterDesign()
     s.fitToPageWidth = true;
     s.colour = true;
     s.stretchRows = true;
-    s.marginsMm = {1.0, 1.0, 1.0, 1.0};
+    // 5 mm: the edge of the paper is out of a printer's reach.
+    s.marginsMm = {5.0, 5.0, 5.0, 5.0};
     s.pageHeader.font = {QStringLiteral("MS Sans Serif"), 20, false};
     s.pageFooter.font = {QStringLiteral("MS Sans Serif"), 20, false};
     s.titleFont = {QStringLiteral("MS Sans Serif"), 14, true};
@@ -493,6 +510,9 @@ std::vector<PrintItem> PageModel::items(int index) const
     addLines(out, ItemKind::Footer, fb.left, fb.font, Qt::AlignLeft, footerTop_, index);
     addLines(out, ItemKind::Footer, fb.center, fb.font, Qt::AlignHCenter, footerTop_, index);
     addLines(out, ItemKind::Footer, fb.right, fb.font, Qt::AlignRight, footerTop_, index);
+    if (pageNumbers_)
+        addLines(out, ItemKind::Footer, {QStringLiteral("&[Page]/&[Pages]")}, pageNumberFont(fb),
+                 fb.right.isEmpty() ? Qt::AlignRight : Qt::AlignHCenter, footerTop_, index);
     return out;
 }
 
@@ -573,7 +593,17 @@ PageModel GridPrinter::layout() const
 
 PageModel GridPrinter::layout(const QPageLayout& page) const
 {
+    // A print of several pages tells the reader where each page belongs.
+    PageModel m = layout(page, false);
+    if (m.pageCount() > 1 && !numbersPages(settings_))
+        return layout(page, true);
+    return m;
+}
+
+PageModel GridPrinter::layout(const QPageLayout& page, bool pageNumbers) const
+{
     PageModel m;
+    m.pageNumbers_ = pageNumbers;
     m.settings_ = settings_;
     m.date_ = printDate();
     const QRectF full = page.fullRect(QPageLayout::Millimeter);
@@ -586,9 +616,11 @@ PageModel GridPrinter::layout(const QPageLayout& page) const
     const PageBand& fb = settings_.pageFooter;
     m.headerTop_ = m.content_.top();
     const double areaTop = m.headerTop_ + (maxLines(hb) ? maxLines(hb) * m.lineHeight(hb.font) + kGap : 0);
-    const double footerH = maxLines(fb) * m.lineHeight(fb.font);
+    double footerH = maxLines(fb) * m.lineHeight(fb.font);
+    if (pageNumbers)
+        footerH = std::max(footerH, m.lineHeight(pageNumberFont(fb)));
     m.footerTop_ = m.content_.bottom() - footerH;
-    const double areaBottom = m.footerTop_ - (maxLines(fb) ? kGap : 0);
+    const double areaBottom = m.footerTop_ - (maxLines(fb) || pageNumbers ? kGap : 0);
     m.areaBottom_ = areaBottom;
 
     // The columns as the grid shows them, in display order.
@@ -726,6 +758,16 @@ bool paintPdf(const PageModel& m, const QPageLayout& page, const QString& path, 
 
 }  // namespace
 
+QString GridPrinter::documentName(const QWidget* parent) const
+{
+    QString title = settings_.title.value(0).trimmed();
+    if (title.isEmpty())
+        title = settings_.beforeGrid.value(0).trimmed();  // a chart's title
+    if (title.isEmpty() && parent)
+        title = parent->window()->windowTitle();
+    return forms::documentName(title, printDate(), QStringLiteral("打印"));
+}
+
 bool GridPrinter::writePdf(const QString& path, int maxPages) const
 {
     const QPageLayout page = pageLayout();
@@ -743,7 +785,7 @@ void GridPrinter::preview(const forms::DataGrid& grid, QWidget* parent)
     printer.setPageLayout(pageLayout());
     printer.setFullPage(true);  // painted from the paper's corner: the margins are the layout's own
     printer.setColorMode(settings_.colour ? QPrinter::Color : QPrinter::GrayScale);
-    const QString name = forms::documentName(settings_.title.value(0), printDate(), QStringLiteral("打印"));
+    const QString name = documentName(parent);
     printer.setDocName(name);  // the name proposed for printing to a file
     QPrintPreviewDialog dialog(&printer, parent);
     dialog.setWindowTitle(QStringLiteral("打印预览"));

@@ -193,6 +193,7 @@ private:
     double footerHeight_ = 0;  // the grid's footer row
     double headerTop_ = 0, footerTop_ = 0;
     double areaBottom_ = 0;  // mm: where the grid must end
+    bool pageNumbers_ = false;  // "n/m" in the footer: several pages and none of the texts numbers them
     QSizeF paper_;
     QRectF content_;
     QDate date_;
@@ -227,6 +228,10 @@ public:
     PageModel layout() const;
     PageModel layout(const QPageLayout& page) const;
 
+    // The name a PDF of this print is proposed under, with the print date: the
+    // title, else the chart's title before the grid, else the window's title.
+    QString documentName(const QWidget* parent = nullptr) const;
+
     // Writes the print as PDF; maxPages < 0 writes every page. False when the
     // file cannot be written.
     bool writePdf(const QString& path, int maxPages = -1) const;
@@ -237,6 +242,8 @@ public:
     void preview(const forms::DataGrid& grid, QWidget* parent = nullptr);
 
 private:
+    PageModel layout(const QPageLayout& page, bool pageNumbers) const;
+
     PrintSettings design_;
     PrintSettings settings_;
     const forms::DataGrid* grid_ = nullptr;

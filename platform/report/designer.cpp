@@ -464,12 +464,14 @@ ReportDesigner::ReportDesigner(Report& r, const QStringList& protectedNames, QWi
     cbGroup = new QComboBox(bandBox_);
     cbGroup->setObjectName(QStringLiteral("cbGroup"));
     cbNewPage = check("cbNewPage", QStringLiteral("每个新起一页"), bandBox_);
+    cbReprint = check("cbReprint", QStringLiteral("明细跨页时在新页重印"), bandBox_);
     bf->addRow(QStringLiteral("高度"), edBandHeight);
     bf->addRow(QStringLiteral("数据集"), cbDataset);
     bf->addRow(QStringLiteral("分组条件"), edCondition);
     bf->addRow(QStringLiteral("主从关联"), edMasterLink);
     bf->addRow(QStringLiteral("对应分组头"), cbGroup);
     bf->addRow(QString(), cbNewPage);
+    bf->addRow(QString(), cbReprint);
 
     // The two property boxes are taller than a 768-pixel screen leaves: they
     // scroll, so the window fits the screen and nothing is cut off.
@@ -543,6 +545,7 @@ ReportDesigner::ReportDesigner(Report& r, const QStringList& protectedNames, QWi
     connect(edMasterLink, &QLineEdit::textEdited, this, &ReportDesigner::applyBand);
     connect(cbGroup, &QComboBox::currentTextChanged, this, &ReportDesigner::applyBand);
     connect(cbNewPage, &QCheckBox::toggled, this, &ReportDesigner::applyBand);
+    connect(cbReprint, &QCheckBox::toggled, this, &ReportDesigner::applyBand);
 
     rebuildTree();
     showSelection();
@@ -667,6 +670,8 @@ void ReportDesigner::showSelection()
         cbGroup->setEnabled(b->type == BandType::GroupFooter);
         cbNewPage->setChecked(b->startNewPage);
         cbNewPage->setEnabled(b->type == BandType::MasterData || b->type == BandType::GroupHeader);
+        cbReprint->setChecked(b->reprint);
+        cbReprint->setEnabled(b->type == BandType::MasterData);
     }
     // The name box also renames a band.
     objectBox_->setEnabled(o || b);
@@ -740,6 +745,7 @@ void ReportDesigner::applyBand()
     if (b->type == BandType::GroupFooter)
         b->group = cbGroup->currentText();
     b->startNewPage = cbNewPage->isChecked();
+    b->reprint = b->type == BandType::MasterData && cbReprint->isChecked();
     canvas->relayout();
     touched();
 }

@@ -130,6 +130,7 @@ public:
     QLineEdit* edMasterLink;
     QComboBox* cbGroup;
     QCheckBox* cbNewPage;
+    QCheckBox* cbReprint;
 
 protected:
     void reject() override;  // Esc and the title bar's close ask about unsaved changes

@@ -2,6 +2,8 @@
 
 #include "platform/jet/jet.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <cmath>
 
@@ -16,6 +18,17 @@ constexpr int kKeptPages = 8;
 constexpr int kMeasuredTexts = 1 << 16;  // per memo; then counted afresh
 
 const std::vector<int> kNoRows;
+
+constexpr double kSmallestFigure = 3;  // points: a figure shrinks no further
+
+// A number as a memo shows it: sign, currency sign, figures with thousands
+// separators, a decimal part, a percent sign; one line.
+bool isFigure(const QString& text)
+{
+    static const QRegularExpression figure(
+        QStringLiteral("^\\s*[-+]?[￥¥$]?[-+]?(\\d[\\d,]*(\\.\\d*)?|\\.\\d+)%?\\s*$"));
+    return !text.isEmpty() && text.size() < 64 && figure.match(text).hasMatch();
+}
 
 bool isFooter(BandType t)
 {
@@ -533,6 +546,22 @@ void Engine::beginPage(int index, const Pos& p)
         c.row = -1;
 }
 
+std::vector<Engine::Inst> Engine::reprinted(const Pos& p)
+{
+    std::vector<Inst> out;
+    if (master_ < 0 || !t_.bands[size_t(master_)].reprint)
+        return out;
+    if (p.stage == SDetailHead) {
+        if (!details(p.m).empty())
+            out.push_back({master_, p.m, -1, -1, false});
+    } else if (p.stage == SDetail && p.k < int(details(p.m).size())) {
+        out.push_back({master_, p.m, -1, -1, false});
+        if (detailHeader_ >= 0)
+            out.push_back({detailHeader_, p.m, -1, -1, false});
+    }
+    return out;
+}
+
 // ---------------------------------------------------------------- heights
 
 double Engine::bandHeight(int band)
@@ -605,6 +634,8 @@ bool Engine::paginate(const std::function<bool(int, int)>& progress)
             }
         for (int h : pageHeaders_)
             y += t_.bands[size_t(h)].height;
+        for (const Inst& in : reprinted(pos))
+            y += instanceHeight(in, t_.bands[size_t(in.band)].type);
         const double limit = bottom - footers;
         bool more = false;
         for (;;) {
@@ -678,6 +709,8 @@ const Page& Engine::page(int index)
             place(t, top, BandType::ReportTitle);
     for (int h : pageHeaders_)
         place(h, top, BandType::PageHeader);
+    for (const Inst& in : reprinted(rec.start))
+        place(in.band, in, t_.bands[size_t(in.band)].type);
     for (const Inst& in : insts)
         place(in.band, in, t_.bands[size_t(in.band)].type);
     double footers = 0;
@@ -705,7 +738,11 @@ void Engine::layoutBand(int band, double y, double height, Page& page)
     for (size_t k = 0; k < b.objects.size(); ++k) {
         const ReportObject& o = b.objects[k];
         QRectF r = o.rect.translated(x0, y);
-        if (o.stretch && height > b.height + kEps)
+        // A stretched row takes along every cell that reaches its bottom, so
+        // the frames of its other cells stay closed.
+        const bool reachesBottom = o.rect.bottom() >= b.height - kEps && o.rect.height() > kEps &&
+                                   (o.kind != ObjectKind::Line || o.rect.width() < kEps);
+        if ((o.stretch || reachesBottom) && height > b.height + kEps)
             r.setHeight(std::max(o.rect.height(), height - o.rect.y()));
         switch (o.kind) {
         case ObjectKind::Memo:
@@ -769,12 +806,23 @@ PageItem textItem(const ReportObject& o, const QRectF& r, const QString& text)
     it.lineWidth = o.frame.width;
     const QRectF inner = r.adjusted(kPadX, kPadY, -kPadX, -kPadY);
     std::vector<std::pair<QString, double>> lines;
-    if (!text.isEmpty())
+    if (!o.wordWrap && isFigure(text)) {
+        // A number is never cut: on its one line it takes a smaller font when
+        // its box is too narrow.
+        double w = TextMetrics::width(it.font, text);
+        while (w > inner.width() + kEps && it.font.size > kSmallestFigure) {
+            const double size = std::floor(it.font.size * inner.width() / w * 4) / 4;
+            it.font.size = std::max(kSmallestFigure, std::min(size, it.font.size - 0.25));
+            w = TextMetrics::width(it.font, text);
+        }
+        lines.emplace_back(text, w);
+    } else if (!text.isEmpty()) {
         for (const QString& para : text.split(QLatin1Char('\n')))
             for (auto& l : TextMetrics::breakLines(o.font, para, inner.width(), o.wordWrap))
                 lines.push_back(std::move(l));
-    const double lh = TextMetrics::lineHeight(o.font);
-    const double asc = TextMetrics::ascent(o.font);
+    }
+    const double lh = TextMetrics::lineHeight(it.font);
+    const double asc = TextMetrics::ascent(it.font);
     const double total = double(lines.size()) * lh;
     // Text taller than its box starts at the top, so its first lines show.
     double top = inner.top();

@@ -86,6 +86,9 @@ private:
     const std::vector<QString>& groupKeys(int m);
     const std::vector<int>& details(int m);
     void beginPage(int index, const Pos& p);
+    // The master row (and detail header) printed again at the top of a page
+    // that starts within its detail rows.
+    std::vector<Inst> reprinted(const Pos& p);
     void setRows(const Inst& in);
     double instanceHeight(const Inst& in, BandType host);
     double bandHeight(int band);  // with the rows and host already set

@@ -459,6 +459,8 @@ void ReportPreview::printClick()
 
 QString ReportPreview::documentTitle() const
 {
+    if (!options_.documentTitle.isEmpty())
+        return options_.documentTitle;
     if (!options_.caption.isEmpty())
         return options_.caption;
     if (prepared_->pageCount() > 0)

@@ -21,6 +21,7 @@ namespace report {
 
 struct PreviewOptions {
     QString caption;             // empty: "打印预览"
+    QString documentTitle;       // the name a print to a file is proposed under, before the date; empty: the title
     QStringList protectedNames;  // memos the program fills by name (the designer asks before renaming them)
     bool allowDesign = true;
     double zoom = 1.0;           // 1.0 is the page's real size; a page wider than the window opens at its width
@@ -103,8 +104,8 @@ public:
     void pageSetupClick();
     void exportClick();
     void designClick();
-    // The report's own title: the caption it was opened with, else the text of
-    // its title memo "mcaption" on the first page.
+    // The report's own title: the document title or caption it was opened
+    // with, else the text of its title memo "mcaption" on the first page.
     QString documentTitle() const;
 
     QComboBox* zoomBox;

@@ -310,6 +310,7 @@ QByteArray Template::toJson() const
         if (!b.condition.isEmpty()) j[QStringLiteral("condition")] = b.condition;
         if (!b.group.isEmpty()) j[QStringLiteral("group")] = b.group;
         if (b.startNewPage) j[QStringLiteral("startNewPage")] = true;
+        if (b.reprint) j[QStringLiteral("reprint")] = true;
         QJsonArray objs;
         for (const ReportObject& o : b.objects)
             objs.append(objectJson(o));
@@ -377,6 +378,7 @@ bool Template::fromJson(const QByteArray& json, QString* error)
         b.condition = j.value(QStringLiteral("condition")).toString();
         b.group = j.value(QStringLiteral("group")).toString();
         b.startNewPage = j.value(QStringLiteral("startNewPage")).toBool();
+        b.reprint = j.value(QStringLiteral("reprint")).toBool();
         for (const auto& ov : j.value(QStringLiteral("objects")).toArray()) {
             ReportObject o;
             if (!objectFrom(ov.toObject(), &o, &err))

@@ -14,7 +14,8 @@
 //
 // Band types are the names of BandType; a DetailData band has "masterLink"
 // ("detailField=masterField;..."), a GroupHeader "condition", a GroupFooter
-// "group" (its header's name), MasterData and GroupHeader "startNewPage". Object
+// "group" (its header's name), MasterData and GroupHeader "startNewPage",
+// MasterData "reprint". Object
 // types: Memo, Line, Frame, Picture ("png": base64), Barcode ("symbology",
 // "showText", its data in "text").
 #pragma once
@@ -108,6 +109,9 @@ struct Band {
     QString group;
     // MasterData, GroupHeader: each instance but the first starts a new page.
     bool startNewPage = false;
+    // MasterData: printed again, with the detail header, at the top of a page
+    // its detail rows run onto.
+    bool reprint = false;
     std::vector<ReportObject> objects;
 };
 

@@ -290,7 +290,7 @@ TEST_F(CommissionWindow, F8ExportsF9PrintsEscCloses)
     EXPECT_TRUE(p.settings.pageHeader.center.isEmpty());
     EXPECT_TRUE(p.settings.beforeGrid.isEmpty());
     EXPECT_EQ(p.settings.pageHeader.font.pointSize, 12);
-    EXPECT_EQ(p.settings.marginsMm, QMarginsF(1, 1, 1, 1));
+    EXPECT_EQ(p.settings.marginsMm, QMarginsF(5, 5, 5, 5));
     QStringList cells;
     for (const gridprint::PrintItem& it : p.pages.items(0))
         if (it.kind == gridprint::ItemKind::Cell)

@@ -407,6 +407,38 @@ TEST_F(ReportWindow, AnEmptyBookAndAMissingPrinter)
     EXPECT_EQ(messages(), expected);
 }
 
+// The printed report keeps 5 mm or more off the paper's edge, as a reader of
+// the PDF finds its words, and its PDF is proposed under a dated name.
+TEST_F(ReportWindow, ThePrintKeepsOffThePapersEdgeUnderADatedName)
+{
+    TFrmDRBG* w = open();
+    QString failures;
+    for (int r = 2; r < 120; ++r)
+        failures += QStringLiteral("EXCEL第%1行记录,客户简称:\"客户%1\",此联系人已存在,不导入").arg(r);
+    report(QStringLiteral("2026-12-12 10:20:00"), QStringLiteral("导入/tmp/客户.xlsx文件,成功0条,失败118条."), QString(),
+           failures);
+    const QString pdf = dir.filePath(QStringLiteral("边距.pdf"));
+    ASSERT_TRUE(printToPdf(w, pdf));
+    bool asked = false;
+    for (const forms::ShownDialog& d : script->shown())
+        if (d.kind == forms::DialogKind::SaveFile) {
+            asked = true;
+            EXPECT_TRUE(d.text.endsWith(QStringLiteral("/导入报告") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) +
+                                        QStringLiteral(".pdf")))
+                << d.text.toStdString();
+        }
+    EXPECT_TRUE(asked);
+    QString error;
+    const std::vector<testpdf::Word> words = testpdf::pdfWords(pdf, &error);
+    ASSERT_GT(words.size(), 10u) << error.toStdString();
+    for (const testpdf::Word& word : words) {
+        EXPECT_GE(word.box.left(), 5.0 - testpdf::kPtRounding) << word.text.toStdString();
+        EXPECT_GE(word.box.top(), 5.0 - testpdf::kPtRounding) << word.text.toStdString();
+        EXPECT_LE(word.box.right(), word.page.width() - 5.0 + testpdf::kPtRounding) << word.text.toStdString();
+        EXPECT_LE(word.box.bottom(), word.page.height() - 5.0 + testpdf::kPtRounding) << word.text.toStdString();
+    }
+}
+
 TEST_F(ReportWindow, ThePrintIsSpacedWrappedAndPaginated)
 {
     TFrmDRBG* w = open();
@@ -454,7 +486,7 @@ TEST_F(ReportWindow, ThePrintIsSpacedWrappedAndPaginated)
 TEST_F(ReportWindow, PdfTextReadsBackAsPrinted)
 {
     TFrmDRBG* w = open();
-    const QString line = QStringLiteral("DS32 1.25L 金额 客户 日期 食 入 一");
+    const QString line = QStringLiteral("DS32 1.25L 金额 客户 日期 食 入 一 胶州路一号店 ～／");
     report(QStringLiteral("2026-12-12 10:20:00"), line, QString(), QStringLiteral("商品编码KL001,规格0.5mm,重复"));
     const QString pdf = dir.filePath(QStringLiteral("报告.pdf"));
     ASSERT_TRUE(printToPdf(w, pdf));

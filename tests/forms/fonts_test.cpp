@@ -124,14 +124,21 @@ Map readBack(const QByteArray& cmap, QByteArray* variations = nullptr)
     return out;
 }
 
-// 一 and ⼀ share glyph 10, 食 and ⻝ glyph 12; ⼁ has a glyph of its own; the
-// letters run in one group.
-const Map kFace = {{0x41, 5}, {0x42, 6}, {0x43, 7}, {0x2F00, 10}, {0x4E00, 10}, {0x2F01, 11},
-                   {0x2EDD, 12}, {0x98DF, 12}, {0x65E5, 13}, {0x2F47, 13}, {0x20000, 14}};
-const Map kWithoutShared = {{0x41, 5}, {0x42, 6}, {0x43, 7}, {0x4E00, 10}, {0x2F01, 11},
-                            {0x98DF, 12}, {0x65E5, 13}, {0x20000, 14}};
+// 一 and ⼀ share glyph 10, 食 and ⻝ glyph 12, 日 and ⽇ 13; ⼁ has a glyph of
+// its own; the letters run in one group. Then look-alikes: 㬵 and 胶, 〜 and
+// ～, ∕ and ／, the space and the no-break space, 墫 and 壿, the em space and
+// the ideographic space, · and ・, 兀 and its compatibility twin.
+const Map kFace = {{0x20, 4},     {0x41, 5},     {0x42, 6},     {0x43, 7},     {0xA0, 4},     {0xB7, 21},
+                   {0x2003, 20},  {0x2215, 17},  {0x2F00, 10},  {0x2F01, 11},  {0x2EDD, 12},  {0x2F47, 13},
+                   {0x3000, 20},  {0x301C, 16},  {0x30FB, 21},  {0x3B35, 15},  {0x4E00, 10},  {0x5140, 22},
+                   {0x58AB, 19},  {0x58FF, 19},  {0x65E5, 13},  {0x80F6, 15},  {0x98DF, 12},  {0xFA0C, 22},
+                   {0xFF0F, 17},  {0xFF5E, 16},  {0x20000, 14}};
+const Map kWithoutShared = {{0x20, 4},    {0x41, 5},    {0x42, 6},    {0x43, 7},    {0xA0, 4},
+                            {0x2F01, 11}, {0x3000, 20}, {0x30FB, 21}, {0x4E00, 10}, {0x5140, 22},
+                            {0x58FF, 19}, {0x65E5, 13}, {0x80F6, 15}, {0x98DF, 12}, {0xFA0C, 22},
+                            {0xFF0F, 17}, {0xFF5E, 16}, {0x20000, 14}};
 
-TEST(ChineseFace, SharedRadicalsLeaveTheCharacterMap)
+TEST(ChineseFace, CharactersBelowAGlyphsKeeperLeaveTheCharacterMap)
 {
     QByteArray variations;
     put16(variations, 14);
@@ -152,19 +159,20 @@ TEST(ChineseFace, SharedRadicalsLeaveTheCharacterMap)
         {"BMP only", bmpCmap(bmpFace), bmpOnly, false},
     };
     for (const auto& c : cases) {
-        const QByteArray written = forms::cmapWithoutSharedRadicals(c.cmap);
+        const QByteArray written = forms::cmapWithOneReaderPerGlyph(c.cmap);
         ASSERT_FALSE(written.isEmpty()) << c.name;
         QByteArray kept;
         EXPECT_EQ(readBack(written, &kept), c.want) << c.name;
         EXPECT_EQ(kept, c.variations ? variations : QByteArray()) << c.name;
     }
-    EXPECT_TRUE(forms::cmapWithoutSharedRadicals(QByteArray()).isEmpty());
-    EXPECT_TRUE(forms::cmapWithoutSharedRadicals(QByteArray("\0\0\0\1\0\3\0\1\0\0\0\xff", 12)).isEmpty());
+    EXPECT_TRUE(forms::cmapWithOneReaderPerGlyph(QByteArray()).isEmpty());
+    EXPECT_TRUE(forms::cmapWithOneReaderPerGlyph(QByteArray("\0\0\0\1\0\3\0\1\0\0\0\xff", 12)).isEmpty());
 }
 
 // What the PDF writer does: a glyph reads back as the lowest character the
-// face maps to it.
-TEST(ChineseFace, EveryIdeographOfThePaperFaceReadsBackAsItself)
+// face maps to it. Every ideograph, full-width form, CJK punctuation mark and
+// kana the paper face draws reads back as itself.
+TEST(ChineseFace, EveryCharacterOfThePaperFaceReadsBackAsItself)
 {
     for (bool bold : {false, true}) {
         QFont f = forms::paperFont(QString());
@@ -174,23 +182,26 @@ TEST(ChineseFace, EveryIdeographOfThePaperFaceReadsBackAsItself)
         QString all;
         for (char16_t c = 0x20; c < 0xD800; ++c)
             all += QChar(c);
+        for (char16_t c = 0xF900; c < 0xFFFE; ++c)
+            all += QChar(c);
         const QList<quint32> glyphs = raw.glyphIndexesForString(all);
         ASSERT_EQ(glyphs.size(), all.size());
         std::map<quint32, char16_t> lowest;
         for (qsizetype i = 0; i < all.size(); ++i)
             if (glyphs[i])
                 lowest.emplace(glyphs[i], all[i].unicode());
-        int ideographs = 0;
+        int checked = 0;
         for (qsizetype i = 0; i < all.size(); ++i) {
             const char16_t c = all[i].unicode();
-            if (c < 0x4E00 || c > 0x9FFF || !glyphs[i])
+            const bool ours = (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3000 && c <= 0x30FF) ||
+                              (c >= 0xFF01 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6);
+            if (!ours || !glyphs[i])
                 continue;
-            ++ideographs;
-            const char16_t back = lowest[glyphs[i]];
-            EXPECT_FALSE(back >= 0x2E80 && back <= 0x2FDF) << std::hex << int(c) << " reads as " << int(back);
+            ++checked;
+            EXPECT_EQ(lowest[glyphs[i]], c) << std::hex << int(c) << " reads as " << int(lowest[glyphs[i]]);
         }
-        EXPECT_GT(ideographs, 20000) << bold;
-        for (QChar c : QStringLiteral("日金大人用户一食入文山寸欠片角行网玉支力香龙手"))
+        EXPECT_GT(checked, 21000) << bold;
+        for (QChar c : QStringLiteral("日金大人用户一食入文山寸欠片角行网玉支力香龙手胶～／〈〉・　壿幐曶槩"))
             EXPECT_EQ(lowest[raw.glyphIndexesForString(c).value(0)], c.unicode()) << QString(c).toStdString();
     }
 }

@@ -132,7 +132,7 @@ TEST(GridPrintFonts, DesignFacesPrintInANotoCjkFaceOfTheSameSize)
     EXPECT_EQ(gridprint::mainPrinterDesign().pageHeader.font.pointSize, 8);
     EXPECT_EQ(gridprint::mainPrinterDesign().pageFooter.font.pointSize, 10);
     EXPECT_EQ(gridprint::windowPrinterDesign().pageFooter.font.pointSize, 20);
-    EXPECT_EQ(gridprint::windowPrinterDesign().marginsMm, QMarginsF(1, 1, 1, 1));
+    EXPECT_EQ(gridprint::windowPrinterDesign().marginsMm, QMarginsF(5, 5, 5, 5));
 }
 
 // The list layout with header lines, whichever of the three lines are blank,
@@ -431,7 +431,7 @@ TEST_F(GridPrint, ChartPrintShowsTheChartTitleAndNothingOfTheLastPrint)
     own.settings().pageFooter.right = {QStringLiteral("&[Page]")};
     gridprint::printListWithDate(own, *grid, QStringLiteral("还供货商款记录"), 12);
     EXPECT_TRUE(script->last().settings.pageFooter.right.isEmpty());
-    EXPECT_EQ(script->last().settings.marginsMm, QMarginsF(1, 1, 1, 1));
+    EXPECT_EQ(script->last().settings.marginsMm, QMarginsF(5, 5, 5, 5));
     EXPECT_EQ(script->last().printer, &own);
 }
 
@@ -552,6 +552,94 @@ TEST_F(GridPrint, AfterGridTextThatDoesNotFitGoesOnAPageOfItsOwn)
     EXPECT_EQ(m.texts(1, ItemKind::AfterGrid).size(), 200);
 }
 
+// A print of several pages numbers them when none of its texts does; one page
+// stays unnumbered, and a print that numbers its pages itself is not numbered
+// twice (see RowsFlowOverPagesWithTitlesAndPageNumbersOnEach).
+TEST_F(GridPrint, PagesOfALongPrintAreNumbered)
+{
+    fill(120);
+    for (bool window : {false, true}) {
+        SCOPED_TRACE(window);
+        GridPrinter own(window ? gridprint::windowPrinterDesign() : gridprint::mainPrinterDesign());
+        own.setDateSource([] { return kToday; });
+        gridprint::printListWithDate(own, *grid, QStringLiteral("客户还款记录"), 12);
+        const PageModel& m = lastPages();
+        ASSERT_GE(m.pageCount(), 2);
+        for (int p = 0; p < m.pageCount(); ++p) {
+            EXPECT_EQ(m.texts(p, ItemKind::Footer), QStringList{QStringLiteral("%1/%2").arg(p + 1).arg(m.pageCount())});
+            double lowest = 0, footerTop = 1e9;
+            for (const PrintItem& it : m.items(p)) {
+                if (it.kind == ItemKind::Footer) {
+                    footerTop = it.rect.top();
+                    EXPECT_TRUE(it.alignment & Qt::AlignRight);
+                } else {
+                    lowest = std::max(lowest, it.rect.bottom());
+                }
+            }
+            EXPECT_LE(lowest, footerTop) << p;  // the rows end above the number
+        }
+        // Every row printed once although the footer took room.
+        int rows = 0;
+        for (const QStringList& page : printedRows(m, 5))
+            rows += int(page.size());
+        EXPECT_EQ(rows, 120);
+    }
+    ds.setFilter([](const jet::Dataset& d, int raw) { return d.rawNumber(raw, 0) <= 3; });
+    grid->refresh();
+    gridprint::printListWithDate(printer, *grid, QStringLiteral("客户还款记录"), 12);
+    ASSERT_EQ(lastPages().pageCount(), 1);
+    EXPECT_TRUE(lastPages().texts(0, ItemKind::Footer).isEmpty());
+}
+
+// The debt and commission windows' prints keep their text 5 mm or more from
+// the paper's edge, as a reader of the PDF finds it.
+TEST_F(GridPrint, WindowPrintsKeepOffThePapersEdge)
+{
+    fill(80);
+    GridPrinter own(gridprint::windowPrinterDesign());
+    own.setDateSource([] { return kToday; });
+    gridprint::printListWithDate(own, *grid, QStringLiteral("客户还款记录"), 12);
+    own.setGrid(grid.get());
+    const QString pdf = dir.filePath(QStringLiteral("edge.pdf"));
+    ASSERT_TRUE(own.writePdf(pdf));
+    QString error;
+    const std::vector<testpdf::Word> words = testpdf::pdfWords(pdf, &error);
+    ASSERT_FALSE(words.empty()) << error.toStdString();
+    for (const testpdf::Word& w : words) {
+        EXPECT_GE(w.box.left(), 5.0 - testpdf::kPtRounding) << w.text.toStdString();
+        EXPECT_GE(w.box.top(), 5.0 - testpdf::kPtRounding) << w.text.toStdString();
+        EXPECT_LE(w.box.right(), w.page.width() - 5.0 + testpdf::kPtRounding) << w.text.toStdString();
+        EXPECT_LE(w.box.bottom(), w.page.height() - 5.0 + testpdf::kPtRounding) << w.text.toStdString();
+    }
+}
+
+// The PDF a print proposes is named after the print: its title, else the
+// chart's title, else the window's title; with the print date.
+TEST_F(GridPrint, PdfNameFollowsTheTitleTheChartOrTheWindow)
+{
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("员工提成"));
+    QWidget child(&window);
+    const struct {
+        const char* title;
+        const char* chart;
+        QWidget* parent;
+        const char* want;
+    } cases[] = {
+        {"经营收支清单", "", &child, "经营收支清单2014-06-12"},
+        {"", "2014年每月销售统计", &child, "2014年每月销售统计2014-06-12"},
+        {"  ", "", &child, "员工提成2014-06-12"},
+        {"", "", nullptr, "打印2014-06-12"},
+    };
+    for (const auto& c : cases) {
+        printer.resetToDesign();
+        printer.settings().title = {QString::fromUtf8(c.title)};
+        if (*c.chart)
+            printer.settings().beforeGrid = {QString::fromUtf8(c.chart)};
+        EXPECT_EQ(printer.documentName(c.parent), QString::fromUtf8(c.want)) << c.want;
+    }
+}
+
 TEST_F(GridPrint, WritesPdfPagesWithTheirText)
 {
     fill(120);
@@ -597,7 +685,7 @@ TEST_F(GridPrint, WritesPdfPagesWithTheirText)
 // face and in the design's own faces of the title and footer.
 TEST_F(GridPrint, PdfTextReadsBackAsPrinted)
 {
-    const QString line = QStringLiteral("DS32 1.25L 金额 客户 日期 食 入 一");
+    const QString line = QStringLiteral("DS32 1.25L 金额 客户 日期 食 入 一 胶州路一号店 ～／");
     db.execute(QStringLiteral("create table goods (编码 TEXT, 规格 TEXT, 名称 TEXT)"));
     db.execute(QStringLiteral("insert into goods values ('KL001', '1.25L', ?)"), {line});
     db.execute(QStringLiteral("insert into goods values ('P000087', '0.5mm', '人用大山')"));

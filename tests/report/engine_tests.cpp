@@ -1,6 +1,7 @@
 // The report engine: templates and their files, expressions, preparation into pages.
 #include "report_fixture.h"
 
+#include "tests/common/gb2312.h"
 #include "tests/common/pdftext.h"
 
 #include "platform/report/expr.h"
@@ -460,6 +461,72 @@ TEST_F(Prepare, MastersWithTheirDetailsEachOnTheirOwnPage)
     EXPECT_EQ(p->page(0).findAll(QStringLiteral("mParty")).size(), 2u);
 }
 
+// A master whose detail rows run over pages is printed again, with the detail
+// header, at the top of each page they run onto, and the rows still fit.
+TEST_F(Prepare, MasterReprintedOverItsDetailRowsOnLaterPages)
+{
+    MemoryTable masters({QStringLiteral("客户")});
+    masters.append({QStringLiteral("甲")});
+    masters.append({QStringLiteral("乙")});
+    masters.setCurrentRow(0);
+    MemoryTable details({QStringLiteral("客户"), QStringLiteral("商品名称")});
+    for (int i = 0; i < 25; ++i)
+        details.append({QStringLiteral("甲"), QStringLiteral("甲货%1").arg(i)});
+    details.append({QStringLiteral("乙"), QStringLiteral("乙货")});
+    details.setCurrentRow(0);
+    Template t;
+    t.page.paper = QStringLiteral("Custom");
+    t.page.width = 150;
+    t.page.height = 100;
+    t.bands.push_back(band(BandType::PageHeader, QStringLiteral("PageHeader1"), 8, {memo(QStringLiteral("pTitles"), QStringLiteral("客户"))}));
+    Band m = band(BandType::MasterData, QStringLiteral("MasterData1"), 7,
+                  {memo(QStringLiteral("mParty"), QStringLiteral("[RMDBDataSet1.\"客户\"]"), QRectF(0, 0, 60, 7))},
+                  QStringLiteral("RMDBDataSet1"));
+    m.reprint = true;
+    t.bands.push_back(m);
+    t.bands.push_back(band(BandType::DetailHeader, QStringLiteral("DetailHeader1"), 6, {memo(QStringLiteral("dHead"), QStringLiteral("商品名称"))}));
+    Band d = band(BandType::DetailData, QStringLiteral("DetailData1"), 6,
+                  {memo(QStringLiteral("dName"), QStringLiteral("[RMDBDataSet2.\"商品名称\"]"))}, QStringLiteral("RMDBDataSet2"));
+    d.masterLink = QStringLiteral("客户=客户");
+    t.bands.push_back(d);
+    Report r;
+    r.templ() = t;
+    r.bind(QStringLiteral("RMDBDataSet1"), &masters);
+    r.bind(QStringLiteral("RMDBDataSet2"), &details);
+    for (bool reprint : {true, false}) {
+        SCOPED_TRACE(reprint);
+        r.templ().findBand(QStringLiteral("MasterData1"))->reprint = reprint;
+        auto p = r.prepare();
+        ASSERT_NE(p, nullptr) << r.errorString().toStdString();
+        ASSERT_GE(p->pageCount(), 3);
+        QStringList names;
+        for (int i = 0; i < p->pageCount(); ++i) {
+            const Page& page = p->page(i);
+            QStringList order;  // the page's memos from the top
+            for (const PageItem& it : page.items) {
+                EXPECT_LE(it.rect.bottom(), 100 - 10 + 1e-6) << it.text.toStdString();
+                order << it.object;
+            }
+            for (const PageItem* it : page.findAll(QStringLiteral("dName")))
+                names << it->text;
+            if (i == 0)
+                continue;
+            const bool within = !page.findAll(QStringLiteral("dName")).empty() &&
+                                page.findAll(QStringLiteral("dName")).front()->text.startsWith(QStringLiteral("甲"));
+            if (!within)
+                continue;
+            if (reprint) {
+                EXPECT_EQ(order.mid(0, 4), (QStringList{"pTitles", "mParty", "dHead", "dName"})) << i;
+                EXPECT_EQ(page.find(QStringLiteral("mParty"))->text, QStringLiteral("甲"));
+            } else {
+                EXPECT_EQ(order.mid(0, 2), (QStringList{"pTitles", "dName"})) << i;
+            }
+        }
+        EXPECT_EQ(names.size(), 26);  // every row once
+        EXPECT_EQ(names.last(), QStringLiteral("乙货"));
+    }
+}
+
 // The voucher: rows of two customers, a page per customer through the group
 // header, and each page's party row picked by the page-start callback.
 TEST_F(Prepare, PageStartCallbackPicksEachPagesParty)
@@ -532,7 +599,18 @@ TEST_F(Prepare, StretchingMemoGrowsItsBandAndWrapsWithinItsWidth)
     next.stretch = true;
     // Two lines in a box of one: the first line shows rather than two halves.
     ReportObject tight = memo(QStringLiteral("vTight"), QStringLiteral("第一行\n第二行"), QRectF(60, 0, 20, 5));
-    t.bands.push_back(band(BandType::MasterData, QStringLiteral("MasterData1"), 6, {name, next, tight}, QStringLiteral("RMDBDataSet1")));
+    // A framed figure cell that does not stretch still reaches the row's bottom.
+    ReportObject amount = memo(QStringLiteral("vAmount"), QStringLiteral("[RMDBDataSet1.\"合计\"]"), QRectF(80, 0, 20, 6));
+    amount.frame = name.frame;
+    ReportObject side;
+    side.kind = ObjectKind::Line;
+    side.name = QStringLiteral("vSide");
+    side.rect = QRectF(100, 0, 0, 6);
+    ReportObject under = side;
+    under.name = QStringLiteral("vUnder");
+    under.rect = QRectF(0, 6, 100, 0);
+    t.bands.push_back(band(BandType::MasterData, QStringLiteral("MasterData1"), 6, {name, next, tight, amount, side, under},
+                           QStringLiteral("RMDBDataSet1")));
     Report r;
     r.templ() = t;
     r.bind(QStringLiteral("RMDBDataSet1"), &ds);
@@ -544,6 +622,14 @@ TEST_F(Prepare, StretchingMemoGrowsItsBandAndWrapsWithinItsWidth)
     EXPECT_GT(names[0]->runs.size(), 1u);
     EXPECT_GT(names[0]->rect.height(), 6);
     EXPECT_EQ(parties[0]->rect.height(), names[0]->rect.height());  // the row's cells stay one height
+    const auto amounts = p->page(0).findAll(QStringLiteral("vAmount"));
+    ASSERT_EQ(amounts.size(), 2u);
+    EXPECT_DOUBLE_EQ(amounts[0]->rect.height(), names[0]->rect.height());
+    EXPECT_DOUBLE_EQ(amounts[1]->rect.height(), 6);
+    EXPECT_DOUBLE_EQ(p->page(0).find(QStringLiteral("vSide"))->p2.y(), names[0]->rect.bottom());
+    const PageItem* bottomLine = p->page(0).find(QStringLiteral("vUnder"));
+    EXPECT_DOUBLE_EQ(bottomLine->p1.y(), bottomLine->p2.y());  // a line along the bottom stays level
+    EXPECT_DOUBLE_EQ(p->page(0).find(QStringLiteral("vTight"))->rect.height(), 5);  // short of the bottom: kept
     EXPECT_DOUBLE_EQ(names[1]->rect.top(), names[0]->rect.bottom());
     QString joined;
     for (const TextRun& run : names[0]->runs) {
@@ -556,6 +642,61 @@ TEST_F(Prepare, StretchingMemoGrowsItsBandAndWrapsWithinItsWidth)
     ASSERT_EQ(t2->runs.size(), 2u);
     EXPECT_GE(t2->runs[0].baseline.y() - TextMetrics::ascent(t2->font), t2->rect.top());
     EXPECT_LE(t2->runs[0].baseline.y(), t2->rect.bottom());
+}
+
+// A figure too wide for its box takes a smaller font on its one line instead
+// of losing its first digits; a text that is no figure keeps its font.
+TEST_F(Prepare, FiguresShrinkToTheirBoxNeverClipped)
+{
+    const struct {
+        const char* text;
+        double width;
+        HAlign align;
+        bool shrinks;
+    } cases[] = {
+        {"3516159.5", 12, HAlign::Right, true},
+        {"97103177.45", 14, HAlign::Right, true},
+        {"-1,234,567,890.00", 20, HAlign::Center, true},
+        {"￥12345678.90", 15, HAlign::Left, true},
+        {"12.5%", 8, HAlign::Right, true},
+        {"97103177.45", 40, HAlign::Right, false},   // room enough
+        {"客户甲乙丙丁戊己庚", 12, HAlign::Left, false},  // words are clipped as before
+        {"KL001-97103177", 12, HAlign::Right, false},
+    };
+    Template t;
+    std::vector<ReportObject> memos;
+    double y = 0;
+    int i = 0;
+    for (const auto& c : cases) {
+        ReportObject m = memo(QStringLiteral("m%1").arg(i++), QString::fromUtf8(c.text), QRectF(0, y, c.width, 6));
+        m.font.size = 9;
+        m.font.bold = true;
+        m.hAlign = c.align;
+        memos.push_back(m);
+        y += 8;
+    }
+    t.bands.push_back(band(BandType::ReportTitle, QStringLiteral("ReportTitle1"), y, memos));
+    Report r;
+    r.templ() = t;
+    auto p = r.prepare();
+    ASSERT_NE(p, nullptr) << r.errorString().toStdString();
+    i = 0;
+    for (const auto& c : cases) {
+        const PageItem* it = p->page(0).find(QStringLiteral("m%1").arg(i++));
+        ASSERT_NE(it, nullptr);
+        SCOPED_TRACE(c.text);
+        ASSERT_EQ(it->runs.size(), 1u);
+        EXPECT_EQ(it->runs[0].text, QString::fromUtf8(c.text));
+        EXPECT_EQ(it->font.size < 9, c.shrinks) << it->font.size;
+        if (!c.shrinks)
+            continue;
+        EXPECT_GE(it->runs[0].baseline.x(), it->rect.left());
+        EXPECT_LE(it->runs[0].baseline.x() + it->runs[0].width, it->rect.right() + 1e-6);
+        EXPECT_NEAR(it->runs[0].width, TextMetrics::width(it->font, it->runs[0].text), 1e-9);
+        FontSpec larger = it->font;  // no smaller than it has to be
+        larger.size += 0.5;
+        EXPECT_GT(TextMetrics::width(larger, it->runs[0].text), it->rect.width() - 1.0);
+    }
 }
 
 // Texts on both sides of every line boundary of the widths below: each
@@ -932,7 +1073,7 @@ TEST_F(Prepare, PdfHoldsTheRequestedPages)
 // face a template may name.
 TEST_F(Prepare, PdfTextReadsBackAsPrinted)
 {
-    const QString line = QStringLiteral("DS32 1.25L 金额 客户 日期 食 入 一");
+    const QString line = QStringLiteral("DS32 1.25L 金额 客户 日期 食 入 一 宝华考试专用胶带 ～／");
     const struct {
         const char* name;
         QString family;
@@ -972,6 +1113,56 @@ TEST_F(Prepare, PdfTextReadsBackAsPrinted)
     EXPECT_TRUE(bytes.contains("NotoSansCJKsc"));
     for (const char* other : {"NotoSansCJKjp", "NotoSansCJKtc", "DejaVu"})
         EXPECT_FALSE(bytes.contains(other)) << other;
+}
+
+// Every character of GB2312, the full-width forms and the look-alikes that
+// share a glyph with one of them read back from the PDF as themselves, in the
+// regular and the bold face.
+TEST_F(Prepare, EveryGb2312CharacterReadsBackAsItself)
+{
+    QString all = testpdf::gb2312Characters();
+    for (char16_t c = 0xFF01; c <= 0xFF5E; ++c)
+        all += QChar(c);
+    for (char16_t c = 0xFFE0; c <= 0xFFE6; ++c)
+        all += QChar(c);
+    // 胶 and 㬵, ～ and 〜, ／ and ∕, 〈〉 and 〈〉, ・ and ·, 壿 and 墫 share glyphs.
+    all += QStringLiteral("胶㬵～\u301C／\u2215〈〉\u2329\u232A・\u00B7壿墫幐曶槩");
+    all.remove(QChar(0x3000));  // a space: read back below between two characters
+    MemoryTable lines({QStringLiteral("text")});
+    for (qsizetype i = 0; i < all.size(); i += 30)
+        lines.append({all.mid(i, 30)});
+    lines.append({QStringLiteral("甲\u3000乙")});
+    lines.setCurrentRow(0);
+    for (bool bold : {false, true}) {
+        SCOPED_TRACE(bold ? "bold" : "regular");
+        ReportObject m = memo(QStringLiteral("vText"), QStringLiteral("[RMDBDataSet1.\"text\"]"), QRectF(0, 0, 190, 6));
+        m.font.bold = bold;
+        Template t;
+        t.bands.push_back(band(BandType::MasterData, QStringLiteral("MasterData1"), 6, {m}, QStringLiteral("RMDBDataSet1")));
+        Report r;
+        r.templ() = t;
+        r.bind(QStringLiteral("RMDBDataSet1"), &lines);
+        const QString file = path(bold ? "gb-bold.pdf" : "gb.pdf");
+        ASSERT_TRUE(r.exportPdf(file)) << r.errorString().toStdString();
+        QString error;
+        const QString text = testpdf::pdfText(file, false, &error);
+        ASSERT_FALSE(text.isEmpty()) << error.toStdString();
+        const QStringList read = QString(text).remove(QLatin1Char('\f')).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        ASSERT_EQ(read.size(), lines.rowCount()) << text.toStdString();
+        // pdftotext turns every kind of space into a blank; pdftohtml keeps it.
+        EXPECT_TRUE(testpdf::pdfXml(file).contains(QStringLiteral("甲\u3000乙")));
+        for (int i = 0; i + 1 < lines.rowCount(); ++i) {
+            const QString want = lines.text(i, 0);
+            if (read[i] == want)
+                continue;
+            QString wrong;
+            for (qsizetype k = 0; k < std::min(want.size(), read[i].size()); ++k)
+                if (want[k] != read[i][k])
+                    wrong += QStringLiteral(" U+%1→U+%2").arg(want[k].unicode(), 4, 16, QLatin1Char('0'))
+                                 .arg(read[i][k].unicode(), 4, 16, QLatin1Char('0'));
+            ADD_FAILURE() << want.toStdString() << " reads as " << read[i].toStdString() << wrong.toStdString();
+        }
+    }
 }
 
 }  // namespace

@@ -72,8 +72,10 @@ TEST_F(CommonTexts, StoreRefusesEmptyAndOverLongTextsAndWritesNothing)
     // 255 characters fit, also when one of them is outside the basic plane.
     const QString longest = QString(254, u'a') + QString::fromUcs4(U"\U0001F600", 1);
     EXPECT_EQ(sms::checkCommonText(longest), sms::CommonTextCheck::Ok);
-    sms::addCommonText(db(), QStringLiteral(" ") + longest + QStringLiteral(" "));
+    const qint64 id = sms::addCommonText(db(), QStringLiteral(" ") + longest + QStringLiteral(" "));
     EXPECT_EQ(storedTexts(db()).last(), longest);
+    EXPECT_EQ(sms::commonText(db(), id), longest);
+    EXPECT_EQ(sms::commonText(db(), id + 1), QString());
 }
 
 TEST_F(CommonTexts, AddRefusesBlankAndOverLongTexts)

@@ -129,4 +129,36 @@ TEST_F(EntryStore, AnEditOfARowThatIsGoneWritesNothing)
     }
 }
 
+TEST_F(EntryStore, MarkedRowsAreDeletedTogetherOrNotAtAll)
+{
+    for (const SideCase& s : kSides) {
+        for (int i = 0; i < 3; ++i)
+            trade::saveEntry(db(), s.side(), row(QStringLiteral("甲"), 1, 2, 2), QString(), {});
+        const QString first = QString::number(count(QStringLiteral("select min(ID) from %1").arg(s.table)));
+        const QString last = QString::number(count(QStringLiteral("select max(ID) from %1").arg(s.table)));
+
+        db().execute(QStringLiteral("create trigger fail before delete on %1 when old.ID=%2 "
+                                    "begin select raise(abort, 'no'); end")
+                         .arg(s.table, last));
+        EXPECT_ANY_THROW(trade::deleteEntries(db(), s.side(), {first, last})) << s.name;
+        EXPECT_EQ(count(QStringLiteral("select count(*) from %1").arg(s.table)), 3) << s.name;
+        db().execute(QStringLiteral("drop trigger fail"));
+
+        trade::deleteEntries(db(), s.side(), {first, last});
+        EXPECT_EQ(count(QStringLiteral("select count(*) from %1 where ID in (?, ?)").arg(s.table),
+                        {first.toLongLong(), last.toLongLong()}),
+                  0)
+            << s.name;
+        EXPECT_EQ(count(QStringLiteral("select count(*) from %1").arg(s.table)), 1) << s.name;
+    }
+}
+
+TEST_F(EntryStore, APurchaseRowsCodeIsReadByItsId)
+{
+    trade::saveEntry(db(), trade::PurchaseEntrySide(), row(QStringLiteral("甲"), 1, 2, 2), QString(), {});
+    const qlonglong id = count(QStringLiteral("select max(ID) from ypRk"));
+    EXPECT_EQ(trade::purchaseRowCode(db(), id), std::optional<QString>(QStringLiteral("TV32")));
+    EXPECT_EQ(trade::purchaseRowCode(db(), id + 1), std::nullopt);
+}
+
 }  // namespace

@@ -161,6 +161,7 @@ TEST_F(Selection, FiltersAreSetsNotText)
 // What a preview showed.
 struct Shown {
     int pages = 0;
+    QString document;  // the name a print to a file is proposed under
     std::vector<QStringList> texts;  // per page
     QString memo(const QString& name, int page = 0) const { return memos[size_t(page)].value(name); }
     std::vector<QMap<QString, QString>> memos;  // first item of each object per page
@@ -222,6 +223,7 @@ protected:
         modal.then([&](QDialog* d) {
             if (auto* p = qobject_cast<report::ReportPreview*>(d)) {
                 s.pages = p->prepared()->pageCount();
+                s.document = p->documentTitle();
                 for (int i = 0; i < s.pages; ++i) {
                     const report::Page& page = p->prepared()->page(i);
                     s.texts.push_back(page.texts());
@@ -323,6 +325,7 @@ TEST_F(ReportPrint, VouchersOfTwoCustomersOnTheirOwnPages)
     EXPECT_EQ(s.memo(QStringLiteral("mwqqk"), 1), QStringLiteral("21"));
     EXPECT_EQ(s.memo(QStringLiteral("Mljqk"), 1), QStringLiteral("21"));
     EXPECT_TRUE(s.texts[1].contains(QStringLiteral("2/2")));
+    EXPECT_EQ(s.document, QStringLiteral("商品销售单-O'Neil等"));
     EXPECT_EQ(lists().ADOQ.recordCount(), 3);
     EXPECT_EQ(fpreview->xssheettype, 1);
 
@@ -456,6 +459,12 @@ TEST_F(ReportPrint, SelectedVoucherRowOfOneCustomerWithAQuoteInTheName)
     EXPECT_EQ(s.memo(QStringLiteral("Mljqk")), QStringLiteral("10"));
     EXPECT_FALSE(errorShown());
     EXPECT_EQ(lists().ADOQ.recordCount(), 3);
+    // Another customer's voucher of the same day is another file.
+    EXPECT_EQ(s.document, QStringLiteral("商品销售单-O'Neil"));
+    selectRowsWithMemo(sales()->DBGridEh2, {QStringLiteral("w1")});
+    const Shown w = print(Cmd::MenuItem7Click);
+    ASSERT_EQ(w.pages, 1);
+    EXPECT_EQ(w.document, QStringLiteral("商品销售单-王五"));
 }
 
 TEST_F(ReportPrint, DesignerChangeShowsOnTheNextVoucher)
@@ -786,6 +795,100 @@ TEST(DefaultTemplates, InstalledWhenMissingAndPreparedOverTheirCallersFields)
                 << texts.join(QLatin1Char('|')).toStdString();
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The list reports' totals print whole: over rows whose sums reach eight and
+// twelve integer digits (negative on the returns' lists) every summary text
+// lies inside its cell at the template's own size.
+TEST(DefaultTemplates, ListTotalsFitTheirCells)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    EXPECT_TRUE(reportprint::installTemplates(dir.path()).isEmpty());
+    const struct {
+        const char* file;
+        const char* quantity;
+        const char* money;
+        double sign;
+    } lists[] = {
+        {"xsbb.chm", "出货数量", "合计", 1},
+        {"xsthbb.chm", "退货数量", "退货合计", -1},
+        {"cgbb.chm", "进货数量", "合计", 1},
+        {"cgthbb.chm", "退货数量", "退货合计", -1},
+    };
+    // Two rows each: the 3516159.5 and 97103177.45, then twelve digits.
+    const struct {
+        double quantity, money;
+        const char* quantityText;
+        const char* moneyText;
+    } sums[] = {{1758079.75, 48551588.725, "3516159.5", "97103177.45"},
+                {499999999999.75, 499999999999.5, "999999999999.5", "999999999999.00"}};
+    for (const auto& l : lists)
+        for (const auto& s : sums) {
+            const QString file = QString::fromUtf8(l.file);
+            SCOPED_TRACE(file.toStdString() + " " + std::to_string(s.money));
+            report::Report r;
+            ASSERT_TRUE(r.load(dir.filePath(file))) << r.errorString().toStdString();
+            const QStringList names{QStringLiteral("id"), QString::fromUtf8(l.quantity), QString::fromUtf8(l.money),
+                                    QStringLiteral("合计"), QStringLiteral("已付金额"), QStringLiteral("欠款金额"),
+                                    QStringLiteral("出货日期"), QStringLiteral("进货日期"), QStringLiteral("退货日期"),
+                                    QStringLiteral("客户"), QStringLiteral("供货商"), QStringLiteral("商品大类"),
+                                    QStringLiteral("商品名称"), QStringLiteral("商品规格"), QStringLiteral("商品编码"),
+                                    QStringLiteral("出货单价"), QStringLiteral("进货单价"), QStringLiteral("退货单价"),
+                                    QStringLiteral("出货人"), QStringLiteral("进货人"), QStringLiteral("退货人"),
+                                    QStringLiteral("备注")};
+            QStringList unique;
+            for (const QString& n : names)
+                if (!unique.contains(n))
+                    unique << n;
+            report::MemoryTable rows(unique);
+            for (int i = 0; i < 2; ++i) {
+                QVariantList row;
+                for (const QString& n : unique) {
+                    if (n == QString::fromUtf8(l.quantity))
+                        row << l.sign * s.quantity;
+                    else if (n.contains(QStringLiteral("合计")) || n.contains(QStringLiteral("金额")))
+                        row << l.sign * s.money;
+                    else if (n.contains(QStringLiteral("单价")))
+                        row << 27.62;
+                    else
+                        row << QStringLiteral("甲");
+                }
+                rows.append(row);
+            }
+            rows.setCurrentRow(0);
+            r.bind(QStringLiteral("RMDBDataSet1"), &rows);
+            auto prepared = r.prepare();
+            ASSERT_NE(prepared, nullptr) << r.errorString().toStdString();
+            const report::Page& last = prepared->page(prepared->pageCount() - 1);
+            const report::Band* summary = nullptr;
+            for (const report::Band& b : r.templ().bands)
+                if (b.type == report::BandType::Summary)
+                    summary = &b;
+            ASSERT_NE(summary, nullptr);
+            QStringList figures;
+            for (const report::ReportObject& o : summary->objects) {
+                const report::PageItem* it = last.find(o.name);
+                ASSERT_NE(it, nullptr) << o.name.toStdString();
+                if (it->kind != report::PageItem::Text)
+                    continue;
+                for (const report::TextRun& run : it->runs) {
+                    EXPECT_GE(run.baseline.x(), it->rect.left() - 1e-6) << run.text.toStdString();
+                    EXPECT_LE(run.baseline.x() + run.width, it->rect.right() + 1e-6) << run.text.toStdString();
+                }
+                if (o.text.startsWith(QStringLiteral("[Sum("))) {
+                    figures << it->text;
+                    EXPECT_EQ(it->font.size, o.font.size) << it->text.toStdString();  // room without shrinking
+                }
+            }
+            const QString minus = l.sign < 0 ? QStringLiteral("-") : QString();
+            const QString q = minus + QString::fromUtf8(s.quantityText), m = minus + QString::fromUtf8(s.moneyText);
+            EXPECT_EQ(figures, (QStringList{q, m, m, m}));
+        }
 }
 
 }  // namespace
