@@ -162,4 +162,12 @@ SqlPart historyPartyListSql(const DebtKind& k)
     return SqlPart(QStringLiteral("select PeoHYcode   from hkjl where hdlx=? group by PeoHYcode order by PeoHYcode collate zh"), {k.repaymentType});
 }
 
+SqlPart customerDebtHintSql(const QString& customer, DebtPart part)
+{
+    const QString condition = part == DebtPart::Sales     ? QStringLiteral("and 欠款金额>0 ")
+                              : part == DebtPart::Returns ? QStringLiteral("and 欠款金额<0 ")
+                                                          : QString();
+    return SqlPart(QStringLiteral("select  sum(欠款金额)as 欠款金额  from ypck where 客户=? ") + condition, {customer});
+}
+
 }  // namespace query::debts

@@ -66,4 +66,9 @@ SqlPart historyPartyListSql(const DebtKind& k);
 // Trims as the class library did: blanks and control characters only.
 QString trimmedText(const QString& text);
 
+// The sales panel's debt hint: a customer's whole debt, or only the sales rows'
+// (positive) or the returns' (negative) part of it.
+enum class DebtPart { All, Sales, Returns };
+SqlPart customerDebtHintSql(const QString& customer, DebtPart part);
+
 }  // namespace query::debts

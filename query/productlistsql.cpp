@@ -39,4 +39,9 @@ QString productOfCodeSql()
         "order by 商品大类 collate zh,商品名称 collate zh,商品规格 collate zh");
 }
 
+QString productRowsOfCodeSql()
+{
+    return QStringLiteral("select 商品编码,商品大类,商品名称 from yprk where 商品编码=? order by ID");
+}
+
 }  // namespace query

@@ -18,5 +18,7 @@ QString productCodesSql();
 QString productCodesOfNameSql();
 // Bound: the code; the products that carry it.
 QString productOfCodeSql();
+// Bound: the code; its rows' code, class and name in the order they were stored.
+QString productRowsOfCodeSql();
 
 }  // namespace query

@@ -7,6 +7,7 @@
 
 #include "platform/forms/dialogs.h"
 #include "platform/forms/skincontrols.h"
+#include "query/productlistsql.h"
 #include "trade/entryhints.h"
 #include "trade/purchasepage.h"
 
@@ -247,8 +248,7 @@ void PurchasePage::Com_numberExit()
     // of one row is the add's to judge.
     guarded([this] {
         jet::Dataset q(db(*this));
-        q.setSql(QStringLiteral("select 商品编码,商品大类,商品名称 from yprk where 商品编码=? order by ID"),
-                 {Com_number->text().trimmed()});
+        q.setSql(query::productRowsOfCodeSql(), {Com_number->text().trimmed()});
         q.open();
         if (q.recordCount() < 2)
             return;

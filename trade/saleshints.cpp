@@ -5,6 +5,8 @@
 #include <QLineEdit>
 
 #include "platform/forms/skincontrols.h"
+#include "query/debtsql.h"
+#include "query/productlistsql.h"
 #include "trade/entryhints.h"
 #include "trade/salespage.h"
 
@@ -85,16 +87,17 @@ void SalesPage::customerDebtLines()
         return;
     const QString customer = Com_Kh->text().trimmed();
     jet::Dataset q(db(*this));
-    auto owed = [&q, &customer](const QString& condition) {
-        q.setSql(QStringLiteral("select  sum(欠款金额)as 欠款金额  from ypck where 客户=? ") + condition, {customer});
+    auto owed = [&q, &customer](query::debts::DebtPart part) {
+        const query::SqlPart sql = query::debts::customerDebtHintSql(customer, part);
+        q.setSql(sql.sql, sql.params);
         q.open();
         // In ten-thousandths, as the debt label works: float residue is no debt.
         const double sum = jet::jetRound(q.field(0).asFloat(), 4);
         return sum == 0 ? 0.0 : sum;
     };
-    const double total = owed(QString());
-    const double sales = owed(QStringLiteral("and 欠款金额>0 "));
-    const double returns = owed(QStringLiteral("and 欠款金额<0 "));
+    const double total = owed(query::debts::DebtPart::All);
+    const double sales = owed(query::debts::DebtPart::Sales);
+    const double returns = owed(query::debts::DebtPart::Returns);
     if (total <= 0)
         return;
     QString lines = QStringLiteral("该客户累计欠款:") + jet::floatText(total);
@@ -122,10 +125,7 @@ bool SalesPage::lookUpCode()
     // Only a product that was bought can be sold. Read first: a failing lookup
     // leaves the panel as it was.
     jet::Dataset q(db(*this));
-    q.setSql(QStringLiteral("select 商品大类,商品名称,商品规格 from yprk where 商品编码=? "
-                            "group by 商品大类,商品名称,商品规格 "
-                            "order by 商品大类 collate zh,商品名称 collate zh,商品规格 collate zh"),
-             {Edit_productNumber->text()});
+    q.setSql(query::productOfCodeSql(), {Edit_productNumber->text()});
     q.open();
 
     Edit_productClass->clear();
