@@ -18,6 +18,7 @@
 #include "platform/forms/hotkeys.h"
 #include "platform/jet/jet.h"
 #include "shell/login.h"
+#include "shell/userstore.h"
 #include "shop/context.h"
 #include "shop/pagehost.h"
 #include "db/widths.h"
@@ -25,8 +26,6 @@
 namespace {
 
 const QString kCaption = QStringLiteral("提示");
-const QString kUserList = QStringLiteral("select * from userinfo  order by rowid");
-const QString kUserById = QStringLiteral("select * from userinfo where userId=? ");
 const QString kTaken = QStringLiteral("该用户名已经存在,请重新输入用户名");
 const QString kNoId = QStringLiteral("用户名不能为空！");
 const QString kRequired = QStringLiteral(" (*必填字段)");
@@ -35,21 +34,22 @@ struct RightItem {
     const char* field;
     const char* caption;  // of the check-group item
     const char* title;    // of the grid column
+    bool UserRights::*right;
 };
 
 // Item i of Group_UserRight stands for column i of this table.
 const RightItem kRights[EmployeePage::kRightItems] = {
-    {"rkright", "采购进货/退货", "采购进货/退货"},
-    {"ckright", "销售出货/退货", "销售出货/退货"},
-    {"kcright", "库存查看", "库存查看"},
-    {"splrright", "商品利润", "商品利润"},
-    {"SZright", "其他收支", "其他收支"},
-    {"yhright", "员工管理", "员工管理"},
-    {"khglright", "客户/供货商/往来管理", "客户/供货商/往来单位管理"},
-    {"statright", "销售统计", "销售统计"},
-    {"Sjbfright", "数据备份", "数据备份"},
-    {"Sjhyright", "数据还原", "数据还原"},
-    {"Zxsjright", "在线升级", "在线升级"},
+    {"rkright", "采购进货/退货", "采购进货/退货", &UserRights::rkright},
+    {"ckright", "销售出货/退货", "销售出货/退货", &UserRights::ckright},
+    {"kcright", "库存查看", "库存查看", &UserRights::kcright},
+    {"splrright", "商品利润", "商品利润", &UserRights::splrright},
+    {"SZright", "其他收支", "其他收支", &UserRights::SZright},
+    {"yhright", "员工管理", "员工管理", &UserRights::yhright},
+    {"khglright", "客户/供货商/往来管理", "客户/供货商/往来单位管理", &UserRights::khglright},
+    {"statright", "销售统计", "销售统计", &UserRights::statright},
+    {"Sjbfright", "数据备份", "数据备份", &UserRights::Sjbfright},
+    {"Sjhyright", "数据还原", "数据还原", &UserRights::Sjhyright},
+    {"Zxsjright", "在线升级", "在线升级", &UserRights::Zxsjright},
 };
 // A new user starts with 销售出货/退货 alone.
 constexpr int kDefaultRightItem = 1;
@@ -218,10 +218,10 @@ bool EmployeePage::addMode() const
     return but_sure->text().contains(QStringLiteral("增加"));
 }
 
-void EmployeePage::openList(const QString& sql, const QVariantList& params)
+void EmployeePage::openList(const query::SqlPart& statement)
 {
     lists().ADOQ.close();
-    lists().ADOQ.setSql(sql, params);
+    lists().ADOQ.setSql(statement.sql, statement.params);
     try {
         lists().ADOQ.open();
     } catch (...) {
@@ -233,7 +233,7 @@ void EmployeePage::openList(const QString& sql, const QVariantList& params)
 
 void EmployeePage::openUserList()
 {
-    openList(kUserList);
+    openList(users::userListSql());
 }
 
 void EmployeePage::focusButtonAdd()
@@ -343,13 +343,9 @@ void EmployeePage::Button_deleClick()
     if (!forms::askYesNo(question, kCaption))
         return;
 
-    jet::Connection& conn = *ds.connection();
     bool deleted = false;
     try {
-        jet::Transaction t(conn);
-        for (const QString& id : ids)
-            conn.execute(QStringLiteral("delete from userinfo where userId=?"), {id});
-        t.commit();
+        users::deleteUsers(*ds.connection(), ids);
         deleted = true;
     } catch (const std::exception&) {
     }
@@ -365,38 +361,17 @@ void EmployeePage::Button_deleClick()
 
 void EmployeePage::writeUser(const QString& id, const QString& name, const QString& password)
 {
-    QStringList columns{QStringLiteral("userId")};
-    QVariantList values{id};
-    if (addMode() || !password.isEmpty()) {
-        columns << QStringLiteral("userPass");
-        values << os::hashPassword(password, passwordIterations);
-    }
-    columns << QStringLiteral("userName");
-    values << name;
-    auto bit = [](const QCheckBox* b) { return b->isChecked() ? -1 : 0; };
-    for (int i = 0; i < kRightItems; ++i) {
-        columns << latin(kRights[i].field);
-        values << bit(Group_UserRightItems[size_t(i)]);
-    }
-    columns << QStringLiteral("Noeditright") << QStringLiteral("Nockqtyhright") << QStringLiteral("NoHKright")
-            << QStringLiteral("ggyhright");
-    values << bit(ChectEdit) << bit(Checkckqtyh) << bit(CheckHK) << bit(Checkggyh);
-
-    jet::Connection& conn = context().conn;
-    if (addMode()) {
-        QStringList marks;
-        for (qsizetype i = 0; i < columns.size(); ++i)
-            marks << QStringLiteral("?");
-        conn.execute(QStringLiteral("insert into userinfo (%1) values (%2)").arg(columns.join(','), marks.join(',')),
-                     values);
-        return;
-    }
-    values << seluserid;
-    const int changed =
-        conn.execute(QStringLiteral("update userinfo set %1=? where userId=?").arg(columns.join(QStringLiteral("=?,"))),
-                     values);
-    if (changed != 1)
-        throw jet::Error(QStringLiteral("the user being modified no longer exists"));
+    users::UserRecord user{id, name, password, {}};
+    for (int i = 0; i < kRightItems; ++i)
+        user.rights.*kRights[i].right = Group_UserRightItems[size_t(i)]->isChecked();
+    user.rights.Noeditright = ChectEdit->isChecked();
+    user.rights.Nockqtyhright = Checkckqtyh->isChecked();
+    user.rights.NoHKright = CheckHK->isChecked();
+    user.rights.ggyhright = Checkggyh->isChecked();
+    if (addMode())
+        users::addUser(context().conn, user, passwordIterations);
+    else
+        users::modifyUser(context().conn, seluserid, user, passwordIterations);
 }
 
 void EmployeePage::but_sureClick()
@@ -416,7 +391,7 @@ void EmployeePage::but_sureClick()
                 refuse(kNoId, Edit_userId);
                 return;
             }
-            openList(kUserById, {id});
+            openList(users::userByIdSql(id));
             if (!lists().ADOQ.isEmpty()) {
                 refuse(kTaken, Edit_userId);
                 openUserList();

@@ -1,5 +1,6 @@
 // The employee tab (员工管理): the list of users, and the panel that adds and
-// modifies them with their rights and restrictions. The only writer of userinfo.
+// modifies them with their rights and restrictions; its statements and writes
+// are the user store's.
 #pragma once
 
 #include <QWidget>
@@ -9,6 +10,7 @@
 
 #include "platform/os/password.h"
 #include "panels/shoppage.h"
+#include "query/sqlpart.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -70,7 +72,7 @@ protected:
 
 private:
     bool addMode() const;
-    void openList(const QString& sql, const QVariantList& params = {});
+    void openList(const query::SqlPart& statement);
     void openUserList();
     void fillPanelFromRow(int row);
     void focusButtonAdd();

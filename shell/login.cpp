@@ -13,11 +13,11 @@
 #include "db/dataconn.h"
 #include "db/schema.h"
 #include "platform/forms/dialogs.h"
-#include "platform/jet/jet.h"
 #include "platform/os/password.h"
 #include "shell/changepassword.h"
 #include "shop/settings.h"
 #include "shell/shopmanage.h"
+#include "shell/userstore.h"
 
 const QString ProgramCaption = QStringLiteral("Brimvale(绿色版)");
 const QString ApplicationTitle = QStringLiteral("Corrandel");
@@ -78,7 +78,6 @@ Tfrmjxclogin::Tfrmjxclogin(QWidget* parent) : QWidget(parent)
 
 Tfrmjxclogin::~Tfrmjxclogin()
 {
-    delete adoQ;
     if (frmjxclogin == this)
         frmjxclogin = nullptr;
 }
@@ -102,13 +101,10 @@ void Tfrmjxclogin::FormCreate()
         else
             UpgradeDatabaseSchema();
 
-        adoQ = new jet::Dataset(&Frmdataconn->adoConn);
         Com_user->clear();
-        adoQ->setSql(QStringLiteral("select userid from userinfo order by rowid"));
-        adoQ->open();
+        const QStringList ids = users::userIds(Frmdataconn->adoConn);
         Com_user->addItem(SuperUserName);
-        for (adoQ->first(); !adoQ->eof(); adoQ->next())
-            Com_user->addItem(adoQ->fieldByName(QStringLiteral("userid")).asString());
+        Com_user->addItems(ids);
         Com_user->setCurrentIndex(0);
         dbReady_ = true;
     } catch (const std::exception& e) {
@@ -132,23 +128,7 @@ bool Tfrmjxclogin::CheckSignIn(const QString& userText, const QString& password)
     const QString user = userText.trimmed();
     const QString pass = password.trimmed();
 
-    bool rowMatches = false;
-    jet::Dataset q(&Frmdataconn->adoConn);
-    q.setSql(QStringLiteral("select userId, userPass from userinfo where  userid=?"), {user});
-    q.open();
-    for (q.first(); !q.eof() && !rowMatches; q.next()) {
-        const QString stored = q.fieldByName(QStringLiteral("userPass")).asString();
-        if (os::isPasswordHash(stored)) {
-            rowMatches = os::verifyPassword(pass, stored);
-        } else if (stored == pass) {
-            // An older file's clear password: accepted once, then kept as a hash.
-            rowMatches = true;
-            Frmdataconn->adoConn.execute(QStringLiteral("update userinfo set userPass=? where userId=?"),
-                                         {os::hashPassword(pass),
-                                          q.fieldByName(QStringLiteral("userId")).asString()});
-        }
-    }
-    if (rowMatches)
+    if (users::passwordMatches(Frmdataconn->adoConn, user, pass))
         return true;
     if (user == SuperUserName && SuperUserPasswordMatches(pass))
         return true;
@@ -197,8 +177,6 @@ void Tfrmjxclogin::FormClose()
     if (closed_)
         return;
     closed_ = true;
-    delete adoQ;
-    adoQ = nullptr;
     try {
         CloseDatabase();
     } catch (const std::exception& e) {

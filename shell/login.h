@@ -10,10 +10,6 @@ class QLineEdit;
 class QPushButton;
 class QLabel;
 
-namespace jet {
-class Dataset;
-}
-
 class Tfrmjxclogin : public QWidget {
     Q_OBJECT
 public:
@@ -47,7 +43,6 @@ protected:
 
 private:
     QLabel* hint_ = nullptr;
-    jet::Dataset* adoQ = nullptr;
     bool dbReady_ = false;
     bool closed_ = false;
 };

@@ -28,6 +28,7 @@
 #include "shell/login.h"
 #include "shell/navigation.h"
 #include "shell/settingswindows.h"
+#include "shell/userstore.h"
 #include "shop/clock.h"
 #include "shop/settings.h"
 #include "trade/purchasepage.h"
@@ -85,9 +86,7 @@ const Sheet kSheets[] = {
 TFrm_shopmanage::TFrm_shopmanage(const QString& signInText, QWidget* parent)
     : QMainWindow(parent),
       context_(std::make_unique<ShopContext>(Frmdataconn->adoConn)),
-      lists_(std::make_unique<SharedLists>(&Frmdataconn->adoConn)),
-      ADOQRK(std::make_unique<jet::Dataset>(&Frmdataconn->adoConn)),
-      userQuery_(std::make_unique<jet::Dataset>(&Frmdataconn->adoConn))
+      lists_(std::make_unique<SharedLists>(&Frmdataconn->adoConn))
 {
     setObjectName(QStringLiteral("Frm_shopmanage"));
     resize(1024, 700);
@@ -212,16 +211,15 @@ void TFrm_shopmanage::FormCreate(const QString& signInText)
         WriteSysString(QString::fromLatin1(sys::filename), windowTitle(), QString());
 
         s.curuserid = signInText.trimmed();
-        ADOQRK->setSql(QStringLiteral("select * from userinfo where userid=? "), {s.curuserid});
-        ADOQRK->open();
+        const std::optional<users::SignedInUser> user = users::findUser(context_->conn, s.curuserid);
         Timer1->start();
 
-        const bool hasRow = !ADOQRK->isEmpty();
-        s.curusername = hasRow ? ADOQRK->fieldByName(QStringLiteral("username")).asString() : QString();
+        const bool hasRow = user.has_value();
+        s.curusername = hasRow ? user->name : QString();
         if (s.curuserid == SuperUserName)
             s.curusername = SuperUserName;
         if (hasRow)
-            s.rights = UserRights::fromRow(*ADOQRK);
+            s.rights = user->rights;
         else if (s.curuserid == SuperUserName)
             s.rights = UserRights::superUser();
         else
@@ -290,10 +288,8 @@ void TFrm_shopmanage::Timer1Timer()
     }
     QString userid;
     try {
-        userQuery_->setSql(QStringLiteral("select userid from userinfo where userid=? "), {s.curuserid});
-        userQuery_->open();
-        if (!userQuery_->isEmpty())
-            userid = userQuery_->fieldByName(QStringLiteral("userid")).asString();
+        if (const std::optional<users::SignedInUser> user = users::findUser(context_->conn, s.curuserid))
+            userid = user->userId;
     } catch (const std::exception&) {
     }
     nowtext = clock().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));

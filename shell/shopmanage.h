@@ -168,8 +168,6 @@ private:
     std::unique_ptr<SharedLists> lists_;
     CommandTable commands_;
     // The frame's own look-ups: the signed-in user's row, and the status bar's.
-    std::unique_ptr<jet::Dataset> ADOQRK;
-    std::unique_ptr<jet::Dataset> userQuery_;
     int newsindex = 0;
     int tickcount = 0;
     QString newspage;
