@@ -10,9 +10,10 @@ const QString kKeyJoin = QStringLiteral(
     " left join spcb on %1.商品大类 = spcb.商品大类 and %1.商品名称 = spcb.商品名称 and %1.商品规格 = spcb.商品规格"
     " and %1.商品编码 = spcb.商品编码");
 
+// " and <column> like '%text%'" for the trimmed text, wildcards kept as typed.
 SqlPart contains(const QString& column, const QString& text)
 {
-    return SqlPart(column + QStringLiteral(" like '%'||?||'%'"), {text.trimmed()});
+    return query::contains(column, text.trimmed(), Wildcards::Kept);
 }
 
 // contains() for a product column that is always compared: an empty text
@@ -21,7 +22,7 @@ SqlPart contains(const QString& column, const QString& text)
 SqlPart containsOrNotNull(const QString& column, const QString& text)
 {
     if (text.trimmed().isEmpty())
-        return SqlPart(column + QStringLiteral(" is not null"));
+        return SqlPart(QStringLiteral(" and ") + column + QStringLiteral(" is not null"));
     return contains(column, text);
 }
 
@@ -67,11 +68,11 @@ SqlPart storedCosts()
 
 SqlPart ProfitProductFilter(const ProfitFilters& f, const QString& prefix)
 {
-    SqlPart out = containsOrNotNull(QStringLiteral(" and ") + prefix + QStringLiteral("商品大类"), f.productClass);
-    out += containsOrNotNull(QStringLiteral("  and ") + prefix + QStringLiteral("商品名称"), f.productName);
+    SqlPart out = containsOrNotNull(prefix + QStringLiteral("商品大类"), f.productClass);
+    out += containsOrNotNull(prefix + QStringLiteral("商品名称"), f.productName);
     if (!f.productSpec.isEmpty())
-        out += contains(QStringLiteral(" and ") + prefix + QStringLiteral("商品规格"), f.productSpec);
-    out += containsOrNotNull(QStringLiteral(" and ") + prefix + QStringLiteral("商品编码"), f.productCode);
+        out += contains(prefix + QStringLiteral("商品规格"), f.productSpec);
+    out += containsOrNotNull(prefix + QStringLiteral("商品编码"), f.productCode);
     return out;
 }
 
@@ -81,9 +82,9 @@ SqlPart ProfitPersonFilter(const ProfitFilters& f)
     if (f.allPeople)
         return out;
     if (!f.customer.isEmpty())
-        out += contains(QStringLiteral(" and 客户"), f.customer);
+        out += contains(QStringLiteral("客户"), f.customer);
     if (!f.seller.isEmpty())
-        out += contains(QStringLiteral(" and 出库人  "), f.seller);
+        out += contains(QStringLiteral("出库人"), f.seller);
     return out;
 }
 

@@ -72,9 +72,10 @@ bool anyTicked(const StockListFilters& f)
     return f.stockLevels[0] || f.stockLevels[1] || f.stockLevels[2];
 }
 
-SqlPart contains(const QString& prefix, const QString& text)
+// " and <column> like '%text%'" for the trimmed text, wildcards kept as typed.
+SqlPart contains(const QString& column, const QString& text)
 {
-    return SqlPart(prefix + QStringLiteral(" like '%'||?||'%'"), {text.trimmed()});
+    return query::contains(column, text.trimmed(), Wildcards::Kept);
 }
 
 }  // namespace
@@ -103,11 +104,11 @@ SqlPart StockProductFilter(const StockListFilters& f)
     if (f.allProducts)
         return {};
     // Class, name and code are always compared, so a NULL key never matches.
-    SqlPart out = contains(QStringLiteral(" and spxx.商品大类"), f.productClass);
-    out += contains(QStringLiteral("  and spxx.商品名称"), f.productName);
+    SqlPart out = contains(QStringLiteral("spxx.商品大类"), f.productClass);
+    out += contains(QStringLiteral("spxx.商品名称"), f.productName);
     if (!f.productSpec.isEmpty())
-        out += contains(QStringLiteral(" and spxx.商品规格"), f.productSpec);
-    out += contains(QStringLiteral(" and spxx.商品编码"), f.productCode);
+        out += contains(QStringLiteral("spxx.商品规格"), f.productSpec);
+    out += contains(QStringLiteral("spxx.商品编码"), f.productCode);
     return out;
 }
 
@@ -143,9 +144,9 @@ SqlPart StockPersonFilter(const StockListFilters& f)
         return {};
     SqlPart out;
     if (!f.customer.isEmpty())
-        out += SqlPart(QStringLiteral(" and 客户 like '%'||?||'%' "), {f.customer.trimmed()});
+        out += contains(QStringLiteral("客户"), f.customer);
     if (!f.seller.isEmpty())
-        out += SqlPart(QStringLiteral(" and 出库人   like '%'||?||'%'"), {f.seller.trimmed()});
+        out += contains(QStringLiteral("出库人"), f.seller);
     return out;
 }
 

@@ -138,18 +138,11 @@ public:
     CustomerProfitPage(PageHost& host, QWidget* sheet);
 
     void MenuKHLRClick() { enter(); }
-    void BTFindKHLRClick() { openPanel(); }
     void btnCXKHLRClick() { runQuery(); }
-    void BtnkhlrcancelClick() { cancelPanel(); }
     void BTQBKHLRClick() { allTime(); }
     void BTBykhlrClick() { thisMonth(); }
     void BTPrintKHLRClick() { printReport(); }
-    void EXCkhlrClick() { exportList(); }
-    void RB_SeltimeTypeKHLRClick() { selectorClick(); }
-    void Com_productClassKHLRClick() { classClick(); }
-    void Com_productKHLRClick() { productClick(); }
     void Com_modelKHLRClick() { modelClick(); }
-    void TabSheetKHLRShow() { tabShow(); }
 
     bool& khlrallmode = allMode;
 };
@@ -161,18 +154,10 @@ public:
     EmployeePerformancePage(PageHost& host, QWidget* sheet);
 
     void MenuYGLRClick() { enter(); }
-    void BTFindYGLRClick() { openPanel(); }
     void btnCXYGLRClick() { runQuery(); }
-    void BtnYGlrcancelClick() { cancelPanel(); }
     void BTQBYGLRClick() { allTime(); }
-    void BTByYGlrClick() { thisMonth(); }
     void BTPrintYGLRClick() { printReport(); }
     void EXCYGlrClick() { exportList(); }
-    void RB_SeltimeTypeYGLRClick() { selectorClick(); }
-    void Com_productClassYGLRClick() { classClick(); }
-    void Com_productYGLRClick() { productClick(); }
-    void Com_modelYGLRClick() { modelClick(); }
-    void TabSheetYGLRShow() { tabShow(); }
 
     bool& yglrallmode = allMode;
 };
