@@ -21,6 +21,7 @@
 #include <QApplication>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -32,8 +33,10 @@ using bench::msSince;
 
 namespace {
 
-// The first row where a loaded list and a statement's rows differ in a value
-// or its type (or in the row count); -1 when they are the same.
+// The first row where a loaded list and a statement's rows differ (-1 when
+// they agree): keys, texts, types and row count exactly; reals within 1e-9 of
+// their size (of 1 below 1) and equal at two decimals, as the grid shows money
+// (the list adds its sums with compensation, SQLite in its own way).
 long long firstDifference(const jet::Dataset& list, jet::Connection& conn, const query::SqlPart& q)
 {
     jet::Dataset want(&conn);
@@ -45,7 +48,12 @@ long long firstDifference(const jet::Dataset& list, jet::Connection& conn, const
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < want.fieldCount(); ++c) {
             const jet::Dataset::RawCell a = list.rawCell(r, c), b = want.rawCell(r, c);
-            if (a.type != b.type || a.i != b.i || std::memcmp(&a.d, &b.d, sizeof a.d) != 0 || a.bytes != b.bytes)
+            if (a.type != b.type || a.i != b.i || a.bytes != b.bytes)
+                return r;
+            if (a.type != jet::Dataset::RawCell::Float)
+                continue;
+            if (std::fabs(a.d - b.d) > 1e-9 * std::max({1.0, std::fabs(a.d), std::fabs(b.d)})
+                || jet::jetFormat(a.d, QStringLiteral("#0.##")) != jet::jetFormat(b.d, QStringLiteral("#0.##")))
                 return r;
         }
     return list.rawCount() == want.rawCount() ? -1 : rows;
@@ -123,7 +131,7 @@ int main(int argc, char** argv)
         std::printf("  detail statement over them:     %8.1f ms (%lld rows)\n", median(detail), detailRows);
         std::printf("  shortcut (both tables, grids):  %8.1f ms  ratio %.2f (target <= 3)\n", s, s / b);
         auto said = [](long long diff) {
-            return diff < 0 ? QStringLiteral("the same") : QStringLiteral("DIFFERENT from row %1").arg(diff);
+            return diff < 0 ? QStringLiteral("the same (sums within 1e-9)") : QStringLiteral("DIFFERENT from row %1").arg(diff);
         };
         std::printf("  tab's lists against the statements: master %s, detail %s\n", qPrintable(said(masterDiff)),
                     qPrintable(said(detailDiff)));

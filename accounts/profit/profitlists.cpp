@@ -1,9 +1,10 @@
 // The customer profit tab's two lists from one pass over the sales. The master
 // rows are the detail rows summed per key, so they are added here from the
-// detail as SQLite's grouped statement adds them: the same values, in the same
-// order (entry order within a group, groups in key order), with the same sum
-// rules (integers as integers, reals one after the other). Only the join to the
-// party book (or the users) and the final order run as SQL, over the sums.
+// detail: grouped as the key column compares, each sum of the type the
+// statement's sum() gives (an integer while every value is one), its reals
+// added with compensation, so the figure does not hang on the order the rows
+// come in. Only the join to the party book (or the users) and the final order
+// run as SQL, over the sums.
 #include "accounts/profit/profitlists.h"
 
 #include <algorithm>
@@ -80,29 +81,31 @@ struct KeyLess {
     }
 };
 
-// sum() as SQLite adds: a count, an integer total while every value is an
-// integer, and a real total in the order the values come.
-struct SqlSum {
-    double real = 0;
+// A key's sum() as the statement gives it: NULL without values, an integer
+// while every value is one, else a real. The values are added as FloatSum adds
+// (compensated, the same total in any order), so a master row is what its
+// detail rows' footer shows.
+struct KeySum {
+    jet::FloatSum real;
     qint64 integer = 0;
     qint64 count = 0;
-    bool overflow = false;
-    bool approx = false;
+    bool anyReal = false;
+    bool overflow = false;  // of an integer total: the statement's own error
 
-    // False for a value this sum does not add as SQLite would (a text or blob).
+    // False for a value the statement would convert first (a text or blob).
     bool add(const Cell& c)
     {
         switch (c.type) {
         case Cell::Null: return true;
         case Cell::Integer:
             ++count;
-            real += double(c.i);
-            if (!approx && !overflow && __builtin_add_overflow(integer, c.i, &integer)) approx = overflow = true;
+            real.add(double(c.i));
+            if (__builtin_add_overflow(integer, c.i, &integer)) overflow = true;
             return true;
         case Cell::Float:
             ++count;
-            real += c.d;
-            approx = true;
+            anyReal = true;
+            real.add(c.d);
             return true;
         default: return false;
         }
@@ -110,24 +113,25 @@ struct SqlSum {
     QVariant value() const
     {
         if (count == 0) return {};
-        if (approx) return real;
+        if (anyReal) return real.value();
         return integer;
     }
     // ROUND(sum, 3) as the shop's round() gives it.
     QVariant rounded() const
     {
         if (count == 0) return {};
-        return jet::jetRound(approx ? real : double(integer), 3);
+        return jet::jetRound(anyReal ? real.value() : double(integer), 3);
     }
+    bool exact() const { return anyReal || !overflow; }
 };
 
 struct Group {
     Cell key;  // the first row's key, as the grouped statement shows it
-    SqlSum qty, amount, cost, profit;
+    KeySum qty, amount, cost, profit;
 };
 
-// The grouped rows, in key order; nothing where a sum would not come out as
-// the statement's (or a key would not travel back unchanged).
+// The grouped rows, in key order; nothing where the statement would convert a
+// summed cell first, or a key would not travel back unchanged.
 std::optional<std::vector<QVariantList>> groupRows(const jet::Dataset& d)
 {
     const int key = 0;
@@ -150,7 +154,6 @@ std::optional<std::vector<QVariantList>> groupRows(const jet::Dataset& d)
             if (k.type == Cell::Integer || k.type == Cell::Float)
                 return std::nullopt;
             if (k.type == Cell::Text) {
-                if (k.bytes.find('\0') != std::string_view::npos) return std::nullopt;
                 const QByteArray utf8(k.bytes.data(), qsizetype(k.bytes.size()));
                 if (QString::fromUtf8(utf8).toUtf8() != utf8) return std::nullopt;
             }
@@ -168,7 +171,7 @@ std::optional<std::vector<QVariantList>> groupRows(const jet::Dataset& d)
     rows.reserve(groups.size());
     for (const auto& [k, g] : byKey) {
         const Group& G = groups[size_t(g)];
-        if (G.qty.overflow || G.amount.overflow || G.cost.overflow || G.profit.overflow)
+        if (!G.qty.exact() || !G.amount.exact() || !G.cost.exact() || !G.profit.exact())
             return std::nullopt;
         QVariant keyValue;
         if (k.type == Cell::Text)

@@ -5,9 +5,12 @@
 #include <QStringList>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
+#include <vector>
 
 #include "accounts/profit/profitlists.h"
 #include "query/profitsql.h"
@@ -29,6 +32,189 @@ struct Sale {
     const char* seller;
     const char* date;
 };
+
+// sum() as SQLite 3.43 and later add: an integer while every value is one, else
+// the values as reals with Kahan-Babuska-Neumaier compensation.
+struct CompensatedSum {
+    double sum, comp;
+    qint64 integer;
+    qint64 count;
+    bool real, overflow;
+};
+
+void compensatedStep(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    auto* a = static_cast<CompensatedSum*>(sqlite3_aggregate_context(ctx, sizeof(CompensatedSum)));
+    const int type = sqlite3_value_numeric_type(v[0]);
+    if (!a || type == SQLITE_NULL)
+        return;
+    ++a->count;
+    if (type == SQLITE_INTEGER && __builtin_add_overflow(a->integer, sqlite3_value_int64(v[0]), &a->integer))
+        a->overflow = true;
+    if (type != SQLITE_INTEGER)
+        a->real = true;
+    const double x = sqlite3_value_double(v[0]);
+    const double t = a->sum + x;
+    a->comp += std::fabs(a->sum) >= std::fabs(x) ? (a->sum - t) + x : (x - t) + a->sum;
+    a->sum = t;
+}
+
+void compensatedFinal(sqlite3_context* ctx)
+{
+    auto* a = static_cast<CompensatedSum*>(sqlite3_aggregate_context(ctx, 0));
+    if (!a || a->count == 0)
+        sqlite3_result_null(ctx);
+    else if (a->real)
+        sqlite3_result_double(ctx, a->sum + a->comp);
+    else if (a->overflow)
+        sqlite3_result_error(ctx, "integer overflow", -1);
+    else
+        sqlite3_result_int64(ctx, a->integer);
+}
+
+// sum() over the rows in the other order (as another plan reads them), added
+// one after the other.
+struct ReversedSum {
+    std::vector<sqlite3_value*>* values;
+};
+
+void reversedStep(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    auto* a = static_cast<ReversedSum*>(sqlite3_aggregate_context(ctx, sizeof(ReversedSum)));
+    if (!a)
+        return;
+    if (!a->values)
+        a->values = new std::vector<sqlite3_value*>;
+    a->values->push_back(sqlite3_value_dup(v[0]));
+}
+
+void reversedFinal(sqlite3_context* ctx)
+{
+    auto* a = static_cast<ReversedSum*>(sqlite3_aggregate_context(ctx, 0));
+    qint64 count = 0, integer = 0;
+    double real = 0;
+    bool approx = false, overflow = false;
+    if (a && a->values) {
+        for (auto it = a->values->rbegin(); it != a->values->rend(); ++it) {
+            const int type = sqlite3_value_numeric_type(*it);
+            if (type == SQLITE_NULL)
+                continue;
+            ++count;
+            real += sqlite3_value_double(*it);
+            if (type != SQLITE_INTEGER)
+                approx = true;
+            else if (__builtin_add_overflow(integer, sqlite3_value_int64(*it), &integer))
+                overflow = true;
+        }
+        for (sqlite3_value* x : *a->values)
+            sqlite3_value_free(x);
+        delete a->values;
+    }
+    if (count == 0)
+        sqlite3_result_null(ctx);
+    else if (approx)
+        sqlite3_result_double(ctx, real);
+    else if (overflow)
+        sqlite3_result_error(ctx, "integer overflow", -1);
+    else
+        sqlite3_result_int64(ctx, integer);
+}
+
+// How the statements add their sums while it lives: SQLite's own sum() here,
+// or a test sum in its place on the shop's connection.
+class Summing {
+public:
+    enum Kind { BuiltIn, Compensated, Reversed };
+    Summing(Kind k, jet::Connection& conn) : kind_(k), conn_(conn), db_(conn.handle())
+    {
+        if (k == Compensated)
+            set(compensatedStep, compensatedFinal);
+        else if (k == Reversed)
+            set(reversedStep, reversedFinal);
+    }
+    // A removed function would hide the built-in one: a new connection has it back.
+    ~Summing()
+    {
+        if (kind_ != BuiltIn) {
+            conn_.close();
+            conn_.open();
+        }
+    }
+    Summing(const Summing&) = delete;
+    Summing& operator=(const Summing&) = delete;
+
+private:
+    void set(void (*step)(sqlite3_context*, int, sqlite3_value**), void (*final)(sqlite3_context*))
+    {
+        const int rc = sqlite3_create_function_v2(db_, "sum", 1, SQLITE_UTF8, nullptr, nullptr,
+                                                  step, final, nullptr);
+        ASSERT_EQ(rc, SQLITE_OK);
+    }
+    Kind kind_;
+    jet::Connection& conn_;
+    sqlite3* db_;
+};
+
+// The decimals the master grid shows of each summed column: the two rounded
+// sums to 3, cost and profit to 2.
+const std::map<int, int> kMasterDecimals = {{1, 3}, {2, 3}, {3, 2}, {4, 2}};
+
+// Lists against statements: the same rows in the same order, every key and
+// type the same; a real in a column of `decimals` equal at those decimals and
+// within 1e-9 of its size (of 1 below 1), every other value exactly.
+void expectSameRows(const jet::Dataset& got, const jet::Dataset& want, const std::map<int, int>& decimals = {})
+{
+    ASSERT_EQ(got.fieldNames(), want.fieldNames());
+    ASSERT_EQ(got.recordCount(), want.recordCount());
+    for (int r = 0; r < want.recordCount(); ++r)
+        for (int c = 0; c < want.fieldCount(); ++c) {
+            const QVariant a = got.value(r, c), b = want.value(r, c);
+            SCOPED_TRACE(testing::Message() << "row " << r << " column " << c << ": " << a.toString().toStdString()
+                                            << " against " << b.toString().toStdString());
+            ASSERT_EQ(a.typeId(), b.typeId());
+            const auto d = decimals.find(c);
+            if (d == decimals.end() || b.typeId() != QMetaType::Double) {
+                if (b.typeId() == QMetaType::Double)  // to the last bit
+                    EXPECT_EQ(QString::number(a.toDouble(), 'g', 17), QString::number(b.toDouble(), 'g', 17));
+                else
+                    EXPECT_EQ(a, b);
+                continue;
+            }
+            const double x = a.toDouble(), y = b.toDouble();
+            EXPECT_LE(std::fabs(x - y), 1e-9 * std::max({1.0, std::fabs(x), std::fabs(y)}));
+            const QString format = QStringLiteral("#0.") + QString(d->second, QLatin1Char('#'));
+            EXPECT_EQ(jet::jetFormat(x, format), jet::jetFormat(y, format));
+        }
+}
+
+// Each master row against the detail rows of its key: its sums are the
+// detail's footers (added as the footers add, ROUND(…, 3) for the first two).
+void expectMasterIsItsDetail(const jet::Dataset& m, const jet::Dataset& d)
+{
+    const char* const fields[] = {"出货数量", "出货合计", "销售成本", "利润"};
+    for (int r = 0; r < m.recordCount(); ++r) {
+        const QVariant key = m.value(r, 0);
+        SCOPED_TRACE(key.toString().toStdString());
+        jet::FloatSum sums[4];
+        int rows = 0;
+        for (int k = 0; k < d.recordCount(); ++k) {
+            const QVariant dk = d.value(k, 0);
+            const bool same = key.typeId() == QMetaType::QString && dk.typeId() == QMetaType::QString
+                                ? jet::sameKey(key.toString(), dk.toString())
+                                : key.typeId() == dk.typeId() && key == dk;
+            if (!same)
+                continue;
+            ++rows;
+            for (int f = 0; f < 4; ++f)
+                sums[f].add(d.number(k, d.fieldIndex(QString::fromUtf8(fields[f]))));
+        }
+        EXPECT_GT(rows, 0);
+        EXPECT_EQ(m.number(r, 1), jet::jetRound(sums[0].value(), 3));
+        EXPECT_EQ(m.number(r, 2), jet::jetRound(sums[1].value(), 3));
+        EXPECT_EQ(m.number(r, 3), sums[2].value());
+        EXPECT_EQ(m.number(r, 4), sums[3].value());
+    }
+}
 
 class ProfitSql : public ShopDbTest {
 protected:
@@ -292,9 +478,13 @@ TEST_F(ProfitSql, CostsMadeOnceForBothStatementsGiveTheSameRows)
             }
 }
 
-// Both lists from one pass over the sales against the two statements: every
-// value with its type, every row in its place, for both tabs, several periods
-// and filters, over sales that reach each rule of the grouping and the sums.
+// Both lists from one pass over the sales against the two statements, for both
+// tabs, several periods and filters, over sales that reach each rule of the
+// grouping and the sums: keys, types, row count and order exactly, the sums at
+// the grid's decimals and within 1e-9 (they are added with compensation, the
+// statements as the SQLite at hand adds). Checked against SQLite's own sum(),
+// a compensated sum() as newer SQLite has, the rows added in the other order,
+// and a date index that changes the statements' plan.
 TEST_F(ProfitSql, ListsFromOnePassEqualTheStatementsRowForRow)
 {
     buy("A", 10, 50, "2014-05-01");
@@ -325,6 +515,11 @@ TEST_F(ProfitSql, ListsFromOnePassEqualTheStatementsRowForRow)
         {"规", "A", 1, 5.1, "庚", "zs", "2014-06-10"},             // 庚 and 辛 tie on profit
         {"规", "A", 1, 5.1, "辛", "zs", "2014-06-10"},
         {"规", "B", 0.7, 1.1, "甲", "zs", "2014-06-09"},
+        {"规", "A", 0.1, 0.3, "Ａ公司", "zs", "2014-06-09"},       // full-width: not ａ公司
+        {"规", "B", 0.2, 0.7, "ａ公司", "zs", "2014-06-03"},
+        {"规", "A", 0.3, 2.2, "Émile", "zs", "2014-06-04"},        // accented: not émile
+        {"规", "B", 0.6, 4.4, "émile", "zs", "2014-06-09"},
+        {"规", "A", 0.7, 0.1, "émile", "zs", "2014-06-02"},
     };
     for (const auto& x : sales)
         db().execute(QStringLiteral("insert into ypck (商品大类,商品名称,商品规格,商品编码,出库单价,出库数量,合计,已付金额,"
@@ -342,22 +537,7 @@ TEST_F(ProfitSql, ListsFromOnePassEqualTheStatementsRowForRow)
     shortcut.allPeople = true;
     ProfitFilters code;
     code.productCode = QStringLiteral("a");
-    // Each row as "type:value", reals to the last bit.
-    auto rows = [](const jet::Dataset& ds) {
-        std::vector<std::string> out;
-        for (int r = 0; r < ds.recordCount(); ++r) {
-            QString row;
-            for (int c = 0; c < ds.fieldCount(); ++c) {
-                const QVariant v = ds.value(r, c);
-                row += QString::fromLatin1(v.typeName()) + QLatin1Char(':')
-                     + (v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'g', 17) : v.toString())
-                     + QLatin1Char('|');
-            }
-            out.push_back(row.toStdString());
-        }
-        return out;
-    };
-    auto check = [&](const char* what) {
+    auto check = [&](const char* what, bool fromDetail = true) {
         for (ProfitBy by : {ProfitBy::Customer, ProfitBy::Seller})
             for (const PeriodFilterSet& p : {PeriodFilterSet(), june, day, range})
                 for (const ProfitFilters& f : {ProfitFilters(), jia, shortcut, code}) {
@@ -368,14 +548,14 @@ TEST_F(ProfitSql, ListsFromOnePassEqualTheStatementsRowForRow)
                     profit::OpenProfitLists(db(), by, p, f, m, d);
                     const auto wantMaster = master(by, f, p);
                     const auto wantDetail = detail(by, f, p);
-                    EXPECT_EQ(m.fieldNames(), wantMaster->fieldNames());
-                    EXPECT_EQ(d.fieldNames(), wantDetail->fieldNames());
-                    EXPECT_EQ(rows(m), rows(*wantMaster));
-                    EXPECT_EQ(rows(d), rows(*wantDetail));
+                    expectSameRows(m, *wantMaster, kMasterDecimals);
+                    expectSameRows(d, *wantDetail);
+                    if (fromDetail)
+                        expectMasterIsItsDetail(m, d);
                     // A title sort keeps rows of one value in the loaded order.
                     d.sort(d.fieldNames()[0]);
                     wantDetail->sort(wantDetail->fieldNames()[0]);
-                    EXPECT_EQ(rows(d), rows(*wantDetail));
+                    expectSameRows(d, *wantDetail);
                     // No temporary table is left behind.
                     jet::Dataset temp(&db());
                     temp.setSql(QStringLiteral("select name from sqlite_temp_master"));
@@ -383,7 +563,14 @@ TEST_F(ProfitSql, ListsFromOnePassEqualTheStatementsRowForRow)
                     EXPECT_EQ(temp.recordCount(), 0);
                 }
     };
-    check("sums added from the detail");
+    auto checkEverySumming = [&](const char* what, bool fromDetail = true) {
+        for (Summing::Kind k : {Summing::BuiltIn, Summing::Compensated, Summing::Reversed}) {
+            SCOPED_TRACE(testing::Message() << "summing " << int(k));
+            const Summing summing(k, db());
+            check(what, fromDetail);
+        }
+    };
+    checkEverySumming("sums added from the detail");
     {
         // The mixed-case customer is shown as its first entry spells it.
         jet::Dataset m(&db()), d(&db());
@@ -391,10 +578,12 @@ TEST_F(ProfitSql, ListsFromOnePassEqualTheStatementsRowForRow)
         EXPECT_GE(rowOf(m, "abc"), 0);
         EXPECT_LT(rowOf(m, "ABC"), 0);
     }
+    db().execute(QStringLiteral("create index ypck_date on ypck (出库日期)"));
+    checkEverySumming("over a date index");
     // A quantity stored as text is summed by the statement's own rules.
     db().execute(QStringLiteral("insert into ypck (商品大类,商品名称,商品规格,商品编码,出库数量,合计,客户,出库人,出库日期) "
                                 "values ('类','品','规','A','2x',3,'甲','zs','2014-06-09')"));
-    check("a text among the quantities");
+    checkEverySumming("a text among the quantities", false);
 }
 
 }  // namespace
