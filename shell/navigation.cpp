@@ -309,16 +309,6 @@ void TFrm_shopmanage::SetNavigationHint(const QString& hint)
     TabJMDH->setCaption(hint);
 }
 
-bool TFrm_shopmanage::SwitchTab(const QString& hint, bool right, QWidget* page)
-{
-    SetNavigationHint(hint);
-    if (!CheckRight(right))
-        return false;
-    if (page)
-        ActivatePage(page);
-    return true;
-}
-
 void TFrm_shopmanage::BTYGTCClick()
 {
     SetNavigationHint(NavHint::BTYGTC);

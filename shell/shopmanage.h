@@ -109,9 +109,6 @@ public:
     // The caption of the navigation page: the hint the last switch wrote.
     QString NavigationHint() const;
     void SetNavigationHint(const QString& hint);
-    // A function switch: writes its hint, refuses without the right, else makes
-    // `page` (when there is one) the active page. True when the right was there.
-    bool SwitchTab(const QString& hint, bool right, QWidget* page);
 
     // The purchase, sales, stock, profit, statistics, party and income/expense
     // switches belong to their pages, which add them as commands (run(Cmd::…)).

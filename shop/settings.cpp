@@ -104,11 +104,6 @@ bool SetStartWithSession(bool on)
     return os::setAutostart(kAutostartName, QCoreApplication::applicationFilePath(), on);
 }
 
-bool StartsWithSession()
-{
-    return os::autostartEnabled(kAutostartName);
-}
-
 QString MasterPassword()
 {
     return ReadSysString(QStringLiteral("MasterPassword"), QStringLiteral("2619"));

@@ -95,7 +95,6 @@ bool WriteSys(const SysKey<const char*>& k, const QString& value);
 
 // Start with the session: the autostart entry that runs the program file.
 bool SetStartWithSession(bool on);
-bool StartsWithSession();
 
 // The master sign-in password; a setting whose default is the shop's old value.
 QString MasterPassword();

@@ -324,15 +324,6 @@ bool TradePage::saveEntry(const QString& id, const Amounts& a)
     return true;
 }
 
-trade::Settlement TradePage::settleReturn(const QString& id)
-{
-    double returnTotal = 0;
-    if (!trade::toNumber(totalEdit_->text(), &returnTotal))
-        throw jet::Error(QStringLiteral("合计输入有误,应为数字！"));
-    return trade::ReturnSettlement::run(context().conn, *entrySide().settlement,
-                                        partyCombo_->text().trimmed(), dateEdit_->date(), id, returnTotal);
-}
-
 void TradePage::refreshAfterSave(const std::function<void()>& reload)
 {
     // The row is saved by now: a list that cannot be shown again is no failure of the save.

@@ -188,9 +188,6 @@ protected:
     void editEntry();      // BtnEditRKClick / BtnEditCKClick
     void deleteEntries();  // Button_delClick / cButton_delClick
     void rowClick();       // DBGridEh1CellClick / DBGridEh2CellClick
-    // The return's paid amount and debt from the panel's party, date and total;
-    // `id` is the row being edited, empty for a new one. Throws on a database failure.
-    trade::Settlement settleReturn(const QString& id);  // ghsthsettle / khthsettle
     // Amount handlers. `own` is the field whose change or focus ran the handler.
     void amountChanged(QLineEdit* own);       // price or quantity typed: total and paid follow
     void totalFromAmounts(QLineEdit* own);    // total := price x quantity

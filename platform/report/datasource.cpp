@@ -84,12 +84,6 @@ void JetSource::resumeEvents()
 
 MemoryTable::MemoryTable(QStringList fields) : fields_(std::move(fields)) {}
 
-void MemoryTable::setFields(const QStringList& fields)
-{
-    fields_ = fields;
-    clear();
-}
-
 void MemoryTable::clear()
 {
     rows_.clear();

@@ -60,7 +60,6 @@ private:
 class MemoryTable : public DataSource {
 public:
     explicit MemoryTable(QStringList fields = {});
-    void setFields(const QStringList& fields);
     void clear();  // drops the rows, keeps the fields
     void append(const QVariantList& row);
     void setFilter(std::function<bool(const QVariantList& row)> pred);  // nullptr: all rows
