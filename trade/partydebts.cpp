@@ -14,11 +14,7 @@ const QString kWholeField = QStringLiteral("累计欠款");
 
 QString partyKey(const QString& party)
 {
-    QString key = party;
-    for (QChar& c : key)
-        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-            c = QChar(c.unicode() + ('a' - 'A'));
-    return key;
+    return jet::keyFold(party);
 }
 
 QStringList partiesOf(const jet::Dataset& ds, const QString& field)

@@ -151,9 +151,9 @@ void filterProducts(jet::Dataset& ds, const QStringList& codes, const QStringLis
     QSet<QString> wanted;
     // The pair as one key; the unit separator does not occur in typed text.
     for (qsizetype i = 0; i < codes.size() && i < specs.size(); ++i)
-        wanted.insert(codes[i].toCaseFolded() + QChar(0x1f) + specs[i].toCaseFolded());
+        wanted.insert(jet::keyFold(codes[i]) + QChar(0x1f) + jet::keyFold(specs[i]));
     ds.setFilter([code, spec, wanted](const jet::Dataset& d, int raw) {
-        return wanted.contains(d.rawText(raw, code).toCaseFolded() + QChar(0x1f) + d.rawText(raw, spec).toCaseFolded());
+        return wanted.contains(jet::keyFold(d.rawText(raw, code)) + QChar(0x1f) + jet::keyFold(d.rawText(raw, spec)));
     });
 }
 

@@ -69,9 +69,8 @@ Saved modifyActivity(jet::Connection& conn, qint64 id, const ActivityFields& f)
         return Saved::Missing;
     // The pair is looked at whenever it changes, so a move to another category
     // cannot make a second identical pair.
-    const bool same = name.compare(own.fieldByName(QStringLiteral("活动名称")).asString(), Qt::CaseInsensitive) == 0
-                   && f.category.trimmed().compare(own.fieldByName(QStringLiteral("活动类型")).asString(),
-                                                   Qt::CaseInsensitive) == 0;
+    const bool same = jet::sameKey(name, own.fieldByName(QStringLiteral("活动名称")).asString()) &&
+                      jet::sameKey(f.category.trimmed(), own.fieldByName(QStringLiteral("活动类型")).asString());
     if (!same && pairTaken(conn, name, f.category, id))
         return Saved::Duplicate;
     conn.execute(QStringLiteral("update hdmc set 活动类型=?,活动名称=?,备注=? where id=?"), {f.category, name, f.memo, id});

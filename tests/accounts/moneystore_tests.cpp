@@ -337,6 +337,24 @@ TEST_F(ActivityStore, ModifyChecksThePairWheneverItChanges)
     EXPECT_EQ(activities::deleteActivities(db(), {wages, 9999}), 1);
 }
 
+TEST_F(ActivityStore, ModifyTakesTheRowsOwnPairAsTheTableComparesIt)
+{
+    // Full-width letters differ in case for the table, so these are two pairs.
+    qint64 upper = 0;
+    qint64 plain = 0;
+    ASSERT_EQ(activities::addActivity(db(), {QStringLiteral("日常支出"), QStringLiteral("Ａ活动"), {}}, &upper),
+              activities::Saved::Done);
+    ASSERT_EQ(activities::addActivity(db(), {QStringLiteral("日常支出"), QStringLiteral("ａ活动"), {}}),
+              activities::Saved::Done);
+    ASSERT_EQ(activities::addActivity(db(), {QStringLiteral("日常支出"), QStringLiteral("abc"), {}}, &plain),
+              activities::Saved::Done);
+    EXPECT_EQ(activities::modifyActivity(db(), upper, {QStringLiteral("日常支出"), QStringLiteral("ａ活动"), {}}),
+              activities::Saved::Duplicate);
+    EXPECT_EQ(activities::modifyActivity(db(), plain, {QStringLiteral("日常支出"), QStringLiteral("ABC"), {}}),
+              activities::Saved::Done);
+    EXPECT_EQ(count(QStringLiteral("select * from hdmc where 活动名称='ａ活动'")), 1);
+}
+
 // ------------------------------------------------------------------ profit summary
 
 TEST_F(MoneyStore, EmptyShopSummarisesToZeros)
