@@ -28,6 +28,7 @@ inline constexpr TextColumn kTextColumns[] = {
     {"KhGHS", "PeoAddr", 60},        {"KhGHS", "Peomobil", 60},       {"KhGHS", "Peofax", 60},
     {"KhGHS", "Peowww", 60},         {"KhGHS", "Peopostcode", 60},    {"KhGHS", "Peosex", 60},
     {"KhGHS", "Peojob", 60},         {"KhGHS", "Peoywy", 60},         {"KhGHS", "PeoMemo", 60},
+    {"KhGHS", "Peotype", 2},
 };
 
 // The column's width; table and column compare without case. 0 for a column

@@ -23,38 +23,29 @@ const QString kSalesReturn = QStringLiteral(
     "合计 , 客户,出库人 as 退货人,备注 from ypck  where 出库数量<0 ORDER BY id LIMIT 1");
 
 const ColumnSpec kStockIn[] = {
-    {"商品大类", "商品大类", Kind::Text, 30}, {"商品名称", "商品名称", Kind::Text, 30},
-    {"商品规格", "商品规格", Kind::Text, 30}, {"商品编码", "商品编码", Kind::Text, 30},
-    {"进货日期", "入库日期", Kind::Date, 0},  {"退货日期", "入库日期", Kind::Date, 0},
-    {"进货数量", "入库数量", Kind::Number, 0}, {"退货数量", "入库数量", Kind::Number, 0},
-    {"进货单价", "入库单价", Kind::Number, 0}, {"退货单价", "入库单价", Kind::Number, 0},
-    {"合计", "合计", Kind::Number, 0},         {"已付金额", "已付金额", Kind::Number, 0},
-    {"欠款金额", "欠款金额", Kind::Number, 0}, {"供货商", "供货商", Kind::Text, 20},
-    {"进货人", "入库人", Kind::Text, 20},      {"退货人", "入库人", Kind::Text, 20},
-    {"备注", "备注", Kind::Text, 50},
+    {"商品大类", "商品大类", Kind::Text}, {"商品名称", "商品名称", Kind::Text}, {"商品规格", "商品规格", Kind::Text},
+    {"商品编码", "商品编码", Kind::Text}, {"进货日期", "入库日期", Kind::Date}, {"退货日期", "入库日期", Kind::Date},
+    {"进货数量", "入库数量", Kind::Number}, {"退货数量", "入库数量", Kind::Number}, {"进货单价", "入库单价", Kind::Number},
+    {"退货单价", "入库单价", Kind::Number}, {"合计", "合计", Kind::Number}, {"已付金额", "已付金额", Kind::Number},
+    {"欠款金额", "欠款金额", Kind::Number}, {"供货商", "供货商", Kind::Text}, {"进货人", "入库人", Kind::Text},
+    {"退货人", "入库人", Kind::Text}, {"备注", "备注", Kind::Text},
 };
 
 const ColumnSpec kStockOut[] = {
-    {"商品大类", "商品大类", Kind::Text, 30}, {"商品名称", "商品名称", Kind::Text, 30},
-    {"商品规格", "商品规格", Kind::Text, 30}, {"商品编码", "商品编码", Kind::Text, 30},
-    {"出货日期", "出库日期", Kind::Date, 0},  {"退货日期", "出库日期", Kind::Date, 0},
-    {"出货数量", "出库数量", Kind::Number, 0}, {"退货数量", "出库数量", Kind::Number, 0},
-    {"出货单价", "出库单价", Kind::Number, 0}, {"退货单价", "出库单价", Kind::Number, 0},
-    {"合计", "合计", Kind::Number, 0},         {"已付金额", "已付金额", Kind::Number, 0},
-    {"欠款金额", "欠款金额", Kind::Number, 0}, {"客户", "客户", Kind::Text, 20},
-    {"出货人", "出库人", Kind::Text, 20},      {"退货人", "出库人", Kind::Text, 20},
-    {"备注", "备注", Kind::Text, 50},
+    {"商品大类", "商品大类", Kind::Text}, {"商品名称", "商品名称", Kind::Text}, {"商品规格", "商品规格", Kind::Text},
+    {"商品编码", "商品编码", Kind::Text}, {"出货日期", "出库日期", Kind::Date}, {"退货日期", "出库日期", Kind::Date},
+    {"出货数量", "出库数量", Kind::Number}, {"退货数量", "出库数量", Kind::Number}, {"出货单价", "出库单价", Kind::Number},
+    {"退货单价", "出库单价", Kind::Number}, {"合计", "合计", Kind::Number}, {"已付金额", "已付金额", Kind::Number},
+    {"欠款金额", "欠款金额", Kind::Number}, {"客户", "客户", Kind::Text}, {"出货人", "出库人", Kind::Text},
+    {"退货人", "出库人", Kind::Text}, {"备注", "备注", Kind::Text},
 };
 
 const ColumnSpec kParties[] = {
-    {"peotype", "Peotype", Kind::Text, 2},          {"主联系人", "PeoContPeoname", Kind::Text, 10},
-    {"公司名", "PeoCompanyname", Kind::Text, 40},   {"联系电话", "PeoTel", Kind::Text, 30},
-    {"手机", "Peomobil", Kind::Text, 60},           {"电子邮箱", "PeoEmail", Kind::Text, 20},
-    {"传真", "Peofax", Kind::Text, 60},             {"通讯地址", "PeoAddr", Kind::Text, 60},
-    {"邮编", "Peopostcode", Kind::Text, 60},        {"性别", "Peosex", Kind::Text, 60},
-    {"职务", "Peojob", Kind::Text, 60},             {"QQMSN", "PeoQQ", Kind::Text, 20},
-    {"网址", "Peowww", Kind::Text, 60},             {"业务员", "Peoywy", Kind::Text, 60},
-    {"备注", "PeoMemo", Kind::Text, 60},
+    {"peotype", "Peotype", Kind::Text}, {"主联系人", "PeoContPeoname", Kind::Text}, {"公司名", "PeoCompanyname", Kind::Text},
+    {"联系电话", "PeoTel", Kind::Text}, {"手机", "Peomobil", Kind::Text}, {"电子邮箱", "PeoEmail", Kind::Text},
+    {"传真", "Peofax", Kind::Text}, {"通讯地址", "PeoAddr", Kind::Text}, {"邮编", "Peopostcode", Kind::Text},
+    {"性别", "Peosex", Kind::Text}, {"职务", "Peojob", Kind::Text}, {"QQMSN", "PeoQQ", Kind::Text},
+    {"网址", "Peowww", Kind::Text}, {"业务员", "Peoywy", Kind::Text}, {"备注", "PeoMemo", Kind::Text},
 };
 
 bool isIdName(const QString& s)
@@ -98,7 +89,7 @@ QString quoted(const QString& s)
 std::optional<ColumnSpec> specOf(const QString& table, const QString& name)
 {
     if (table == QLatin1String("KhGHS") && name.endsWith(QStringLiteral("简称")))
-        return ColumnSpec{"", "Peocode", Kind::Text, 20};
+        return ColumnSpec{"", "Peocode", Kind::Text};
     const auto find = [&](const auto& list) -> std::optional<ColumnSpec> {
         for (const ColumnSpec& s : list)
             if (name.compare(QString::fromUtf8(s.name), Qt::CaseInsensitive) == 0)

@@ -47,8 +47,7 @@ enum class Kind { Text, Number, Date };
 struct ColumnSpec {
     const char* name;    // the import name
     const char* column;  // the table's column
-    Kind kind;
-    int length;
+    Kind kind;  // a text's width is the column's (db/widths.h)
 };
 std::optional<ColumnSpec> specOf(const QString& table, const QString& name);
 

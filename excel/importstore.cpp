@@ -1,6 +1,7 @@
 #include "excel/importstore.h"
 
 #include "platform/excel/sheetreader.h"
+#include "db/widths.h"
 #include "platform/jet/jet.h"
 
 
@@ -202,7 +203,7 @@ public:
             if (const auto spec = specOf(t.table, n)) {
                 f.column = QString::fromUtf8(spec->column);
                 f.kind = spec->kind;
-                f.length = spec->length;
+                f.length = db::TextWidth(t.table, f.column);
                 f.stored = true;
                 ++storedCount_;
             }
@@ -520,7 +521,7 @@ private:
         Field& cls = fields_[size_t(class_)];
         Field& name = fields_[size_t(name_)];
         const QString& code = fields_[size_t(code_)].text;
-        entryrules::CodeOwner& owner = (*owners_)[entryrules::codeKey(code)];
+        entryrules::CodeOwner& owner = (*owners_)[jet::keyFold(code)];
         if (t.table == QLatin1String("ypck")) {
             if (owner.rows == 0)
                 return entryStop(r, entryrules::unknownCodeMessage());

@@ -32,7 +32,7 @@ QHash<QString, CodeOwner> codeOwners(jet::Connection& conn)
     q.open();
     QHash<QString, CodeOwner> owners;
     for (q.first(); !q.eof(); q.next()) {
-        CodeOwner& o = owners[codeKey(q.field(0).asString())];
+        CodeOwner& o = owners[jet::keyFold(q.field(0).asString())];
         if (o.rows == 0) {
             o.productClass = q.field(1).asString();
             o.product = q.field(2).asString();
@@ -41,15 +41,6 @@ QHash<QString, CodeOwner> codeOwners(jet::Connection& conn)
             ++o.rows;
     }
     return owners;
-}
-
-QString codeKey(const QString& code)
-{
-    QString k = code;
-    for (QChar& c : k)
-        if (c >= u'A' && c <= u'Z')
-            c = QChar(c.unicode() + 32);
-    return k;
 }
 
 QString codeTakenMessage(const CodeOwner& owner, const QString& productClass, const QString& product,

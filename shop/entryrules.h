@@ -27,12 +27,9 @@ struct CodeOwner {
 // Throws jet::Error.
 CodeOwner codeOwner(jet::Connection& conn, const QString& code);
 
-// Every code of ypRk with its owner in one read, keyed by codeKey().
+// Every code of ypRk with its owner in one read, keyed by jet::keyFold().
 // Throws jet::Error.
 QHash<QString, CodeOwner> codeOwners(jet::Connection& conn);
-
-// A code as the table compares it (ASCII letters without case).
-QString codeKey(const QString& code);
 
 // The refusal of a product whose code already names another product, empty
 // when the code may be used. A new code registers a new product; a known one

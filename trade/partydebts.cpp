@@ -12,11 +12,6 @@ const QString kWholeMemo = QStringLiteral("Mljqk");
 const QString kBeforeField = QStringLiteral("往期欠款");
 const QString kWholeField = QStringLiteral("累计欠款");
 
-QString partyKey(const QString& party)
-{
-    return jet::keyFold(party);
-}
-
 QStringList partiesOf(const jet::Dataset& ds, const QString& field)
 {
     QStringList out;
@@ -26,8 +21,8 @@ QStringList partiesOf(const jet::Dataset& ds, const QString& field)
     QSet<QString> seen;
     for (int r = 0; r < ds.recordCount(); ++r) {
         const QString party = ds.text(r, col);
-        if (!seen.contains(partyKey(party))) {
-            seen.insert(partyKey(party));
+        if (!seen.contains(jet::keyFold(party))) {
+            seen.insert(jet::keyFold(party));
             out << party;
         }
     }
@@ -44,7 +39,7 @@ std::map<QString, PartyDebt> partyDebts(jet::Connection& conn, const query::debt
         ds.setSql(q.sql, q.params);
         ds.open();
         for (int r = 0; r < ds.recordCount(); ++r)
-            out[partyKey(ds.text(r, 0))].*figure = ds.number(r, 1);
+            out[jet::keyFold(ds.text(r, 0))].*figure = ds.number(r, 1);
     };
     each({}, &PartyDebt::whole);
     // Without printed rows the debt before them is the whole debt.
@@ -115,7 +110,7 @@ double PartyDebtRows::figure(int row, int which) const
 {
     if (partyCol_ < 0)
         return 0;
-    const auto it = debts_.find(partyKey(rows_.text(row, partyCol_)));
+    const auto it = debts_.find(jet::keyFold(rows_.text(row, partyCol_)));
     if (it == debts_.end())
         return 0;
     return which == 0 ? it->second.before : it->second.whole;

@@ -34,14 +34,11 @@ struct PartyDebt {
     double whole = 0;
 };
 
-// A party as the tables' columns compare it: ASCII letters without case.
-QString partyKey(const QString& party);
-
 // The distinct parties of the dataset's visible rows in the field, in the
-// order they first come (by partyKey; a NULL reads as "").
+// order they first come (by jet::keyFold; a NULL reads as "").
 QStringList partiesOf(const jet::Dataset& ds, const QString& field);
 
-// Every party's debts in one pass per figure, by partyKey; a party without
+// Every party's debts in one pass per figure, by jet::keyFold; a party without
 // rows is absent (its debts are 0).
 std::map<QString, PartyDebt> partyDebts(jet::Connection& conn, const query::debts::DebtKind& k,
                                         const QList<qint64>& printedIds);
