@@ -180,9 +180,7 @@ Saved checkEntry(const MoneyEntry& e)
         return Saved::EmptyActivity;
     if (!e.date.isValid())
         return Saved::NoDate;
-    bool ok = false;
-    e.amount.trimmed().toDouble(&ok);
-    if (!ok)
+    if (!jet::readAmount(e.amount))
         return Saved::BadAmount;
     return Saved::Done;
 }
@@ -193,7 +191,7 @@ QVariantList entryValues(const MoneyEntry& e)
 {
     const QString activity = e.activity.trimmed();
     return {jet::dateText(e.date), activity, e.partner.trimmed(),
-            signedAmount(activity, e.amount.trimmed().toDouble()), e.handler.trimmed(), e.memo.trimmed()};
+            signedAmount(activity, jet::readAmount(e.amount).value_or(0)), e.handler.trimmed(), e.memo.trimmed()};
 }
 
 // A partner not yet among the kind-3 parties joins them (short name and kind only).

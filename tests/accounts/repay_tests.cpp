@@ -7,12 +7,15 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <string>
+
 #include "accounts/debts/frmhk.h"
 #include "platform/forms/datagrid.h"
 #include "platform/forms/skincontrols.h"
 #include "platform/jet/jet.h"
 #include "tests/accounts/debt_fixture.h"
 #include "tests/common/gridclicks.h"
+#include "tests/common/typing.h"
 #include "trade/purchasepage.h"
 #include "trade/salespage.h"
 
@@ -309,6 +312,45 @@ TEST_F(RepayWindow, ATypedMinusIsRefusedNotPaid)
         EXPECT_EQ(w->hkje->text(), QString::fromUtf8(c.shown));
         QTest::mouseClick(w->btnbc, Qt::LeftButton);
         EXPECT_EQ(messages(), QStringList{QString::fromUtf8(c.refusal)});
+    }
+    EXPECT_TRUE(records().isEmpty());
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("ypck"), a, QStringLiteral("欠款金额")), 100);
+    EXPECT_NE(w->result(), QDialog::Accepted);
+}
+
+// Whatever gets into the amount box that is no number (the key filter lets
+// digits, points and the minus through, from keys, a paste or an input method)
+// is refused by 还款 with the box's message, and nothing is paid.
+TEST_F(RepayWindow, AnAmountThatIsNoNumberIsRefusedNotPaid)
+{
+    const qint64 a = sale(QStringLiteral("王"), 100, QStringLiteral("A"));
+    auto w = window(false);
+    w->hykh->setText(QStringLiteral("王"));
+    w->btnqbhq->click();  // the row ticked
+    struct Case {
+        Entered how;
+        QString text;
+        const char* holds;
+    };
+    const QString huge = QStringLiteral("1") + QString(400, QLatin1Char('0'));  // 1e400 in digits
+    const Case cases[] = {
+        {Entered::Typed, QStringLiteral("1.2.3"), "1.2.3"},
+        {Entered::Typed, QStringLiteral("."), "."},
+        {Entered::Typed, QStringLiteral("-"), "-"},
+        {Entered::Typed, QStringLiteral("--5"), "--5"},
+        {Entered::Typed, QStringLiteral("5-"), "5-"},
+        {Entered::Typed, huge, nullptr},
+        {Entered::Pasted, QStringLiteral("-inf"), "-"},
+        {Entered::Pasted, QStringLiteral("1e400.5."), "1400.5."},
+        {Entered::InputMethod, QStringLiteral("5。5。"), "5.5."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.left(12).toStdString());
+        enterText(w->hkje, c.how, c.text);
+        EXPECT_EQ(w->hkje->text().toStdString(), c.holds ? std::string(c.holds) : c.text.toStdString());
+        script->clear();
+        QTest::mouseClick(w->btnbc, Qt::LeftButton);
+        EXPECT_EQ(messages(), QStringList{QStringLiteral("还款金额输入有误,应为数字！")});
     }
     EXPECT_TRUE(records().isEmpty());
     EXPECT_DOUBLE_EQ(value(QStringLiteral("ypck"), a, QStringLiteral("欠款金额")), 100);
