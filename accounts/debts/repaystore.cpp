@@ -117,9 +117,10 @@ QStringList handlerNames(jet::Connection& conn)
 
 namespace {
 
+// Formatted with six decimals and read back, as a figure shown to six places.
 double sixDecimals(double x)
 {
-    return QString::number(x, 'f', 6).toDouble();
+    return jet::roundShown(x, 6);
 }
 
 }  // namespace

@@ -23,7 +23,7 @@
 #include "stockpage_fixture.h"
 #include "panels/periodselector.h"
 #include "platform/excel/sheetreader.h"
-#include "tests/common/typing.h"
+#include "tests/common/controls.h"
 #include "tests/common/urlcatcher.h"
 #include "shop/navhint.h"
 
@@ -393,17 +393,17 @@ TEST_F(StockPage_, ThresholdBoxStoresOnlyNumbers)
 TEST_F(StockPage_, ThresholdBoxRefusesWhatIsNoNumberAsItIsEntered)
 {
     struct Case {
-        Entered how;
+        TextInput how;
         QString text;
         const char* holds;
         const char* stored;  // the last number on the way: 1.2 of 1.2.3
     };
     // The box holds 10 characters: no number it takes is past a double.
     const Case cases[] = {
-        {Entered::Typed, QStringLiteral("1.2.3"), "1.2.3", "1.2"},
-        {Entered::Pasted, QStringLiteral("1e400.5."), "1400.5.", "4"},
-        {Entered::Pasted, QStringLiteral("inf."), ".", "4"},
-        {Entered::InputMethod, QStringLiteral("2。5。"), "2.5.", "4"},
+        {TextInput::Typed, QStringLiteral("1.2.3"), "1.2.3", "1.2"},
+        {TextInput::Pasted, QStringLiteral("1e400.5."), "1400.5.", "4"},
+        {TextInput::Pasted, QStringLiteral("inf."), ".", "4"},
+        {TextInput::InputMethod, QStringLiteral("2。5。"), "2.5.", "4"},
     };
     openFrame();
     Frm_shopmanage->resize(1366, 768);
@@ -415,10 +415,10 @@ TEST_F(StockPage_, ThresholdBoxRefusesWhatIsNoNumberAsItIsEntered)
     ASSERT_TRUE(p->EDKCSL->isEnabled());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.left(12).toStdString());
-        enterText(p->EDKCSL, Entered::Typed, QStringLiteral("4"));
+        reenterText(p->EDKCSL, TextInput::Typed, QStringLiteral("4"));
         ASSERT_EQ(sysValue("kcsl"), QStringLiteral("4"));
         script->clear();
-        enterText(p->EDKCSL, c.how, c.text);
+        reenterText(p->EDKCSL, c.how, c.text);
         const QString held = p->EDKCSL->text();
         EXPECT_EQ(held, QString::fromUtf8(c.holds));
         ASSERT_FALSE(shownTexts().isEmpty());

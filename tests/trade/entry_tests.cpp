@@ -16,7 +16,7 @@
 #include "entry_fixture.h"
 #include "platform/forms/skincontrols.h"
 #include "platform/jet/jet.h"
-#include "tests/common/typing.h"
+#include "tests/common/controls.h"
 
 namespace {
 
@@ -424,7 +424,7 @@ TEST_F(Entry, AmountBoxesRefuseWhatIsNoNumberWithTheirOwnMessage)
     enum Box { Price, Quantity, Total, Paid };
     struct Step {
         Box box;
-        Entered how;
+        TextInput how;
         QString text;
     };
     struct Case {
@@ -435,19 +435,19 @@ TEST_F(Entry, AmountBoxesRefuseWhatIsNoNumberWithTheirOwnMessage)
     const QString huge = QStringLiteral("1") + QString(400, QLatin1Char('0'));  // 1e400 in digits
     const QString big = QStringLiteral("1") + QString(200, QLatin1Char('0'));   // big x big is past a double
     const Case cases[] = {
-        {{{Price, Entered::Typed, QStringLiteral("1.2.3")}}, Price, "1.2.3"},
-        {{{Price, Entered::Typed, huge}}, Price, nullptr},
-        {{{Price, Entered::Pasted, QStringLiteral("1e400.5.")}}, Price, "1400.5."},
-        {{{Price, Entered::InputMethod, QStringLiteral("1。2。3")}}, Price, "1.2.3"},
-        {{{Quantity, Entered::Typed, QStringLiteral("..")}}, Quantity, ".."},
-        {{{Quantity, Entered::Typed, huge}}, Quantity, nullptr},
-        {{{Quantity, Entered::Pasted, QStringLiteral("nan.")}}, Quantity, "."},
-        {{{Total, Entered::Typed, QStringLiteral("5.0.")}}, Total, "5.0."},
-        {{{Total, Entered::Typed, huge}}, Total, nullptr},
-        {{{Price, Entered::Typed, big}, {Quantity, Entered::Typed, big}}, Total, "INF"},
-        {{{Paid, Entered::Typed, QStringLiteral(".")}}, Paid, "."},
-        {{{Paid, Entered::Pasted, QStringLiteral("inf.1.")}}, Paid, ".1."},
-        {{{Price, Entered::Typed, big}, {Quantity, Entered::Typed, big}, {Total, Entered::Typed, QStringLiteral("5")}},
+        {{{Price, TextInput::Typed, QStringLiteral("1.2.3")}}, Price, "1.2.3"},
+        {{{Price, TextInput::Typed, huge}}, Price, nullptr},
+        {{{Price, TextInput::Pasted, QStringLiteral("1e400.5.")}}, Price, "1400.5."},
+        {{{Price, TextInput::InputMethod, QStringLiteral("1。2。3")}}, Price, "1.2.3"},
+        {{{Quantity, TextInput::Typed, QStringLiteral("..")}}, Quantity, ".."},
+        {{{Quantity, TextInput::Typed, huge}}, Quantity, nullptr},
+        {{{Quantity, TextInput::Pasted, QStringLiteral("nan.")}}, Quantity, "."},
+        {{{Total, TextInput::Typed, QStringLiteral("5.0.")}}, Total, "5.0."},
+        {{{Total, TextInput::Typed, huge}}, Total, nullptr},
+        {{{Price, TextInput::Typed, big}, {Quantity, TextInput::Typed, big}}, Total, "INF"},
+        {{{Paid, TextInput::Typed, QStringLiteral(".")}}, Paid, "."},
+        {{{Paid, TextInput::Pasted, QStringLiteral("inf.1.")}}, Paid, ".1."},
+        {{{Price, TextInput::Typed, big}, {Quantity, TextInput::Typed, big}, {Total, TextInput::Typed, QStringLiteral("5")}},
          Paid,
          "INF"},
     };
@@ -481,12 +481,12 @@ TEST_F(Entry, AmountBoxesRefuseWhatIsNoNumberWithTheirOwnMessage)
             for (const Step& st : c.steps) {
                 QLineEdit* e = edit(st.box);
                 ASSERT_NE(e, nullptr);
-                enterText(e, st.how, st.text);
+                reenterText(e, st.how, st.text);
             }
             const QString held = edit(c.refused)->text();
             EXPECT_EQ(held.toStdString(), c.holds ? std::string(c.holds) : c.steps.back().text.toStdString());
             script->clear();
-            QTest::mouseClick(addButton, Qt::LeftButton);
+            clickButton(addButton);
             EXPECT_EQ(lastShown().toStdString(), messages[c.refused].toStdString())
                 << shownTexts().join(QLatin1Char('|')).toStdString();
             EXPECT_EQ(rowCount(side.purchase), rows);
