@@ -289,11 +289,22 @@ TEST_F(EmployeeTab, EachControlOfThePanelWritesItsOwnColumnAndReadsItBack)
 
 TEST_F(EmployeeTab, AddStartsWithSalesRightOnlyAndKeepsTheTypedText)
 {
+    showSheet();
     page->spSkinTabSheet4Show();
     EXPECT_FALSE(page->pan_usermaneage->isVisibleTo(sheet.get()));
-    typeFields(QStringLiteral("left"), QStringLiteral("over"), QStringLiteral("text"));
-    for (QCheckBox* b : sheet->findChildren<QCheckBox*>())
-        b->setChecked(true);
+    // Typed and ticked in an add that was cancelled.
+    clickButton(page->Button_add);
+    QTest::keyClicks(page->Edit_userId, QStringLiteral("left"));
+    QTest::keyClicks(page->Edit_userName, QStringLiteral("over"));
+    QTest::keyClicks(page->Edit_userPass, QStringLiteral("text"));
+    for (QCheckBox* b : sheet->findChildren<QCheckBox*>()) {
+        if (!b->isChecked())
+            tickCheck(b);
+        ASSERT_TRUE(b->isChecked()) << b->text().toStdString();
+    }
+    clickButton(page->but_cancel);
+    ASSERT_FALSE(page->pan_usermaneage->isVisibleTo(sheet.get()));
+
     clickButton(page->Button_add);
     EXPECT_TRUE(page->pan_usermaneage->isVisibleTo(sheet.get()));
     EXPECT_EQ(page->but_sure->text(), QStringLiteral("增加(F6)"));
