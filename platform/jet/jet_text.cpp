@@ -16,6 +16,7 @@
 #include <unicode/ucol.h>
 #include <unicode/uscript.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -161,6 +162,84 @@ double jetRound(double x, int decimals)
     double r = decimals >= 0 ? k / std::pow(10.0, decimals) : k * std::pow(10.0, -decimals);
     r = x < 0 ? -r : r;
     return r + 0.0;  // no negative zero
+}
+
+namespace detail {
+
+// |x| rounded as shownFixed says, as fixed text without a sign, into buf (at least
+// kShownBuf bytes); returns the length. 15 significant digits come from to_chars
+// (correctly rounded from the binary value); the decimal rounding is then done on
+// those digits, so a value printed as ...4999999999999 beside a half rounds as the half.
+constexpr int kShownMaxDecimals = 30;
+constexpr int kShownBuf = 310 + 1 + kShownMaxDecimals + 8;
+
+static int shownDigits(double ax, int decimals, char* buf)
+{
+    decimals = std::clamp(decimals, 0, kShownMaxDecimals);
+    char sci[40];
+    const auto r = std::to_chars(sci, sci + sizeof sci, ax, std::chars_format::scientific, 14);
+    // sci is "d.dddddddddddddde+XX": 15 digits, then the exponent of the first.
+    char dig[16];
+    int nd = 0;
+    const char* p = sci;
+    for (; p < r.ptr && *p != 'e'; ++p)
+        if (*p >= '0' && *p <= '9') dig[nd++] = *p;
+    int exp = 0;
+    if (p < r.ptr) {
+        ++p;
+        if (*p == '+') ++p;
+        std::from_chars(p, r.ptr, exp);
+    }
+    // Digits at or above the last shown place; the next one decides the rounding.
+    const int keep = exp + decimals + 1;
+    if (keep < nd) {
+        const bool up = keep >= 0 && dig[keep] >= '5';
+        nd = std::max(keep, 0);
+        if (up) {
+            int i = nd - 1;
+            while (i >= 0 && dig[i] == '9') dig[i--] = '0';
+            if (i >= 0) {
+                ++dig[i];
+            } else {  // 9.99 -> 10.0: a new leading digit one place up
+                std::memmove(dig + 1, dig, size_t(nd));
+                dig[0] = '1';
+                ++nd;
+                ++exp;
+            }
+        }
+    }
+    // dig[i] stands at the place 10^(exp - i); anything outside is a zero.
+    auto at = [&](int place) { const int i = exp - place; return i >= 0 && i < nd ? dig[i] : '0'; };
+    int n = 0;
+    for (int place = std::max(exp, 0); place >= 0; --place) buf[n++] = at(place);
+    if (decimals > 0) {
+        buf[n++] = '.';
+        for (int place = -1; place >= -decimals; --place) buf[n++] = at(place);
+    }
+    return n;
+}
+
+}  // namespace detail
+
+QString shownFixed(double x, int decimals)
+{
+    if (!std::isfinite(x)) return floatText(x);
+    char buf[detail::kShownBuf + 1];
+    buf[0] = '-';
+    const int n = detail::shownDigits(std::fabs(x), decimals, buf + 1);
+    const bool zero = std::all_of(buf + 1, buf + 1 + n, [](char c) { return c == '0' || c == '.'; });
+    const bool neg = std::signbit(x) && !zero;
+    return QString::fromLatin1(neg ? buf : buf + 1, neg ? n + 1 : n);
+}
+
+double roundShown(double x, int decimals)
+{
+    if (!std::isfinite(x)) return x;
+    char buf[detail::kShownBuf];
+    const int n = detail::shownDigits(std::fabs(x), decimals, buf);
+    double v = 0;
+    std::from_chars(buf, buf + n, v);
+    return std::signbit(x) && v != 0 ? -v : v;
 }
 
 QString floatText(double x)
