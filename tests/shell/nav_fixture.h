@@ -68,7 +68,7 @@ protected:
         if (auto* a = Frm_shopmanage->findChild<QAction*>(n)) {
             for (QMenu* m : Frm_shopmanage->findChildren<QMenu*>()) {
                 if (m->actions().contains(a)) {
-                    chooseMenuItem(m, a->text());
+                    chooseMenuItem(m, a);
                     return;
                 }
             }

@@ -16,14 +16,6 @@ namespace {
 
 const QString kSys = QStringLiteral("Sys");
 
-// A click on a radio item's circle: a click beside its text, in a row wider
-// than the item, does not choose it.
-void chooseItem(QAbstractButton* item)
-{
-    if (controls::inView(item, "radio item"))
-        QTest::mouseClick(item, Qt::LeftButton, {}, QPoint(6, item->height() / 2));
-}
-
 class Settings : public NavTest {
 protected:
     QString sysValue(const char* key) const
@@ -116,7 +108,7 @@ protected:
         open([index, shownIndex](TFrmXTSZ* x) {
             if (shownIndex)
                 *shownIndex = x->RBKJZDYXSOFT->itemIndex();
-            chooseItem(x->RBKJZDYXSOFT->button(index));
+            clickButton(x->RBKJZDYXSOFT->button(index));
             clickButton(x->Btsure);
             EXPECT_FALSE(x->isVisible());
         });
@@ -149,7 +141,7 @@ TEST_F(SystemSettings, CancelChangesNothing)
     showSignedIn(QStringLiteral("超级用户"));
     const QByteArray before = readAll(settingsFile());
     open([](TFrmXTSZ* x) {
-        chooseItem(x->RBKJZDYXSOFT->button(1));
+        clickButton(x->RBKJZDYXSOFT->button(1));
         clickButton(x->Btclose);
         EXPECT_FALSE(x->isVisible());
     });
@@ -266,7 +258,7 @@ protected:
             ASSERT_NE(r, nullptr);
             *shownIndex = r->GPCSJL->itemIndex();
             *purchase = r->IsPurchaseList;
-            chooseItem(r->GPCSJL->button(index));
+            clickButton(r->GPCSJL->button(index));
             clickButton(ok ? r->spSkinButton5 : r->spSkinButton11);
             EXPECT_FALSE(r->isVisible());
         });
