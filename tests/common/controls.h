@@ -42,6 +42,19 @@ inline bool inView(const QWidget* w, const char* what)
     return true;
 }
 
+// Key clicks for each character; one outside ASCII (a Chinese character as
+// an input method hands it over) goes as a key event carrying its text,
+// which QTest::keyClicks cannot send.
+inline void keyClicksOf(QWidget* w, const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80)
+            QTest::keyClicks(w, QString(c));
+        else
+            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
 }  // namespace controls
 
 // The control named `name` under `root` (its object name); a missing one fails the test.
@@ -148,7 +161,7 @@ inline void typeText(QWidget* w, const QString& text)
         w = combo->lineEdit();
     if (!w->hasFocus())
         enterEdit(w);
-    QTest::keyClicks(w, text);
+    controls::keyClicksOf(w, text);
 }
 
 // Selects all in a line edit and types `text` over it (an empty text clears it).
@@ -163,7 +176,7 @@ inline void retypeText(QWidget* w, const QString& text)
     if (text.isEmpty())
         QTest::keyClick(target, Qt::Key_Delete);
     else
-        QTest::keyClicks(target, text);
+        controls::keyClicksOf(target, text);
 }
 
 // A key pressed and released on a shown widget (a function key, Enter, Esc).
