@@ -326,15 +326,16 @@ qsizetype appendCellText(std::string& out, QStringView t)
     return kept;
 }
 
-// Excel's shortest faithful form: whole numbers as integers, others with the
-// 16 significant digits Excel keeps.
+// The shortest text that reads back as the same double: whole numbers as
+// integers, 9101.3 as "9101.3". (A fixed 16 digits would write the double
+// nearest 9101.3 as 9101.299999999999, noise a reader of the file then shows.)
 size_t numberText(double v, char* buf, size_t size)
 {
     std::to_chars_result r;
     if (v == std::floor(v) && std::fabs(v) < 1e15)
         r = std::to_chars(buf, buf + size, static_cast<long long>(v));
     else
-        r = std::to_chars(buf, buf + size, v, std::chars_format::general, 16);
+        r = std::to_chars(buf, buf + size, v, std::chars_format::general);
     return size_t(r.ptr - buf);
 }
 
