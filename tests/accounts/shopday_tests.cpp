@@ -160,6 +160,11 @@ TEST_F(ShopDay, EveryWindowGivesTheDaysProfitToTheCent)
     auto* staff = Frm_shopmanage->page<EmployeePerformancePage>();
     ASSERT_EQ(staff->master.recordCount(), 2);
     EXPECT_EQ(footer(staff->masterGrid, "员工利润"), QStringLiteral("125.37"));
+    QStringList perSeller;  // rows that add up to their footer
+    for (int r = 0; r < 2; ++r)
+        perSeller << staff->masterGrid->datasetModel()->cellText(r, columnOf(staff->masterGrid, QStringLiteral("员工利润")));
+    perSeller.sort();
+    EXPECT_EQ(perSeller, (QStringList{"54.45", "70.92"}));
     EXPECT_EQ(printed([staff] { staff->BTPrintYGLRClick(); }).value(QStringLiteral("Memo47")), QStringLiteral("125.37"));
 }
 

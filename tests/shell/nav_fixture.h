@@ -2,14 +2,18 @@
 // acts on a modal window once its exec() is running.
 #pragma once
 
+#include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QMenu>
 #include <QStackedWidget>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
 
 #include "shell_fixture.h"
+#include "tests/common/controls.h"
 
 class NavTest : public ShellTest {
 protected:
@@ -53,6 +57,35 @@ protected:
                 r << d.text;
         }
         return r;
+    }
+
+    // The menu, toolbar or navigation page control named `name`, used as the
+    // user uses it: a menu entry is picked from its opened menu, a button clicked.
+    // The main window must be shown.
+    static void use(const char* name)
+    {
+        const QString n = QString::fromLatin1(name);
+        if (auto* a = Frm_shopmanage->findChild<QAction*>(n)) {
+            for (QMenu* m : Frm_shopmanage->findChildren<QMenu*>()) {
+                if (m->actions().contains(a)) {
+                    chooseMenuItem(m, a);
+                    return;
+                }
+            }
+            ADD_FAILURE() << "entry " << name << " is in no menu";
+            return;
+        }
+        clickButton(Frm_shopmanage, n);
+    }
+
+    // The main window signed in as `user`, shown at the size of a small screen.
+    TFrm_shopmanage* showSignedIn(const QString& user)
+    {
+        signIn(user);
+        Frm_shopmanage->resize(1366, 768);
+        Frm_shopmanage->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(Frm_shopmanage));
+        return Frm_shopmanage;
     }
 
     QString currentPage() const { return Frm_shopmanage->pagecontrol_xz->currentWidget()->objectName(); }
