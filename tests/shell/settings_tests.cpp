@@ -207,6 +207,7 @@ TEST_F(Settings, PrintHeaderReadsStoresByTheRuleAndCancels)
         // The print menu's 打印信息设置.
         use("N3");
         EXPECT_TRUE(m.ran());
+        EXPECT_FALSE(m.leftOpen());
     }
     EXPECT_EQ(shown, QStringLiteral("乙商行"));
     // Cleared: stored empty. Empty edits equal the empty default: not written.
@@ -223,6 +224,7 @@ TEST_F(Settings, PrintHeaderReadsStoresByTheRuleAndCancels)
         });
         use("N3");
         EXPECT_TRUE(m.ran());
+        EXPECT_FALSE(m.leftOpen());
     }
     EXPECT_EQ(readAll(settingsFile()), before);
 }
@@ -264,6 +266,7 @@ protected:
         });
         use(entry);
         EXPECT_TRUE(m.ran());
+        EXPECT_FALSE(m.leftOpen());
     }
     QString listTitle(const char* box) const
     {
