@@ -14,6 +14,7 @@
 #include <iterator>
 #include <optional>
 
+#include "db/widths.h"
 #include "panels/gridexport.h"
 #include "panels/periodselector.h"
 #include "platform/forms/datagrid.h"
@@ -23,6 +24,7 @@
 #include "platform/forms/skincontrols.h"
 #include "platform/gridprint/gridprint.h"
 #include "platform/gridprint/layouts.h"
+#include "platform/jet/jet.h"
 #include "platform/report/modal.h"
 #include "query/commissionsql.h"
 #include "shop/clock.h"
@@ -116,7 +118,7 @@ QWidget* TFrmYGTC::buildChoices()
 
     auto* rate = new QHBoxLayout;
     EdYGTCBL = named(new QLineEdit(QStringLiteral("0.05")), "EdYGTCBL");
-    EdYGTCBL->setMaxLength(10);
+    EdYGTCBL->setMaxLength(db::Width("Sys", "EdYGTCBL"));
     EdYGTCBL->setFixedWidth(EdYGTCBL->fontMetrics().horizontalAdvance(QStringLiteral("0000000000")) + 12);
     rate->addWidget(new QLabel(QStringLiteral("提成比例")));
     rate->addWidget(EdYGTCBL);
@@ -238,7 +240,7 @@ void TFrmYGTC::BtsureClick()
     // A rate that is not a number is refused before anything is stored, so a
     // slip never comes back at the next opening.
     const QString rateText = EdYGTCBL->text().trimmed();
-    const std::optional<double> rate = query::commission::ParseRate(rateText);
+    const std::optional<double> rate = jet::readAmount(rateText);
     if (!rate) {
         forms::showErrorText(badRate(EdYGTCBL->text()));
         return;
