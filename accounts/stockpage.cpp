@@ -25,6 +25,7 @@
 #include "platform/forms/hotkeys.h"
 #include "platform/forms/named.h"
 #include "platform/forms/skincontrols.h"
+#include "platform/jet/jet.h"
 #include "query/tradelistsql.h"
 #include "panels/gridexport.h"
 #include "panels/periodselector.h"
@@ -479,9 +480,7 @@ void StockPage::EDKCSLChange()
     // An empty box stores nothing; leaving it puts "1" back.
     if (text.isEmpty())
         return;
-    bool ok = false;
-    text.trimmed().toDouble(&ok);
-    if (!ok) {
+    if (!jet::readAmount(text)) {
         forms::showMessage(QStringLiteral("库存报警数量输入有误,应为数字！"), QStringLiteral("提示"));
         return;
     }
@@ -533,9 +532,8 @@ void StockPage::setProfitWidths(bool salesCost)
 void StockPage::loadAlarmThreshold()
 {
     // A hand-edited value that is not a number falls back to the default.
-    bool ok = false;
-    const double t = ReadSys(sys::kcsl).trimmed().toDouble(&ok);
-    alarmThreshold_ = ok ? t : QString::fromLatin1(sys::kcsl.def).toDouble();
+    const std::optional<double> t = jet::readAmount(ReadSys(sys::kcsl));
+    alarmThreshold_ = t ? *t : QString::fromLatin1(sys::kcsl.def).toDouble();
 }
 
 QColor StockPage::DBGridEh3DrawColumnCell(int row, int column) const

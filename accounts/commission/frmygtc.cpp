@@ -25,6 +25,7 @@
 #include "platform/forms/skincontrols.h"
 #include "platform/gridprint/gridprint.h"
 #include "platform/gridprint/layouts.h"
+#include "platform/jet/jet.h"
 #include "platform/report/modal.h"
 #include "query/commissionsql.h"
 #include "shop/clock.h"
@@ -241,7 +242,7 @@ void TFrmYGTC::BtsureClick()
     // A rate that is not a number is refused before anything is stored, so a
     // slip never comes back at the next opening.
     const QString rateText = EdYGTCBL->text().trimmed();
-    const std::optional<double> rate = query::commission::ParseRate(rateText);
+    const std::optional<double> rate = jet::readAmount(rateText);
     if (!rate) {
         forms::showErrorText(badRate(EdYGTCBL->text()));
         return;

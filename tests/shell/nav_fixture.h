@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QMenu>
 #include <QStackedWidget>
@@ -111,7 +112,9 @@ private:
 };
 
 // Runs `act` with the modal window as soon as one is up. `ran()` tells whether it
-// did; the destructor stops waiting.
+// did; a window `act` left open is closed (rejected) and `leftOpen()` says so,
+// so that a button that fails to close it fails the test instead of hanging it.
+// The destructor stops waiting.
 class WhenModal {
 public:
     explicit WhenModal(std::function<void(QWidget*)> act)
@@ -121,13 +124,22 @@ public:
                 timer_.stop();
                 ran_ = true;
                 act(w);
+                if (w->isVisible()) {
+                    leftOpen_ = true;
+                    if (auto* d = qobject_cast<QDialog*>(w))
+                        d->reject();
+                    else
+                        w->close();
+                }
             }
         });
         timer_.start(5);
     }
     bool ran() const { return ran_; }
+    bool leftOpen() const { return leftOpen_; }
 
 private:
     QTimer timer_;
     bool ran_ = false;
+    bool leftOpen_ = false;
 };

@@ -215,6 +215,7 @@ TEST_F(Settings, PrintHeaderReadsStoresByTheRuleAndCancels)
         // The print menu's 打印信息设置.
         use("N3");
         EXPECT_TRUE(m.ran());
+        EXPECT_FALSE(m.leftOpen());
     }
     EXPECT_EQ(shown, QStringLiteral("乙商行"));
     // Cleared: stored empty. Empty edits equal the empty default: not written.
@@ -231,6 +232,7 @@ TEST_F(Settings, PrintHeaderReadsStoresByTheRuleAndCancels)
         });
         use("N3");
         EXPECT_TRUE(m.ran());
+        EXPECT_FALSE(m.leftOpen());
     }
     EXPECT_EQ(readAll(settingsFile()), before);
 }
@@ -272,6 +274,7 @@ protected:
         });
         use(entry);
         EXPECT_TRUE(m.ran());
+        EXPECT_FALSE(m.leftOpen());
     }
     QString listTitle(const char* box) const
     {

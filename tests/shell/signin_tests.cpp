@@ -204,11 +204,10 @@ TEST_F(SignIn, F9AndTheButtonOpenThePasswordChange)
                 ASSERT_NE(d, nullptr);
                 d->Edit_newPassword->setText(QStringLiteral("new"));
                 clickButton(c.confirm ? d->But_ok : d->But_cancel);
-                if (d->isVisible())
-                    d->reject();
             });
             c.open();
             EXPECT_TRUE(m.ran());
+            EXPECT_FALSE(m.leftOpen());
         }
         EXPECT_EQ(title, QStringLiteral("更改超级用户密码"));
         EXPECT_EQ(ReadSuperUserPassword().isEmpty(), !c.confirm);

@@ -167,6 +167,7 @@ TEST_F(CommonTexts, PickedTextGoesToTheSendingWindowOnce)
         });
         clickButton(w.BtnEditCK);
         EXPECT_TRUE(m.ran());
+        EXPECT_FALSE(m.leftOpen());
     };
     w.Edt_Sms_Cont->setPlainText(QStringLiteral("原来的"));
     openTexts([](TFrmCYDX* t) { clickButton(t->sbcancel); });
@@ -178,8 +179,6 @@ TEST_F(CommonTexts, PickedTextGoesToTheSendingWindowOnce)
         for (int row = 0; row < t->ADOQ.recordCount(); ++row)
             if (t->ADOQ.text(row, col) == QStringLiteral("店庆'八折'"))
                 doubleClickCell(t->DBGridEh1, row, 1);
-        if (t->isVisible())
-            t->reject();
     });
     EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("您尚未选中记录。")});
     EXPECT_EQ(w.Edt_Sms_Cont->toPlainText(), QStringLiteral("店庆'八折'"));

@@ -33,6 +33,7 @@ TEST_F(SmsMenuEntry, OpensOnlyWithThePartyRight)
         });
         use("NQFDX");
         EXPECT_TRUE(m.ran());
+        EXPECT_FALSE(m.leftOpen());
     }
     EXPECT_EQ(shownTitle, QStringLiteral("群发短信"));
     EXPECT_FALSE(FrmQFDXPT->isVisible());
