@@ -18,6 +18,7 @@
 
 #include "db/widths.h"
 #include "panels/productcascade.h"
+#include "panels/unsavednotice.h"
 #include "platform/forms/amountfilter.h"
 #include "platform/forms/datagrid.h"
 #include "platform/forms/dialogs.h"
@@ -465,9 +466,10 @@ void StockPage::RbkcbjClick()
 {
     const bool on = Rbkcbj->isChecked();
     plkcbj->setEnabled(on);
-    guarded([on] {
+    guarded([this, on] {
         SysWriter w;
-        w.writeBool(sys::kcbj.key(), w.fileExisted() ? on : sys::kcbj.def, sys::kcbj.def);
+        noticeUnsaved(w.writeBool(sys::kcbj.key(), w.fileExisted() ? on : sys::kcbj.def, sys::kcbj.def), SettingsPath(), this,
+                      UnsavedNotice::OnceUntilSaved);
     });
     DBGridEh3->viewport()->update();
 }
@@ -482,10 +484,11 @@ void StockPage::EDKCSLChange()
         forms::showMessage(QStringLiteral("库存报警数量输入有误,应为数字！"), QStringLiteral("提示"));
         return;
     }
-    guarded([&text] {
+    guarded([this, &text] {
         SysWriter w;
         const QString def = QString::fromLatin1(sys::kcsl.def);
-        w.writeString(sys::kcsl.key(), w.fileExisted() ? text.trimmed() : def, def);
+        noticeUnsaved(w.writeString(sys::kcsl.key(), w.fileExisted() ? text.trimmed() : def, def), SettingsPath(), this,
+                      UnsavedNotice::OnceUntilSaved);
     });
     loadAlarmThreshold();
     if (Rbkcbj->isChecked())
@@ -508,9 +511,10 @@ bool StockPage::eventFilter(QObject* watched, QEvent* event)
 void StockPage::RBXSCBClick()
 {
     const bool on = RBXSCB->isChecked();
-    guarded([on] {
+    guarded([this, on] {
         SysWriter w;
-        w.writeBool(sys::XSCB.key(), w.fileExisted() ? on : sys::XSCB.def, sys::XSCB.def);
+        noticeUnsaved(w.writeBool(sys::XSCB.key(), w.fileExisted() ? on : sys::XSCB.def, sys::XSCB.def), SettingsPath(), this,
+                      UnsavedNotice::OnceUntilSaved);
     });
     if (lists().kcckmode)
         return;

@@ -17,6 +17,7 @@
 #include "db/widths.h"
 #include "panels/gridexport.h"
 #include "panels/periodselector.h"
+#include "panels/unsavednotice.h"
 #include "platform/forms/datagrid.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/hotkeys.h"
@@ -229,9 +230,10 @@ void TFrmYGTC::storeSettings(int base, const QString& rate, int periodKind)
 {
     forms::guarded([&] {
         SysWriter w;
-        w.writeInteger(sys::RBYGTC.key(), base, sys::RBYGTC.def);
-        w.writeString(sys::EdYGTCBL.key(), rate, QString::fromLatin1(sys::EdYGTCBL.def));
-        w.writeInteger(sys::RBYGTCSJD.key(), periodKind, sys::RBYGTCSJD.def);
+        bool ok = w.writeInteger(sys::RBYGTC.key(), base, sys::RBYGTC.def);
+        ok = w.writeString(sys::EdYGTCBL.key(), rate, QString::fromLatin1(sys::EdYGTCBL.def)) && ok;
+        ok = w.writeInteger(sys::RBYGTCSJD.key(), periodKind, sys::RBYGTCSJD.def) && ok;
+        noticeUnsaved(ok, SettingsPath(), this, UnsavedNotice::OnceUntilSaved);
     });
 }
 
