@@ -2,6 +2,7 @@
 #include "report_fixture.h"
 
 #include "platform/forms/dialogs.h"
+#include "tests/common/controls.h"
 #include "tests/common/pdftext.h"
 #include "platform/report/designer.h"
 #include "platform/report/modal.h"
@@ -114,15 +115,11 @@ TEST_F(Windows, PreviewShowsPagesZoomsAndPrintsToPdf)
         EXPECT_EQ(p->windowTitle(), QStringLiteral("打印预览"));
         pages = p->prepared()->pageCount();
         EXPECT_EQ(p->pageCount->text(), QStringLiteral("/ %1").arg(pages));
-        p->btnLast->click();
-        lastShown = p->currentPage();
-        p->btnFirst->click();
-        EXPECT_EQ(p->currentPage(), 1);
-        p->btnNext->click();
-        EXPECT_EQ(p->pageBox->value(), 2);
-        p->zoomBox->setCurrentIndex(p->zoomBox->findText(QStringLiteral("页宽")));
-        p->zoomChanged(p->zoomBox->currentIndex());
+        pickComboItem(p->zoomBox, QStringLiteral("页宽"));
         EXPECT_NEAR(p->view->zoom(), p->view->fitWidthZoom(), 1e-9);
+        clickButton(p->btnLast);
+        lastShown = p->currentPage();
+        // The last page is drawn where it shows.
         const QImage shot = p->view->viewport()->grab().toImage();
         // Some page (white) and some text (dark) in sight.
         int white = 0, dark = 0;
@@ -133,8 +130,12 @@ TEST_F(Windows, PreviewShowsPagesZoomsAndPrintsToPdf)
                 dark += g < 100;
             }
         painted = white > 100 && dark > 10;
-        p->btnPrint->click();  // the next action prints to a file
-        p->btnExit->click();
+        clickButton(p->btnFirst);
+        EXPECT_EQ(p->currentPage(), 1);
+        clickButton(p->btnNext);
+        EXPECT_EQ(p->pageBox->value(), 2);
+        clickButton(p->btnPrint);  // the next action prints to a file
+        clickButton(p->btnExit);
         return int(QDialog::Accepted);
     });
     script.then([&](QDialog* d) {
@@ -243,7 +244,7 @@ TEST_F(Windows, PrintAndExportShowTheirPagesAndStopOnCancel)
         script.then([&](QDialog* d) {
             auto* p = static_cast<ReportPreview*>(d);
             pages = p->prepared()->pageCount();
-            (c.print ? p->btnPrint : p->btnExport)->click();
+            clickButton(c.print ? p->btnPrint : p->btnExport);
             return int(QDialog::Accepted);
         });
         if (c.print)
@@ -373,7 +374,7 @@ TEST_F(Windows, PageSetupLaysThePagesOutAgain)
     script.then([&](QDialog* d) {
         auto* p = static_cast<ReportPreview*>(d);
         before = p->prepared()->pageCount();
-        p->btnPageSetup->click();
+        clickButton(p->btnPageSetup);
         after = p->prepared()->pageCount();
         size = p->prepared()->pageSize();
         EXPECT_EQ(p->pageCount->text(), QStringLiteral("/ %1").arg(after));
@@ -384,16 +385,15 @@ TEST_F(Windows, PageSetupLaysThePagesOutAgain)
         EXPECT_NE(dlg, nullptr);
         if (!dlg)
             return 0;
-        dlg->cbPaper->setCurrentIndex(dlg->cbPaper->findText(QStringLiteral("A5")));
-        emit dlg->cbPaper->activated(dlg->cbPaper->currentIndex());
+        pickComboItem(dlg->cbPaper, QStringLiteral("A5"));
         dlg->rbLandscape->setChecked(true);
         dlg->edLeft->setValue(100);
         dlg->edRight->setValue(100);
-        dlg->okClick();  // 200 mm of margins on a 210 mm page: refused
+        clickButton(dlg->btnOk);  // 200 mm of margins on a 210 mm page: refused
         EXPECT_EQ(dlg->result(), 0);
         dlg->edLeft->setValue(8);
         dlg->edRight->setValue(8);
-        dlg->okClick();
+        clickButton(dlg->btnOk);
         return dlg->result();
     });
     EXPECT_TRUE(showPreview(r));
@@ -422,7 +422,7 @@ TEST_F(Windows, ExportWritesTenPagesASheetAndOpensTheWorkbook)
     script.then([&](QDialog* d) {
         auto* p = static_cast<ReportPreview*>(d);
         pages = p->prepared()->pageCount();
-        p->btnExport->click();
+        clickButton(p->btnExport);
         return int(QDialog::Accepted);
     });
     EXPECT_TRUE(showPreview(r));
@@ -468,7 +468,6 @@ TEST_F(Windows, ScriptedMessageBoxesAloneNeverLeaveAReportWindowOpen)
 TEST_F(Windows, DesignerEditsMovesAndSavesBackToTheFile)
 {
     ModalScript script;
-    bool ok = false;
     script.then([&](QDialog* d) {
         auto* des = qobject_cast<ReportDesigner*>(d);
         EXPECT_NE(des, nullptr);
@@ -524,12 +523,13 @@ TEST_F(Windows, DesignerEditsMovesAndSavesBackToTheFile)
         EXPECT_EQ(des->cbDataset->currentText(), QStringLiteral("RMDBDataSet1"));
         des->edBandHeight->setValue(7);
 
-        ok = des->saveClick();
-        des->closeClick();
+        clickButton(des->btnSave);
+        clickButton(des->btnClose);  // saved: closes without a question
         return des->result();
     });
+    forms::DialogScript dialogs;
     EXPECT_TRUE(showDesigner(r, nullptr, {}));
-    EXPECT_TRUE(ok);
+    EXPECT_TRUE(dialogs.shown().isEmpty());
 
     Template back;
     ASSERT_TRUE(back.load(path("xsbb.chm"), nullptr));
@@ -558,8 +558,8 @@ TEST_F(Windows, ProtectedMemosAskBeforeTheyAreRenamedOrDeleted)
         auto* des = static_cast<ReportDesigner*>(d);
         auto rename = [des](const QString& from, const QString& to) {
             des->select(from);
-            des->edName->setText(to);
-            des->renameFromBox();
+            retypeText(des->edName, to);
+            pressKey(des->edName, Qt::Key_Return);
         };
         rename(QStringLiteral("mcaption"), QStringLiteral("Memo1"));
         EXPECT_NE(des->work().findObject(QStringLiteral("mcaption")), nullptr);
@@ -573,13 +573,14 @@ TEST_F(Windows, ProtectedMemosAskBeforeTheyAreRenamedOrDeleted)
         EXPECT_NE(des->work().findObject(QStringLiteral("vSum")), nullptr);
 
         des->select(QStringLiteral("mkdr"));
-        des->deleteClick();
+        clickButton(des->btnDelete);
         EXPECT_NE(des->work().findObject(QStringLiteral("mkdr")), nullptr);
-        des->select(QStringLiteral("vSum"));  // not protected: no question
-        des->deleteClick();
+        des->select(QStringLiteral("vSum"));  // not protected: no question; the Delete key on the page
+        des->canvas->setFocus();
+        pressKey(des->canvas, Qt::Key_Delete);
         EXPECT_EQ(des->work().findObject(QStringLiteral("vSum")), nullptr);
 
-        des->closeClick();  // modified: asks to save; No
+        clickButton(des->btnClose);  // modified: asks to save; No
         return des->result();
     });
     EXPECT_FALSE(showDesigner(r, nullptr, protectedNames));
@@ -604,12 +605,12 @@ TEST_F(Windows, DesignerBuildsANewBandAndPreviewsIt)
     QStringList previewTexts;
     script.then([&](QDialog* d) {
         auto* des = static_cast<ReportDesigner*>(d);
-        des->addBand(BandType::Summary);
+        chooseMenuItem(des->btnAddBand->menu(), QStringLiteral("报表合计"));
         EXPECT_EQ(des->selectedBand()->name, QStringLiteral("Summary1"));
-        des->addObject(ObjectKind::Memo);
+        clickButton(des->btnAddMemo);
         EXPECT_EQ(des->selectedObject()->name, QStringLiteral("Memo1"));
         des->edText->setPlainText(QStringLiteral("合计：[Sum(RMDBDataSet1.\"合计\")]"));
-        des->btnPreview->click();
+        clickButton(des->btnPreview);
         return int(QDialog::Rejected);
     });
     script.then([&](QDialog* d) {
@@ -632,7 +633,7 @@ TEST_F(Windows, PreviewsDesignButtonReopensTheChangedReport)
     script.then([&](QDialog* d) {
         auto* p = static_cast<ReportPreview*>(d);
         before = p->prepared()->page(0).find(QStringLiteral("mcaption"))->text;
-        p->btnDesign->click();
+        clickButton(p->btnDesign);
         after = p->prepared()->page(0).find(QStringLiteral("mcaption"))->text;
         return int(QDialog::Accepted);
     });
@@ -640,8 +641,8 @@ TEST_F(Windows, PreviewsDesignButtonReopensTheChangedReport)
         auto* des = static_cast<ReportDesigner*>(d);
         des->select(QStringLiteral("mcaption"));
         des->edText->setPlainText(QStringLiteral("新标题"));
-        des->saveClick();
-        des->closeClick();
+        clickButton(des->btnSave);
+        clickButton(des->btnClose);
         return des->result();
     });
     EXPECT_TRUE(showPreview(r));
