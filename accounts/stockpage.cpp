@@ -16,6 +16,7 @@
 #include <iterator>
 #include <optional>
 
+#include "db/widths.h"
 #include "panels/productcascade.h"
 #include "platform/forms/amountfilter.h"
 #include "platform/forms/datagrid.h"
@@ -168,7 +169,7 @@ void StockPage::buildButtonBar()
     auto* alarm = new QHBoxLayout(plkcbj);
     alarm->setContentsMargins(0, 0, 0, 0);
     EDKCSL = named(new QLineEdit(QStringLiteral("1")), "EDKCSL");
-    EDKCSL->setMaxLength(10);
+    EDKCSL->setMaxLength(db::Width("Sys", "kcsl"));
     EDKCSL->setFixedWidth(EDKCSL->fontMetrics().horizontalAdvance(QStringLiteral("0000000")));
     alarm->addWidget(new QLabel(QStringLiteral("当库存数量小于")));
     alarm->addWidget(EDKCSL);

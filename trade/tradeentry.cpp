@@ -105,6 +105,13 @@ void onClick(QWidget* w, std::function<void()> handler)
     new EventHook(w, QEvent::MouseButtonRelease, std::move(handler));
 }
 
+void dropHooks(QWidget* root)
+{
+    for (QObject* o : root->findChildren<QObject*>())
+        if (dynamic_cast<EventHook*>(o))
+            delete o;
+}
+
 }  // namespace trade
 
 namespace {

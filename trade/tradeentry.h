@@ -26,6 +26,9 @@ QString debtText(double total, double paid);
 void onEnter(QWidget* w, std::function<void()> handler);
 void onExit(QWidget* w, std::function<void()> handler);
 void onClick(QWidget* w, std::function<void()> handler);
+// Drops the hooks above from every widget under `root`: a page going away
+// must not run its handlers on the focus its fields lose as they are deleted.
+void dropHooks(QWidget* root);
 
 // The product of a row: class, name, spec (规格), code.
 struct Product {

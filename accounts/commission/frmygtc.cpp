@@ -14,6 +14,7 @@
 #include <iterator>
 #include <optional>
 
+#include "db/widths.h"
 #include "panels/gridexport.h"
 #include "panels/periodselector.h"
 #include "platform/forms/datagrid.h"
@@ -116,7 +117,7 @@ QWidget* TFrmYGTC::buildChoices()
 
     auto* rate = new QHBoxLayout;
     EdYGTCBL = named(new QLineEdit(QStringLiteral("0.05")), "EdYGTCBL");
-    EdYGTCBL->setMaxLength(10);
+    EdYGTCBL->setMaxLength(db::Width("Sys", "EdYGTCBL"));
     EdYGTCBL->setFixedWidth(EdYGTCBL->fontMetrics().horizontalAdvance(QStringLiteral("0000000000")) + 12);
     rate->addWidget(new QLabel(QStringLiteral("提成比例")));
     rate->addWidget(EdYGTCBL);

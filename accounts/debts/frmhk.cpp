@@ -68,7 +68,7 @@ TFrmHK::TFrmHK(jet::Connection& conn, QWidget* parent)
     SZJSR = named(new forms::SkinComboBox, "SZJSR");
     SZJSR->setMinimumContentsLength(8);
     BZ = named(new QLineEdit, "BZ");
-    BZ->setMaxLength(repay::kNoteLength);  // hkjl.bz holds 50 characters
+    BZ->setMaxLength(repay::kNoteLength);
     auto* fields = new QGridLayout;
     fields->addWidget(new QLabel(QStringLiteral("本次还款金额")), 0, 0);
     fields->addWidget(hkje, 0, 1);

@@ -10,6 +10,7 @@
 
 #include <vector>
 
+#include "db/widths.h"
 #include "query/sqlpart.h"
 
 namespace jet {
@@ -107,7 +108,7 @@ struct Payment {
     std::vector<DebtRow> rows;  // in the order shown
 };
 
-constexpr int kNoteLength = 50;
+inline constexpr int kNoteLength = db::Width("hkjl", "bz");
 
 // Runs the walk and writes it: each touched row gets its new amounts and loses
 // its tick, and each gets one hkjl record. All of it or nothing: throws on any

@@ -140,6 +140,7 @@ void AmountStatPage::showAmounts(const QString& title, const QString& unit, cons
 {
     decorate({{40, "", false}, {80, format, true}, {80, format, true}, {80, format, true}});
     chart->setTitle(title);
+    chart->setValueFormat(QString::fromLatin1(format));
     chart->clearAll();
     if (!hasRows())
         return;

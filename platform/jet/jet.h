@@ -300,6 +300,20 @@ QString keyFold(QStringView s);
 // (binary 1.00499...) -> 1. Registered as the SQL round(x) and round(x, n).
 double jetRound(double x, int decimals);
 
+// A figure as a person rounds it for showing: the value taken to 15 significant
+// digits, then rounded half away from zero at `decimals` places (0..30; outside,
+// the nearest end). So 5.994999999999999 -> 6.00, 2.675 -> 2.68, 1.005 -> 1.01,
+// -2.5 -> -3 at 0, whatever the binary value lies just below or above. Every
+// figure a user reads (grid cells and footers, charts, reports, exports, Format())
+// is rounded by this one rule, so no two places differ by a cent; stored values
+// are never rounded by it. (Jet's SQL round, jetRound, keeps its half-to-even.)
+// shownFixed: the fixed text with exactly `decimals` decimals and a '-' before a
+// non-zero negative result ("-6.00", "0.00" for -0.001); floatText when not finite.
+// roundShown: the double nearest that text, no negative zero; unchanged when not
+// finite.
+QString shownFixed(double x, int decimals);
+double roundShown(double x, int decimals);
+
 // Shows a float as the class library did: up to 15 significant digits, no
 // trailing zeros.
 QString floatText(double x);

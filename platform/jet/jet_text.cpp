@@ -1,13 +1,14 @@
 // Text helpers of the database layer: ISO dates, Jet's rounding, the float text of
 // the class library, VB/Jet Str() and Format(), and the pinyin compare.
 //
-// Rounding (jetRound, and the rounding inside jetFormat): a double such as 1.005 is
-// really 1.00499999999999989..., so "exactly half" cannot be decided on the binary
-// value. We scale by 10^n in double and call the scaled value "exactly half" when it
-// lies within 4 ulps of k+0.5; a half goes to the even neighbour (Round) or away
-// from zero (Format, as VB's Format does); anything else goes to the nearest. The
-// result is k / 10^n, the double nearest the decimal. Values whose scaled magnitude
-// is 2^47 or more have no fraction left to round and come back unchanged.
+// Rounding: a double such as 1.005 is really 1.00499999999999989..., so "exactly
+// half" cannot be decided on the binary value. jetRound (SQL's round) scales by
+// 10^n in double and calls the scaled value "exactly half" when it lies within 4
+// ulps of k+0.5; a half goes to the even neighbour, anything else to the nearest.
+// The result is k / 10^n, the double nearest the decimal. Values whose scaled
+// magnitude is 2^47 or more have no fraction left to round and come back
+// unchanged. What is shown (shownFixed, roundShown, and Format) is rounded on the
+// value's 15 significant digits, half away from zero, as a person rounds.
 #include "platform/jet/jet.h"
 #include "platform/jet/jet_internal.h"
 
@@ -16,6 +17,7 @@
 #include <unicode/ucol.h>
 #include <unicode/uscript.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -122,12 +124,11 @@ QDateTime parseDateTime(const QString& text)
 
 namespace detail {
 
-enum class Half { Even, AwayFromZero };
-
 // Rounds |x| * 10^decimals to an integer (as a double), deciding "exactly half"
-// with a tolerance of 4 ulps. Returns false when the value is too large (or not
-// finite) to have a fraction at that scale; `scaled` then holds x * 10^decimals.
-static bool roundScaled(double ax, int decimals, Half mode, double& out)
+// with a tolerance of 4 ulps and sending a half to the even neighbour. Returns
+// false when the value is too large (or not finite) to have a fraction at that
+// scale; `out` then holds x * 10^decimals.
+static bool roundScaledHalfEven(double ax, int decimals, double& out)
 {
     const double p = std::pow(10.0, decimals);
     const double scaled = decimals >= 0 ? ax * p : ax / std::pow(10.0, -decimals);
@@ -140,8 +141,7 @@ static bool roundScaled(double ax, int decimals, Half mode, double& out)
     const double tol = 4.0 * (std::nextafter(scaled, HUGE_VAL) - scaled);
     double k;
     if (std::fabs(diff) <= tol) {
-        if (mode == Half::AwayFromZero) k = fl + 1;
-        else k = std::fmod(fl, 2.0) == 0.0 ? fl : fl + 1;
+        k = std::fmod(fl, 2.0) == 0.0 ? fl : fl + 1;
     } else {
         k = diff < 0 ? fl : fl + 1;
     }
@@ -157,10 +157,88 @@ double jetRound(double x, int decimals)
     if (decimals > 15) return x;
     const double ax = std::fabs(x);
     double k;
-    if (!detail::roundScaled(ax, decimals, detail::Half::Even, k)) return x;
+    if (!detail::roundScaledHalfEven(ax, decimals, k)) return x;
     double r = decimals >= 0 ? k / std::pow(10.0, decimals) : k * std::pow(10.0, -decimals);
     r = x < 0 ? -r : r;
     return r + 0.0;  // no negative zero
+}
+
+namespace detail {
+
+// |x| rounded as shownFixed says, as fixed text without a sign, into buf (at least
+// kShownBuf bytes); returns the length. 15 significant digits come from to_chars
+// (correctly rounded from the binary value); the decimal rounding is then done on
+// those digits, so a value printed as ...4999999999999 beside a half rounds as the half.
+constexpr int kShownMaxDecimals = 30;
+constexpr int kShownBuf = 310 + 1 + kShownMaxDecimals + 8;
+
+static int shownDigits(double ax, int decimals, char* buf)  // ax finite, not negative
+{
+    decimals = std::clamp(decimals, 0, kShownMaxDecimals);
+    char sci[40];
+    const auto r = std::to_chars(sci, sci + sizeof sci, ax, std::chars_format::scientific, 14);
+    // sci is "d.dddddddddddddde+XX": 15 digits, then the exponent of the first.
+    char dig[16];
+    int nd = 0;
+    const char* p = sci;
+    for (; p < r.ptr && *p != 'e'; ++p)
+        if (*p >= '0' && *p <= '9') dig[nd++] = *p;
+    int exp = 0;
+    if (p < r.ptr) {
+        ++p;
+        if (*p == '+') ++p;
+        std::from_chars(p, r.ptr, exp);
+    }
+    // Digits at or above the last shown place; the next one decides the rounding.
+    const int keep = exp + decimals + 1;
+    if (keep < nd) {
+        const bool up = keep >= 0 && dig[keep] >= '5';
+        nd = std::max(keep, 0);
+        if (up) {
+            int i = nd - 1;
+            while (i >= 0 && dig[i] == '9') dig[i--] = '0';
+            if (i >= 0) {
+                ++dig[i];
+            } else {  // 9.99 -> 10.0: a new leading digit one place up
+                std::memmove(dig + 1, dig, size_t(nd));
+                dig[0] = '1';
+                ++nd;
+                ++exp;
+            }
+        }
+    }
+    // dig[i] stands at the place 10^(exp - i); anything outside is a zero.
+    auto at = [&](int place) { const int i = exp - place; return i >= 0 && i < nd ? dig[i] : '0'; };
+    int n = 0;
+    for (int place = std::max(exp, 0); place >= 0; --place) buf[n++] = at(place);
+    if (decimals > 0) {
+        buf[n++] = '.';
+        for (int place = -1; place >= -decimals; --place) buf[n++] = at(place);
+    }
+    return n;
+}
+
+}  // namespace detail
+
+QString shownFixed(double x, int decimals)
+{
+    if (!std::isfinite(x)) return floatText(x);
+    char buf[detail::kShownBuf + 1];
+    buf[0] = '-';
+    const int n = detail::shownDigits(std::fabs(x), decimals, buf + 1);
+    const bool zero = std::all_of(buf + 1, buf + 1 + n, [](char c) { return c == '0' || c == '.'; });
+    const bool neg = std::signbit(x) && !zero;
+    return QString::fromLatin1(neg ? buf : buf + 1, neg ? n + 1 : n);
+}
+
+double roundShown(double x, int decimals)
+{
+    if (!std::isfinite(x)) return x;
+    char buf[detail::kShownBuf];
+    const int n = detail::shownDigits(std::fabs(x), decimals, buf);
+    double v = 0;
+    std::from_chars(buf, buf + n, v);
+    return std::signbit(x) && v != 0 ? -v : v;
 }
 
 QString floatText(double x)
@@ -314,21 +392,12 @@ QString formatSection(double v, const QString& section, bool neg)
     }
     if (percent) v *= 100.0;
 
-    // Digits of the rounded value.
+    // Digits of the value as it is shown everywhere (shownFixed).
     QString intDigits, decDigits;
-    double k;
-    if (detail::roundScaled(v, decCount, detail::Half::AwayFromZero, k)) {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "%.0f", k);
-        QString all = QString::fromLatin1(buf);
-        if (all.size() <= decCount) all = QString(decCount - all.size() + 1, QLatin1Char('0')) + all;
-        intDigits = all.left(all.size() - decCount);
-        decDigits = all.right(decCount);
-    } else {
-        char buf[400];
-        std::snprintf(buf, sizeof buf, "%.*f", decCount, v);
-        QString all = QString::fromLatin1(buf);
-        const int dot = all.indexOf(QLatin1Char('.'));
+    {
+        char buf[detail::kShownBuf];
+        const QString all = QString::fromLatin1(buf, detail::shownDigits(v, decCount, buf));
+        const qsizetype dot = all.indexOf(QLatin1Char('.'));
         intDigits = dot < 0 ? all : all.left(dot);
         decDigits = dot < 0 ? QString() : all.mid(dot + 1);
     }
@@ -393,6 +462,7 @@ QString formatSection(double v, const QString& section, bool neg)
 
 QString formatNumber(double x, const QString& fmt)
 {
+    if (!std::isfinite(x)) return floatText(x);
     const QStringList sections = splitSections(fmt);
     if (x < 0 && sections.size() >= 2 && !sections[1].isEmpty())
         return formatSection(-x, sections[1], false);

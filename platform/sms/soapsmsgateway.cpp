@@ -1,5 +1,6 @@
 #include "platform/sms/soapsmsgateway.h"
 
+#include "platform/jet/jet.h"
 #include "platform/os/inifile.h"
 #include "platform/os/paths.h"
 #include "platform/sms/httppost.h"
@@ -79,7 +80,7 @@ QString shownRaw(const QString& endpoint)
 QString balanceText(double value)
 {
     if (std::abs(value) < 1e15)
-        return QString::number(value, 'f', 2);
+        return jet::shownFixed(value, 2);
     return QString::number(value, 'g', 6);
 }
 

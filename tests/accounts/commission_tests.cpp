@@ -2,6 +2,7 @@
 // checks, a refused rate, the titles, footers and formats, the keys on every
 // bound control, the print, the export, the title sort, and its opening from
 // the main window.
+#include <QApplication>
 #include <QDateEdit>
 #include <QFile>
 #include <QGroupBox>
@@ -26,6 +27,9 @@
 #include "shop/settings.h"
 #include "tests/accounts/commission_fixture.h"
 #include "tests/accounts/stockpage_fixture.h"
+#include "tests/common/controls.h"
+#include "tests/common/gridclicks.h"
+#include "tests/common/pdftext.h"
 #include "tests/common/urlcatcher.h"
 
 namespace {
@@ -53,6 +57,8 @@ protected:
         if (!window)
             window = std::make_unique<TFrmYGTC>(db());
         window->show();
+        QApplication::setActiveWindow(window.get());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
         return *window;
     }
 
@@ -166,10 +172,11 @@ TEST_F(CommissionWindow, ComputingStoresTheThreeSettings)
 {
     juneShop();
     TFrmYGTC& w = open();
-    w.RBYGTC->setItemIndex(3);
-    w.EdYGTCBL->setText(QStringLiteral(" 0.1 "));
-    w.RBYGTCSJD->setItemIndex(2);
-    w.BtsureClick();
+    chooseRadio(w.RBYGTC, 3);
+    EXPECT_TRUE(w.EdYGTCBL->hasFocus());  // the rate comes next
+    retypeText(w.EdYGTCBL, QStringLiteral(" 0.1 "));
+    chooseRadio(w.RBYGTCSJD, 2);
+    clickButton(w.BTCSTC);
     EXPECT_EQ(stored("RBYGTC"), QStringLiteral("3"));
     EXPECT_EQ(stored("EdYGTCBL"), QStringLiteral("0.1"));
     EXPECT_EQ(stored("RBYGTCSJD"), QStringLiteral("2"));
@@ -218,30 +225,30 @@ TEST_F(CommissionWindow, PeriodLabelsOfADayARangeAndAYear)
 {
     juneShop();
     TFrmYGTC& w = open();
-    w.RBYGTCSJD->setItemIndex(0);
+    chooseRadio(w.RBYGTCSJD, 0);
     w.com_seldayYGLR->setDate(QDate(2014, 6, 3));
-    w.BtsureClick();
+    clickButton(w.BTCSTC);
     EXPECT_EQ(w.GBTCB->title(), QStringLiteral("6月3日员工销售业绩提成表"));
     EXPECT_EQ(titles()[3], QStringLiteral("6月3日销售金额合计"));
 
-    w.RBYGTCSJD->setItemIndex(3);
+    chooseRadio(w.RBYGTCSJD, 3);
     EXPECT_EQ(w.DateEditFromYGLR->date(), QDate(2014, 5, 13));
-    w.BtsureClick();
+    clickButton(w.BTCSTC);
     EXPECT_EQ(w.PeriodLabel, QStringLiteral("2014-05-13至2014-06-12"));
 
-    w.RBYGTCSJD->setItemIndex(2);
+    chooseRadio(w.RBYGTCSJD, 2);
     // The year list holds the sales years only.
     EXPECT_EQ(w.com_seltimeYGLR->items().toList(), QStringList{QStringLiteral("2014")});
-    w.RBYGTC->setItemIndex(2);
-    w.BtsureClick();
+    chooseRadio(w.RBYGTC, 2);
+    clickButton(w.BTCSTC);
     EXPECT_EQ(titles()[5], QStringLiteral("2014年员工业绩(利润)"));
     EXPECT_EQ(titles()[7], QStringLiteral("2014年按利润提成金额"));
 
     // A month that makes no period is refused, the result kept.
-    w.RBYGTCSJD->setItemIndex(1);
+    chooseRadio(w.RBYGTCSJD, 1);
     w.com_seltimeYGLR->setText(QStringLiteral("13"));
     script->clear();
-    w.BtsureClick();
+    clickButton(w.BTCSTC);
     EXPECT_EQ(script->texts(), QStringList{PeriodSelector::BadMonth});
     EXPECT_EQ(w.PeriodLabel, QStringLiteral("2014年"));
 }
@@ -261,45 +268,55 @@ TEST_F(CommissionWindow, EnterComputesFromEveryBoundControl)
     }
 }
 
-TEST_F(CommissionWindow, F8ExportsF9PrintsEscCloses)
+// Export, print and close, each by its key and by its button.
+TEST_F(CommissionWindow, ExportPrintAndCloseByKeyAndByButton)
 {
     juneShop();
     TFrmYGTC& w = open();
-    const QString file = dir.filePath(QStringLiteral("tc.xlsx"));
-    script->answerFile(file);
     UrlCatcher opened;
-    QTest::keyClick(w.DBYGTC, Qt::Key_F8);
-    excel::SheetData sheet;
-    QString error;
-    ASSERT_TRUE(excel::readFirstSheet(file, &sheet, &error)) << error.toStdString();
-    EXPECT_EQ(sheet.text(1, 2), QStringLiteral("6月员工销售业绩提成表"));
-    QStringList header;
-    for (int c = sheet.firstColumn(); c <= sheet.lastColumn(); ++c)
-        header << sheet.text(3, c);
-    EXPECT_TRUE(header.contains(QStringLiteral("6月按销售额提成金额"))) << header.join('|').toStdString();
-    EXPECT_EQ(opened.urls.size(), 1);
+    for (const bool byKey : {true, false}) {
+        SCOPED_TRACE(byKey ? "key" : "button");
+        const QString file = dir.filePath(byKey ? QStringLiteral("key.xlsx") : QStringLiteral("button.xlsx"));
+        script->answerFile(file);
+        if (byKey)
+            pressKey(w.DBYGTC, Qt::Key_F8);
+        else
+            clickButton(w.EXCYGlr);
+        excel::SheetData sheet;
+        QString error;
+        ASSERT_TRUE(excel::readFirstSheet(file, &sheet, &error)) << error.toStdString();
+        EXPECT_EQ(sheet.text(1, 2), QStringLiteral("6月员工销售业绩提成表"));
+        QStringList header;
+        for (int c = sheet.firstColumn(); c <= sheet.lastColumn(); ++c)
+            header << sheet.text(3, c);
+        EXPECT_TRUE(header.contains(QStringLiteral("6月按销售额提成金额"))) << header.join('|').toStdString();
 
-    gridprint::PreviewScript prints;
-    QTest::keyClick(w.EdYGTCBL, Qt::Key_F9);
-    ASSERT_EQ(prints.shown().size(), 1u);
-    const gridprint::PreviewScript::Shown& p = prints.last();
-    EXPECT_EQ(p.printer, w.PrintDBGridEh1);
-    EXPECT_EQ(p.settings.title, QStringList{QStringLiteral("6月员工销售业绩提成表")});
-    EXPECT_EQ(p.settings.afterGrid, QStringList{QStringLiteral("打印日期:2014-06-12")});
-    EXPECT_TRUE(p.settings.pageHeader.left.isEmpty());
-    EXPECT_TRUE(p.settings.pageHeader.center.isEmpty());
-    EXPECT_TRUE(p.settings.beforeGrid.isEmpty());
-    EXPECT_EQ(p.settings.pageHeader.font.pointSize, 12);
-    EXPECT_EQ(p.settings.marginsMm, QMarginsF(5, 5, 5, 5));
-    QStringList cells;
-    for (const gridprint::PrintItem& it : p.pages.items(0))
-        if (it.kind == gridprint::ItemKind::Cell)
-            cells << it.text;
-    EXPECT_TRUE(cells.contains(QStringLiteral("张三丰")));
+        gridprint::PreviewScript prints;
+        if (byKey)
+            pressKey(w.EdYGTCBL, Qt::Key_F9);
+        else
+            clickButton(w.BTPrintYGLR);
+        ASSERT_EQ(prints.shown().size(), 1u);
+        const gridprint::PreviewScript::Shown& p = prints.last();
+        EXPECT_EQ(p.printer, w.PrintDBGridEh1);
+        EXPECT_EQ(p.settings.pageHeader.font.pointSize, 12);
+        EXPECT_EQ(p.settings.marginsMm, QMarginsF(5, 5, 5, 5));
+        const QString pdf = dir.filePath(QStringLiteral("tc.pdf"));
+        ASSERT_TRUE(w.PrintDBGridEh1->writePdf(pdf));
+        const QString text = testpdf::pdfText(pdf, false, &error);
+        ASSERT_FALSE(text.isEmpty()) << error.toStdString();
+        for (const char* shown : {"6月员工销售业绩提成表", "打印日期:2014-06-12", "张三丰", "6月按销售额提成金额"})
+            EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << shown << "\n" << text.toStdString();
 
-    QTest::keyClick(w.com_seltimeYGLR, Qt::Key_Escape);
-    EXPECT_FALSE(w.isVisible());
-    EXPECT_EQ(FrmYGTC, &w);  // hidden, not destroyed
+        if (byKey)
+            pressKey(w.com_seltimeYGLR, Qt::Key_Escape);
+        else
+            clickButton(w.spSkinButton2);
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(FrmYGTC, &w);  // hidden, not destroyed
+        open();
+    }
+    EXPECT_EQ(opened.urls.size(), 2);
 }
 
 TEST_F(CommissionWindow, TitleClickSortsTheResult)
@@ -314,10 +331,10 @@ TEST_F(CommissionWindow, TitleClickSortsTheResult)
     };
     // The paid column shows the descending marker: its first click sorts
     // ascending, the two without sales first.
-    w.DBYGTC->titleClick(4);
+    clickTitle(w.DBYGTC, 4);
     EXPECT_EQ(names().mid(2), (QStringList{QStringLiteral("李四"), QStringLiteral("王五"), QStringLiteral("张三")}));
     EXPECT_EQ(w.DBYGTC->sortMarker(4), forms::SortMarker::Up);
-    w.DBYGTC->titleClick(4);
+    clickTitle(w.DBYGTC, 4);
     EXPECT_EQ(names().first(), QStringLiteral("张三"));  // 27
 }
 

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QWheelEvent>
@@ -16,6 +17,7 @@
 #include "accounts/debts/frmhk.h"
 #include "accounts/debts/frmqkhk.h"
 #include "panels/periodselector.h"
+#include "platform/excel/sheetreader.h"
 #include "platform/forms/datagrid.h"
 #include "platform/forms/skincontrols.h"
 #include "platform/gridprint/gridprint.h"
@@ -25,7 +27,9 @@
 #include "platform/report/preview.h"
 #include "shop/settings.h"
 #include "tests/accounts/debt_fixture.h"
+#include "tests/common/controls.h"
 #include "tests/common/gridclicks.h"
+#include "tests/common/pdftext.h"
 #include "tests/common/urlcatcher.h"
 #include "tests/report/report_fixture.h"
 #include "trade/purchasepage.h"
@@ -67,6 +71,33 @@ protected:
         for (int r : rows)
             g->selectionModel()->select(g->model()->index(r, 1),
                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    // The window of a kind, filled and shown active as its entries show it.
+    static std::unique_ptr<TFrmKHqkhk> shown(const DebtWindowKind& kind)
+    {
+        auto w = std::make_unique<TFrmKHqkhk>(kind, db());
+        w->curusername = QStringLiteral("小张");
+        w->FormShow();
+        w->resize(1000, 700);
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        return w;
+    }
+    // A click on a tab of the window's page control.
+    static void clickTab(TFrmKHqkhk& w, int index)
+    {
+        QTabBar* bar = w.pgqkhk->tabBar();
+        if (controls::inView(bar, "tab bar"))
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+    }
+    // A click on the "+" at the start of a master row.
+    static void clickPlus(TFrmKHqkhk& w, int row)
+    {
+        QHeaderView* heads = w.DBGridEh1->verticalHeader();
+        if (controls::inView(heads, "row heads"))
+            QTest::mouseClick(heads->viewport(), Qt::LeftButton, {},
+                              QPoint(heads->width() / 2, heads->sectionViewportPosition(row) + heads->sectionSize(row) / 2));
     }
 };
 
@@ -110,12 +141,13 @@ TEST_F(DebtWindow, EachEntryOpensItsKindWithTheDeleteButtonAsTheEntrySays)
         const char* window;
         const char* caption;
         bool deleteShown;
+        bool closeFromHistory;  // 关闭 of the history tab, else of the debt tab
     };
     const Step steps[] = {
-        {Cmd::KHQKTJClick, "FrmKHqkhk", "客户欠款还款统计", false},
-        {Cmd::MKHQKClick, "FrmKHqkhk", "客户欠款还款统计", true},  // shown again after the statistics entry
-        {Cmd::GHSQKTJClick, "FrmGHSqkhk", "供货商欠款还款统计", true},
-        {Cmd::MGHSQKClick, "FrmGHSqkhk", "供货商欠款还款统计", true},
+        {Cmd::KHQKTJClick, "FrmKHqkhk", "客户欠款还款统计", false, true},
+        {Cmd::MKHQKClick, "FrmKHqkhk", "客户欠款还款统计", true, false},  // shown again after the statistics entry
+        {Cmd::GHSQKTJClick, "FrmGHSqkhk", "供货商欠款还款统计", true, true},
+        {Cmd::MGHSQKClick, "FrmGHSqkhk", "供货商欠款还款统计", true, false},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(commandName(s.handler).toStdString());
@@ -130,9 +162,16 @@ TEST_F(DebtWindow, EachEntryOpensItsKindWithTheDeleteButtonAsTheEntrySays)
         const bool deleteShown = !f->BTNSCHKJL->isHidden();
         const bool noDelete = f->NoDeleteRight;
         const int masterRows = f->DBGridEh1->model()->rowCount();
-        f->pgqkhk->setCurrentIndex(1);  // the next opening starts on the debt page again
-        QTest::keyClick(f->DBhkjl, Qt::Key_Escape);
+        if (s.closeFromHistory) {
+            clickTab(*f, 1);  // the next opening starts on the debt page again
+            ASSERT_EQ(f->pgqkhk->currentIndex(), 1);
+            clickButton(f->spSkinButton2);
+        } else {
+            clickButton(f->spSkinButton7);
+        }
         EXPECT_FALSE(f->isVisible());
+        if (f->isVisible())
+            f->reject();
         EXPECT_EQ(name, QString::fromLatin1(s.window));
         EXPECT_EQ(caption, QString::fromUtf8(s.caption));
         EXPECT_EQ(page, QStringLiteral("spSkinTabSheet1"));
@@ -260,11 +299,8 @@ TEST_F(DebtWindow, TitleClicksLeaveOneMarkOnEachGrid)
     sale(QStringLiteral("李"), QStringLiteral("2024-03-01"), 9, 0, 9);
     repayment(QStringLiteral("客户还款"), QStringLiteral("王"), QStringLiteral("2024-01-01"), 1);
     repayment(QStringLiteral("客户还款"), QStringLiteral("李"), QStringLiteral("2024-01-02"), 2);
-    TFrmKHqkhk w(CustomerDebtWindow(), db());
-    w.FormShow();
-    w.resize(1000, 700);
-    w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    auto window = shown(CustomerDebtWindow());
+    TFrmKHqkhk& w = *window;
     const auto marked = [](forms::DataGrid* g) {
         std::vector<std::pair<int, forms::SortMarker>> m;
         for (int pos = 0; pos < g->model()->columnCount(); ++pos)
@@ -286,13 +322,13 @@ TEST_F(DebtWindow, TitleClicksLeaveOneMarkOnEachGrid)
     EXPECT_EQ(w.DBGridEh1->datasetModel()->cellText(0, 0), QStringLiteral("王"));
 
     // The detail rows of the first party.
-    w.DBGridEh1RowDetailPanelShow(0);
+    clickPlus(w, 0);
     ASSERT_EQ(w.DBGridEh2->model()->rowCount(), 2);
     ASSERT_EQ(marked(w.DBGridEh2), (Marks{{1, Down}}));
     clickTitle(w.DBGridEh2, 0);
     EXPECT_EQ(marked(w.DBGridEh2), (Marks{{0, Up}}));
 
-    w.pgqkhk->setCurrentIndex(1);
+    clickTab(w, 1);
     ASSERT_EQ(w.DBhkjl->model()->rowCount(), 2);
     ASSERT_EQ(marked(w.DBhkjl), (Marks{{2, Down}}));
     clickTitle(w.DBhkjl, 3);
@@ -376,32 +412,45 @@ TEST_F(DebtWindow, DebtQueryFiltersByPeriodAndPartyAndRefusesABadMonth)
     sale(QStringLiteral("王五"), QStringLiteral("2024-01-01"), 20, 0, 20);
     sale(QStringLiteral("李四"), QStringLiteral("2024-01-02"), 40, 0, 40);
     db().execute(QStringLiteral("insert into yprk (供货商,入库日期,欠款金额) values ('厂','2019-05-01',1)"));
-    TFrmKHqkhk w(CustomerDebtWindow(), db());
-    w.FormShow();
-    w.spSkinButton10->click();
-    EXPECT_TRUE(w.plqkcx->isVisibleTo(&w));
+    auto window = shown(CustomerDebtWindow());
+    TFrmKHqkhk& w = *window;
+    clickButton(w.spSkinButton10);
+    EXPECT_TRUE(w.plqkcx->isVisible());
     EXPECT_EQ(w.Com_Kh1->items().toList().size(), 2);
-    w.RB_SeltimeType1->button(1)->click();  // 按月查询
+    chooseRadio(w.RB_SeltimeType1, 1);  // 按月查询
     EXPECT_EQ(w.period1->yearBox->items().toList(),
               (QStringList{QStringLiteral("2019"), QStringLiteral("2023"), QStringLiteral("2024")}));
     w.period1->periodList->setText(QStringLiteral("1"));
     w.period1->yearBox->setText(QStringLiteral("2024"));
     w.Com_Kh1->setText(QStringLiteral(" 王 "));
-    w.But_find1->click();
-    EXPECT_FALSE(w.plqkcx->isVisibleTo(&w));
+    clickButton(w.But_find1);
+    EXPECT_FALSE(w.plqkcx->isVisible());
     ASSERT_EQ(w.ADOQMS.recordCount(), 1);
     EXPECT_DOUBLE_EQ(w.ADOQMS.number(0, 3), 20);
     EXPECT_EQ(w.adoqMX.recordCount(), 1);
 
     // The year kind lists the purchase years, as it always did.
-    w.RB_SeltimeType1->button(2)->click();
+    clickButton(w.spSkinButton10);
+    chooseRadio(w.RB_SeltimeType1, 2);
     EXPECT_EQ(w.period1->periodList->items().toList(), QStringList{QStringLiteral("2019")});
 
-    w.RB_SeltimeType1->button(1)->click();
+    chooseRadio(w.RB_SeltimeType1, 1);
     w.period1->periodList->setText(QStringLiteral("一月"));
-    w.But_find1->click();
+    clickButton(w.But_find1);
     EXPECT_EQ(lastMessage(*script), PeriodSelector::BadMonth);
     EXPECT_EQ(w.ADOQMS.recordCount(), 1);  // the list shown stays
+
+    // 全部欠款记录, in the panel and above the list, lists every party again; 取消 closes the panel.
+    clickButton(w.spSkinButton4);
+    EXPECT_EQ(w.ADOQMS.recordCount(), 2);
+    clickButton(w.spSkinButton1);
+    EXPECT_FALSE(w.plqkcx->isVisible());
+    clickButton(w.spSkinButton10);
+    w.period1->periodList->setText(QStringLiteral("1"));
+    clickButton(w.But_find1);
+    ASSERT_EQ(w.ADOQMS.recordCount(), 1);
+    clickButton(w.btqbhyqk);
+    EXPECT_EQ(w.ADOQMS.recordCount(), 2);
 }
 
 TEST_F(DebtWindow, DebtReportPrintsEveryMasterRowWithItsRowsOrNamesTheMissingTemplate)
@@ -409,12 +458,11 @@ TEST_F(DebtWindow, DebtReportPrintsEveryMasterRowWithItsRowsOrNamesTheMissingTem
     sale(QStringLiteral("王"), QStringLiteral("2024-01-01"), 100, 0, 100);
     sale(QStringLiteral("王"), QStringLiteral("2024-01-05"), 50, 0, 50);
     sale(QStringLiteral("李"), QStringLiteral("2024-02-01"), 60, 20, 40);
-    TFrmKHqkhk w(CustomerDebtWindow(), db());
-    w.curusername = QStringLiteral("小张");
-    w.FormShow();
+    auto window = shown(CustomerDebtWindow());
+    TFrmKHqkhk& w = *window;
 
     report::ModalScript modal;
-    w.spSkinButton8->click();
+    clickButton(w.spSkinButton8);
     EXPECT_TRUE(lastMessage(*script).contains(QStringLiteral("KHQK.chm")));
     EXPECT_TRUE(modal.shown().isEmpty());
 
@@ -437,7 +485,7 @@ TEST_F(DebtWindow, DebtReportPrintsEveryMasterRowWithItsRowsOrNamesTheMissingTem
     WriteSysString(QString::fromLatin1(sys::top3), QStringLiteral("文三路1号"), QString());
 
     // Only 王's rows are open in the window; the print has everyone's.
-    emit w.DBGridEh1->verticalHeader()->sectionClicked(w.ADOQMS.text(0, 0) == QStringLiteral("王") ? 0 : 1);
+    clickPlus(w, w.ADOQMS.text(0, 0) == QStringLiteral("王") ? 0 : 1);
     QStringList texts;
     modal.then([&](QDialog* d) {
         auto* p = qobject_cast<report::ReportPreview*>(d);
@@ -446,7 +494,7 @@ TEST_F(DebtWindow, DebtReportPrintsEveryMasterRowWithItsRowsOrNamesTheMissingTem
                 texts << p->prepared()->page(i).texts();
         return int(QDialog::Accepted);
     });
-    w.spSkinButton8->click();
+    clickButton(w.spSkinButton8);
     ASSERT_FALSE(texts.isEmpty());
     EXPECT_EQ(texts.mid(0, 3), (QStringList{QStringLiteral("甲商店销售出货应收（欠款）报表"),
                                             QStringLiteral(" 地址：文三路1号"), QStringLiteral("开单人：小张")}));
@@ -465,9 +513,9 @@ TEST_F(DebtWindow, HistoryDeleteRemovesExactlyTheRowsSelectedInTheListShown)
     const qint64 c = repayment(QStringLiteral("客户还款"), QStringLiteral("王"), QStringLiteral("2024-01-03"), 3);
     const qint64 s = repayment(QStringLiteral("还供货商款"), QStringLiteral("厂"), QStringLiteral("2024-01-03"), 4);
     sale(QStringLiteral("王"), QStringLiteral("2024-01-01"), 10, 4, 6);
-    TFrmKHqkhk w(CustomerDebtWindow(), db());
-    w.FormShow();
-    w.pgqkhk->setCurrentIndex(1);  // the tab's show lists every repayment of the kind
+    auto window = shown(CustomerDebtWindow());
+    TFrmKHqkhk& w = *window;
+    clickTab(w, 1);  // the tab's show lists every repayment of the kind
     ASSERT_EQ(w.DBhkjl->model()->rowCount(), 3);
     EXPECT_EQ(w.DBhkjl->footerText(1), QStringLiteral("合计"));
     EXPECT_EQ(w.DBhkjl->footerText(3), QStringLiteral("6"));
@@ -475,32 +523,47 @@ TEST_F(DebtWindow, HistoryDeleteRemovesExactlyTheRowsSelectedInTheListShown)
     EXPECT_TRUE(w.DBhkjl->isColumnHidden(0));
 
     // Nothing clicked yet.
-    w.BTNSCHKJL->click();
+    clickButton(w.BTNSCHKJL);
     EXPECT_EQ(lastMessage(*script), QStringLiteral("请指定要删除的记录。"));
 
     // A click, then a new query: the old choice is gone with the old list.
-    w.DBhkjlCellClick(0, 1);
-    select(w.DBhkjl, {0});
-    w.spSkinButton3->click();
+    clickCell(w.DBhkjl, 0, 1);
+    clickButton(w.spSkinButton3);
+    EXPECT_TRUE(w.plhkjl->isVisible());
     EXPECT_EQ(w.Com_Kh->items().toList().size(), 2);
+    // The period's kinds show their boxes; 所有时间 shows none.
+    chooseRadio(w.RB_SeltimeType, 1);
+    EXPECT_TRUE(w.period2->yearBox->isVisible());
+    chooseRadio(w.RB_SeltimeType, 4);
+    EXPECT_FALSE(w.period2->yearBox->isVisible());
     w.Com_Kh->setText(QStringLiteral("王"));
-    w.btnczcx->click();
+    clickButton(w.btnczcx);
+    EXPECT_FALSE(w.plhkjl->isVisible());
     ASSERT_EQ(w.DBhkjl->model()->rowCount(), 2);
     EXPECT_TRUE(w.selectedRepaymentId().isEmpty());
     EXPECT_EQ(w.DBhkjl->selectedRowCount(), 0);
-    w.BTNSCHKJL->click();
+    clickButton(w.BTNSCHKJL);
     EXPECT_EQ(lastMessage(*script), QStringLiteral("请指定要删除的记录。"));
     EXPECT_EQ(repaymentIds(), (QList<qint64>{a, b, c, s}));
 
-    // Back to all; two rows chosen, No keeps them, Yes deletes exactly them.
-    w.BTNXFALL->click();
-    w.DBhkjlCellClick(2, 1);
-    select(w.DBhkjl, {0, 2});
-    w.BTNSCHKJL->click();
+    // 全部还款记录 in the panel lists all again; 取消 only closes the panel.
+    clickButton(w.spSkinButton3);
+    clickButton(w.BtnCZALLCX);
+    EXPECT_FALSE(w.plhkjl->isVisible());
+    ASSERT_EQ(w.DBhkjl->model()->rowCount(), 3);
+    clickButton(w.spSkinButton3);
+    clickButton(w.blhkcxqx);
+    EXPECT_FALSE(w.plhkjl->isVisible());
+    EXPECT_EQ(w.DBhkjl->model()->rowCount(), 3);
+
+    // Two rows chosen, No keeps them, Yes deletes exactly them.
+    clickCell(w.DBhkjl, 0, 1);
+    clickCell(w.DBhkjl, 2, 1, Qt::ControlModifier);
+    clickButton(w.BTNSCHKJL);
     EXPECT_EQ(lastMessage(*script), QStringLiteral("您确定要删除选中的这2条记录吗？！"));
     EXPECT_EQ(repaymentIds(), (QList<qint64>{a, b, c, s}));
     script->answer(forms::Reply::Yes);
-    w.BTNSCHKJL->click();
+    clickButton(w.BTNSCHKJL);
     EXPECT_EQ(repaymentIds(), (QList<qint64>{b, s}));
     EXPECT_EQ(w.DBhkjl->model()->rowCount(), 1);
     EXPECT_EQ(w.DBhkjl->footerText(3), QStringLiteral("2"));
@@ -511,10 +574,11 @@ TEST_F(DebtWindow, HistoryDeleteRemovesExactlyTheRowsSelectedInTheListShown)
     q.open();
     EXPECT_DOUBLE_EQ(q.number(0, 0), 6);
 
-    // One row: the single question.
-    w.DBhkjlCellClick(0, 1);
-    select(w.DBhkjl, {0});
-    w.BTNSCHKJL->click();
+    // Back to every repayment with the button above the list; one row: the single question.
+    clickButton(w.BTNXFALL);
+    ASSERT_EQ(w.DBhkjl->model()->rowCount(), 1);
+    clickCell(w.DBhkjl, 0, 1);
+    clickButton(w.BTNSCHKJL);
     EXPECT_EQ(lastMessage(*script), QStringLiteral("您确定要删除这条记录吗？！"));
 }
 
@@ -524,10 +588,10 @@ TEST_F(DebtWindow, WithoutTheEditRightDeleteIsRefusedAndTheButtonStaysOff)
     TFrmKHqkhk w(SupplierDebtWindow(), db());
     w.NoDeleteRight = true;
     w.FormShow();
-    w.pgqkhk->setCurrentIndex(1);
-    w.DBhkjlCellClick(0, 1);
-    select(w.DBhkjl, {0});
-    w.BTNSCHKJLClick();
+    w.show();
+    clickTab(w, 1);
+    clickCell(w.DBhkjl, 0, 1);
+    clickButton(w.BTNSCHKJL);
     EXPECT_EQ(lastMessage(*script), QStringLiteral("您无此权限。"));
     EXPECT_FALSE(w.BTNSCHKJL->isEnabled());
     EXPECT_EQ(repaymentIds().size(), 1);
@@ -535,38 +599,65 @@ TEST_F(DebtWindow, WithoutTheEditRightDeleteIsRefusedAndTheButtonStaysOff)
     EXPECT_FALSE(w.BTNSCHKJL->isEnabled());
 }
 
-TEST_F(DebtWindow, HistoryPrintsWithTheKindsTitleAndExportsBothLists)
+TEST_F(DebtWindow, HistoryPrintsWithTheKindsTitleAndBothListsExport)
 {
     repayment(QStringLiteral("还供货商款"), QStringLiteral("厂"), QStringLiteral("2024-01-03"), 4);
+    repayment(QStringLiteral("客户还款"), QStringLiteral("王"), QStringLiteral("2024-01-02"), 7);
     sale(QStringLiteral("王"), QStringLiteral("2024-01-01"), 10, 0, 10);
-    for (const DebtWindowKind* k : {&CustomerDebtWindow(), &SupplierDebtWindow()}) {
-        SCOPED_TRACE(k->objectName.toStdString());
-        TFrmKHqkhk w(*k, db());
-        w.FormShow();
-        w.pgqkhk->setCurrentIndex(1);
+    struct Kind {
+        const DebtWindowKind* kind;
+        const char* party;
+        const char* other;
+    };
+    for (const Kind& k : {Kind{&CustomerDebtWindow(), "王", "厂"}, Kind{&SupplierDebtWindow(), "厂", "王"}}) {
+        SCOPED_TRACE(k.kind->objectName.toStdString());
+        auto window = shown(*k.kind);
+        TFrmKHqkhk& w = *window;
+        clickTab(w, 1);
         gridprint::PreviewScript prints;
-        w.btxfprint->click();
+        clickButton(w.btxfprint);
         ASSERT_EQ(prints.shown().size(), 1u);
-        const gridprint::PrintSettings& ps = prints.last().settings;
-        EXPECT_EQ(ps.title, QStringList{k->historyTitle});
-        EXPECT_EQ(ps.afterGrid, QStringList{QStringLiteral("打印日期:2024-06-03")});
-        EXPECT_TRUE(ps.beforeGrid.isEmpty());
         EXPECT_EQ(prints.last().printer, w.PrintDBGridEh1);
+        const QString pdf = dir.filePath(QStringLiteral("history.pdf"));
+        ASSERT_TRUE(w.PrintDBGridEh1->writePdf(pdf));
+        QString error;
+        const QString text = testpdf::pdfText(pdf, false, &error);
+        ASSERT_FALSE(text.isEmpty()) << error.toStdString();
+        EXPECT_TRUE(text.contains(k.kind->historyTitle)) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("打印日期:2024-06-03"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QString::fromUtf8(k.party))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QString::fromUtf8(k.other))) << text.toStdString();
     }
 
     UrlCatcher opened;
-    TFrmKHqkhk w(CustomerDebtWindow(), db());
-    w.FormShow();
+    auto window = shown(CustomerDebtWindow());
+    TFrmKHqkhk& w = *window;
     const QString debtFile = dir.filePath(QStringLiteral("debts.xlsx"));
     const QString historyFile = dir.filePath(QStringLiteral("history.xlsx"));
     script->answerFile(debtFile);
     script->answerFile(historyFile);
-    w.spSkinButton6->click();
-    w.pgqkhk->setCurrentIndex(1);
-    w.btxfexcel->click();
-    EXPECT_TRUE(QFile::exists(debtFile));
-    EXPECT_TRUE(QFile::exists(historyFile));
+    clickButton(w.spSkinButton6);
+    clickTab(w, 1);
+    clickButton(w.btxfexcel);
     EXPECT_EQ(opened.urls.size(), 2);
+    const struct {
+        QString file;
+        QString title;
+        const char* figure;
+    } books[] = {{debtFile, CustomerDebtWindow().titleWord, "10"}, {historyFile, QStringLiteral("还款记录"), "7"}};
+    for (const auto& b : books) {
+        excel::SheetData sheet;
+        QString error;
+        ASSERT_TRUE(excel::readFirstSheet(b.file, &sheet, &error)) << error.toStdString();
+        EXPECT_EQ(sheet.text(1, 2), b.title);
+        QStringList cells;
+        for (int r = sheet.firstRow(); r <= sheet.lastRow(); ++r)
+            for (int c = sheet.firstColumn(); c <= sheet.lastColumn(); ++c)
+                cells << sheet.text(r, c);
+        EXPECT_TRUE(cells.contains(QStringLiteral("王"))) << cells.join('|').toStdString();
+        EXPECT_TRUE(cells.contains(QString::fromUtf8(b.figure))) << cells.join('|').toStdString();
+        EXPECT_FALSE(cells.contains(QStringLiteral("厂"))) << cells.join('|').toStdString();
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include "accounts/money/activitystore.h"
 #include "accounts/money/frmhdlx.h"
 #include "accounts/money/frmhdmc.h"
 #include "accounts/money/moneypage.h"
@@ -20,10 +21,22 @@
 #include "platform/jet/jet.h"
 #include "platform/os/inifile.h"
 #include "shop/clock.h"
+#include "tests/common/controls.h"
+#include "tests/common/gridclicks.h"
+#include "tests/common/pdftext.h"
 #include "tests/common/urlcatcher.h"
 #include "tests/shell/nav_fixture.h"
 
 namespace {
+
+// A window a button should have closed: closed here, so the test goes on to fail.
+void closeIfOpen(QDialog* d)
+{
+    if (d && d->isVisible()) {
+        ADD_FAILURE() << d->objectName().toStdString() << " stayed open";
+        d->reject();
+    }
+}
 
 class MoneyTab : public NavTest {
 protected:
@@ -37,14 +50,20 @@ protected:
     jet::Dataset& list() const { return Frm_shopmanage->lists().ADOQ; }
     static jet::Connection& db() { return Frmdataconn->adoConn; }
 
+    // The tab in the main window on a 1366x768 screen, active.
     void open(const QStringList& rights = {})
     {
         if (rights.isEmpty())
             signIn(QStringLiteral("超级用户"));
         else
             signInWith(rights);
+        Frm_shopmanage->resize(1366, 740);
+        Frm_shopmanage->show();
+        QApplication::setActiveWindow(Frm_shopmanage);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Frm_shopmanage));
         Frm_shopmanage->run(Cmd::SBSZClick);
         ASSERT_EQ(currentPage(), QStringLiteral("spSkinTabSheet8"));
+        QApplication::processEvents();
         script->clear();
     }
 
@@ -79,10 +98,18 @@ protected:
         return -1;
     }
 
-    void click(int r)
+    // A click on the row's activity.
+    void click(int r, Qt::KeyboardModifiers mods = {}) { clickCell(page()->DBGridEh6, r, 1, mods); }
+
+    // The text of the PDF the shared printer writes of its last print.
+    QString printedText(const QString& name) const
     {
-        page()->DBGridEh6->selectRow(r);
-        page()->DBGridEh6CellClick(r);
+        const QString pdf = dir.filePath(name);
+        if (!Frm_shopmanage->gridPrinter().writePdf(pdf))
+            return QStringLiteral("<not written>");
+        QString error;
+        const QString text = testpdf::pdfText(pdf, false, &error);
+        return text.isEmpty() ? error : text;
     }
 };
 
@@ -124,16 +151,16 @@ TEST_F(MoneyTab, AddStoresTheSignedAmountAndTheNewPartner)
 {
     open();
     // The hint is no activity.
-    page()->szADDbtnClick();
+    clickButton(page()->szADDbtn);
     EXPECT_EQ(messages(), QStringList{QStringLiteral("活动名称不能为空！")});
     fill(QStringLiteral("员工工资(经营支出)"), QStringLiteral("abc"));
-    page()->szADDbtnClick();
+    clickButton(page()->szADDbtn);
     EXPECT_EQ(messages().last(), QStringLiteral("金额有误,应为数字！"));
     EXPECT_EQ(list().recordCount(), 0);
 
     script->clear();
     fill(QStringLiteral("员工工资(经营支出)"), QStringLiteral("500"), QStringLiteral("人力公司"));
-    page()->szADDbtnClick();
+    clickButton(page()->szADDbtn);
     EXPECT_EQ(messages(), QStringList{QStringLiteral("登记成功！")});
     ASSERT_EQ(list().recordCount(), 1);
     EXPECT_EQ(page()->DBGridEh6->footerText(4), QStringLiteral("-500"));
@@ -144,7 +171,7 @@ TEST_F(MoneyTab, AddStoresTheSignedAmountAndTheNewPartner)
     EXPECT_EQ(page()->SZje->text(), QStringLiteral("500"));
     EXPECT_EQ(page()->ComHdmc->text(), QStringLiteral("员工工资(经营支出)"));
     EXPECT_TRUE(page()->szeditbtn->isEnabled());
-    page()->szADDbtnClick();
+    clickButton(page()->szADDbtn);
     jet::Dataset q(&db());
     q.setSql(QStringLiteral("select * from KhGHS where Peotype='3'"));
     q.open();
@@ -157,23 +184,25 @@ TEST_F(MoneyTab, ModifyWritesTheClickedRowOnly)
     const qint64 b = row(QStringLiteral("税费(经营支出)"), -90);
     open();
     // Right after the show nothing is chosen: F4 writes nothing.
-    page()->szeditbtnClick();
+    EXPECT_FALSE(page()->szeditbtn->isEnabled());
+    pressKey(page()->DBGridEh6, Qt::Key_F4);
     EXPECT_EQ(messages(), QStringList{QStringLiteral("当前表记录为空。")});
     EXPECT_EQ(stored(b, QStringLiteral("金额")), QStringLiteral("-90"));
 
     click(rowOf(a));
     page()->SZje->setText(QStringLiteral("900"));
-    // The cursor moves on; the clicked row is still the one written.
-    page()->DBGridEh6->titleClick(2);
-    page()->szeditbtnClick();
+    // A sort moves the rows; the clicked row is still the one written.
+    clickTitle(page()->DBGridEh6, 2);
+    clickButton(page()->szeditbtn);
     EXPECT_EQ(messages().last(), QStringLiteral("修改成功！"));
     EXPECT_EQ(stored(a, QStringLiteral("金额")), QStringLiteral("-900"));
     EXPECT_EQ(stored(b, QStringLiteral("金额")), QStringLiteral("-90"));
 
     // A reload forgets the row.
-    page()->szallbtnClick();
+    clickButton(page()->szallbtn);
+    EXPECT_FALSE(page()->szdelbtn->isEnabled());
     script->clear();
-    page()->szdelbtnClick();
+    pressKey(page()->DBGridEh6, Qt::Key_F3);
     EXPECT_EQ(messages(), QStringList{QStringLiteral("当前表记录为空。")});
     EXPECT_NE(stored(a, QStringLiteral("金额")), QStringLiteral("<gone>"));
 }
@@ -182,14 +211,15 @@ TEST_F(MoneyTab, DeleteAsksAndRemovesTheChosenRows)
 {
     const qint64 a = row(QStringLiteral("房租(经营支出)"), -800);
     const qint64 b = row(QStringLiteral("税费(经营支出)"), -90);
+    row(QStringLiteral("杂费(经营支出)"), -5);
     open();
     click(rowOf(a));
-    page()->DBGridEh6->selectionModel()->select(page()->DBGridEh6->model()->index(rowOf(b), 1),
-                                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    click(rowOf(b), Qt::ControlModifier);
     script->answer(forms::Reply::Yes);
-    page()->szdelbtnClick();
+    clickButton(page()->szdelbtn);
     EXPECT_EQ(messages(), (QStringList{QStringLiteral("您确定要删除选中的这2条记录吗？！"), QStringLiteral("删除记录成功！")}));
-    EXPECT_EQ(list().recordCount(), 0);
+    ASSERT_EQ(list().recordCount(), 1);
+    EXPECT_EQ(list().text(0, list().fieldIndex(QStringLiteral("活动名称"))), QStringLiteral("杂费(经营支出)"));
     EXPECT_TRUE(page()->selid.isEmpty());
 }
 
@@ -200,13 +230,15 @@ TEST_F(MoneyTab, GroupedListCannotBeEdited)
     row(QStringLiteral("银行存款(银行存入)"), 300, QStringLiteral("2014-07-01"));
     open();
     click(rowOf(a));
-    page()->szfindbtnClick();
-    EXPECT_FALSE(page()->Panelsz->isHidden());
-    page()->RB_SeltimeTypesz->setItemIndex(1);
+    clickButton(page()->szfindbtn);
+    EXPECT_TRUE(page()->Panelsz->isVisible());
+    chooseRadio(page()->RB_SeltimeTypesz, 1);
+    EXPECT_TRUE(page()->jycomyear->isVisible());
     page()->com_seltimesz->setText(QStringLiteral("6"));
     page()->jycomyear->setText(QStringLiteral("2014"));
-    page()->RBmx->setItemIndex(1);
-    page()->spSkinButton8Click();
+    chooseRadio(page()->RBmx, 1);
+    EXPECT_TRUE(page()->spSkinButton8->hasFocus());  // the choice hands on to 查询
+    clickButton(page()->spSkinButton8);
     EXPECT_TRUE(page()->Panelsz->isHidden());
     ASSERT_EQ(list().recordCount(), 1);
     EXPECT_EQ(list().fieldNames(), (QStringList{QStringLiteral("活动名称"), QStringLiteral("6月金额")}));
@@ -214,11 +246,14 @@ TEST_F(MoneyTab, GroupedListCannotBeEdited)
     EXPECT_EQ(page()->DBGridEh6->footerText(1), QStringLiteral("-1000"));
 
     // The radios change after the load; the list still holds groups.
-    page()->RBSZZL->setItemIndex(3);
-    page()->spSkinButton4Click();
+    clickButton(page()->szfindbtn);
+    chooseRadio(page()->RBSZZL, 3);
+    clickButton(page()->spSkinButton4);
+    EXPECT_TRUE(page()->Panelsz->isHidden());
     click(0);
     EXPECT_TRUE(page()->selid.isEmpty());
-    page()->szeditbtnClick();
+    EXPECT_FALSE(page()->szeditbtn->isEnabled());
+    pressKey(page()->DBGridEh6, Qt::Key_F4);
     EXPECT_EQ(messages(), QStringList{QStringLiteral("当前表记录为空。")});
     EXPECT_EQ(stored(a, QStringLiteral("活动名称")), QStringLiteral("房租(经营支出)"));
 }
@@ -227,19 +262,26 @@ TEST_F(MoneyTab, QueryRefusesAMonthOrYearThatMakesNoPeriod)
 {
     row(QStringLiteral("房租(经营支出)"), -800);
     open();
-    page()->szfindbtnClick();
-    page()->RB_SeltimeTypesz->setItemIndex(2);
+    clickButton(page()->szfindbtn);
+    chooseRadio(page()->RB_SeltimeTypesz, 2);
     page()->com_seltimesz->setText(QStringLiteral("14"));
-    page()->spSkinButton8Click();
+    clickButton(page()->spSkinButton8);
     EXPECT_EQ(messages(), QStringList{QStringLiteral("年份输入有误,应为数字！")});
     EXPECT_EQ(list().recordCount(), 1);  // the list stays as it was
 
+    // The summary's period: the year kind hides the month's year box.
     script->clear();
-    page()->RB_SeltimeTypeLR->setItemIndex(1);
+    chooseRadio(page()->RB_SeltimeTypeLR, 2);
+    EXPECT_FALSE(page()->lrcomyear->isVisible());
+    chooseRadio(page()->RB_SeltimeTypeLR, 1);
+    EXPECT_TRUE(page()->lrcomyear->isVisible());
     page()->com_seltimeLR->setText(QStringLiteral("13"));
-    page()->btncxszClick();
+    clickButton(page()->btncxsz);
     EXPECT_EQ(messages(), QStringList{QStringLiteral("月份输入有误,应为1至12的数字！")});
     EXPECT_FALSE(page()->ADOQLR.active());  // no zeros in place of figures
+    page()->com_seltimeLR->setText(QStringLiteral("6"));
+    clickButton(page()->btncxsz);
+    EXPECT_TRUE(page()->ADOQLR.active());
 }
 
 TEST_F(MoneyTab, OwnRowsOnlyForARestrictedUser)
@@ -255,8 +297,10 @@ TEST_F(MoneyTab, OwnRowsOnlyForARestrictedUser)
     page()->Comwldw1->setText(QStringLiteral("%' or '1'='1' or 往来单位 like '%"));
     page()->spSkinButton8Click();
     EXPECT_EQ(list().recordCount(), 0);
-    page()->szfindbtnClick();
-    page()->spSkinButton14Click();
+    // 全部记录 in the query panel: the user's own rows again.
+    clickButton(page()->szfindbtn);
+    clickButton(page()->spSkinButton14);
+    EXPECT_TRUE(page()->Panelsz->isHidden());
     EXPECT_EQ(list().recordCount(), 1);
 }
 
@@ -268,7 +312,7 @@ TEST_F(MoneyTab, AUserHeldToHisNameAddsUnderItAfterClickingAnothersRow)
     click(0);
     EXPECT_EQ(page()->szjsr->text(), QStringLiteral("别人"));  // the row's own handler, shown locked
     EXPECT_FALSE(page()->szjsr->isEnabled());
-    page()->szADDbtn->click();
+    clickButton(page()->szADDbtn);
     EXPECT_EQ(messages(), QStringList{QStringLiteral("登记成功！")});
     jet::Dataset q(&db());
     q.setSql(QStringLiteral("select 经手人 from zjsz order by ID"));
@@ -285,7 +329,7 @@ TEST_F(MoneyTab, PickerSetsTheActivityOnlyWhenAPickIsMade)
     page()->ComHdmc->setText(QStringLiteral("手写的活动"));
     {
         WhenModal cancel([](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
-        page()->spSkinSpeedButton3Click();
+        clickButton(page()->spSkinSpeedButton3);
         ASSERT_TRUE(cancel.ran());
     }
     EXPECT_EQ(page()->ComHdmc->text(), QStringLiteral("手写的活动"));
@@ -294,17 +338,18 @@ TEST_F(MoneyTab, PickerSetsTheActivityOnlyWhenAPickIsMade)
     {
         WhenModal pick([](QWidget*) {
             // 全部类别 lists the thirteen names in table order; the second is 员工工资.
-            FrmHdlx->DBGridEh7CellClick(1);
-            FrmHdlx->BtnSelSPClick();
+            clickCell(FrmHdlx->DBGridEh7, 1, 1);
+            clickButton(FrmHdlx->BtnSelSP);
+            closeIfOpen(FrmHdlx);
         });
-        page()->spSkinSpeedButton3Click();
+        clickButton(page()->spSkinSpeedButton3);
         ASSERT_TRUE(pick.ran());
     }
     EXPECT_EQ(page()->ComHdmc->text(), QStringLiteral("员工工资(经营支出)"));
     {
         WhenModal cancel([](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
         page()->ComHdmc->setText(QStringLiteral("又一个"));
-        page()->spSkinSpeedButton3Click();
+        clickButton(page()->spSkinSpeedButton3);
     }
     EXPECT_EQ(page()->ComHdmc->text(), QStringLiteral("又一个"));
     EXPECT_EQ(FrmHdlx->pickedname, QStringLiteral("员工工资"));
@@ -318,25 +363,26 @@ TEST_F(MoneyTab, PrintsAndExportsThroughTheSharedComponents)
     ini.writeString(QStringLiteral("Sys"), QStringLiteral("top3"), QStringLiteral("河边路1号"));
     open();
     gridprint::PreviewScript prints;
-    page()->szprintbtnClick();
-    page()->SBPrintZZSYClick();
+    clickButton(page()->szprintbtn);
+    ASSERT_EQ(prints.shown().size(), 1u);
+    EXPECT_EQ(prints.last().settings.pageHeader.font.pointSize, 12);
+    const QString listText = printedText(QStringLiteral("list.pdf"));
+    for (const char* shown : {"经营收支清单", "绿苑商行", "河边路1号", "房租(经营支出)", "-800", "打印日期:"})
+        EXPECT_TRUE(listText.contains(QString::fromUtf8(shown))) << shown << "\n" << listText.toStdString();
+
+    clickButton(page()->SBPrintZZSY);
     ASSERT_EQ(prints.shown().size(), 2u);
-    const gridprint::PrintSettings& list = prints.shown()[0].settings;
-    EXPECT_EQ(list.title, QStringList{QStringLiteral("经营收支清单")});
-    EXPECT_EQ(list.pageHeader.center, (QStringList{QStringLiteral("绿苑商行"), QString()}));
-    EXPECT_EQ(list.pageHeader.font.pointSize, 12);
-    ASSERT_EQ(list.afterGrid.size(), 2);
-    EXPECT_EQ(list.afterGrid[0], QStringLiteral("河边路1号"));
-    const gridprint::PrintSettings& sum = prints.last().settings;
-    EXPECT_EQ(sum.title, QStringList{QStringLiteral("最终收益清单")});
-    EXPECT_EQ(sum.pageHeader.font.pointSize, 20);
-    EXPECT_TRUE(sum.pageHeader.center.isEmpty());
-    EXPECT_EQ(sum.afterGrid.size(), 1);
+    EXPECT_EQ(prints.last().settings.pageHeader.font.pointSize, 20);
+    const QString sumText = printedText(QStringLiteral("sum.pdf"));
+    for (const char* shown : {"最终收益清单", "经营收入", "最终收益", "打印日期:"})
+        EXPECT_TRUE(sumText.contains(QString::fromUtf8(shown))) << shown << "\n" << sumText.toStdString();
+    for (const char* gone : {"绿苑商行", "河边路1号", "经营收支清单"})
+        EXPECT_FALSE(sumText.contains(QString::fromUtf8(gone))) << gone;
 
     const QString file = dir.filePath(QStringLiteral("sum.xlsx"));
     script->answerFile(file);
     UrlCatcher opened;
-    page()->SBZZSYEXCClick();
+    clickButton(page()->SBZZSYEXC);
     excel::SheetData sheet;
     QString error;
     ASSERT_TRUE(excel::readFirstSheet(file, &sheet, &error)) << error.toStdString();
@@ -352,9 +398,62 @@ TEST_F(MoneyTab, PrintsAndExportsThroughTheSharedComponents)
 
     const QString listFile = dir.filePath(QStringLiteral("list.xlsx"));
     script->answerFile(listFile);
-    QTest::keyClick(page()->ComHdmc, Qt::Key_F7);
+    clickButton(page()->szexcelbtn);
     ASSERT_TRUE(excel::readFirstSheet(listFile, &sheet, &error)) << error.toStdString();
     EXPECT_EQ(sheet.text(1, 2), QStringLiteral("经营收支清单"));
+    bool rent = false;
+    for (int r = sheet.firstRow(); r <= sheet.lastRow(); ++r)
+        rent = rent || sheet.text(r, 2) == QStringLiteral("房租(经营支出)");
+    EXPECT_TRUE(rent);
+}
+
+// The keys of the entry panel and the list, and of the query panel.
+TEST_F(MoneyTab, KeysOfTheEntryPanelAndOfTheQueryPanel)
+{
+    row(QStringLiteral("房租(经营支出)"), -800, QStringLiteral("2014-06-01"));
+    row(QStringLiteral("税费(经营支出)"), -90, QStringLiteral("2014-07-01"));
+    open();
+    MoneyPage* p = page();
+    pressKey(p->SZje, Qt::Key_F2);
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("活动名称不能为空！")});
+
+    // F6 opens the query panel; in it F6 queries, F5 lists all, Esc closes.
+    pressKey(p->DBGridEh6, Qt::Key_F6);
+    ASSERT_TRUE(p->Panelsz->isVisible());
+    chooseRadio(p->RB_SeltimeTypesz, 1);
+    p->com_seltimesz->setText(QStringLiteral("7"));
+    p->jycomyear->setText(QStringLiteral("2014"));
+    pressKey(p->com_seltimesz, Qt::Key_F6);
+    EXPECT_TRUE(p->Panelsz->isHidden());
+    ASSERT_EQ(list().recordCount(), 1);
+    EXPECT_EQ(list().text(0, list().fieldIndex(QStringLiteral("活动名称"))), QStringLiteral("税费(经营支出)"));
+    pressKey(p->szmm, Qt::Key_F5);
+    EXPECT_EQ(list().recordCount(), 2);
+    pressKey(p->DBGridEh6, Qt::Key_F6);
+    pressKey(p->spSkinButton8, Qt::Key_Escape);
+    EXPECT_TRUE(p->Panelsz->isHidden());
+    pressKey(p->DBGridEh6, Qt::Key_F6);
+    p->com_seltimesz->setText(QStringLiteral("7"));
+    pressKey(p->com_seltimesz, Qt::Key_F6);
+    ASSERT_EQ(list().recordCount(), 1);
+    pressKey(p->DBGridEh6, Qt::Key_F6);
+    pressKey(p->spSkinButton8, Qt::Key_F5);
+    EXPECT_TRUE(p->Panelsz->isHidden());
+    EXPECT_EQ(list().recordCount(), 2);
+
+    // F7 exports the list, F8 prints it.
+    const QString file = dir.filePath(QStringLiteral("list.xlsx"));
+    script->answerFile(file);
+    UrlCatcher opened;
+    pressKey(p->ComHdmc, Qt::Key_F7);
+    excel::SheetData sheet;
+    QString error;
+    ASSERT_TRUE(excel::readFirstSheet(file, &sheet, &error)) << error.toStdString();
+    EXPECT_EQ(sheet.text(1, 2), QStringLiteral("经营收支清单"));
+    gridprint::PreviewScript prints;
+    pressKey(p->DBGridEh6, Qt::Key_F8);
+    ASSERT_EQ(prints.shown().size(), 1u);
+    EXPECT_EQ(prints.last().settings.title, QStringList{QStringLiteral("经营收支清单")});
 }
 
 TEST_F(MoneyTab, PartnerTypeAheadQuickAddAndTheBook)
@@ -363,31 +462,57 @@ TEST_F(MoneyTab, PartnerTypeAheadQuickAddAndTheBook)
         db().execute(QStringLiteral("insert into KhGHS (Peocode,Peotype) values (?,'3')"), {QString::fromUtf8(name)});
     db().execute(QStringLiteral("insert into KhGHS (Peocode,Peotype) values ('物品客户','1')"));
     open();
-    EXPECT_EQ(page()->comwldw->count(), 3);
+    MoneyPage* p = page();
+    EXPECT_EQ(p->comwldw->count(), 3);
     // A text set by the program does not search.
-    page()->comwldw->setText(QStringLiteral("物"));
-    EXPECT_EQ(page()->comwldw->count(), 3);
-    page()->comwldwEnter();
-    page()->comwldw->setText(QStringLiteral("物业"));
-    EXPECT_EQ(page()->comwldw->items().toList(), QStringList{QStringLiteral("物业公司")});
-    EXPECT_TRUE(page()->wldwclicked);
-    page()->comwldwDropDown();
-    EXPECT_EQ(page()->comwldw->count(), 3);
-    page()->comwldwExit();
+    p->comwldw->setText(QStringLiteral("物"));
+    EXPECT_EQ(p->comwldw->count(), 3);
+    // Typed, it does: the list keeps the matches.
+    retypeText(p->comwldw, QStringLiteral("物业"));
+    EXPECT_EQ(p->comwldw->items().toList(), QStringList{QStringLiteral("物业公司")});
+    EXPECT_TRUE(p->wldwclicked);
+    // Opened again, the list has every partner.
+    p->comwldw->hidePopup();
+    pressKey(p->comwldw, Qt::Key_Down, Qt::AltModifier);
+    EXPECT_TRUE(p->comwldw->droppedDown());
+    EXPECT_EQ(p->comwldw->count(), 3);
+    p->comwldw->hidePopup();
+    // Left for the amount: a text set by the program does not search again.
+    leaveEdit(p->comwldw, p->SZje);
+    p->comwldw->setText(QStringLiteral("物流"));
+    EXPECT_EQ(p->comwldw->count(), 3);
+    // The activity's list drops down as soon as a key is typed.
+    typeText(p->ComHdmc, QStringLiteral("房"));
+    EXPECT_TRUE(p->ComHdmc->droppedDown());
+    p->ComHdmc->hidePopup();
 
     ASSERT_TRUE(FrmWLDW);
+    p->comwldw->setText(QStringLiteral("物流"));
+    {
+        WhenModal leave([](QWidget*) {
+            FrmWLDW->EdPeoName->setText(QStringLiteral("不存的"));
+            clickButton(FrmWLDW->spSkinButton1);
+            closeIfOpen(FrmWLDW);
+        });
+        clickButton(p->BTADDWLDW);
+        ASSERT_TRUE(leave.ran());
+    }
+    EXPECT_EQ(p->comwldw->text(), QStringLiteral("物流"));
+    EXPECT_EQ(p->comwldw->count(), 3);
     WhenModal add([](QWidget*) {
         FrmWLDW->EdPeoName->setText(QStringLiteral("新单位"));
-        FrmWLDW->spSkinButton7Click();
+        clickButton(FrmWLDW->spSkinButton7);
+        closeIfOpen(FrmWLDW);
     });
-    page()->BTADDWLDWClick();
+    clickButton(p->BTADDWLDW);
     ASSERT_TRUE(add.ran());
     EXPECT_EQ(FrmWLDW->windowTitle(), QStringLiteral("新添往来单位"));
-    EXPECT_EQ(page()->comwldw->text(), QStringLiteral("新单位"));
-    EXPECT_EQ(page()->comwldw->count(), 4);
+    EXPECT_EQ(p->comwldw->text(), QStringLiteral("新单位"));
+    EXPECT_EQ(p->comwldw->count(), 4);
 
-    page()->WLDWGLClick();
+    clickButton(p->WLDWGL);
     EXPECT_EQ(currentPage(), QStringLiteral("spSkinTabSheet7"));
+    EXPECT_EQ(Frm_shopmanage->spSkinTabSheet7->windowTitle(), QStringLiteral("往来单位清单"));
 }
 
 // Whatever the choices show, the query panel is as large as its content: no
@@ -462,7 +587,9 @@ protected:
         open();
         new TFrmHdmc(db(), Frm_shopmanage);
         new TFrmHdlx(db(), Frm_shopmanage);
-        FrmHdlx->FormShow();
+        FrmHdlx->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(FrmHdlx));
+        QApplication::processEvents();
     }
     jet::Dataset& names() const { return FrmHdmc->adoq; }
     int rowOfName(const QString& name) const
@@ -479,6 +606,18 @@ protected:
             out << FrmHdmc->adoq.text(r, col);
         return out;
     }
+    // A click, or a double click, on an item of a tree, as the mouse makes it.
+    static void clickItem(QTreeWidget* tree, QTreeWidgetItem* item, bool twice = false)
+    {
+        if (!controls::inView(tree, "tree"))
+            return;
+        tree->scrollToItem(item);
+        const QPoint at = tree->visualItemRect(item).center();
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+        if (twice)
+            QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
+    }
+    static QTreeWidgetItem* category(int i) { return FrmHdlx->TreeView1->topLevelItem(0)->child(i); }
 };
 
 TEST_F(ActivityWindows, CategoriesSearchAndAnEmptyPick)
@@ -487,15 +626,16 @@ TEST_F(ActivityWindows, CategoriesSearchAndAnEmptyPick)
     EXPECT_EQ(names().recordCount(), 13);
     QTreeWidgetItem* root = FrmHdlx->TreeView1->topLevelItem(0);
     ASSERT_EQ(root->childCount(), 6);
-    FrmHdlx->TreeView1->setCurrentItem(root->child(2));  // 日常支出
+    clickItem(FrmHdlx->TreeView1, category(2));  // 日常支出
     EXPECT_EQ(names().recordCount(), 4);
-    FrmHdlx->Edbh->setText(QStringLiteral("工资"));
+    typeText(FrmHdlx->Edbh, QStringLiteral("工资"));
     EXPECT_EQ(column(1), QStringList{QStringLiteral("员工工资")});
-    FrmHdlx->TreeView1->setCurrentItem(root->child(4));  // 银行支出
+    clickItem(FrmHdlx->TreeView1, category(4));  // 银行支出
     EXPECT_EQ(column(1), QStringList{QStringLiteral("银行取款")});
 
-    FrmHdlx->Edbh->setText(QStringLiteral("没有这个"));
-    FrmHdlx->DBGridEh7DblClick();
+    retypeText(FrmHdlx->Edbh, QStringLiteral("没有这个"));
+    EXPECT_EQ(names().recordCount(), 0);
+    QTest::mouseDClick(FrmHdlx->DBGridEh7->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
     EXPECT_EQ(messages(), QStringList{QStringLiteral("你尚未在下表中选择某一活动。")});
     EXPECT_EQ(FrmHdlx->result(), 0);
 }
@@ -506,9 +646,10 @@ TEST_F(ActivityWindows, AddUnderAllCategoriesUsesOperatingExpense)
     FrmHdmc->Com_productClass->clear();
     WhenModal save([](QWidget*) {
         FrmHdmc->Com_product->setText(QStringLiteral("广告费"));
-        FrmHdmc->spSkinButton7Click();
+        clickButton(FrmHdmc->spSkinButton7);
+        closeIfOpen(FrmHdmc);
     });
-    FrmHdlx->btnaddClick();
+    clickButton(FrmHdlx->btnadd);
     ASSERT_TRUE(save.ran());
     EXPECT_EQ(messages(), QStringList{QStringLiteral("活动登记成功！")});
     const int r = rowOfName(QStringLiteral("广告费"));
@@ -516,18 +657,49 @@ TEST_F(ActivityWindows, AddUnderAllCategoriesUsesOperatingExpense)
     EXPECT_EQ(names().text(r, 2), QStringLiteral("经营支出"));
 }
 
+// The "..." button lists the categories: a click takes one, a double click
+// takes one and closes the list.
+TEST_F(ActivityWindows, TheCategoryListOfTheEditorTakesAClickedCategory)
+{
+    make();
+    QString afterClick;
+    bool listShown = false, listStayed = false, listClosed = false;
+    WhenModal save([&](QWidget*) {
+        clickButton(FrmHdmc->spSkinButton2);
+        listShown = FrmHdmc->TreeView1->isVisible();
+        clickItem(FrmHdmc->TreeView1, FrmHdmc->TreeView1->topLevelItem(3));
+        afterClick = FrmHdmc->Com_productClass->text();
+        listStayed = FrmHdmc->TreeView1->isVisible();
+        clickItem(FrmHdmc->TreeView1, FrmHdmc->TreeView1->topLevelItem(5), true);
+        listClosed = !FrmHdmc->TreeView1->isVisible();
+        FrmHdmc->Com_product->setText(QStringLiteral("利息"));
+        clickButton(FrmHdmc->spSkinButton7);
+        closeIfOpen(FrmHdmc);
+    });
+    clickButton(FrmHdlx->btnadd);
+    ASSERT_TRUE(save.ran());
+    EXPECT_TRUE(listShown);
+    EXPECT_EQ(afterClick, activities::categories().at(3));
+    EXPECT_TRUE(listStayed);
+    EXPECT_TRUE(listClosed);
+    const int r = rowOfName(QStringLiteral("利息"));
+    ASSERT_GE(r, 0);
+    EXPECT_EQ(names().text(r, 2), activities::categories().at(5));
+}
+
 TEST_F(ActivityWindows, DuplicateKeepsTheEditorOpenWithAnEmptyName)
 {
     make();
-    FrmHdlx->TreeView1->setCurrentItem(FrmHdlx->TreeView1->topLevelItem(0)->child(0));  // 经营支出
+    clickItem(FrmHdlx->TreeView1, category(0));  // 经营支出
     bool stillOpen = false;
     WhenModal save([&stillOpen](QWidget*) {
         FrmHdmc->Com_product->setText(QStringLiteral("房租"));
-        FrmHdmc->spSkinButton7Click();
+        clickButton(FrmHdmc->spSkinButton7);
         stillOpen = FrmHdmc->isVisible() && FrmHdmc->Com_product->text().isEmpty();
-        FrmHdmc->spSkinButton1Click();
+        clickButton(FrmHdmc->spSkinButton1);
+        closeIfOpen(FrmHdmc);
     });
-    FrmHdlx->btnaddClick();
+    clickButton(FrmHdlx->btnadd);
     ASSERT_TRUE(save.ran());
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(messages(), QStringList{QStringLiteral("该活动名称已存在！")});
@@ -538,14 +710,16 @@ TEST_F(ActivityWindows, ModifyWritesTheClickedNameAndForgetsItOnRequery)
     make();
     const int wages = rowOfName(QStringLiteral("员工工资"));
     const qint64 id = names().text(wages, 0).toLongLong();
-    FrmHdlx->DBGridEh7CellClick(wages);
+    clickCell(FrmHdlx->DBGridEh7, wages, 1);
     // A sort moves the rows; the clicked name is still the one written.
-    FrmHdlx->DBGridEh7TitleClick(1);
+    clickTitle(FrmHdlx->DBGridEh7, 1);
+    EXPECT_EQ(FrmHdlx->DBGridEh7->sortMarker(1), forms::SortMarker::Up);
     WhenModal save([](QWidget*) {
         FrmHdmc->Com_product->setText(QStringLiteral("员工薪酬"));
-        FrmHdmc->spSkinButton7Click();
+        clickButton(FrmHdmc->spSkinButton7);
+        closeIfOpen(FrmHdmc);
     });
-    FrmHdlx->btneditClick();
+    clickButton(FrmHdlx->btnedit);
     ASSERT_TRUE(save.ran());
     EXPECT_EQ(messages(), QStringList{QStringLiteral("活动修改成功！")});
     jet::Dataset q(&db());
@@ -555,11 +729,13 @@ TEST_F(ActivityWindows, ModifyWritesTheClickedNameAndForgetsItOnRequery)
     EXPECT_EQ(rowOfName(QStringLiteral("员工工资")), -1);
     EXPECT_EQ(names().recordCount(), 13);
 
-    // After the re-query nothing is chosen.
+    // After the re-query nothing is chosen: modify and delete are off, a pick is refused.
     script->clear();
+    EXPECT_FALSE(FrmHdlx->btnedit->isEnabled());
+    EXPECT_FALSE(FrmHdlx->BtnDel->isEnabled());
     FrmHdlx->btneditClick();
     FrmHdlx->BtnDelClick();
-    FrmHdlx->BtnSelSPClick();
+    clickButton(FrmHdlx->BtnSelSP);
     EXPECT_EQ(messages(), (QStringList{QStringLiteral("当前表记录为空。"), QStringLiteral("当前表记录为空。"),
                                        QStringLiteral("你尚未在下表中选择某一活动。")}));
 }
@@ -567,11 +743,9 @@ TEST_F(ActivityWindows, ModifyWritesTheClickedNameAndForgetsItOnRequery)
 TEST_F(ActivityWindows, DeleteRemovesTheClickedNameOnly)
 {
     make();
-    const int r = rowOfName(QStringLiteral("杂费"));
-    FrmHdlx->DBGridEh7->selectRow(r);
-    FrmHdlx->DBGridEh7CellClick(r);
+    clickCell(FrmHdlx->DBGridEh7, rowOfName(QStringLiteral("杂费")), 1);
     script->answer(forms::Reply::Yes);
-    FrmHdlx->BtnDelClick();
+    clickButton(FrmHdlx->BtnDel);
     EXPECT_EQ(messages(), (QStringList{QStringLiteral("您确定要删除这条记录吗？！"), QStringLiteral("删除记录成功！")}));
     EXPECT_EQ(names().recordCount(), 12);
     EXPECT_EQ(rowOfName(QStringLiteral("杂费")), -1);

@@ -7,19 +7,30 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
+#include "accounts/money/moneypage.h"
+#include "accounts/money/moneystore.h"
 #include "accounts/parties/frmwldw.h"
 #include "accounts/parties/partiespage.h"
+#include "accounts/parties/partystore.h"
+#include "excel/importrules.h"
+#include "excel/importstore.h"
 #include "platform/forms/datagrid.h"
 #include "platform/excel/sheetreader.h"
 #include "platform/forms/skincontrols.h"
 #include "platform/gridprint/gridprint.h"
 #include "platform/jet/jet.h"
+#include "tests/common/controls.h"
+#include "tests/common/gridclicks.h"
 #include "tests/common/pdftext.h"
 #include "tests/common/urlcatcher.h"
 #include "tests/shell/nav_fixture.h"
+#include "trade/entrystore.h"
 #include "trade/purchasepage.h"
 #include "trade/salespage.h"
 
@@ -71,35 +82,45 @@ protected:
 
     int rowOf(const QString& name) const { return int(listed().indexOf(name)); }
 
-    // A click on the row, as the grid gives it.
-    void click(int row)
+    // The main window on a 1366x768 screen, active, on the given tab.
+    PartiesPage* shown(Cmd entry)
     {
-        page()->DBGridEh5->selectRow(row);
-        page()->DBGridEh5CellClick(row);
+        Frm_shopmanage->resize(1366, 740);
+        Frm_shopmanage->show();
+        QApplication::setActiveWindow(Frm_shopmanage);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(Frm_shopmanage));
+        Frm_shopmanage->run(entry);
+        QApplication::processEvents();
+        return page();
     }
+
+    // A click on the row's short name.
+    void click(int row, Qt::KeyboardModifiers mods = {}) { clickCell(page()->DBGridEh5, row, 1, mods); }
 
     QString layoutFile(const QString& file) const { return dir.filePath(QStringLiteral("newcolumn/") + file); }
 };
 
-TEST_F(PartiesTab, EachKindShowsItsWordsListAndLayout)
+// The three buttons beside the list switch between the kinds of party.
+TEST_F(PartiesTab, EachKindsButtonShowsItsWordsListAndLayout)
 {
     party(1, QStringLiteral("顾客甲"));
     party(2, QStringLiteral("供货商乙"));
     party(3, QStringLiteral("单位丙"));
     signIn(QStringLiteral("超级用户"));
+    shown(Cmd::SBKhglClick);
     struct Kind {
-        Cmd entry;
+        const char* button;
         const char* word;
         const char* file;
         const char* only;
     };
-    const Kind kinds[] = {{Cmd::MenuItem6Click, "供货商", "ghscolumn.ini", "供货商乙"},
-                          {Cmd::MenuwldwClick, "往来单位", "wldwcolumn.ini", "单位丙"},
-                          {Cmd::SBKhglClick, "客户", "khcolumn.ini", "顾客甲"}};
+    const Kind kinds[] = {{"spSkinButton26", "供货商", "ghscolumn.ini", "供货商乙"},
+                          {"spSkinButton27", "往来单位", "wldwcolumn.ini", "单位丙"},
+                          {"spSkinButton28", "客户", "khcolumn.ini", "顾客甲"}};
     for (const Kind& k : kinds) {
         const QString word = QString::fromUtf8(k.word);
         SCOPED_TRACE(k.word);
-        Frm_shopmanage->run(k.entry);
+        clickButton(page(), QString::fromLatin1(k.button));
         EXPECT_EQ(currentPage(), QStringLiteral("spSkinTabSheet7"));
         EXPECT_EQ(page()->curpeokind, word);
         EXPECT_EQ(Frm_shopmanage->spSkinTabSheet7->windowTitle(), word + QStringLiteral("清单"));
@@ -160,12 +181,11 @@ TEST_F(PartiesTab, WithoutTheRightNothingOpens)
 TEST_F(PartiesTab, AddSavesThePanelAndReloads)
 {
     signIn(QStringLiteral("超级用户"));
-    Frm_shopmanage->run(Cmd::MenuItem6Click);
-    PartiesPage* p = page();
+    PartiesPage* p = shown(Cmd::MenuItem6Click);
     p->EdPeoName->setText(QStringLiteral(" O'Neil "));
     p->MemoPeoAddr->setText(QStringLiteral("King's Road"));
     p->edpeosex->setText(QStringLiteral("男"));
-    p->SBKHGLAddClick();
+    clickButton(p->SBKHGLAdd);
     EXPECT_EQ(messages(), QStringList{QStringLiteral("供货商增加成功")});
     EXPECT_EQ(listed(), QStringList{QStringLiteral("O'Neil")});
     EXPECT_EQ(stored(QStringLiteral("O'Neil"), 2), 1);
@@ -176,7 +196,7 @@ TEST_F(PartiesTab, AddSavesThePanelAndReloads)
 
     script->clear();
     p->EdPeoName->setText(QStringLiteral("o'neil"));
-    p->SBKHGLAddClick();
+    clickButton(p->SBKHGLAdd);
     EXPECT_EQ(messages(), QStringList{QStringLiteral("该供货商简称已被使用,请重新输入另外一个供货商简称")});
     script->clear();
     p->EdPeoName->clear();
@@ -184,16 +204,31 @@ TEST_F(PartiesTab, AddSavesThePanelAndReloads)
     QTest::keyClick(p->EdPeoTel, Qt::Key_F2);
     EXPECT_EQ(messages(), QStringList{QStringLiteral("供货商名称不能为空！")});
     EXPECT_EQ(listed().size(), 1);
+    script->clear();
 
-    // The row back in the panel, found by search, edited.
+    // The row back in the panel, found by search.
     click(0);
     EXPECT_EQ(p->MemoPeoAddr->text(), QStringLiteral("King's Road"));
-    p->SBKHGLQueryClick();
-    EXPECT_TRUE(p->PalKhgl->isVisibleTo(p));
-    p->EdfindKh->setText(QStringLiteral("king's"));
-    p->SBFindKHClick();
-    EXPECT_FALSE(p->PalKhgl->isVisibleTo(p));
+    clickButton(p->SBKHGLQuery);
+    EXPECT_TRUE(p->PalKhgl->isVisible());
+    EXPECT_TRUE(p->Memokhfind->toPlainText().startsWith(QStringLiteral("您可以输入供货商名称")));
+    p->EdfindKh->setText(QStringLiteral("nobody"));
+    clickButton(p->SBFindKH);
+    EXPECT_FALSE(p->PalKhgl->isVisible());
+    EXPECT_TRUE(listed().isEmpty());
+    // 全部记录 in the search panel lists everything again; 取消 only closes it.
+    clickButton(p->SBKHGLQuery);
+    clickButton(p->SBFINDKhglALL);
+    EXPECT_FALSE(p->PalKhgl->isVisible());
     EXPECT_EQ(listed(), QStringList{QStringLiteral("O'Neil")});
+    clickButton(p->SBKHGLQuery);
+    p->EdfindKh->setText(QStringLiteral("king's"));
+    clickButton(p->SBCANCELFIND);
+    EXPECT_FALSE(p->PalKhgl->isVisible());
+    clickButton(p->SBKHGLQuery);
+    clickButton(p->SBFindKH);
+    EXPECT_EQ(listed(), QStringList{QStringLiteral("O'Neil")});
+    EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
 }
 
 TEST_F(PartiesTab, ModifyAfterMovingTheCursorWritesTheClickedRow)
@@ -201,8 +236,7 @@ TEST_F(PartiesTab, ModifyAfterMovingTheCursorWritesTheClickedRow)
     const qint64 ann = party(1, QStringLiteral("Ann"));
     const qint64 bob = party(1, QStringLiteral("Bob"));
     signIn(QStringLiteral("超级用户"));
-    Frm_shopmanage->run(Cmd::SBKhglClick);
-    PartiesPage* p = page();
+    PartiesPage* p = shown(Cmd::SBKhglClick);
     click(rowOf(QStringLiteral("Ann")));
     EXPECT_TRUE(p->SBKHGLEdit->isEnabled());
     // The cursor goes on to Bob's row; the panel still holds Ann.
@@ -210,7 +244,7 @@ TEST_F(PartiesTab, ModifyAfterMovingTheCursorWritesTheClickedRow)
     ASSERT_EQ(list().recNo(), rowOf(QStringLiteral("Bob")));
     p->EdPeoName->setText(QStringLiteral("Anna"));
     p->EdPeoTel->setText(QStringLiteral("88"));
-    p->SBKHGLEditClick();
+    clickButton(p->SBKHGLEdit);
     EXPECT_EQ(messages(), QStringList{QStringLiteral("客户修改成功！")});
     EXPECT_EQ(stored(ann, QStringLiteral("Peocode")), QStringLiteral("Anna"));
     EXPECT_EQ(stored(ann, QStringLiteral("PeoTel")), QStringLiteral("88"));
@@ -222,12 +256,13 @@ TEST_F(PartiesTab, ModifyAfterMovingTheCursorWritesTheClickedRow)
 
     script->clear();
     p->EdPeoName->setText(QStringLiteral("BOB"));
-    p->SBKHGLEditClick();
+    clickButton(p->SBKHGLEdit);
     EXPECT_EQ(messages(), QStringList{QStringLiteral("该客户简称已被使用,请重新输入另外一个客户简称")});
     EXPECT_EQ(stored(ann, QStringLiteral("Peocode")), QStringLiteral("Anna"));
 
     // After a reload no row is chosen: F4 writes nothing.
-    p->SBKHGLAllClick();
+    clickButton(p->SBKHGLAll);
+    EXPECT_FALSE(p->SBKHGLEdit->isEnabled());
     script->clear();
     p->EdPeoName->setText(QStringLiteral("Zed"));
     QTest::keyClick(p->EdPeoName, Qt::Key_F4);
@@ -241,51 +276,101 @@ TEST_F(PartiesTab, DeleteActsOnChosenRowsOnly)
     for (const char* n : {"A", "B", "C", "D"})
         party(1, QString::fromLatin1(n));
     signIn(QStringLiteral("超级用户"));
-    Frm_shopmanage->run(Cmd::SBKhglClick);
-    PartiesPage* p = page();
+    PartiesPage* p = shown(Cmd::SBKhglClick);
 
     // A reload forgets the row clicked before it: F3 deletes nothing.
     click(0);
-    p->SBKHGLAllClick();
+    clickButton(p->SBKHGLAll);
     EXPECT_FALSE(p->SBKHGLDel->isEnabled());
     QTest::keyClick(p->DBGridEh5, Qt::Key_F3);
     EXPECT_EQ(messages(), QStringList{QStringLiteral("当前表记录为空。")});
     EXPECT_EQ(listed().size(), 4);
 
-    // Three rows chosen: the question counts them.
+    // Sorted by a click on the short name's title, twice: last name first.
+    clickTitle(p->DBGridEh5, 1);
+    clickTitle(p->DBGridEh5, 1);
+    EXPECT_EQ(listed(), (QStringList{QStringLiteral("D"), QStringLiteral("C"), QStringLiteral("B"), QStringLiteral("A")}));
+    EXPECT_EQ(p->DBGridEh5->sortMarker(1), forms::SortMarker::Down);
+
+    // Three rows chosen with Ctrl: the question counts them.
     script->clear();
     click(0);
-    for (int r = 1; r < 3; ++r)
-        p->DBGridEh5->selectionModel()->select(p->DBGridEh5->model()->index(r, 1),
-                                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    const QStringList chosen = listed().mid(0, 3);
+    click(1, Qt::ControlModifier);
+    click(2, Qt::ControlModifier);
     script->answer(forms::Reply::Yes);
-    p->SBKHGLDelClick();
+    clickButton(p->SBKHGLDel);
     EXPECT_EQ(messages(), (QStringList{QStringLiteral("您确定要删除选中的这3条记录吗？！"), QStringLiteral("删除记录成功！")}));
-    for (const QString& n : chosen)
-        EXPECT_EQ(stored(n, 1), 0) << n.toStdString();
-    EXPECT_EQ(listed().size(), 1);
+    for (const char* n : {"D", "C", "B"})
+        EXPECT_EQ(stored(QString::fromLatin1(n), 1), 0) << n;
+    EXPECT_EQ(listed(), QStringList{QStringLiteral("A")});
     EXPECT_TRUE(p->selid.isEmpty());
 
     // One row, answered No: it stays.
     script->clear();
     click(0);
     script->answer(forms::Reply::No);
-    p->SBKHGLDelClick();
+    clickButton(p->SBKHGLDel);
     EXPECT_EQ(messages(), QStringList{QStringLiteral("您确定要删除这条记录吗？！")});
-    EXPECT_EQ(stored(listed().at(0), 1), 1);
+    EXPECT_EQ(stored(QStringLiteral("A"), 1), 1);
+}
+
+// The page's keys, from the list and the panel's fields, and the search panel's own.
+TEST_F(PartiesTab, KeysOfTheListAndOfTheSearchPanel)
+{
+    party(1, QStringLiteral("Ann"));
+    party(1, QStringLiteral("Bob"));
+    signIn(QStringLiteral("超级用户"));
+    PartiesPage* p = shown(Cmd::SBKhglClick);
+
+    // Enter goes on to the next field of the entry order.
+    enterEdit(p->EdPeoName);
+    pressKey(p->EdPeoName, Qt::Key_Return);
+    EXPECT_TRUE(p->EdPeoTel->hasFocus());
+
+    // F6 opens the search; in it F6 searches, F5 lists all, Esc closes.
+    pressKey(p->DBGridEh5, Qt::Key_F6);
+    ASSERT_TRUE(p->PalKhgl->isVisible());
+    EXPECT_TRUE(p->EdfindKh->hasFocus());
+    typeText(p->EdfindKh, QStringLiteral("bob"));
+    pressKey(p->EdfindKh, Qt::Key_F6);
+    EXPECT_EQ(listed(), QStringList{QStringLiteral("Bob")});
+    EXPECT_FALSE(p->PalKhgl->isVisible());
+    pressKey(p->EdPeoQQ, Qt::Key_F5);
+    EXPECT_EQ(listed().size(), 2);
+    pressKey(p->SBKHGLAll, Qt::Key_F6);
+    pressKey(p->EdfindKh, Qt::Key_Escape);
+    EXPECT_FALSE(p->PalKhgl->isVisible());
+    EXPECT_EQ(listed().size(), 2);
+    pressKey(p->DBGridEh5, Qt::Key_F6);
+    retypeText(p->EdfindKh, QStringLiteral("ann"));
+    pressKey(p->EdfindKh, Qt::Key_F6);
+    EXPECT_EQ(listed(), QStringList{QStringLiteral("Ann")});
+    pressKey(p->DBGridEh5, Qt::Key_F6);
+    pressKey(p->EdfindKh, Qt::Key_F5);
+    EXPECT_FALSE(p->PalKhgl->isVisible());
+    EXPECT_EQ(listed().size(), 2);
+
+    // F7 exports the list.
+    const QString file = dir.filePath(QStringLiteral("kh.xlsx"));
+    script->answerFile(file);
+    UrlCatcher opened;
+    pressKey(p->DBGridEh5, Qt::Key_F7);
+    excel::SheetData sheet;
+    QString error;
+    ASSERT_TRUE(excel::readFirstSheet(file, &sheet, &error)) << error.toStdString();
+    EXPECT_EQ(sheet.text(1, 2), QStringLiteral("客户清单"));
+    EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
 }
 
 TEST_F(PartiesTab, NoEditRightRefusesModifyAndDelete)
 {
     const qint64 id = party(1, QStringLiteral("A"));
     signInWith({QStringLiteral("khglright"), QStringLiteral("Noeditright")});
-    Frm_shopmanage->run(Cmd::SBKhglClick);
-    PartiesPage* p = page();
+    PartiesPage* p = shown(Cmd::SBKhglClick);
     click(0);
     p->EdPeoName->setText(QStringLiteral("Z"));
-    p->SBKHGLEditClick();
-    p->SBKHGLDelClick();
+    clickButton(p->SBKHGLEdit);
+    clickButton(p->SBKHGLDel);
     EXPECT_EQ(messages(), (QStringList{QStringLiteral("您无此权限。"), QStringLiteral("您无此权限。")}));
     EXPECT_FALSE(p->SBKHGLEdit->isEnabled());
     EXPECT_FALSE(p->SBKHGLDel->isEnabled());
@@ -314,12 +399,11 @@ TEST_F(PartiesTab, AUserHeldToHisNameAddsUnderItAfterClickingAnothersParty)
 {
     party(1, QStringLiteral("别人的"), QStringLiteral("员工9"));
     signInWith({QStringLiteral("khglright"), QStringLiteral("ggyhright")});
-    Frm_shopmanage->run(Cmd::SBKhglClick);
-    PartiesPage* p = page();
+    PartiesPage* p = shown(Cmd::SBKhglClick);
     click(rowOf(QStringLiteral("别人的")));
     EXPECT_EQ(p->edPeoywy->text(), QStringLiteral("员工9"));
     p->EdPeoName->setText(QStringLiteral("新的"));
-    p->SBKHGLAdd->click();
+    clickButton(p->SBKHGLAdd);
     jet::Dataset q(&db());
     q.setSql(QStringLiteral("select Peoywy from KhGHS where Peocode='新的'"));
     q.open();
@@ -372,6 +456,158 @@ TEST_F(PartiesTab, QuickAddFromThePurchasePanelPutsTheSupplierIntoItsCombo)
     EXPECT_EQ(stored(QStringLiteral("老王"), 1), 1);
 }
 
+// KhGHS.Peocode holds 20 characters. Every path that writes the parties book
+// takes no more: a box typed into stops at 20, and a store handed a longer
+// name past any box refuses it with nothing written, as the import does.
+TEST_F(PartiesTab, NoPathStoresAPartyLongerThanTheBookHolds)
+{
+    signIn(QStringLiteral("超级用户"));
+    // Typed as the keyboard sends them (QTest types Latin-1 only).
+    const auto thirty = [](char16_t c) { return QString(30, QChar(c)); };
+    const auto kept = [](char16_t c) { return QString(20, QChar(c)); };
+    const auto number = [](const char* sql) {
+        jet::Dataset q(&db());
+        q.setSql(QString::fromUtf8(sql));
+        q.open();
+        return q.field(0).asInteger();
+    };
+    const auto partner = [&](char16_t c) {
+        jet::Dataset q(&db());
+        q.setSql(QStringLiteral("select 往来单位 from zjsz where 往来单位 like ?"), {QString(QChar(c)) + u'%'});
+        q.open();
+        return q.isEmpty() ? QStringLiteral("<none>") : q.field(0).asString();
+    };
+
+    // Typed into the windows' boxes: cut to the column and saved.
+    const struct {
+        const char* path;
+        char16_t letter;
+        int kind;
+        std::function<void(const QString&)> type;
+        QString says;
+    } typed[] = {
+        {"the parties page", u'a', 1,
+         [&](const QString& t) {
+             PartiesPage* p = shown(Cmd::SBKhglClick);
+             QTest::keyClicks(p->EdPeoName, t);
+             clickButton(p->SBKHGLAdd);
+         },
+         QStringLiteral("客户增加成功")},
+        {"the quick-add window", u'b', 2,
+         [&](const QString& t) {
+             Frm_shopmanage->run(Cmd::SBCgjhClick);
+             script->clear();  // the tab's own tip
+             WhenModal save([&](QWidget*) {
+                 QTest::keyClicks(FrmWLDW->EdPeoName, t);
+                 clickButton(FrmWLDW->spSkinButton7);
+             });
+             Frm_shopmanage->page<PurchasePage>()->spSkinButton15->click();
+             EXPECT_TRUE(save.ran());
+         },
+         QString()},
+        {"其他收支's partner", u'c', 3,
+         [&](const QString& t) {
+             Frm_shopmanage->run(Cmd::SBSZClick);
+             MoneyPage* m = Frm_shopmanage->page<MoneyPage>();
+             m->ComHdmc->setText(QStringLiteral("房租(经营支出)"));
+             m->SZje->setText(QStringLiteral("100"));
+             m->comwldw->setFocus();
+             QTest::keyClicks(m->comwldw->lineEdit(), t);
+             EXPECT_EQ(m->comwldw->text(), kept(u'c'));
+             clickButton(m->szADDbtn);
+         },
+         QStringLiteral("登记成功！")},
+    };
+    for (const auto& c : typed) {
+        SCOPED_TRACE(c.path);
+        script->clear();
+        c.type(thirty(c.letter));
+        EXPECT_EQ(messages(), c.says.isEmpty() ? QStringList() : QStringList{c.says}) << messages().join('|').toStdString();
+        EXPECT_EQ(stored(kept(c.letter), c.kind), 1);
+    }
+    EXPECT_EQ(partner(u'c'), kept(u'c'));
+
+    // Handed to the stores past any box: refused, nothing written.
+    const qint64 old = party(1, QStringLiteral("老客户"));
+    trade::EntryRow sale;
+    sale.item = {QStringLiteral("文具"), QStringLiteral("铅笔"), QStringLiteral("HB"), QStringLiteral("001")};
+    sale.price = sale.quantity = sale.total = sale.paid = 1;
+    sale.date = QDate(2024, 5, 1);
+    excel::SheetData sheet;
+    sheet.set(1, 1, QStringLiteral("客户简称"));
+    const struct {
+        const char* path;
+        char16_t letter;
+        std::function<QString(const QString&)> write;  // what the refusal says
+    } handed[] = {
+        {"addParty", u'd', [](const QString& t) {
+             parties::PartyFields f;
+             f.name = t;
+             try {
+                 parties::addParty(db(), 1, f);
+             } catch (const jet::Error& e) {
+                 return e.message();
+             }
+             return QStringLiteral("<stored>");
+         }},
+        {"modifyParty", u'e', [&](const QString& t) {
+             parties::PartyFields f;
+             f.name = t;
+             try {
+                 parties::modifyParty(db(), old, 1, f);
+             } catch (const jet::Error& e) {
+                 return e.message();
+             }
+             return QStringLiteral("<stored>");
+         }},
+        {"an income row's new partner", u'f', [](const QString& t) {
+             try {
+                 money::addEntry(db(), {QStringLiteral("房租(经营支出)"), t, QStringLiteral("超级用户"),
+                                        QDate(2024, 5, 1), QStringLiteral("100"), QString()});
+             } catch (const jet::Error& e) {
+                 return e.message();
+             }
+             return QStringLiteral("<stored>");
+         }},
+        {"a sale's new customer", u'g', [&](const QString& t) {
+             sale.party = t.left(20) + QStringLiteral("超长");  // fits no column
+             try {
+                 trade::saveEntry(db(), trade::SalesEntrySide(), sale, QString(), {});
+             } catch (const jet::Error& e) {
+                 return e.message();
+             }
+             return QStringLiteral("<stored>");
+         }},
+        {"the parties import", u'h', [&](const QString& t) {
+             sheet.set(2, 1, t);
+             excelimport::ImportRequest r;
+             r.target = excelimport::chooseTarget(QStringLiteral("客户清单"), 0, 0);
+             jet::Dataset q(&db());
+             q.setSql(r.target.TargetSql);
+             q.open();
+             r.fieldNames = q.fieldNames();
+             r.today = QDate(2024, 5, 1);
+             r.now = QDateTime(r.today, QTime(9, 0));
+             const excelimport::ImportOutcome out = excelimport::runImport(db(), sheet, r);
+             return out.kind == excelimport::ImportOutcome::Cancelled ? out.message : QStringLiteral("<stored>");
+         }},
+    };
+    const auto before = number("select count(*) from KhGHS");
+    const auto rows = number("select count(*) from zjsz")
+                        + number("select count(*) from ypck");
+    for (const auto& c : handed) {
+        SCOPED_TRACE(c.path);
+        const QString said = c.write(thirty(c.letter));
+        EXPECT_TRUE(said.contains(QStringLiteral("超过了最大长度"))) << said.toStdString();
+    }
+    EXPECT_EQ(number("select count(*) from KhGHS"), before);
+    EXPECT_EQ(number("select count(*) from zjsz")
+                  + number("select count(*) from ypck"),
+              rows);
+    EXPECT_EQ(stored(old, QStringLiteral("Peocode")), QStringLiteral("老客户"));
+    EXPECT_EQ(number("select max(length(Peocode)) from KhGHS"), 20);
+}
+
 TEST_F(PartiesTab, QuickAddKeepsTheWindowOpenOnADuplicateAndEscLeavesThePanel)
 {
     party(1, QStringLiteral("Ann"));
@@ -384,7 +620,7 @@ TEST_F(PartiesTab, QuickAddKeepsTheWindowOpenOnADuplicateAndEscLeavesThePanel)
     WhenModal dup([&](QWidget*) {
         shownName = FrmWLDW->EdPeoName->text();  // every show starts empty
         FrmWLDW->EdPeoName->setText(QStringLiteral("ANN"));
-        FrmWLDW->spSkinButton7Click();
+        clickButton(FrmWLDW->spSkinButton7);
         stayedOpen = FrmWLDW->isVisible();
         QTest::keyClick(FrmWLDW->EdPeoName, Qt::Key_Escape);
     });
@@ -401,14 +637,14 @@ TEST_F(PartiesTab, QuickAddKeepsTheWindowOpenOnADuplicateAndEscLeavesThePanel)
 TEST_F(PartiesTab, QuickAddForAnEmployeeFixesTheSalesman)
 {
     signInWith({QStringLiteral("rkright")});
-    Frm_shopmanage->run(Cmd::SBCgjhClick);
+    shown(Cmd::SBCgjhClick);
     bool ywyEnabled = true;
     WhenModal save([&](QWidget*) {
         ywyEnabled = FrmWLDW->edPeoywy->isEnabled();
         FrmWLDW->EdPeoName->setText(QStringLiteral("新供"));
-        FrmWLDW->spSkinButton7->click();
+        clickButton(FrmWLDW->spSkinButton7);
     });
-    Frm_shopmanage->page<PurchasePage>()->spSkinButton15Click();
+    clickButton(Frm_shopmanage->page<PurchasePage>()->spSkinButton15);
     ASSERT_TRUE(save.ran());
     EXPECT_FALSE(ywyEnabled);
     jet::Dataset q(&db());
@@ -426,43 +662,65 @@ TEST_F(PartiesTab, PrintAndExportTheListUnderTheKindsTitle)
     party(2, QStringLiteral("O'Neil"));
     party(2, QStringLiteral("华强"));
     signIn(QStringLiteral("超级用户"));
-    Frm_shopmanage->run(Cmd::MenuItem6Click);
+    PartiesPage* p = shown(Cmd::MenuItem6Click);
     ASSERT_EQ(listed().size(), 2);
 
     // A print before it left other texts on the shared printer.
     gridprint::GridPrinter& printer = Frm_shopmanage->gridPrinter();
     printer.settings().afterGrid = {QStringLiteral("月销售统计")};
     gridprint::PreviewScript prints;
-    page()->SBKHGLPrintClick();
+    clickButton(p->SBKHGLPrint);
     ASSERT_EQ(prints.shown().size(), 1u);
-    const gridprint::PrintSettings& s = prints.last().settings;
-    EXPECT_EQ(s.title, QStringList{QStringLiteral("供货商清单")});
-    EXPECT_EQ(s.pageFooter.left, QStringList{QStringLiteral(" 打印日期:&[Date]")});
-    EXPECT_EQ(s.pageFooter.right, QStringList{QStringLiteral("&[Page]/&[Pages]")});
-    EXPECT_TRUE(s.afterGrid.isEmpty());
-    QStringList cells;
-    for (const gridprint::PrintItem& it : prints.last().pages.items(0))
-        if (it.kind == gridprint::ItemKind::Cell)
-            cells << it.text;
-    EXPECT_TRUE(cells.contains(QStringLiteral("O'Neil")));
-    EXPECT_TRUE(cells.contains(QStringLiteral("华强")));
-
-    const QString file = dir.filePath(QStringLiteral("parties.xlsx"));
-    script->answerFile(file);
-    UrlCatcher opened;
-    page()->MdcexcelClick();
-    excel::SheetData sheet;
+    const QString pdf = dir.filePath(QStringLiteral("parties.pdf"));
+    ASSERT_TRUE(printer.writePdf(pdf));
     QString error;
-    ASSERT_TRUE(excel::readFirstSheet(file, &sheet, &error)) << error.toStdString();
-    EXPECT_EQ(sheet.text(1, 2), QStringLiteral("供货商清单"));
-    QStringList written;
-    for (int r = sheet.firstRow(); r <= sheet.lastRow(); ++r)
-        for (int c = sheet.firstColumn(); c <= sheet.lastColumn(); ++c)
-            written << sheet.text(r, c);
-    EXPECT_TRUE(written.contains(QStringLiteral("O'Neil")));
-    EXPECT_TRUE(written.contains(QStringLiteral("华强")));
-    ASSERT_EQ(opened.urls.size(), 1);
+    const QString text = testpdf::pdfText(pdf, false, &error);
+    ASSERT_FALSE(text.isEmpty()) << error.toStdString();
+    for (const char* shown : {"供货商清单", "O'Neil", "华强", "打印日期:"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << shown;
+    EXPECT_FALSE(text.contains(QStringLiteral("月销售统计")));
+
+    // The button's own part and the first item of its menu both export.
+    const QString file = dir.filePath(QStringLiteral("parties.xlsx"));
+    const QString again = dir.filePath(QStringLiteral("again.xlsx"));
+    script->answerFile(file);
+    script->answerFile(again);
+    UrlCatcher opened;
+    clickButton(p->SBKHGLExcel);
+    chooseMenuItem(p->PopEXCEL, QStringLiteral("导出EXCEL"));
+    for (const QString& f : {file, again}) {
+        excel::SheetData sheet;
+        ASSERT_TRUE(excel::readFirstSheet(f, &sheet, &error)) << error.toStdString();
+        EXPECT_EQ(sheet.text(1, 2), QStringLiteral("供货商清单"));
+        QStringList written;
+        for (int r = sheet.firstRow(); r <= sheet.lastRow(); ++r)
+            for (int c = sheet.firstColumn(); c <= sheet.lastColumn(); ++c)
+                written << sheet.text(r, c);
+        EXPECT_TRUE(written.contains(QStringLiteral("O'Neil")));
+        EXPECT_TRUE(written.contains(QStringLiteral("华强")));
+    }
+    ASSERT_EQ(opened.urls.size(), 2);
     EXPECT_EQ(opened.urls[0].toLocalFile(), file);
+}
+
+// 导入EXCEL in the Excel button's menu and 短信群发 open their windows.
+TEST_F(PartiesTab, TheImportItemAndTheSmsButtonOpenTheirWindows)
+{
+    signIn(QStringLiteral("超级用户"));
+    PartiesPage* p = shown(Cmd::SBKhglClick);
+    QStringList opened;
+    for (int i = 0; i < 2; ++i) {
+        WhenModal close([&opened](QWidget* w) {
+            opened << w->objectName();
+            static_cast<QDialog*>(w)->reject();
+        });
+        if (i == 0)
+            chooseMenuItem(p->PopEXCEL, QStringLiteral("导入EXCEL"));
+        else
+            clickButton(p->BTdxqf);
+        ASSERT_TRUE(close.ran()) << i;
+    }
+    EXPECT_EQ(opened, (QStringList{QStringLiteral("FrmDREXECEL"), QStringLiteral("FrmQFDXPT")}));
 }
 
 // The customer list of a shop of 300 customers prints one customer a line:
@@ -500,11 +758,11 @@ TEST_F(PartiesTab, CustomerListPrintsOneCustomerALine)
         t.commit();
     }
     signIn(QStringLiteral("超级用户"));
-    Frm_shopmanage->run(Cmd::SBKhglClick);
+    PartiesPage* page = shown(Cmd::SBKhglClick);
     ASSERT_EQ(listed().size(), 300);
 
     gridprint::PreviewScript prints;
-    page()->SBKHGLPrintClick();
+    pressKey(page->DBGridEh5, Qt::Key_F8);
     ASSERT_EQ(prints.shown().size(), 1u);
     const gridprint::PageModel& m = prints.last().pages;
     int cells = 0;

@@ -1,5 +1,6 @@
 // The repayment window: opened from the purchase and sales tabs of the
 // signed-in main window, and worked on its own.
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -12,6 +13,7 @@
 #include "platform/forms/skincontrols.h"
 #include "platform/jet/jet.h"
 #include "tests/accounts/debt_fixture.h"
+#include "tests/common/controls.h"
 #include "tests/common/gridclicks.h"
 #include "trade/purchasepage.h"
 #include "trade/salespage.h"
@@ -60,13 +62,15 @@ protected:
         return out;
     }
 
-    // The window on its own, as the opener shows it.
+    // The window on its own, shown and active as the opener shows it.
     static std::unique_ptr<TFrmHK> window(bool supplier)
     {
         auto w = std::make_unique<TFrmHK>(db());
         w->IsSupplierMode = supplier;
         w->curusername = QStringLiteral("小张");
-        w->FormShow();
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
         return w;
     }
     static int shownRows(TFrmHK& w) { return w.DBqkhk->model()->rowCount(); }
@@ -108,15 +112,15 @@ TEST_F(RepayWindow, PayingASupplierFromThePurchaseTabReloadsTheTab)
     WhenModal pay([&](QWidget* w) {
         caption = w->windowTitle();
         parties = FrmHK->hykh->items().toList();
-        FrmHK->hykh->setText(QStringLiteral("纸厂"));
+        pickComboItem(FrmHK->hykh, QStringLiteral("纸厂"));
         rows = FrmHK->ADOQqkhk.recordCount();
         total = FrmHK->LKHHJQK->text();
         hint = FrmHK->LABTHDXQK->text();
         handler = FrmHK->SZJSR->text();
-        FrmHK->btnqbhq->click();
+        clickButton(FrmHK->btnqbhq);
         amount = FrmHK->hkje->text();
         FrmHK->BZ->setText(QStringLiteral("月结"));
-        FrmHK->btnbc->click();
+        clickButton(FrmHK->btnbc);
         if (FrmHK->isVisible())
             FrmHK->reject();  // a refused payment must not leave the test waiting
     });
@@ -155,7 +159,11 @@ TEST_F(RepayWindow, F7AndTheMenuOpenTheCustomerWindowAndCloseReloadsNothing)
             captions << w->windowTitle();
             handlerEnabled = FrmHK->SZJSR->isEnabled();
             handler = FrmHK->SZJSR->text();
-            FrmHK->But_findcancel->click();
+            clickButton(FrmHK->But_findcancel);
+            if (FrmHK->isVisible()) {
+                ADD_FAILURE() << "关闭 left the window open";
+                FrmHK->reject();
+            }
         });
         if (i == 0)
             QTest::keyClick(sales->DBGridEh2, Qt::Key_F7);
@@ -179,18 +187,18 @@ TEST_F(RepayWindow, ATickAddsOrTakesTheRowsDebtUntilTheAmountIsTyped)
     const qint64 b = sale(QStringLiteral("王"), 40, QStringLiteral("B"));
     auto w = window(false);
     EXPECT_EQ(shownRows(*w), 0);
-    w->hykh->setText(QStringLiteral("王"));
+    pickComboItem(w->hykh, QStringLiteral("王"));
     ASSERT_EQ(shownRows(*w), 2);
     EXPECT_EQ(w->DBqkhk->footerText(1), QStringLiteral("合计"));
     EXPECT_EQ(w->DBqkhk->footerText(3), QStringLiteral("90"));
     EXPECT_EQ(w->DBqkhk->sortMarker(2), forms::SortMarker::Down);
     EXPECT_TRUE(w->DBqkhk->isColumnHidden(0));
 
-    w->DBqkhkCellClick(0, 3);
+    clickCell(w->DBqkhk, 0, 3);
     EXPECT_EQ(w->hkje->text(), QStringLiteral("50"));
-    w->DBqkhkCellClick(1, 1);
+    clickCell(w->DBqkhk, 1, 1);
     EXPECT_EQ(w->hkje->text(), QStringLiteral("90"));
-    w->DBqkhkCellClick(0, 5);
+    clickCell(w->DBqkhk, 0, 5);
     EXPECT_EQ(w->hkje->text(), QStringLiteral("40"));
     EXPECT_EQ(value(QStringLiteral("ypck"), a, QStringLiteral("是否还款")), 0);
     EXPECT_EQ(value(QStringLiteral("ypck"), b, QStringLiteral("是否还款")), 1);
@@ -199,9 +207,9 @@ TEST_F(RepayWindow, ATickAddsOrTakesTheRowsDebtUntilTheAmountIsTyped)
     QTest::keyClick(w->hkje, Qt::Key_5);
     EXPECT_EQ(w->hkje->text(), QStringLiteral("405"));
     EXPECT_FALSE(w->autoSumOnTick());
-    w->DBqkhkCellClick(0, 3);  // not on the tick: nothing
+    clickCell(w->DBqkhk, 0, 3);  // not on the tick: nothing
     EXPECT_EQ(value(QStringLiteral("ypck"), a, QStringLiteral("是否还款")), 0);
-    w->DBqkhkCellClick(0, 1);  // on the tick: the box follows, the amount does not
+    clickCell(w->DBqkhk, 0, 1);  // on the tick: the box follows, the amount does not
     EXPECT_EQ(value(QStringLiteral("ypck"), a, QStringLiteral("是否还款")), 1);
     EXPECT_EQ(w->hkje->text(), QStringLiteral("405"));
     // Emptied and typed again: the first key into an empty box turns the sum back on.
@@ -216,9 +224,8 @@ TEST_F(RepayWindow, ATitleSortDecidesWhichRowsArePaidFirst)
     const qint64 small = sale(QStringLiteral("王"), 30, QStringLiteral("A"));
     const qint64 large = sale(QStringLiteral("王"), 50, QStringLiteral("B"));
     auto w = window(false);
-    w->show();
-    w->hykh->setText(QStringLiteral("王"));
-    w->btnqbhqClick();
+    pickComboItem(w->hykh, QStringLiteral("王"));
+    clickButton(w->btnqbhq);
     EXPECT_EQ(w->hkje->text(), QStringLiteral("80"));
     EXPECT_EQ(w->btnqbhq->text(), QStringLiteral("取消全部还清"));
     // The mark moves with each sort made by a click on a title: one column
@@ -243,11 +250,11 @@ TEST_F(RepayWindow, ATitleSortDecidesWhichRowsArePaidFirst)
     EXPECT_EQ(marks(), expected);
     EXPECT_EQ(w->ADOQqkhk.sortSpec(), QStringLiteral("欠款金额 DESC"));
     // A tick keeps the sorted order.
-    w->DBqkhkCellClick(0, 1);
-    w->DBqkhkCellClick(0, 1);
+    clickCell(w->DBqkhk, 0, 1);
+    clickCell(w->DBqkhk, 0, 1);
     EXPECT_EQ(w->ADOQqkhk.sortSpec(), QStringLiteral("欠款金额 DESC"));
     w->hkje->setText(QStringLiteral("50"));
-    w->btnbcClick();
+    clickButton(w->btnbc);
     EXPECT_EQ(messages(), QStringList{QStringLiteral("还款成功")});
     EXPECT_EQ(w->result(), QDialog::Accepted);
     EXPECT_DOUBLE_EQ(value(QStringLiteral("ypck"), large, QStringLiteral("欠款金额")), 0);
@@ -287,7 +294,7 @@ TEST_F(RepayWindow, ATypedMinusIsRefusedNotPaid)
     const qint64 a = sale(QStringLiteral("王"), 100, QStringLiteral("A"));
     auto w = window(false);
     w->hykh->setText(QStringLiteral("王"));
-    w->btnqbhq->click();  // the row ticked
+    clickButton(w->btnqbhq);  // the row ticked
     const struct {
         const char16_t* keys;
         const char* shown;

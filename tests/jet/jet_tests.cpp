@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <limits>
 
 namespace {
 
@@ -66,6 +67,44 @@ TEST(JetHelpers, RoundIsHalfToEven)
     EXPECT_FALSE(std::signbit(jet::jetRound(-0.4, 0)));
 }
 
+// The one rounding of every shown figure: 15 significant digits, then half away
+// from zero, so binary values just below a decimal half round as the half does.
+TEST(JetHelpers, ShownFiguresRoundTheirDecimalDigitsHalfAwayFromZero)
+{
+    struct Case {
+        double x;
+        int n;
+        const char* text;
+    };
+    const Case cases[] = {
+        {5.994999999999999, 2, "6.00"}, {2.675, 2, "2.68"},   {1.005, 2, "1.01"},     {-1.005, 2, "-1.01"},
+        {-2.675, 2, "-2.68"},           {0.125, 2, "0.13"},   {0.375, 2, "0.38"},     {2.5, 0, "3"},
+        {-2.5, 0, "-3"},                {0.5, 0, "1"},        {1.5, 0, "2"},          {9.995, 2, "10.00"},
+        {99.5, 0, "100"},               {0.005, 2, "0.01"},   {0.0049, 2, "0.00"},    {0.00005, 4, "0.0001"},
+        {0.000049999, 4, "0.0000"},     {9101.30000000113, 2, "9101.30"},             {40.35000000000001, 2, "40.35"},
+        {5.994999999999, 2, "5.99"},    {0, 2, "0.00"},       {-0.0, 0, "0"},         {-0.001, 2, "0.00"},
+        {-0.004, 2, "0.00"},            {-0.005, 2, "-0.01"}, {7, 2, "7.00"},         {7, 0, "7"},
+        {1.23455, 0, "1"},              {1.23455, 1, "1.2"},  {1.23455, 2, "1.23"},   {1.23455, 3, "1.235"},
+        {1.23455, 4, "1.2346"},         {-1.23455, 4, "-1.2346"},                     {12345678901.235, 2, "12345678901.24"},
+        {1234567.891, 2, "1234567.89"}, {1e20, 2, "100000000000000000000.00"},        {999999.995, 2, "1000000.00"},
+        {0.1 + 0.2, 2, "0.30"},         {33 * 2.55, 2, "84.15"},                      {0.7 * 0.5, 1, "0.4"},
+        {2.55, -1, "3"},  // fewer than no decimals reads as none
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(jet::shownFixed(c.x, c.n), QString::fromLatin1(c.text)) << c.x << " @" << c.n;
+        EXPECT_EQ(jet::roundShown(c.x, c.n), QString::fromLatin1(c.text).toDouble()) << c.x << " @" << c.n;
+    }
+    EXPECT_FALSE(std::signbit(jet::roundShown(-0.001, 2)));
+    EXPECT_TRUE(std::signbit(jet::roundShown(-0.005, 2)));
+    const double inf = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(jet::roundShown(inf, 2), inf);
+    EXPECT_TRUE(std::isnan(jet::roundShown(std::nan(""), 2)));
+    EXPECT_EQ(jet::shownFixed(-inf, 2), "-INF");
+    // SQL's round keeps Jet's half to even; only what is shown rounds away.
+    EXPECT_EQ(jet::jetRound(0.125, 2), 0.12);
+    EXPECT_EQ(jet::roundShown(0.125, 2), 0.13);
+}
+
 TEST(JetHelpers, FloatTextStrAndFormat)
 {
     EXPECT_EQ(jet::floatText(12.5), "12.5");
@@ -89,6 +128,9 @@ TEST(JetHelpers, FloatTextStrAndFormat)
         {0, "###0.00%", "0.00%"},
         {3.14159, "0.00", "3.14"},
         {2.345, "0.00", "2.35"},  // Format rounds halves away from zero
+        {5.994999999999999, "0.00", "6.00"},  // ... of the decimal digits, as every shown figure
+        {1.005, "#,##0.00", "1.01"},
+        {0.12345, "###0.00%", "12.35%"},
         {-2.5, "0", "-3"},
         {1234567.891, "#,##0.00", "1,234,567.89"},
         {-1234.5, "#,##0.00", "-1,234.50"},

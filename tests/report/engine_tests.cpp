@@ -38,6 +38,8 @@ TEST(CurrToBigNum, ChineseCapitalMoney)
         {-12.34, "负壹拾贰元叁角肆分"},
         {-0.001, "零元整"},
         {2.675, "贰元陆角捌分"},  // typed as a half: rounds up although binary holds 2.67499...
+        {5.994999999999999, "陆元整"},  // a profit worked out just below the half: as shown, 6.00
+        {1.005, "壹元零壹分"},
     };
     for (const auto& [amount, want] : cases)
         EXPECT_EQ(currToBigNum(amount), QString::fromUtf8(want)) << amount;

@@ -367,6 +367,7 @@ TEST_F(GatewayTest, BalanceComesBackAsText)
         {"12", 1, "12.00"},
         {"lots", 126, "12.00"},  // an unreadable answer leaves the balance alone
         {"-3.5", 1, "-3.50"},
+        {"12.345", 1, "12.35"},  // rounded as every shown figure, though binary holds 12.3449...
         {"999999999999.99", 1, "999999999999.99"},
         {"1e300", 1, "1e+300"},
         {"-2.5e20", 1, "-2.5e+20"},

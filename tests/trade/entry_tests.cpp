@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "entry_fixture.h"
+#include "tests/common/controls.h"
 #include "platform/forms/skincontrols.h"
 
 namespace {
@@ -50,11 +51,11 @@ protected:
             {true, "purchase", "ypRk", "新供", 2, QStringLiteral("进货单价"), QStringLiteral("进货登记成功！"),
              QStringLiteral("删除入库记录成功！"), p->Edit_productmoney, p->Edit_sum, p->Edit_sumYF, p->cgqkje,
              p->Com_Ghs, p->Com_jhr, p->BtnEditRK, p->DBGridEh1, p->GPCG, &lists().cglistsql,
-             [p] { p->Button_delClick(); }, [p] { p->SBCgjhClick(); }},
+             [this] { remove(true); }, [this] { openMode(true); }},
             {false, "sales", "ypck", "新客", 1, QStringLiteral("出货单价"), QStringLiteral("出货登记成功！"),
              QStringLiteral("删除出库记录成功！"), s->CEdit_productmoney, s->CEdit_sumHJ, s->CEdit_sum, s->edqkje,
              s->Com_Kh, s->Com_chr, s->BtnEditCK, s->DBGridEh2, s->GPXS, &lists().xslistsql,
-             [s] { s->cButton_delClick(); }, [s] { s->SBXschClick(); }},
+             [this] { remove(false); }, [this] { openMode(false); }},
         };
     }
     // The product every row here is of, bought so the sales panel knows its code.
@@ -256,7 +257,7 @@ TEST_F(Entry, SumsOfTheListFollowADelete)
     ASSERT_EQ(purchase()->DBGridEh1->footerText(6), QStringLiteral("3"));
     clickRow(true, b);
     script->answer(forms::Reply::Yes);
-    purchase()->Button_delClick();
+    remove(true);
     EXPECT_EQ(purchase()->DBGridEh1->footerText(6), QStringLiteral("1"));
     EXPECT_EQ(purchase()->DBGridEh1->footerText(8), QStringLiteral("10"));
 }
@@ -328,7 +329,7 @@ TEST_F(Entry, BoxesTakeNoMoreThanTheirColumnsHold)
     }
 
     // A purchase typed at full length is stored at the columns' widths.
-    purchase()->SBCgjhClick();
+    openMode(true);
     EntryInput in;
     in.productClass = in.product = in.model = in.code = QString();
     in.party = QString();
@@ -386,8 +387,6 @@ TEST_F(Entry, LongDebtTextsMoveNothingOnThePage)
     insertRow(false, QStringLiteral("老客"), 1, 1234567.89, 0, 1234567.89);
     insertRow(false, QStringLiteral("老客"), -1, 30.5, 0, -30.5);
     open();
-    Frm_shopmanage->resize(1366, 768);
-    Frm_shopmanage->show();
     for (const Side& side : sides()) {
         Frm_shopmanage->ActivatePage(side.purchase ? Frm_shopmanage->spSkinTabSheet1 : Frm_shopmanage->spSkinTabSheet2);
         side.show();
@@ -423,6 +422,24 @@ TEST_F(Entry, LongDebtTextsMoveNothingOnThePage)
             EXPECT_EQ(places(), before) << side.name;
             EXPECT_TRUE(fitsIn(sales()->Labkhqkje));
         }
+    }
+}
+
+// The window goes (a sign-out, the program's end) while an amount box with a
+// leave handler has the focus: the box loses it only as it is deleted, and no
+// handler may run on the page that is half gone (it used to crash).
+TEST_F(Entry, AWindowDeletedWhileAnAmountBoxHasTheFocusRunsNoHandler)
+{
+    stockProduct();
+    for (bool purchase : {true, false}) {
+        open();
+        openMode(purchase);
+        QLineEdit* box = purchase ? this->purchase()->Edit_productcount : sales()->CEdit_productmoney;
+        retypeText(box, QStringLiteral("."));  // its leave handler would refuse this
+        ASSERT_TRUE(box->hasFocus());
+        script->clear();
+        delete Frm_shopmanage;
+        EXPECT_TRUE(shownTexts().isEmpty()) << shownTexts().join('|').toStdString();
     }
 }
 

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "entry_fixture.h"
+#include "tests/common/controls.h"
 #include "platform/forms/skincontrols.h"
 
 namespace {
@@ -51,16 +52,20 @@ protected:
         Frmdataconn->adoConn.execute(QStringLiteral("insert into KhGHS (Peocode,Peotype) values (?,?)"),
                                      {name, QString::number(type)});
     }
+    // The page opened by its toolbar button, the focus on the list: no entry
+    // box entered yet.
     void openPurchase()
     {
         open();
-        p()->SBCgjhClick();
+        openMode(true);
+        enterEdit(p()->DBGridEh1);
         script->clear();
     }
     void openSales()
     {
         open();
-        s()->SBXschClick();
+        openMode(false);
+        enterEdit(s()->DBGridEh2);
         script->clear();
     }
     bool red(const QLabel* label) const { return label->palette().color(QPalette::WindowText) == QColor(Qt::red); }

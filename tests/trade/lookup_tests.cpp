@@ -13,6 +13,8 @@
 
 #include "entry_fixture.h"
 #include "platform/forms/datagrid.h"
+#include "tests/common/controls.h"
+#include "tests/common/gridclicks.h"
 #include "platform/forms/skincontrols.h"
 #include "trade/findcode.h"
 
@@ -198,9 +200,12 @@ TEST_F(Lookup, ChosenSpecOfACodeWithSeveralSpecsReachesTheSale)
     s()->SBXschClick();
 
     withSalesLookup([&](TFrm_findcode* w) {
-        w->Edbh->setText(QStringLiteral("蓝"));
-        ASSERT_EQ(boxes(w), QStringList({"类", "品", "蓝", "C1"}));
-        w->DBGridEhCXDblClick();
+        // Both specs listed, the first one chosen; the double click is on the other.
+        ASSERT_EQ(listedCodes(w), QStringList({"C1", "C1"}));
+        const jet::Dataset& q = w->ADOQCX;
+        const int blue = q.text(0, q.fieldIndex(QStringLiteral("商品规格"))) == QStringLiteral("蓝") ? 0 : 1;
+        ASSERT_NE(boxes(w)[2], "蓝");
+        doubleClickCell(w->DBGridEhCX, blue, 1);
     });
     EXPECT_EQ(s()->Edit_productNumber->text(), "C1");
     EXPECT_EQ(s()->Edit_productmodul->items().toList(), QStringList({"红", "蓝"}));
@@ -216,7 +221,7 @@ TEST_F(Lookup, TypedCodeStaysWhenItsSpecHasSeveralCodes)
 
     withSalesLookup([&](TFrm_findcode* w) {
         // A pick of the class runs down the cascade to the first code.
-        w->Com_productClass->setItemIndex(w->Com_productClass->items().indexOf(QStringLiteral("类")));
+        pickComboItem(w->Com_productClass, QStringLiteral("类"));
         EXPECT_EQ(boxes(w), QStringList({"类", "品", "规", "A1"}));
         EXPECT_TRUE(w->productChosen());
         // The spec is cleared and the other code typed: its spec is found
@@ -225,7 +230,7 @@ TEST_F(Lookup, TypedCodeStaysWhenItsSpecHasSeveralCodes)
         w->Com_number->setText(QStringLiteral("A2"));
         EXPECT_EQ(boxes(w), QStringList({"类", "品", "规", "A2"}));
         EXPECT_TRUE(w->productChosen());
-        w->But_sureClick();
+        clickButton(w->But_sure);
     });
     EXPECT_EQ(s()->Edit_productNumber->text(), "A2");
 }

@@ -3,6 +3,7 @@
 #include <QStackedWidget>
 
 #include "shop/settings.h"
+#include "tests/common/controls.h"
 #include "trade_fixture.h"
 
 namespace {
@@ -56,7 +57,7 @@ TEST_F(Ranges, EachRangeListsItsRowsWithItsCaption)
             const QString where = QStringLiteral("%1 %2 item %3")
                                       .arg(QLatin1String(v.name), c.today.toString(Qt::ISODate))
                                       .arg(c.item);
-            v.menu->actions().at(c.item)->trigger();
+            chooseMenuItem(v.menu, v.menu->actions().at(c.item));
             EXPECT_EQ(listedMemos(), c.memos) << where.toStdString();
             const QString caption = QString::fromUtf8(c.period) + v.word + QStringLiteral("合计");
             EXPECT_EQ(v.listBox->title(), caption) << where.toStdString();
