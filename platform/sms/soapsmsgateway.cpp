@@ -128,6 +128,12 @@ SoapSmsGateway::SoapSmsGateway(SoapSmsConfig config) : config_(std::move(config)
 
 SoapSmsGateway::~SoapSmsGateway() = default;
 
+void SoapSmsGateway::cutOff()
+{
+    if (waiting_)
+        waiting_->cancel();
+}
+
 std::optional<int> SoapSmsGateway::refuse(const QString& serial)
 {
     // Checked first: the call that is waiting keeps its own state.
@@ -166,8 +172,12 @@ int SoapSmsGateway::call(const QString& operation, const QVariantList& args, QSt
     // A proxy must not see loopback traffic (nor make a test talk to it).
     request.proxy = isLoopback(url) ? QNetworkProxy(QNetworkProxy::NoProxy) : QNetworkProxy(QNetworkProxy::DefaultProxy);
 
+    HttpPostCancel cancel;
+    request.cancel = &cancel;
     busy_ = true;
+    waiting_ = &cancel;
     const HttpPostResult answer = httpPost(request);
+    waiting_ = nullptr;
     busy_ = false;
 
     switch (answer.outcome) {

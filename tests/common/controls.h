@@ -67,12 +67,15 @@ W* control(const QObject* root, const QString& name)
     return w;
 }
 
-// A left click in the middle of a button (push, tool, check or radio). A
-// disabled button takes the click and does nothing, as for the user.
+// A left click in the middle of a button, or on the box of a check box or
+// radio item (one stretched wider than its text takes no click beside the
+// text). A disabled button takes the click and does nothing, as for the user.
 inline void clickButton(QAbstractButton* b)
 {
-    if (controls::inView(b, "button"))
-        QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+    if (!controls::inView(b, "button"))
+        return;
+    const bool boxed = qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b);
+    QTest::mouseClick(b, Qt::LeftButton, {}, boxed ? QPoint(6, b->height() / 2) : b->rect().center());
 }
 
 inline void clickButton(const QObject* root, const QString& name)

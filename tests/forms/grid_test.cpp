@@ -126,22 +126,24 @@ TEST_F(Grid, TextSortsNullFirstThenInPinyinOrder)
 
 TEST_F(Grid, PresetDownMarkerMakesTheFirstClickAscending)
 {
+    grid->show();
     grid->setSortMarker(Date, SortMarker::Down);
     EXPECT_EQ(grid->model()->headerData(Date, Qt::Horizontal, forms::DatasetModel::MarkerRole).toInt(),
               int(SortMarker::Down));
-    grid->titleClick(Date);
+    clickTitle(Date);
     EXPECT_EQ(shownIds(), (std::vector<int>{3, 4, 1, 2, 5}));
     EXPECT_EQ(grid->sortMarker(Date), SortMarker::Up);
 }
 
 TEST_F(Grid, MarkersOutliveAReopenAndTheNextClickFollowsTheMarker)
 {
-    grid->titleClick(Total);
+    grid->show();
+    clickTitle(Total);
     ds.open();  // back to the statement's order
     grid->refresh();
     EXPECT_EQ(shownIds(), (std::vector<int>{1, 2, 3, 4, 5}));
     EXPECT_EQ(grid->sortMarker(Total), SortMarker::Up);
-    grid->titleClick(Total);
+    clickTitle(Total);
     EXPECT_EQ(shownIds(), (std::vector<int>{1, 3, 5, 2, 4}));  // descending, NULL last
 }
 

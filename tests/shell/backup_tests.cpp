@@ -32,7 +32,7 @@ protected:
     {
         script->clear();
         script->answerFile(file);
-        Frm_shopmanage->NSJBFClick();
+        use("NSJBF");
         return messages() == QStringList{QStringLiteral("数据备份成功！")};
     }
     void restoreFrom(const QString& file, forms::Reply confirm = forms::Reply::Yes)
@@ -40,7 +40,7 @@ protected:
         script->clear();
         script->answerFile(file);
         script->answer(confirm);
-        Frm_shopmanage->NSJHYClick();
+        use("NSJHY");
     }
     // A plain SQLite file with the given tables.
     static void makeDatabase(const QString& file, const QStringList& tables)
@@ -181,10 +181,10 @@ TEST_F(Backup, BackupAndRestoreNeedTheirRights)
 {
     signInWith({QStringLiteral("rkright"), QStringLiteral("ckright"), QStringLiteral("yhright"),
                 QStringLiteral("Zxsjright")});
-    for (void (TFrm_shopmanage::*entry)() : {&TFrm_shopmanage::NSJBFClick, &TFrm_shopmanage::NSJHYClick}) {
+    for (const char* entry : {"NSJBF", "NSJHY"}) {
         script->clear();
         script->answerFile(path("saved.db"));
-        (Frm_shopmanage->*entry)();
+        use(entry);
         EXPECT_EQ(script->texts(), QStringList{QStringLiteral("对不起，您无此权限")});
         EXPECT_EQ(script->shown()[0].caption, QStringLiteral("提示"));
         EXPECT_EQ(script->pendingFiles(), 1);  // no file dialog was opened

@@ -1,11 +1,14 @@
 #include <QAction>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTest>
 
 #include "nav_fixture.h"
 #include "platform/os/inifile.h"
+#include "shop/clock.h"
 #include "shop/settings.h"
 #include "shell/settingswindows.h"
 
@@ -97,7 +100,7 @@ protected:
             if (x->isVisible())
                 x->reject();
         });
-        Frm_shopmanage->NXTSZClick();
+        use("NXTSZ");
         EXPECT_TRUE(m.ran());
     }
     void choose(int index, int* shownIndex = nullptr)
@@ -105,15 +108,16 @@ protected:
         open([index, shownIndex](TFrmXTSZ* x) {
             if (shownIndex)
                 *shownIndex = x->RBKJZDYXSOFT->itemIndex();
-            x->RBKJZDYXSOFT->button(index)->click();
-            x->Btsure->click();
+            clickButton(x->RBKJZDYXSOFT->button(index));
+            clickButton(x->Btsure);
+            EXPECT_FALSE(x->isVisible());
         });
     }
 };
 
 TEST_F(SystemSettings, NotRunningAtStartRemovesTheEntryAndBackAgainWritesIt)
 {
-    signIn(QStringLiteral("超级用户"));
+    showSignedIn(QStringLiteral("超级用户"));
     ASSERT_TRUE(SetStartWithSession(true));
     int shown = -1;
     choose(1, &shown);
@@ -134,11 +138,12 @@ TEST_F(SystemSettings, NotRunningAtStartRemovesTheEntryAndBackAgainWritesIt)
 
 TEST_F(SystemSettings, CancelChangesNothing)
 {
-    signIn(QStringLiteral("超级用户"));
+    showSignedIn(QStringLiteral("超级用户"));
     const QByteArray before = readAll(settingsFile());
     open([](TFrmXTSZ* x) {
-        x->RBKJZDYXSOFT->button(1)->click();
-        x->Btclose->click();
+        clickButton(x->RBKJZDYXSOFT->button(1));
+        clickButton(x->Btclose);
+        EXPECT_FALSE(x->isVisible());
     });
     EXPECT_EQ(readAll(settingsFile()), before);
     EXPECT_FALSE(QFile::exists(autostartEntry()));
@@ -149,7 +154,7 @@ TEST_F(SystemSettings, CancelChangesNothing)
 // key, and the next start does not write the entry again.
 TEST_F(SystemSettings, WithoutTheKeyTheWindowAndTheStartDisagree)
 {
-    signIn(QStringLiteral("超级用户"));
+    showSignedIn(QStringLiteral("超级用户"));
     ASSERT_TRUE(QFile::exists(settingsFile()));
     EXPECT_FALSE(QFile::exists(autostartEntry()));
     int shown = -1;
@@ -174,10 +179,11 @@ TEST_F(Settings, PrintHeaderWithoutSettingsFileStoresAllThreeKeys)
 {
     TFrmGSSZ w;
     ASSERT_FALSE(QFile::exists(settingsFile()));
-    w.FormShow();
+    w.show();
     w.edtop1->setText(QStringLiteral("甲公司"));
     w.edtop3->setText(QStringLiteral("长街1号"));
-    w.btn1Click();
+    clickButton(w.btn1);
+    EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(sysValue("top1"), QStringLiteral("甲公司"));
     EXPECT_EQ(sysValue("top2"), QString());
     EXPECT_EQ(sysValue("top3"), QStringLiteral("长街1号"));
@@ -185,7 +191,7 @@ TEST_F(Settings, PrintHeaderWithoutSettingsFileStoresAllThreeKeys)
 
 TEST_F(Settings, PrintHeaderReadsStoresByTheRuleAndCancels)
 {
-    signIn(QStringLiteral("超级用户"));
+    showSignedIn(QStringLiteral("超级用户"));
     ASSERT_NE(FrmGSSZ, nullptr);  // made with the main window
     os::IniFile(settingsFile()).writeString(kSys, QStringLiteral("top1"), QStringLiteral("乙商行"));
 
@@ -196,10 +202,12 @@ TEST_F(Settings, PrintHeaderReadsStoresByTheRuleAndCancels)
             ASSERT_NE(g, nullptr);
             shown = g->edtop1->text();
             g->edtop1->clear();
-            g->btn1->click();
+            clickButton(g->btn1);
         });
-        Frm_shopmanage->N3Click();
+        // The print menu's 打印信息设置.
+        use("N3");
         EXPECT_TRUE(m.ran());
+        EXPECT_FALSE(m.leftOpen());
     }
     EXPECT_EQ(shown, QStringLiteral("乙商行"));
     // Cleared: stored empty. Empty edits equal the empty default: not written.
@@ -211,99 +219,107 @@ TEST_F(Settings, PrintHeaderReadsStoresByTheRuleAndCancels)
         WhenModal m([](QWidget* w) {
             auto* g = static_cast<TFrmGSSZ*>(w);
             g->edtop2->setText(QStringLiteral("555"));
-            g->spSkinButton11->click();
+            clickButton(g->spSkinButton11);
+            EXPECT_FALSE(g->isVisible());
         });
-        Frm_shopmanage->N3Click();
+        use("N3");
         EXPECT_TRUE(m.ran());
+        EXPECT_FALSE(m.leftOpen());
     }
     EXPECT_EQ(readAll(settingsFile()), before);
 }
 
+// The default range window, opened from the last entry of a list's range menu.
 class RecordRange : public Settings {
 protected:
-    // The purchase page's range menu as the page builds it: items 0-3 are the ranges.
-    QMenu* rangeMenu(const char* name, QList<int>* clicked)
+    void SetUp() override
     {
-        auto* menu = new QMenu(Frm_shopmanage);
-        menu->setObjectName(QString::fromLatin1(name));
-        for (int i = 0; i < 7; ++i) {
-            QAction* a = menu->addAction(QStringLiteral("item %1").arg(i));
-            a->setCheckable(true);
-            // As on the page, a click loads and leaves the item's mark as it was.
-            QObject::connect(a, &QAction::triggered, [clicked, i, a](bool checked) {
-                a->setChecked(!checked);
-                clicked->append(i);
-            });
-        }
-        return menu;
+        Settings::SetUp();
+        shop::setClock([] { return QDate(2014, 6, 12); });
     }
+    void TearDown() override
+    {
+        shop::setClock({});
+        Settings::TearDown();
+    }
+    // The first six items are the ranges.
     static QList<int> checkedItems(QMenu* menu)
     {
         QList<int> r;
-        for (int i = 0; i < menu->actions().size(); ++i) {
+        for (int i = 0; i < 6; ++i) {
             if (menu->actions()[i]->isChecked())
                 r << i;
         }
         return r;
     }
-    // Runs the entry; in the window, picks `index` and presses 确定 (or 取消).
-    void pick(void (TFrm_shopmanage::*entry)(), int index, bool ok, int* shownIndex, bool* purchase)
+    // Runs the menu entry; in the window, picks `index` and presses 确定 (or 取消).
+    void pick(const char* entry, int index, bool ok, int* shownIndex, bool* purchase)
     {
         WhenModal m([=](QWidget* w) {
             auto* r = qobject_cast<TFrmJMCSSZ*>(w);
             ASSERT_NE(r, nullptr);
             *shownIndex = r->GPCSJL->itemIndex();
             *purchase = r->IsPurchaseList;
-            r->GPCSJL->button(index)->click();
-            (ok ? r->spSkinButton5 : r->spSkinButton11)->click();
+            clickButton(r->GPCSJL->button(index));
+            clickButton(ok ? r->spSkinButton5 : r->spSkinButton11);
+            EXPECT_FALSE(r->isVisible());
         });
-        (Frm_shopmanage->*entry)();
+        use(entry);
         EXPECT_TRUE(m.ran());
+        EXPECT_FALSE(m.leftOpen());
+    }
+    QString listTitle(const char* box) const
+    {
+        auto* b = Frm_shopmanage->findChild<QGroupBox*>(QString::fromLatin1(box));
+        return b ? b->title() : QString();
     }
 };
 
 TEST_F(RecordRange, ThisYearStoresTheIndexChecksAndLoadsIt)
 {
-    signIn(QStringLiteral("超级用户"));
-    QList<int> clicked;
-    QMenu* menu = rangeMenu("POPCGJL", &clicked);
-    menu->actions()[0]->setChecked(true);  // as the list's reset leaves it
+    showSignedIn(QStringLiteral("超级用户"));
+    QMenu* menu = Frm_shopmanage->findChild<QMenu*>(QStringLiteral("POPCGJL"));
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(checkedItems(menu), QList<int>{0});  // the stored default, 全部记录
+    ASSERT_EQ(listTitle("GPCG"), QStringLiteral("全部采购进货记录合计"));
 
     int shown = -1;
     bool purchase = false;
-    pick(&TFrm_shopmanage::cgmrfwClick, 3, true, &shown, &purchase);
+    pick("cgmrfw", 3, true, &shown, &purchase);
     EXPECT_EQ(shown, 0);
     EXPECT_TRUE(purchase);
     EXPECT_EQ(sysValue("CGJHJL"), QStringLiteral("3"));
     EXPECT_EQ(checkedItems(menu), QList<int>{3});
-    EXPECT_EQ(clicked, QList<int>{3});
+    EXPECT_EQ(listTitle("GPCG"), QStringLiteral("2014年采购进货记录合计"));
 
-    // Cancel: the index stays, and the mark cleared before showing stays cleared.
-    pick(&TFrm_shopmanage::cgmrfwClick, 1, false, &shown, &purchase);
+    // Cancel: the index stays, and the mark cleared before showing stays
+    // cleared; the list is not loaded again.
+    pick("cgmrfw", 1, false, &shown, &purchase);
     EXPECT_EQ(shown, 3);
     EXPECT_EQ(sysValue("CGJHJL"), QStringLiteral("3"));
     EXPECT_TRUE(checkedItems(menu).isEmpty());
-    EXPECT_EQ(clicked, QList<int>{3});
+    EXPECT_EQ(listTitle("GPCG"), QStringLiteral("2014年采购进货记录合计"));
 }
 
 TEST_F(RecordRange, SalesListUsesItsOwnKey)
 {
-    signIn(QStringLiteral("超级用户"));
-    QList<int> clicked;
-    QMenu* menu = rangeMenu("POPXSJL", &clicked);
+    showSignedIn(QStringLiteral("超级用户"));
+    Frm_shopmanage->ActivatePage(Frm_shopmanage->spSkinTabSheet2);
+    QMenu* menu = Frm_shopmanage->findChild<QMenu*>(QStringLiteral("POPXSJL"));
+    ASSERT_NE(menu, nullptr);
     int shown = -1;
     bool purchase = true;
-    pick(&TFrm_shopmanage::xsmrfwClick, 2, true, &shown, &purchase);
+    pick("xsmrfw", 2, true, &shown, &purchase);
     EXPECT_FALSE(purchase);
     EXPECT_EQ(sysValue("XSCHJL"), QStringLiteral("2"));
     EXPECT_EQ(sysValue("CGJHJL"), QStringLiteral("<absent>"));
     EXPECT_EQ(checkedItems(menu), QList<int>{2});
-    EXPECT_EQ(clicked, QList<int>{2});
+    EXPECT_EQ(listTitle("GPXS"), QStringLiteral("2014年6月销售出货记录合计"));
 }
 
 TEST_F(Settings, AboutBoxShowsOnlyTheTitle)
 {
-    signIn(QStringLiteral("超级用户"));
+    showSignedIn(QStringLiteral("超级用户"));
     ASSERT_NE(Frmabout, nullptr);
     EXPECT_EQ(Frmabout->Labrjmc->text(), QStringLiteral("Brimvale(绿色版)"));
     EXPECT_TRUE(Frmabout->Labbbh->text().isEmpty());
@@ -313,7 +329,7 @@ TEST_F(Settings, AboutBoxShowsOnlyTheTitle)
             shownModal = w == Frmabout && Frmabout->Labrjmc->isVisible() && !Frmabout->Labbbh->isVisible();
             Frmabout->reject();
         });
-        Frm_shopmanage->N7Click();
+        use("N7");
     }
     EXPECT_TRUE(shownModal);
 }

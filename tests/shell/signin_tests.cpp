@@ -7,12 +7,15 @@
 #include <QStackedWidget>
 #include <QTest>
 
+#include <functional>
+
 #include "platform/jet/jet.h"
 #include "platform/os/inifile.h"
 #include "platform/os/password.h"
 #include "platform/os/registry.h"
 #include "shell/changepassword.h"
-#include "shell_fixture.h"
+#include "nav_fixture.h"
+#include "tests/common/controls.h"
 
 namespace {
 
@@ -22,7 +25,17 @@ struct SignInCase {
     bool ok;
 };
 
-class SignIn : public ShellTest {};
+class SignIn : public ShellTest {
+protected:
+    // The sign-in window shown and active, as the program starts it.
+    Tfrmjxclogin* showLogin()
+    {
+        login()->show();
+        frmjxclogin->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(frmjxclogin));
+        return frmjxclogin;
+    }
+};
 
 TEST_F(SignIn, ChecksUserRowsSuperUserAndMasterPassword)
 {
@@ -107,21 +120,24 @@ TEST_F(SignIn, FailedAttemptThenAnotherUserGetsTheSecondUsersRights)
     login();
     addUser(QStringLiteral("alice"), QStringLiteral("pw1"), QStringLiteral("爱丽丝"), {QStringLiteral("rkright")});
     addUser(QStringLiteral("carl"), QStringLiteral("pw2"), QStringLiteral("卡尔"), {QStringLiteral("ckright")});
+    showLogin();
+    // Enter in the user box tries the sign-in as 确定 does.
     frmjxclogin->Com_user->setEditText(QStringLiteral("alice"));
     frmjxclogin->Edit_Password->setText(QStringLiteral("bad"));
-    frmjxclogin->Butto_inClick();
+    pressKey(frmjxclogin->Com_user, Qt::Key_Return);
     EXPECT_EQ(Frm_shopmanage, nullptr);
-    EXPECT_EQ(script->texts().value(0), QStringLiteral("用户名或密码不正确!请核实后再输入"));
+    EXPECT_EQ(script->texts(), QStringList{QStringLiteral("用户名或密码不正确!请核实后再输入")});
 
     frmjxclogin->Com_user->setEditText(QStringLiteral("carl"));
     frmjxclogin->Edit_Password->setText(QStringLiteral("pw2"));
-    frmjxclogin->Butto_inClick();
+    clickButton(frmjxclogin->Button_in);
     ASSERT_NE(Frm_shopmanage, nullptr);
     const ShopContext& s = Frm_shopmanage->context();
     EXPECT_EQ(s.curuserid, QStringLiteral("carl"));
     EXPECT_EQ(s.curusername, QStringLiteral("卡尔"));
     EXPECT_TRUE(s.rights.ckright);
     EXPECT_FALSE(s.rights.rkright);
+    EXPECT_FALSE(frmjxclogin->isVisible());
 }
 
 TEST_F(SignIn, NobodySignsInWhileTheDatabaseCannotBeOpened)
@@ -135,8 +151,9 @@ TEST_F(SignIn, NobodySignsInWhileTheDatabaseCannotBeOpened)
     EXPECT_FALSE(frmjxclogin->databaseReady());
     EXPECT_EQ(script->texts().value(0), QStringLiteral("数据库打开出错!"));
     script->clear();
+    showLogin();
     frmjxclogin->Edit_Password->setText(QStringLiteral("2619"));
-    frmjxclogin->Butto_inClick();
+    clickButton(frmjxclogin->Button_in);
     EXPECT_EQ(Frm_shopmanage, nullptr);
     EXPECT_EQ(script->texts(), QStringList{QStringLiteral("数据库打开出错!")});
 }
@@ -145,26 +162,84 @@ TEST_F(SignIn, ChangedSuperUserPasswordIsStoredAsAHash)
 {
     login();
     TFrm_changepassword dlg;
+    dlg.show();
     dlg.Edit_oldPassword->setText(QStringLiteral("wrong"));
     dlg.Edit_newPassword->setText(QStringLiteral("s3cret"));
-    dlg.But_okClick();
+    clickButton(dlg.But_ok);
+    EXPECT_EQ(script->texts(), QStringList{QStringLiteral("原密码不正确，请重新输入！")});
     EXPECT_TRUE(ReadSuperUserPassword().isEmpty());
+    EXPECT_TRUE(dlg.isVisible());
 
     dlg.Edit_oldPassword->setText(QString());
-    dlg.But_okClick();
+    clickButton(dlg.But_ok);
     EXPECT_TRUE(os::isPasswordHash(ReadSuperUserPassword())) << ReadSuperUserPassword().toStdString();
     EXPECT_TRUE(os::verifyPassword(QStringLiteral("s3cret"), ReadSuperUserPassword()));
     EXPECT_FALSE(frmjxclogin->CheckSignIn(QStringLiteral("超级用户"), QString()));
     EXPECT_TRUE(frmjxclogin->CheckSignIn(QStringLiteral("超级用户"), QStringLiteral("s3cret")));
+    EXPECT_FALSE(dlg.isVisible());
 }
 
-TEST_F(SignIn, EscapeInTheUserBoxClosesAndLeavesTheMarker)
+// F9 and the button open the password window; its 取消 changes nothing, its
+// 确定 stores the new password.
+TEST_F(SignIn, F9AndTheButtonOpenThePasswordChange)
 {
-    login();
-    QTest::keyClick(frmjxclogin->Com_user, Qt::Key_Escape);
-    QFile f(dir.filePath(QStringLiteral("dbOffice.db")));
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.read(16), QByteArray("Gccwbhynhveg&nrl"));
+    struct Case {
+        const char* name;
+        std::function<void()> open;
+        bool confirm;  // 确定 with a new password, else 取消
+    };
+    const Case cases[] = {
+        {"F9 in the password box", [] { pressKey(frmjxclogin->Edit_Password, Qt::Key_F9); }, false},
+        {"F9 in the user box", [] { pressKey(frmjxclogin->Com_user, Qt::Key_F9); }, false},
+        {"button", [] { clickButton(frmjxclogin->but_changepw); }, true},
+    };
+    showLogin();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString title;
+        {
+            WhenModal m([&](QWidget* w) {
+                title = w->windowTitle();
+                auto* d = qobject_cast<TFrm_changepassword*>(w);
+                ASSERT_NE(d, nullptr);
+                d->Edit_newPassword->setText(QStringLiteral("new"));
+                clickButton(c.confirm ? d->But_ok : d->But_cancel);
+            });
+            c.open();
+            EXPECT_TRUE(m.ran());
+            EXPECT_FALSE(m.leftOpen());
+        }
+        EXPECT_EQ(title, QStringLiteral("更改超级用户密码"));
+        EXPECT_EQ(ReadSuperUserPassword().isEmpty(), !c.confirm);
+    }
+    EXPECT_TRUE(os::verifyPassword(QStringLiteral("new"), ReadSuperUserPassword()));
+}
+
+// Esc in either box and 取消 close the window, and with it the database: the
+// file gets its marker back.
+TEST_F(SignIn, EscapeOrCancelClosesAndLeavesTheMarker)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+    };
+    const Case cases[] = {
+        {"Esc in the user box", [] { pressKey(frmjxclogin->Com_user, Qt::Key_Escape); }},
+        {"Esc in the password box", [] { pressKey(frmjxclogin->Edit_Password, Qt::Key_Escape); }},
+        {"取消", [] { clickButton(frmjxclogin->SBCANCEL); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        showLogin();
+        c.act();
+        EXPECT_FALSE(frmjxclogin->isVisible());
+        EXPECT_FALSE(Frmdataconn->adoConn.connected());
+        QFile f(dir.filePath(QStringLiteral("dbOffice.db")));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.read(16), QByteArray("Gccwbhynhveg&nrl"));
+        delete frmjxclogin;
+        FreeDataModule();
+    }
 }
 
 const QString kSuperKey = QStringLiteral("Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\gxuyill");

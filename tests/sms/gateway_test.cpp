@@ -604,6 +604,26 @@ TEST_F(GatewayTest, SetupProblemNamesTheSettingToChange)
     EXPECT_EQ(sms::readSoapSmsConfig(settings, keyFile()).settingsFile, ini);
 }
 
+// A call cut short from outside (the program is ending) comes back at once,
+// in doubt: its request had reached the gateway. The gateway then takes calls
+// again.
+TEST_F(GatewayTest, CutOffEndsTheWaitingCallAtOnce)
+{
+    FakeSoapServer server;
+    server.setDefault(FakeReply::silent());
+    giveKey();
+    sms::SoapSmsGateway g(config(server.url(), 60000));
+    server.onRequest = [&](const RecordedRequest&) { g.cutOff(); };
+    EXPECT_EQ(sendOne(g), 101);
+    EXPECT_EQ(g.lastCallFate(), sms::CallFate::Unknown);
+    EXPECT_EQ(server.requests.size(), 1);
+
+    server.onRequest = nullptr;
+    server.setDefault(FakeReply::value(QStringLiteral("1")));
+    EXPECT_EQ(sendOne(g), 1);
+    EXPECT_EQ(g.lastCallFate(), sms::CallFate::Answered);
+}
+
 // A gateway that reads each request and closes at once gets each call once:
 // nothing sends it again, then or later, and the call is known to be in doubt.
 TEST_F(GatewayTest, ClosedAfterReadingGetsEachCallOnce)
