@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "panels/unsavednotice.h"
 #include "platform/forms/datagrid.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/named.h"
@@ -833,9 +834,10 @@ void TFrmQFDXPT::Btn_RegClick()
             Edt_PostCode->setText(QString::fromLatin1(sms::dx::kDefaultPostCode));
         os::IniFile ini(SettingsPath());
         const QString section = QString::fromLatin1(sms::dx::kSection);
+        bool written = true;
         for (const auto& [edit, key] : companyEdits())
-            if (!ini.writeString(section, QString::fromLatin1(key), edit->text()))
-                qCWarning(lcGroupSms) << "settings file not written:" << ini.fileName();
+            written = ini.writeString(section, QString::fromLatin1(key), edit->text()) && written;
+        noticeUnsaved(written, ini.fileName(), this);
         int code = 0;
         {
             BusyScope busy(*this, false, QStringLiteral("正在向短信网关注册本机和企业信息，请稍候……"));

@@ -181,9 +181,7 @@ Saved checkEntry(const MoneyEntry& e)
         return Saved::EmptyActivity;
     if (!e.date.isValid())
         return Saved::NoDate;
-    bool ok = false;
-    e.amount.trimmed().toDouble(&ok);
-    if (!ok)
+    if (!jet::readAmount(e.amount))
         return Saved::BadAmount;
     return Saved::Done;
 }
@@ -194,7 +192,7 @@ QVariantList entryValues(const MoneyEntry& e)
 {
     const QString activity = e.activity.trimmed();
     const QVariantList v = {jet::dateText(e.date), activity, e.partner.trimmed(),
-                            signedAmount(activity, e.amount.trimmed().toDouble()), e.handler.trimmed(),
+                            signedAmount(activity, jet::readAmount(e.amount).value_or(0)), e.handler.trimmed(),
                             e.memo.trimmed()};
     // What a box let through still has to fit its column.
     const QString table = QStringLiteral("zjsz");

@@ -299,6 +299,19 @@ double roundShown(double x, int decimals);
 // trailing zeros.
 QString floatText(double x);
 
+// A typed amount or quantity as a number, read as the entry boxes read one:
+// blanks around, an optional sign, digits with at most one point ("12", "1.5",
+// ".5", "5."), an optional exponent ("1e3"), the point "." whatever the locale.
+// Nothing else is a number: "", ".", "1.2.3", "1,5", "0x10", "inf", "nan", and
+// no value a double cannot hold ("1e400"). Every amount box and the Excel
+// import read through this.
+std::optional<double> readAmount(QStringView text);
+
+// Money to four decimals, as paid amounts and debts are kept: half to even, a
+// half judged on the decimal digits (1.00005 -> 1, 0.00015 -> 0.0002), so it
+// agrees with round(x, 4) in the statements; never "-0".
+double roundMoney(double x);
+
 // Jet's Str(): a leading blank for non-negative numbers, and as VB does, no zero
 // before the point of a pure fraction (Str(0.5) = " .5", Str(-3) = "-3").
 QString jetStr(double x);

@@ -16,12 +16,14 @@
 #include "query/stocklist.h"
 #include "platform/forms/datagrid.h"
 #include "platform/forms/skincontrols.h"
+#include "platform/jet/jet.h"
 #include "platform/os/inifile.h"
 #include "shell/navigation.h"
 #include "shop/settings.h"
 #include "stockpage_fixture.h"
 #include "panels/periodselector.h"
 #include "platform/excel/sheetreader.h"
+#include "tests/common/controls.h"
 #include "tests/common/urlcatcher.h"
 #include "shop/navhint.h"
 
@@ -332,11 +334,15 @@ TEST_F(StockPage_, AlarmPaintsStockBelowTheThresholdRed)
     p->sbqbspbytjClick();
     EXPECT_EQ(p->DBGridEh3DrawColumnCell(rowOf("above"), 0), red);
 
-    // A hand-edited value that is not a number falls back to "1".
-    WriteSysString("kcsl", "abc", "1");
-    p->sbqbspbytjClick();
-    EXPECT_DOUBLE_EQ(p->alarmThreshold(), 1);
-    EXPECT_EQ(p->DBGridEh3DrawColumnCell(rowOf("below"), 0), normal);
+    // A hand-edited value that is not a number falls back to "1", also one
+    // that a plain conversion would take as endless ("inf" marked every row).
+    for (const char* edited : {"abc", "inf", "nan", "1e400", "0x10", "1.2.3"}) {
+        WriteSysString("kcsl", edited, "1");
+        p->sbqbspbytjClick();
+        EXPECT_DOUBLE_EQ(p->alarmThreshold(), 1) << edited;
+        EXPECT_EQ(p->DBGridEh3DrawColumnCell(rowOf("below"), 0), normal) << edited;
+        EXPECT_EQ(p->DBGridEh3DrawColumnCell(rowOf("above"), 0), normal) << edited;
+    }
 
     // Alarm off: no colour at all.
     p->Rbkcbj->setChecked(false);
@@ -379,6 +385,47 @@ TEST_F(StockPage_, ThresholdBoxStoresOnlyNumbers)
     p->EDKCSL->clear();
     QTest::keyClicks(p->EDKCSL, "a1b.5");
     EXPECT_EQ(p->EDKCSL->text(), QStringLiteral("1.5"));
+}
+
+// Filled as a user fills it, the box refuses at once whatever got in that is
+// no number, with its own message; the refused text is never stored, the
+// threshold stays the last number the box held.
+TEST_F(StockPage_, ThresholdBoxRefusesWhatIsNoNumberAsItIsEntered)
+{
+    struct Case {
+        TextInput how;
+        QString text;
+        const char* holds;
+        const char* stored;  // the last number on the way: 1.2 of 1.2.3
+    };
+    // The box holds 10 characters: no number it takes is past a double.
+    const Case cases[] = {
+        {TextInput::Typed, QStringLiteral("1.2.3"), "1.2.3", "1.2"},
+        {TextInput::Pasted, QStringLiteral("1e400.5."), "1400.5.", "4"},
+        {TextInput::Pasted, QStringLiteral("inf."), ".", "4"},
+        {TextInput::InputMethod, QStringLiteral("2。5。"), "2.5.", "4"},
+    };
+    openFrame();
+    Frm_shopmanage->resize(1366, 768);
+    Frm_shopmanage->show();
+    Frm_shopmanage->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Frm_shopmanage));
+    Frm_shopmanage->run(Cmd::SBKCCKClick);
+    StockPage* p = page();
+    ASSERT_TRUE(p->EDKCSL->isEnabled());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.left(12).toStdString());
+        reenterText(p->EDKCSL, TextInput::Typed, QStringLiteral("4"));
+        ASSERT_EQ(sysValue("kcsl"), QStringLiteral("4"));
+        script->clear();
+        reenterText(p->EDKCSL, c.how, c.text);
+        const QString held = p->EDKCSL->text();
+        EXPECT_EQ(held, QString::fromUtf8(c.holds));
+        ASSERT_FALSE(shownTexts().isEmpty());
+        EXPECT_EQ(shownTexts().last(), QStringLiteral("库存报警数量输入有误,应为数字！"));
+        EXPECT_EQ(sysValue("kcsl"), QString::fromUtf8(c.stored));
+        EXPECT_EQ(p->alarmThreshold(), jet::readAmount(QString::fromUtf8(c.stored)).value_or(-1));
+    }
 }
 
 // ------------------------------------------------------------- query panel

@@ -10,7 +10,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
@@ -190,6 +193,30 @@ inline void retypeText(QWidget* w, const QString& text)
         QTest::keyClick(target, Qt::Key_Delete);
     else
         controls::keyClicksOf(target, text);
+}
+
+// How a text gets into a field over all it held: typed key by key, pasted with
+// Ctrl+V, or committed by an input method. Each goes the way the user's does,
+// so a key filter on the field sees it as it would.
+enum class TextInput { Typed, Pasted, InputMethod };
+
+inline void reenterText(QLineEdit* w, TextInput how, const QString& text)
+{
+    if (how == TextInput::Typed) {
+        retypeText(w, text);
+        return;
+    }
+    if (!w->hasFocus())
+        enterEdit(w);
+    QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+    if (how == TextInput::Pasted) {
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keyClick(w, Qt::Key_V, Qt::ControlModifier);
+    } else {
+        QInputMethodEvent im;
+        im.setCommitString(text);
+        QApplication::sendEvent(w, &im);
+    }
 }
 
 // A key pressed and released on a shown widget (a function key, Enter, Esc).

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <QFile>
+#include <QLocale>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -12,6 +13,8 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -65,6 +68,60 @@ TEST(JetHelpers, RoundIsHalfToEven)
     };
     for (const Case& c : cases) EXPECT_DOUBLE_EQ(jet::jetRound(c.x, c.n), c.want) << c.x << " @" << c.n;
     EXPECT_FALSE(std::signbit(jet::jetRound(-0.4, 0)));
+}
+
+TEST(JetHelpers, AmountReaderTakesTheEntrysFormsOnly)
+{
+    struct Case {
+        const char* text;
+        std::optional<double> value;
+    };
+    const std::string manyDigits = "1" + std::string(400, '0');  // typed with digits alone
+    const Case cases[] = {
+        {"12", 12},          {"1.5", 1.5},          {".5", 0.5},        {"5.", 5},
+        {"  2.55 ", 2.55},   {"+3", 3},             {"-0.1", -0.1},     {"1e3", 1000},
+        {"5E-2", 0.05},      {"1.5e+2", 150},       {"007", 7},         {"　1　", 1},
+        {"", {}},            {"  ", {}},            {".", {}},          {"-", {}},
+        {"+.", {}},          {"1.2.3", {}},         {"1..2", {}},       {"1,5", {}},
+        {"1,000", {}},       {"1 000", {}},         {"0x10", {}},       {"inf", {}},
+        {"-inf", {}},        {"INF", {}},           {"nan", {}},        {"infinity", {}},
+        {"1e400", {}},       {" 1e309", {}},        {"-1e309", {}},     {"1e", {}},
+        {"1e+", {}},         {"e3", {}},            {"0.05'", {}},       {"5%", {}},         {"12元", {}},
+        {"１２", {}},        {"1-2", {}},           {"--1", {}},        {manyDigits.c_str(), {}},
+    };
+    const QLocale before;
+    for (const QLocale& locale : {QLocale(QLocale::C), QLocale(QLocale::German, QLocale::Germany)}) {
+        QLocale::setDefault(locale);
+        for (const Case& c : cases) {
+            const std::optional<double> got = jet::readAmount(QString::fromUtf8(c.text));
+            ASSERT_EQ(got.has_value(), c.value.has_value()) << c.text << " in " << locale.name().toStdString();
+            if (got) {
+                EXPECT_DOUBLE_EQ(*got, *c.value) << c.text;
+            }
+        }
+    }
+    QLocale::setDefault(before);
+}
+
+TEST_F(JetTest, MoneyRoundsTypedHalvesToEvenAsTheStatementsRound)
+{
+    // Halves as typed, whichever side of the half their binary value lies on.
+    struct Case {
+        double x;
+        double want;
+    };
+    const Case cases[] = {
+        {1.00005, 1},           {0.00015, 0.0002},      {10.00035, 10.0004},   {2.00105, 2.001},
+        {1.00195, 1.002},       {0.00305, 0.003},       {-1.00005, -1},        {-0.00015, -0.0002},
+        {2.55, 2.55},           {0.1 + 0.2, 0.3},       {12.34567, 12.3457},   {12.34564, 12.3456},
+        {1234567.89, 1234567.89}, {1e20, 1e20},         {0, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_DOUBLE_EQ(jet::roundMoney(c.x), c.want) << c.x;
+        EXPECT_EQ(scalar(QStringLiteral("select round(?,4)"), {c.x}).toDouble(), jet::roundMoney(c.x)) << c.x;
+    }
+    for (double x : {-0.00004, -0.0, -0.00005})
+        EXPECT_FALSE(std::signbit(jet::roundMoney(x))) << x;
 }
 
 // The one rounding of every shown figure: 15 significant digits, then half away

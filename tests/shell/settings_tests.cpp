@@ -1,4 +1,6 @@
+#include <QAbstractButton>
 #include <QAction>
+#include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -6,11 +8,17 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "accounts/commission/frmygtc.h"
+#include "accounts/stats/amountpages.h"
+#include "accounts/stockpage.h"
 #include "nav_fixture.h"
+#include "platform/forms/skincontrols.h"
+#include "platform/report/modal.h"
 #include "platform/os/inifile.h"
 #include "shop/clock.h"
 #include "shop/settings.h"
 #include "shell/settingswindows.h"
+#include "tests/common/otheruser.h"
 
 namespace {
 
@@ -315,6 +323,135 @@ TEST_F(RecordRange, SalesListUsesItsOwnKey)
     EXPECT_EQ(sysValue("CGJHJL"), QStringLiteral("<absent>"));
     EXPECT_EQ(checkedItems(menu), QList<int>{2});
     EXPECT_EQ(listTitle("GPXS"), QStringLiteral("2014年6月销售出货记录合计"));
+}
+
+// A settings file the account may not write (read-only, another owner's): each
+// window that saves settings says so, naming the file, and the file stays as
+// it was. A window's 确定 says it at every press; choices stored as the user
+// goes (ticks, a tab left) are said once per window.
+TEST_F(Settings, ASettingsFileThatCannotBeWrittenIsSaid)
+{
+    showSignedIn(QStringLiteral("超级用户"));
+    writeAll(settingsFile(), "[Sys]\nfilename=Brimvale(绿色版)\ntop1=甲商行\n");
+    const QByteArray before = readAll(settingsFile());
+    const QString said = QStringLiteral("设置没有保存：无法写入设置文件 ") + settingsFile();
+    const auto inWindow = [](Cmd entry, const std::function<void(QWidget*)>& act) {
+        WhenModal m([&](QWidget* w) {
+            act(w);
+            if (w->isVisible())
+                static_cast<QDialog*>(w)->reject();
+        });
+        Frm_shopmanage->run(entry);
+        EXPECT_TRUE(m.ran());
+    };
+    const auto tick = [](QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(4, b->height() / 2)); };
+    bool stayedOpen = false;
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        int says;  // how often the message shows
+    } cases[] = {
+        {"系统设置 确定, twice",
+         [&] {
+             WhenModal m([&](QWidget* w) {
+                 auto* x = qobject_cast<TFrmXTSZ*>(w);
+                 clickButton(x->RBKJZDYXSOFT->button(1));
+                 clickButton(x->Btsure);
+                 clickButton(x->Btsure);
+                 stayedOpen = x->isVisible();
+                 x->reject();
+             });
+             use("NXTSZ");
+             EXPECT_TRUE(m.ran());
+             EXPECT_TRUE(stayedOpen);
+         },
+         2},
+        {"打印信息设置 确定",
+         [&] {
+             inWindow(Cmd::N3Click, [](QWidget*) {
+                 FrmGSSZ->edtop1->setText(QStringLiteral("乙商行"));
+                 clickButton(FrmGSSZ->btn1);
+             });
+         },
+         1},
+        {"界面默认显示记录设置 确定",
+         [&] {
+             WhenModal m([](QWidget* w) {
+                 auto* r = qobject_cast<TFrmJMCSSZ*>(w);
+                 clickButton(r->GPCSJL->button(3));
+                 clickButton(r->spSkinButton5);
+                 if (r->isVisible())
+                     r->reject();
+             });
+             use("cgmrfw");
+             EXPECT_TRUE(m.ran());
+         },
+         1},
+        {"库存报警 and 销售成本 ticked",
+         [&] {
+             Frm_shopmanage->run(Cmd::SBKCCKClick);
+             auto* stock = Frm_shopmanage->page<StockPage>();
+             tick(stock->Rbkcbj);
+             tick(stock->RBXSCB);
+         },
+         1},
+        {"月销售统计's chart choice, the tab left",
+         [&] {
+             Frm_shopmanage->run(Cmd::N1Click);
+             tick(Frm_shopmanage->page<MonthSalesPage>()->RBXSFS->button(1));
+             Frm_shopmanage->run(Cmd::NRXSTJClick);
+         },
+         1},
+        {"日销售统计's chart choice, the tab left",
+         [&] {
+             tick(Frm_shopmanage->page<DaySalesPage>()->RBDAYXSFS->button(1));
+             Frm_shopmanage->run(Cmd::SBKCCKClick);
+         },
+         1},
+        {"员工提成's rate",
+         [&] {
+             report::ModalScript modal;
+             modal.then([](QDialog*) {
+                 FrmYGTC->EdYGTCBL->setText(QStringLiteral("0.08"));
+                 clickButton(FrmYGTC->BTCSTC);
+                 return int(QDialog::Rejected);
+             });
+             Frm_shopmanage->run(Cmd::BTYGTCClick);
+             EXPECT_EQ(modal.shown(), QStringList{QStringLiteral("FrmYGTC")});
+         },
+         1},
+    };
+    {
+        ReadOnlyForUs readOnly(dir.path(), {settingsFile()});
+        ASSERT_TRUE(readOnly.active());
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            script->clear();
+            c.act();
+            const QStringList shown = messages();
+            EXPECT_EQ(shown.count(said), c.says) << shown.join(u'|').toStdString();
+            EXPECT_EQ(shown.size(), c.says) << shown.join(u'|').toStdString();
+        }
+    }
+    EXPECT_EQ(readAll(settingsFile()), before);
+}
+
+// A list whose column layout cannot be written (newcolumn/ read-only) says so
+// once, naming the file, and still shows its list.
+TEST_F(Settings, AColumnLayoutThatCannotBeWrittenIsSaidOnce)
+{
+    showSignedIn(QStringLiteral("超级用户"));
+    const QString layout = dir.filePath(QStringLiteral("newcolumn/khcolumn.ini"));
+    QFile::remove(layout);
+    ReadOnlyForUs readOnly(dir.path(), {dir.filePath(QStringLiteral("newcolumn"))});
+    ASSERT_TRUE(readOnly.active());
+    script->clear();
+    Frm_shopmanage->run(Cmd::SBKhglClick);
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("设置没有保存：无法写入设置文件 ") + layout});
+    EXPECT_EQ(currentPage(), QStringLiteral("spSkinTabSheet7"));
+    Frm_shopmanage->run(Cmd::SBKhglClick);
+    EXPECT_EQ(messages().size(), 1);
+    EXPECT_FALSE(QFile::exists(layout));
 }
 
 TEST_F(Settings, AboutBoxShowsOnlyTheTitle)

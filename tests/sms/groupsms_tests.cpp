@@ -30,6 +30,7 @@
 #include "sms/smsstore.h"
 #include "db/dataconn.h"
 #include "smswindow_fixture.h"
+#include "tests/common/otheruser.h"
 #include "tests/common/controls.h"
 #include "tests/common/gridclicks.h"
 
@@ -819,6 +820,34 @@ TEST_F(SmsWindowTest, RegisterChecksTheCompanyDataAndKeepsTheSignature)
     TFrmQFDXPT& again = openRecording();
     EXPECT_EQ(again.Edt_Address->text(), QStringLiteral("Edt_Address"));
     EXPECT_EQ(again.Edt_SN->text(), QStringLiteral("SN-1"));
+}
+
+// A settings file the account cannot write: the company data is said not to
+// be saved, naming the file, and the registration still goes to the gateway.
+TEST_F(SmsWindowTest, CompanyDataThatCannotBeWrittenIsSaid)
+{
+    QFile ini(SettingsPath());
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[dx]\nEdt_EntName=旧名\n");
+    ini.close();
+    TFrmQFDXPT& w = openRecording();
+    openCompanyPanel(w);
+    w.Edt_SN->setText(QStringLiteral("SN-1"));
+    w.Edt_SN_PWD->setText(QStringLiteral("pw"));
+    for (QLineEdit* e : {w.Edt_EntName, w.Edt_LinkName, w.Edt_LinkPhone, w.Edt_LinkMobile, w.Edt_Email, w.Edt_Address})
+        e->setText(e->objectName());
+    shownTexts();
+    codes = {1};
+    {
+        ReadOnlyForUs readOnly(dir.path(), {SettingsPath()});
+        ASSERT_TRUE(readOnly.active());
+        clickButton(w.Btn_Reg);
+    }
+    EXPECT_EQ(shownTexts(), (QStringList{QStringLiteral("设置没有保存：无法写入设置文件 ") + SettingsPath(),
+                                         sms::smsResultText(1)}));
+    EXPECT_EQ(calls.size(), 1);
+    EXPECT_EQ(os::IniFile(SettingsPath()).readString(QStringLiteral("dx"), QStringLiteral("Edt_EntName")),
+              QStringLiteral("旧名"));
 }
 
 // The card password goes to the gateway and nowhere else: not into the file,

@@ -10,10 +10,14 @@
 #include <QPushButton>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "entry_fixture.h"
 #include "tests/common/controls.h"
 #include "platform/forms/skincontrols.h"
+#include "platform/jet/jet.h"
+#include "tests/common/controls.h"
 
 namespace {
 
@@ -358,6 +362,10 @@ TEST_F(Entry, DebtLabelWorksInTenThousandthsAndWaitsForNumbers)
     const Case cases[] = {
         {"50", "20", "30"},        {"50", "50", "0"},   {"50", "60", "0"},     {"0.3", "0.1", "0.2"},
         {"1.0001", "1", "0.0001"}, {".", "1", "5"},     {"1.2.3", "1", "5"},   {"5", ".", "3"},
+        // Typed halves in the fourth place go to the even figure, as the stored
+        // figures and round(x, 4) go, whichever side the binary value lies on.
+        {"1.00005", "0", "1"},     {"0.00015", "0", "0.0002"},                 {"10.00035", "0", "10.0004"},
+        {"2.00105", "1.00005", "1.001"},
     };
     open();
     for (const Side& side : sides()) {
@@ -373,6 +381,119 @@ TEST_F(Entry, DebtLabelWorksInTenThousandthsAndWaitsForNumbers)
         }
         EXPECT_TRUE(shownTexts().isEmpty()) << side.name;
     }
+}
+
+TEST_F(Entry, StoredDebtIsTheLabelsFigureAtAHalfToo)
+{
+    struct Case {
+        const char* total;
+        const char* paid;
+        double debt;
+    };
+    const Case cases[] = {{"1.00005", "0", 1}, {"0.00015", "0", 0.0002}, {"2.00105", "1.00005", 1.001}};
+    stockProduct();
+    open();
+    for (const Side& side : sides()) {
+        for (const Case& c : cases) {
+            side.show();
+            EntryInput in;
+            in.price = QStringLiteral("1");
+            in.quantity = QStringLiteral("1");
+            in.total = QString::fromUtf8(c.total);
+            in.paid = QString::fromUtf8(c.paid);
+            fill(side.purchase, in);
+            const QString label = side.debt->text();
+            EXPECT_EQ(label, jet::floatText(c.debt)) << side.name << " " << c.total;
+            add(side.purchase);
+            ASSERT_EQ(lastShown(), side.added) << side.name << " " << c.total;
+            const StoredRow r = lastRow(side.purchase);
+            EXPECT_EQ(r.debt, c.debt) << side.name << " " << c.total;
+            EXPECT_EQ(jet::floatText(r.debt), label) << side.name << " " << c.total;
+        }
+    }
+}
+
+// What a user can get into an amount box that is still no number, each box
+// filled as a user fills it (a click into it, all selected, then typed keys, a
+// paste or an input method's text) and the add button clicked: refused with the
+// box's own message, nothing stored. The key filter keeps digits and points
+// only, so "inf" or "nan" never get in ("1e400" becomes 1400); what does get in
+// is a second point, or more digits than a double holds, or the INF that a
+// price times a quantity beyond a double leaves in the total and paid boxes.
+TEST_F(Entry, AmountBoxesRefuseWhatIsNoNumberWithTheirOwnMessage)
+{
+    enum Box { Price, Quantity, Total, Paid };
+    struct Step {
+        Box box;
+        TextInput how;
+        QString text;
+    };
+    struct Case {
+        std::vector<Step> steps;
+        Box refused;       // whose message the add shows
+        const char* holds; // what the refused box holds then
+    };
+    const QString huge = QStringLiteral("1") + QString(400, QLatin1Char('0'));  // 1e400 in digits
+    const QString big = QStringLiteral("1") + QString(200, QLatin1Char('0'));   // big x big is past a double
+    const Case cases[] = {
+        {{{Price, TextInput::Typed, QStringLiteral("1.2.3")}}, Price, "1.2.3"},
+        {{{Price, TextInput::Typed, huge}}, Price, nullptr},
+        {{{Price, TextInput::Pasted, QStringLiteral("1e400.5.")}}, Price, "1400.5."},
+        {{{Price, TextInput::InputMethod, QStringLiteral("1。2。3")}}, Price, "1.2.3"},
+        {{{Quantity, TextInput::Typed, QStringLiteral("..")}}, Quantity, ".."},
+        {{{Quantity, TextInput::Typed, huge}}, Quantity, nullptr},
+        {{{Quantity, TextInput::Pasted, QStringLiteral("nan.")}}, Quantity, "."},
+        {{{Total, TextInput::Typed, QStringLiteral("5.0.")}}, Total, "5.0."},
+        {{{Total, TextInput::Typed, huge}}, Total, nullptr},
+        {{{Price, TextInput::Typed, big}, {Quantity, TextInput::Typed, big}}, Total, "INF"},
+        {{{Paid, TextInput::Typed, QStringLiteral(".")}}, Paid, "."},
+        {{{Paid, TextInput::Pasted, QStringLiteral("inf.1.")}}, Paid, ".1."},
+        {{{Price, TextInput::Typed, big}, {Quantity, TextInput::Typed, big}, {Total, TextInput::Typed, QStringLiteral("5")}},
+         Paid,
+         "INF"},
+    };
+    stockProduct();
+    open();
+    Frm_shopmanage->resize(1366, 768);
+    Frm_shopmanage->show();
+    Frm_shopmanage->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Frm_shopmanage));
+    for (const Side& side : sides()) {
+        Frm_shopmanage->ActivatePage(side.purchase ? Frm_shopmanage->spSkinTabSheet1 : Frm_shopmanage->spSkinTabSheet2);
+        TradePage* page = side.purchase ? static_cast<TradePage*>(purchase()) : static_cast<TradePage*>(sales());
+        auto edit = [page, &side](Box b) {
+            const char* names[2][4] = {{"Edit_productmoney", "Edit_productcount", "Edit_sum", "Edit_sumYF"},
+                                       {"CEdit_productmoney", "CEdit_productcount", "CEdit_sumHJ", "CEdit_sum"}};
+            return page->findChild<QLineEdit*>(QString::fromLatin1(names[side.purchase ? 0 : 1][b]));
+        };
+        const QString word = side.purchase ? QStringLiteral("进货") : QStringLiteral("出货");
+        const QString messages[] = {word + QStringLiteral("单价输入有误,应为数字！"),
+                                    word + QStringLiteral("数量输入有误,应为数字！"),
+                                    QStringLiteral("合计输入有误,应为数字！"), QStringLiteral("已付金额输入有误,应为数字！")};
+        QPushButton* addButton = page->findChild<QPushButton*>(
+            side.purchase ? QStringLiteral("Button_in") : QStringLiteral("cButton_in"));
+        ASSERT_NE(addButton, nullptr);
+        int n = 0;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(side.name) + " case " + std::to_string(++n));
+            side.show();
+            const int rows = rowCount(side.purchase);
+            fill(side.purchase, {});
+            for (const Step& st : c.steps) {
+                QLineEdit* e = edit(st.box);
+                ASSERT_NE(e, nullptr);
+                reenterText(e, st.how, st.text);
+            }
+            const QString held = edit(c.refused)->text();
+            EXPECT_EQ(held.toStdString(), c.holds ? std::string(c.holds) : c.steps.back().text.toStdString());
+            script->clear();
+            clickButton(addButton);
+            EXPECT_EQ(lastShown().toStdString(), messages[c.refused].toStdString())
+                << shownTexts().join(QLatin1Char('|')).toStdString();
+            EXPECT_EQ(rowCount(side.purchase), rows);
+        }
+    }
+    EXPECT_FALSE(errorShown());
 }
 
 // Whether the label's whole text fits in it.
