@@ -31,8 +31,8 @@ inline QString pdfText(const QString& file, bool layout = false, QString* error 
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-// The page count poppler's pdfinfo reads from a PDF; -1, with the reason in
-// error, when pdfinfo is missing, fails or names no count.
+// The number of pages poppler's pdfinfo finds in a PDF; -1, with the reason in
+// error, when pdfinfo is missing, fails or names no page count.
 inline int pdfPageCount(const QString& file, QString* error = nullptr)
 {
     QProcess p;
@@ -48,7 +48,7 @@ inline int pdfPageCount(const QString& file, QString* error = nullptr)
     const QRegularExpressionMatch m = pages.match(QString::fromUtf8(p.readAllStandardOutput()));
     if (!m.hasMatch()) {
         if (error)
-            *error = QStringLiteral("pdfinfo names no page count");
+            *error = QStringLiteral("pdfinfo names no page count for ") + file;
         return -1;
     }
     return m.captured(1).toInt();

@@ -2,6 +2,7 @@
 #include "report_fixture.h"
 
 #include "platform/forms/dialogs.h"
+#include "tests/common/pdftext.h"
 #include "platform/report/designer.h"
 #include "platform/report/modal.h"
 #include "platform/report/preview.h"
@@ -48,15 +49,6 @@ public:
 public slots:
     void open(const QUrl& url) { urls.append(url); }
 };
-
-int pdfPages(const QString& file)
-{
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray pdf = f.readAll();
-    return int(pdf.count("/Type /Page\n") + pdf.count("/Type /Page ") + pdf.count("/Type /Page/"));
-}
 
 // Entries of a zip file and the text of one of them.
 QStringList zipEntries(const QString& file, const QString& wanted = {}, QByteArray* content = nullptr)
@@ -165,7 +157,7 @@ TEST_F(Windows, PreviewShowsPagesZoomsAndPrintsToPdf)
     EXPECT_EQ(pages, 3);
     EXPECT_EQ(lastShown, 3);
     EXPECT_TRUE(painted);
-    EXPECT_EQ(pdfPages(path("printed.pdf")), 4);  // pages 2-3, twice
+    EXPECT_EQ(testpdf::pdfPageCount(path("printed.pdf")), 4);  // pages 2-3, twice
 }
 
 // The progress box over a preparation: 取消 stops it and nothing else is shown;
@@ -331,7 +323,7 @@ TEST_F(Windows, PrintAndExportShowTheirPagesAndStopOnCancel)
             EXPECT_EQ(same, 0) << "cmp: the earlier file changed";
         } else if (c.print) {
             EXPECT_EQ(same, 1);
-            EXPECT_EQ(pdfPages(out), pages);
+            EXPECT_EQ(testpdf::pdfPageCount(out), pages);
         } else {
             EXPECT_EQ(same, 1);
             EXPECT_EQ(catcher.urls.size(), 1);
