@@ -87,6 +87,19 @@ inline void clickButton(const QObject* root, const QString& name)
     clickButton(control<QAbstractButton>(root, name));
 }
 
+// A double click in the middle of a widget as the mouse makes it: press,
+// release, the second press (the double click) and its release.
+inline void doubleClick(QWidget* w)
+{
+    if (!controls::inView(w, "widget"))
+        return;
+    const QPoint at = w->rect().center();
+    QTest::mousePress(w, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(w, Qt::LeftButton, {}, at);
+    QTest::mouseDClick(w, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(w, Qt::LeftButton, {}, at);
+}
+
 // A click on the box of a check box (it toggles the tick).
 inline void tickCheck(QCheckBox* box)
 {
@@ -246,8 +259,10 @@ inline void chooseMenuItem(QMenu* menu, QAction* item, const QPoint& at = QPoint
         ADD_FAILURE() << "the item is not in the menu";
         return;
     }
+    // Shown is enough: the click goes to the menu widget itself. (Offscreen,
+    // a menu opened after a modal window has come and gone is never exposed.)
     menu->popup(at);
-    if (!QTest::qWaitForWindowExposed(menu)) {
+    if (!menu->isVisible()) {
         ADD_FAILURE() << "menu " << menu->objectName().toStdString() << " did not open";
         return;
     }
@@ -266,4 +281,18 @@ inline void chooseMenuItem(QMenu* menu, const QString& text, const QPoint& at = 
 {
     if (QAction* a = menuItem(menu, text))
         chooseMenuItem(menu, a, at);
+}
+
+// The item clicked in the (first) menu that shows it.
+inline void chooseMenuItem(QAction* item)
+{
+    QMenu* menu = nullptr;
+    for (QObject* o : item ? item->associatedObjects() : QObjectList())
+        if ((menu = qobject_cast<QMenu*>(o)))
+            break;
+    if (!menu) {
+        ADD_FAILURE() << "the item is in no menu";
+        return;
+    }
+    chooseMenuItem(menu, item);
 }

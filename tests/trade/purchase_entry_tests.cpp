@@ -256,7 +256,7 @@ TEST_F(PurchaseEntry, ReturnRowInTheCombinedListAsksForTheReturnScreen)
     const qint64 back = insertRow(true, QStringLiteral("甲供"), -2, 15, -30, 0, QStringLiteral("2014-06-03"));
     open();
     p()->RGJHandTH->setChecked(true);
-    p()->But_findall1Click();
+    clickButton(p()->But_findall1);
     clickRow(true, back);
     EXPECT_EQ(words(), (QStringList{"退货单价", "退货数量", "退货日期", "退货人", "实际退还金额", "退货抵消欠款"}));
     EXPECT_EQ(p()->Edit_productmoney->text(), QStringLiteral("15"));

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "entry_fixture.h"
+#include "tests/common/controls.h"
 #include "platform/forms/skincontrols.h"
 
 namespace {
@@ -199,7 +200,7 @@ TEST_F(SalesEntry, RowClickShowsTheCustomersDebt)
     }
     openSales();
     s()->RGCHandTH->setChecked(true);
-    s()->But_findallClick();
+    clickButton(s()->But_findall);
     for (size_t i = 0; i < std::size(cases); ++i) {
         // A red name from the case before must not stay.
         clickRow(false, clicked[i]);
@@ -294,7 +295,7 @@ TEST_F(SalesEntry, ReturnRowInTheCombinedListAsksForTheReturnScreen)
     const qint64 back = insertRow(false, QStringLiteral("客"), -2, 15, -30, 0, QStringLiteral("2014-06-03"));
     openSales();
     s()->RGCHandTH->setChecked(true);
-    s()->But_findallClick();
+    clickButton(s()->But_findall);
     clickRow(false, back);
     EXPECT_EQ(words(), (QStringList{"退货单价", "退货数量", "退货日期", "退货人", "实际退还金额", "退货抵消欠款"}));
     EXPECT_EQ(s()->CEdit_productcount->text(), QStringLiteral("2"));
