@@ -16,13 +16,16 @@
 #include <iterator>
 #include <optional>
 
+#include "db/widths.h"
 #include "panels/productcascade.h"
+#include "panels/unsavednotice.h"
 #include "platform/forms/amountfilter.h"
 #include "platform/forms/datagrid.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/hotkeys.h"
 #include "platform/forms/named.h"
 #include "platform/forms/skincontrols.h"
+#include "platform/jet/jet.h"
 #include "query/tradelistsql.h"
 #include "panels/gridexport.h"
 #include "panels/periodselector.h"
@@ -168,7 +171,7 @@ void StockPage::buildButtonBar()
     auto* alarm = new QHBoxLayout(plkcbj);
     alarm->setContentsMargins(0, 0, 0, 0);
     EDKCSL = named(new QLineEdit(QStringLiteral("1")), "EDKCSL");
-    EDKCSL->setMaxLength(10);
+    EDKCSL->setMaxLength(db::Width("Sys", "kcsl"));
     EDKCSL->setFixedWidth(EDKCSL->fontMetrics().horizontalAdvance(QStringLiteral("0000000")));
     alarm->addWidget(new QLabel(QStringLiteral("当库存数量小于")));
     alarm->addWidget(EDKCSL);
@@ -463,9 +466,10 @@ void StockPage::RbkcbjClick()
 {
     const bool on = Rbkcbj->isChecked();
     plkcbj->setEnabled(on);
-    guarded([on] {
+    guarded([this, on] {
         SysWriter w;
-        w.writeBool(sys::kcbj.key(), w.fileExisted() ? on : sys::kcbj.def, sys::kcbj.def);
+        noticeUnsaved(w.writeBool(sys::kcbj.key(), w.fileExisted() ? on : sys::kcbj.def, sys::kcbj.def), SettingsPath(), this,
+                      UnsavedNotice::OnceUntilSaved);
     });
     DBGridEh3->viewport()->update();
 }
@@ -476,16 +480,15 @@ void StockPage::EDKCSLChange()
     // An empty box stores nothing; leaving it puts "1" back.
     if (text.isEmpty())
         return;
-    bool ok = false;
-    text.trimmed().toDouble(&ok);
-    if (!ok) {
+    if (!jet::readAmount(text)) {
         forms::showMessage(QStringLiteral("库存报警数量输入有误,应为数字！"), QStringLiteral("提示"));
         return;
     }
-    guarded([&text] {
+    guarded([this, &text] {
         SysWriter w;
         const QString def = QString::fromLatin1(sys::kcsl.def);
-        w.writeString(sys::kcsl.key(), w.fileExisted() ? text.trimmed() : def, def);
+        noticeUnsaved(w.writeString(sys::kcsl.key(), w.fileExisted() ? text.trimmed() : def, def), SettingsPath(), this,
+                      UnsavedNotice::OnceUntilSaved);
     });
     loadAlarmThreshold();
     if (Rbkcbj->isChecked())
@@ -508,9 +511,10 @@ bool StockPage::eventFilter(QObject* watched, QEvent* event)
 void StockPage::RBXSCBClick()
 {
     const bool on = RBXSCB->isChecked();
-    guarded([on] {
+    guarded([this, on] {
         SysWriter w;
-        w.writeBool(sys::XSCB.key(), w.fileExisted() ? on : sys::XSCB.def, sys::XSCB.def);
+        noticeUnsaved(w.writeBool(sys::XSCB.key(), w.fileExisted() ? on : sys::XSCB.def, sys::XSCB.def), SettingsPath(), this,
+                      UnsavedNotice::OnceUntilSaved);
     });
     if (lists().kcckmode)
         return;
@@ -528,9 +532,8 @@ void StockPage::setProfitWidths(bool salesCost)
 void StockPage::loadAlarmThreshold()
 {
     // A hand-edited value that is not a number falls back to the default.
-    bool ok = false;
-    const double t = ReadSys(sys::kcsl).trimmed().toDouble(&ok);
-    alarmThreshold_ = ok ? t : QString::fromLatin1(sys::kcsl.def).toDouble();
+    const std::optional<double> t = jet::readAmount(ReadSys(sys::kcsl));
+    alarmThreshold_ = t ? *t : QString::fromLatin1(sys::kcsl.def).toDouble();
 }
 
 QColor StockPage::DBGridEh3DrawColumnCell(int row, int column) const

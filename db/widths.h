@@ -1,10 +1,12 @@
 // The widths of the shop's text columns as the Jet file declares them
 // (varchar(n)): the most characters an entry box may take, so the entry never
 // stores what the import refuses. SQLite keeps any length, so the program
-// holds them here.
+// holds them here, and every store checks what it writes against them.
 #pragma once
 
 #include <QString>
+
+#include <string_view>
 
 namespace db {
 
@@ -31,6 +33,16 @@ inline constexpr TextColumn kTextColumns[] = {
     {"KhGHS", "Peotype", 2},
 };
 
+// Boxes whose text no table column keeps, with the most characters the
+// windows take: two values of filename.ini ([Sys] key) and two boxes named by
+// their window.
+inline constexpr TextColumn kOtherBoxes[] = {
+    {"Sys", "kcsl", 10},                   // the stock alarm threshold
+    {"Sys", "EdYGTCBL", 10},               // the commission rate
+    {"TFrmHdlx", "Edbh", 10},              // the activity list's quick search
+    {"TFrmHdmc", "Com_productClass", 10},  // the activity editor's category
+};
+
 // The column's width; table and column compare without case. 0 for a column
 // not listed: a caller must not guess one.
 inline int TextWidth(const QString& table, const QString& column)
@@ -41,5 +53,23 @@ inline int TextWidth(const QString& table, const QString& column)
             return c.width;
     return 0;
 }
+
+// The width of a column or box spelled as listed above, known when compiling:
+// a name that is not listed does not compile.
+consteval int Width(std::string_view table, std::string_view column)
+{
+    for (const TextColumn& c : kTextColumns)
+        if (table == c.table && column == c.column)
+            return c.width;
+    for (const TextColumn& c : kOtherBoxes)
+        if (table == c.table && column == c.column)
+            return c.width;
+    throw "not a listed column";
+}
+
+// The store's own guard behind the boxes: a text longer than its column holds
+// is refused as the file's engine refused it, with nothing written. Throws
+// jet::Error naming the column.
+void CheckWidth(const QString& table, const QString& column, const QString& text);
 
 }  // namespace db

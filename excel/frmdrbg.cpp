@@ -24,6 +24,7 @@
 #include "platform/forms/dialogs.h"
 #include "platform/forms/fonts.h"
 #include "platform/forms/named.h"
+#include "platform/forms/printfile.h"
 
 using forms::named;
 
@@ -226,7 +227,11 @@ bool TFrmDRBG::print(const QString& pdfFile)
     // The edge of the paper is out of a printer's reach.
     printer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
     printer.setDocName(documentName());
-    return printer.isValid() && excelimport::paintReport(printLines(), printFont(), printer);
+    if (!printer.isValid())
+        return false;
+    // A PDF file is put in place only when whole.
+    forms::PrintFile file(&printer);
+    return file.ready() && excelimport::paintReport(printLines(), printFont(), printer) && file.finish();
 }
 
 QString TFrmDRBG::documentName()

@@ -4,9 +4,7 @@
 #include "db/widths.h"
 #include "platform/jet/jet.h"
 
-
 #include <algorithm>
-#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -35,46 +33,6 @@ bool allDigits(QStringView t)
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
             return false;
     return !t.isEmpty();
-}
-
-// A plain decimal number: sign, digits, a point, an exponent; no thousands
-// separators, units or words.
-bool parseNumber(QStringView t, double* out)
-{
-    qsizetype i = 0;
-    const qsizetype n = t.size();
-    const auto digitsFrom = [&] {
-        qsizetype k = 0;
-        while (i < n && t[i] >= QLatin1Char('0') && t[i] <= QLatin1Char('9')) {
-            ++i;
-            ++k;
-        }
-        return k;
-    };
-    if (i < n && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-')))
-        ++i;
-    qsizetype digits = digitsFrom();
-    if (i < n && t[i] == QLatin1Char('.')) {
-        ++i;
-        digits += digitsFrom();
-    }
-    if (digits == 0)
-        return false;
-    if (i < n && (t[i] == QLatin1Char('e') || t[i] == QLatin1Char('E'))) {
-        ++i;
-        if (i < n && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-')))
-            ++i;
-        if (digitsFrom() == 0)
-            return false;
-    }
-    if (i != n)
-        return false;
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok || !std::isfinite(v))
-        return false;
-    *out = v;
-    return true;
 }
 
 // A day typed as y-m-d with one- or two-digit month and day, maybe with a time
@@ -392,8 +350,11 @@ private:
                     keepText(f.text, v);
                 }
                 if (f.kind == Kind::Number) {
-                    if (!parseNumber(f.text, &f.number))
+                    // Read as the entry boxes read an amount.
+                    const std::optional<double> x = jet::readAmount(f.text);
+                    if (!x)
                         return badValueStop(r, m.column, n, v.toString(), QStringLiteral("不是有效的数字"));
+                    f.number = *x;
                     f.hasNumber = true;
                 } else if (f.kind == Kind::Date) {
                     f.text = storedDate(f.text);

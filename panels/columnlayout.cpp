@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "panels/unsavednotice.h"
 #include "platform/forms/datagrid.h"
 #include "platform/jet/jet.h"
 #include "platform/os/paths.h"
@@ -52,5 +53,5 @@ void applyColumnLayout(forms::DataGrid* grid, const QString& file, const std::ve
         if (defaultWidths[i] > 0)
             cols[i].width = defaultWidths[i];
     grid->setColumns(cols);
-    grid->saveLayout(path);
+    noticeUnsaved(grid->saveLayout(path), path, grid, UnsavedNotice::OnceUntilSaved);
 }

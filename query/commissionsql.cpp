@@ -1,7 +1,5 @@
 #include "query/commissionsql.h"
 
-#include <cmath>
-
 #include "query/stocksql.h"
 
 namespace query::commission {
@@ -16,19 +14,6 @@ QString KindWord(Base base)
     case Base::Repayments: return QStringLiteral("按还款金额");
     }
     return {};
-}
-
-std::optional<double> ParseRate(const QString& text)
-{
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return std::nullopt;
-    // QString's conversion is the C locale's: "." only, no group separators.
-    bool ok = false;
-    const double rate = t.toDouble(&ok);
-    if (!ok || !std::isfinite(rate))
-        return std::nullopt;
-    return rate;
 }
 
 namespace {

@@ -5,8 +5,6 @@
 
 #include <QString>
 
-#include <optional>
-
 #include "query/period.h"
 #include "query/sqlpart.h"
 
@@ -18,10 +16,6 @@ inline constexpr int kBaseCount = 5;
 
 // "按销售额", "按已付金额", "按利润", "按销售数量", "按还款金额".
 QString KindWord(Base base);
-
-// The rate as a number: decimal point ".", whatever the desktop's locale,
-// blanks around it allowed; empty for anything else (also "0,05", inf, nan).
-std::optional<double> ParseRate(const QString& text);
 
 // 员工, 员工名, 销售数量合计, 销售金额合计, 已付金额合计, 员工利润, 还款金额,
 // 提成金额, by 员工 descending. A NULL seller or handler counts as the empty

@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "panels/unsavednotice.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/named.h"
 #include "shop/settings.h"
@@ -35,10 +36,7 @@ QHBoxLayout* buttonRow(QPushButton* ok, QPushButton* cancel)
 // stays open with what was chosen.
 bool reportWritten(bool ok, QWidget* parent)
 {
-    if (!ok)
-        forms::showMessage(QStringLiteral("设置没有保存：无法写入设置文件 ") + SettingsPath(), QStringLiteral("提示"),
-                           parent);
-    return ok;
+    return noticeUnsaved(ok, SettingsPath(), parent);
 }
 
 }  // namespace

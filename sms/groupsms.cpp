@@ -25,11 +25,13 @@
 #include <algorithm>
 #include <exception>
 
+#include "panels/unsavednotice.h"
 #include "platform/forms/datagrid.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/named.h"
 #include "platform/forms/skincontrols.h"
 #include "platform/os/inifile.h"
+#include "platform/os/termination.h"
 #include "platform/sms/smsrules.h"
 #include "platform/sms/soapsmsgateway.h"
 #include "shop/settings.h"
@@ -603,6 +605,9 @@ void TFrmQFDXPT::addLogLine(const QString& line)
 {
     ListBox_SendSms_Msg->addItem(line);
     ListBox_SendSms_Msg->scrollToBottom();
+    // The window's list goes with the window: the program's log keeps what
+    // became of each number.
+    qCInfo(lcGroupSms).noquote() << line;
 }
 
 namespace {
@@ -635,6 +640,13 @@ void TFrmQFDXPT::Btn_Send_SmsClick()
 {
     if (busy_)
         return;
+    // A session that ends meanwhile cuts the call in flight short (its batch is
+    // then in doubt), sends nothing more and lets the send write down what
+    // became of each batch before the program closes the database.
+    os::TerminationHold hold([this] {
+        stopRequested_ = true;
+        gateway_->cutOff();
+    });
     try {
         const QString content = Edt_Sms_Cont->toPlainText();
         const QString signature = Edqm->text();
@@ -680,7 +692,8 @@ void TFrmQFDXPT::Btn_Send_SmsClick()
                                        : gateway_->SendSMS(serial, batch, text, QStringLiteral("5"));
                 const sms::CallFate fate = gateway_->lastCallFate();
                 const sms::SendTally::Batch kind = tally.tried(batch, code, fate);
-                wait(kWaitAfterSendMs);
+                if (!os::terminationPending())
+                    wait(kWaitAfterSendMs);
                 addLogLine(sendLogLine(kind, batch, later ? QStringLiteral(":定时发送时间") + sendDate + u' ' + sendTime
                                                           : clock().toString(QStringLiteral("HH:mm:ss")),
                                        later));
@@ -691,8 +704,11 @@ void TFrmQFDXPT::Btn_Send_SmsClick()
             }
         }
         Lzt->setText(QStringLiteral("    "));
+        // No one is left to read a message while the program ends.
+        const bool ending = os::terminationPending();
         if (tally.allSent()) {
-            ShowSmsResult(sms::code::Success);
+            if (!ending)
+                ShowSmsResult(sms::code::Success);
         } else {
             // Only the numbers surely not sent stay in the list, so that sending
             // again sends nothing twice. When nothing went out the list stays
@@ -705,14 +721,16 @@ void TFrmQFDXPT::Btn_Send_SmsClick()
             // The code that ended the send, else the first failure; none when
             // the user stopped a send that had gone well.
             const int reason = ended ? endCode : sms::overallSendResult(tally.results());
-            forms::showMessage(tally.report(reason != sms::code::Success ? resultText(reason) : QString(), stopped),
-                               QString(), this);
+            if (!ending)
+                forms::showMessage(tally.report(reason != sms::code::Success ? resultText(reason) : QString(), stopped),
+                                   QString(), this);
         }
         sms::saveSignature(conn_, signature.trimmed());
     } catch (const std::exception& e) {
         qCWarning(lcGroupSms) << "sending stopped:" << e.what();
         Lzt->setText(QStringLiteral("    "));
-        forms::showMessage(kNetworkFault, kCaption, this);
+        if (!os::terminationPending())
+            forms::showMessage(kNetworkFault, kCaption, this);
     }
 }
 
@@ -816,9 +834,10 @@ void TFrmQFDXPT::Btn_RegClick()
             Edt_PostCode->setText(QString::fromLatin1(sms::dx::kDefaultPostCode));
         os::IniFile ini(SettingsPath());
         const QString section = QString::fromLatin1(sms::dx::kSection);
+        bool written = true;
         for (const auto& [edit, key] : companyEdits())
-            if (!ini.writeString(section, QString::fromLatin1(key), edit->text()))
-                qCWarning(lcGroupSms) << "settings file not written:" << ini.fileName();
+            written = ini.writeString(section, QString::fromLatin1(key), edit->text()) && written;
+        noticeUnsaved(written, ini.fileName(), this);
         int code = 0;
         {
             BusyScope busy(*this, false, QStringLiteral("正在向短信网关注册本机和企业信息，请稍候……"));

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "db/widths.h"
 #include "platform/jet/jet.h"
 
 namespace trade {
@@ -49,6 +50,10 @@ void saveEntry(jet::Connection& conn, const EntrySide& e, const EntryRow& row, c
         columns << e.handlerColumn;
         values << row.handler;
     }
+    // What a box let through still has to fit its column.
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        if (values[i].typeId() == QMetaType::QString)
+            db::CheckWidth(e.table, columns[i], values[i].toString());
     if (id.isEmpty()) {
         QStringList marks;
         for (int i = 0; i < columns.size(); ++i)
@@ -68,9 +73,11 @@ void saveEntry(jet::Connection& conn, const EntrySide& e, const EntryRow& row, c
         known.setSql(QStringLiteral("select PeoId from KhGHS where Peocode=? and Peotype=?"),
                      {row.party, QString::number(e.partyType)});
         known.open();
-        if (known.isEmpty())
+        if (known.isEmpty()) {
+            db::CheckWidth(QStringLiteral("KhGHS"), QStringLiteral("Peocode"), row.party);
             conn.execute(QStringLiteral("insert into KhGHS (Peocode,Peotype) values (?,?)"),
                          {row.party, QString::number(e.partyType)});
+        }
     }
     t.commit();
 }

@@ -43,8 +43,8 @@ struct EntryRow {
 using EntryUser = entryrules::EntryUser;
 
 // Adds the row when `id` is empty, else writes the row `id`. A return is
-// settled against the party's earlier rows first. Throws on any failure, and
-// then nothing is written.
+// settled against the party's earlier rows first. Throws on any failure (a
+// text longer than its column too), and then nothing is written.
 void saveEntry(jet::Connection& conn, const EntrySide& side, const EntryRow& row, const QString& id,
                const EntryUser& user);
 

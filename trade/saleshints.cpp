@@ -91,9 +91,8 @@ void SalesPage::customerDebtLines()
         const query::SqlPart sql = query::debts::customerDebtHintSql(customer, part);
         q.setSql(sql.sql, sql.params);
         q.open();
-        // In ten-thousandths, as the debt label works: float residue is no debt.
-        const double sum = jet::jetRound(q.field(0).asFloat(), 4);
-        return sum == 0 ? 0.0 : sum;
+        // To four decimals, as the debt label works: float residue is no debt.
+        return jet::roundMoney(q.field(0).asFloat());
     };
     const double total = owed(query::debts::DebtPart::All);
     const double sales = owed(query::debts::DebtPart::Sales);

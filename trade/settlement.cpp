@@ -7,16 +7,6 @@ namespace trade {
 const ReturnSettlement::Table ReturnSettlement::purchases = {"YPRK", "供货商", "入库日期"};
 const ReturnSettlement::Table ReturnSettlement::sales = {"YPCK", "客户", "出库日期"};
 
-namespace {
-
-double fourPlaces(double x)
-{
-    const double r = jet::jetRound(x, 4);
-    return r == 0 ? 0 : r;  // no "-0" on screen or in the table
-}
-
-}  // namespace
-
 ReturnSettlement::Sums ReturnSettlement::earlier(jet::Connection& conn, const Table& side, const QString& party,
                                                  const QDate& date, const QString& excludeId)
 {
@@ -45,16 +35,16 @@ ReturnSettlement::Sums ReturnSettlement::earlier(jet::Connection& conn, const Ta
 
 Settlement ReturnSettlement::settle(const Sums& sums, double returnTotal)
 {
-    const double A = fourPlaces(sums.total);
-    const double P = fourPlaces(sums.paid);
-    const double D = fourPlaces(sums.debt);
-    const double T = fourPlaces(returnTotal);
+    const double A = jet::roundMoney(sums.total);
+    const double P = jet::roundMoney(sums.paid);
+    const double D = jet::roundMoney(sums.debt);
+    const double T = jet::roundMoney(returnTotal);
     // A - T is what the party's goods are worth after the return. Paid beyond that,
     // the debt is cancelled and the rest of the return is paid back; otherwise the
     // whole return only lowers the debt.
-    if (fourPlaces(P - (A - T)) > 0)
-        return {fourPlaces(D - T), fourPlaces(-D)};
-    return {0, fourPlaces(-T)};
+    if (jet::roundMoney(P - (A - T)) > 0)
+        return {jet::roundMoney(D - T), jet::roundMoney(-D)};
+    return {0, jet::roundMoney(-T)};
 }
 
 }  // namespace trade

@@ -10,16 +10,18 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 
 #include <cmath>
+#include <optional>
 
 #include "db/widths.h"
 #include "panels/confirmdelete.h"
 #include "platform/forms/datagrid.h"
 #include "platform/forms/dialogs.h"
+#include "platform/jet/jet.h"
 #include "platform/forms/maxlength.h"
 #include "platform/forms/skincontrols.h"
+#include "platform/jet/jet.h"
 #include "shop/entryrules.h"
 #include "shop/rights.h"
 #include "shop/clock.h"
@@ -29,25 +31,12 @@
 
 namespace trade {
 
-bool toNumber(const QString& text, double* out)
-{
-    static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
-    const QString t = text.trimmed();
-    if (!number.match(t).hasMatch())
-        return false;
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok || !std::isfinite(v))
-        return false;
-    if (out)
-        *out = v;
-    return true;
-}
-
 QString debtText(double total, double paid)
 {
-    const double owed = std::nearbyint(total * 10000) - std::nearbyint(paid * 10000);
-    return owed > 0 ? jet::floatText(owed / 10000) : QStringLiteral("0");
+    // Each amount to four decimals first, as the stored figures are kept; the
+    // difference of two such figures again, so 0.3 - 0.1 stays 0.2.
+    const double owed = jet::roundMoney(jet::roundMoney(total) - jet::roundMoney(paid));
+    return owed > 0 ? jet::floatText(owed) : QStringLiteral("0");
 }
 
 namespace {
@@ -102,6 +91,13 @@ void onExit(QWidget* w, std::function<void()> handler)
 void onClick(QWidget* w, std::function<void()> handler)
 {
     new EventHook(w, QEvent::MouseButtonRelease, std::move(handler));
+}
+
+void dropHooks(QWidget* root)
+{
+    for (QObject* o : root->findChildren<QObject*>())
+        if (dynamic_cast<EventHook*>(o))
+            delete o;
 }
 
 }  // namespace trade
@@ -271,10 +267,14 @@ bool TradePage::checkEntry(bool editing, Amounts* out)
         return refuse((returns || editing ? w : entrySide().addPriceWord) + QStringLiteral("单价不能为空！"));
 
     Amounts a;
-    if (!trade::toNumber(price, &a.price))
+    const std::optional<double> priceValue = jet::readAmount(price);
+    if (!priceValue)
         return refuse(w + QStringLiteral("单价输入有误,应为数字！"));
-    if (!trade::toNumber(quantity, &a.quantity))
+    const std::optional<double> quantityValue = jet::readAmount(quantity);
+    if (!quantityValue)
         return refuse(w + QStringLiteral("数量输入有误,应为数字！"));
+    a.price = *priceValue;
+    a.quantity = *quantityValue;
     if (totalEdit_->text().trimmed().isEmpty())
         totalEdit_->setText(jet::floatText(a.price * a.quantity));
     if (!returns && paidEdit_->text().trimmed().isEmpty()) {
@@ -283,18 +283,26 @@ bool TradePage::checkEntry(bool editing, Amounts* out)
             return refuse(QStringLiteral("已付金额不能为空！"));
         paidEdit_->setText(totalEdit_->text());
     }
-    if (!trade::toNumber(totalEdit_->text(), &a.total))
+    const std::optional<double> total = jet::readAmount(totalEdit_->text());
+    if (!total)
         return refuse(QStringLiteral("合计输入有误,应为数字！"));
-    if (!returns && !trade::toNumber(paidEdit_->text(), &a.paid))
-        return refuse(QStringLiteral("已付金额输入有误,应为数字！"));
+    a.total = *total;
+    if (!returns) {
+        const std::optional<double> paid = jet::readAmount(paidEdit_->text());
+        if (!paid)
+            return refuse(QStringLiteral("已付金额输入有误,应为数字！"));
+        a.paid = *paid;
+    }
     if (!debtPanel_->isHidden() && entryrules::paidAboveTotal(a.paid, a.total)) {
         refuse(entryrules::paidAboveTotalMessage());
         paidEdit_->setFocus();
         return false;
     }
     // The debt is what the label shows; a label never computed follows the rule.
-    if (!returns && !trade::toNumber(debtLabel_->text(), &a.debt))
-        trade::toNumber(trade::debtText(a.total, a.paid), &a.debt);
+    if (!returns) {
+        const std::optional<double> shown = jet::readAmount(debtLabel_->text());
+        a.debt = shown ? *shown : jet::readAmount(trade::debtText(a.total, a.paid)).value_or(0);
+    }
     *out = a;
     return true;
 }
@@ -330,7 +338,7 @@ void TradePage::refreshAfterSave(const std::function<void()>& reload)
     try {
         reload();
     } catch (const std::exception& e) {
-        tell(QStringLiteral("记录已保存，但列表未能刷新。\n") + QString::fromUtf8(e.what()));
+        tell(QStringLiteral("记录已保存，但列表未能刷新。\n") + jet::userText(e));
     }
 }
 
@@ -425,15 +433,10 @@ trade::ListedRow TradePage::listedRow() const
     r.total = text(QStringLiteral("合计"));
     r.date = text(e.word + QStringLiteral("日期"));
     r.handler = text(e.word + QStringLiteral("人"));
-    double quantity = 0;
-    trade::toNumber(r.quantity, &quantity);
-    if (quantity < 0) {
+    if (jet::readAmount(r.quantity).value_or(0) < 0) {
         r.returned = true;
-        for (QString* v : {&r.price, &r.quantity, &r.total, &r.paid, &r.debt}) {
-            double x = 0;
-            trade::toNumber(*v, &x);
-            *v = jet::floatText(std::fabs(x));
-        }
+        for (QString* v : {&r.price, &r.quantity, &r.total, &r.paid, &r.debt})
+            *v = jet::floatText(std::fabs(jet::readAmount(*v).value_or(0)));
     }
     return r;
 }
@@ -461,7 +464,7 @@ void TradePage::loadRowAmounts(const trade::ListedRow& row)
 bool TradePage::amountFieldOk(QLineEdit* own)
 {
     const QString text = own->text().trimmed();
-    if (text.isEmpty() || trade::toNumber(text))
+    if (text.isEmpty() || jet::readAmount(text))
         return true;
     const QString what = own == priceEdit_ ? QStringLiteral("单价") : QStringLiteral("数量");
     tell(amountWord() + what + QStringLiteral("输入有误,应为合法的数字值"));
@@ -471,11 +474,11 @@ bool TradePage::amountFieldOk(QLineEdit* own)
 
 bool TradePage::priceTimesQuantity(QString* out) const
 {
-    double price = 0;
-    double quantity = 0;
-    if (!trade::toNumber(priceEdit_->text(), &price) || !trade::toNumber(quantityEdit_->text(), &quantity))
+    const std::optional<double> price = jet::readAmount(priceEdit_->text());
+    const std::optional<double> quantity = jet::readAmount(quantityEdit_->text());
+    if (!price || !quantity)
         return false;
-    *out = jet::floatText(price * quantity);
+    *out = jet::floatText(*price * *quantity);
     return true;
 }
 
@@ -505,11 +508,11 @@ void TradePage::paidFromAmounts(QLineEdit* own)
 
 void TradePage::debtChanged()
 {
-    double total = 0;
-    double paid = 0;
     // A half-typed amount ("." or "1.2.3") leaves the label as it was.
-    if (trade::toNumber(totalEdit_->text(), &total) && trade::toNumber(paidEdit_->text(), &paid))
-        debtLabel_->setText(trade::debtText(total, paid));
+    const std::optional<double> total = jet::readAmount(totalEdit_->text());
+    const std::optional<double> paid = jet::readAmount(paidEdit_->text());
+    if (total && paid)
+        debtLabel_->setText(trade::debtText(*total, *paid));
 }
 
 void TradePage::showDebtHelp()

@@ -13,12 +13,9 @@ class QWidget;
 
 namespace trade {
 
-// An amount or quantity field's text as a number: "12", "1.5", ".5", "5.",
-// "1e3", with blanks around; false for "", ".", "1.2.3" or an overflow.
-bool toNumber(const QString& text, double* out = nullptr);
-
-// The debt label: total minus paid, worked in ten-thousandths so 0.3 - 0.1
-// stays exact; "0" unless something is owed.
+// The debt label: total minus paid, each to four decimals as money is kept
+// (jet::roundMoney), so the label is the figure stored; "0" unless something
+// is owed.
 QString debtText(double total, double paid);
 
 // The focus events and clicks the entry handlers hang on. Entering and leaving
@@ -26,6 +23,9 @@ QString debtText(double total, double paid);
 void onEnter(QWidget* w, std::function<void()> handler);
 void onExit(QWidget* w, std::function<void()> handler);
 void onClick(QWidget* w, std::function<void()> handler);
+// Drops the hooks above from every widget under `root`: a page going away
+// must not run its handlers on the focus its fields lose as they are deleted.
+void dropHooks(QWidget* root);
 
 // The product of a row: class, name, spec (规格), code.
 struct Product {

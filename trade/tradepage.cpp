@@ -27,6 +27,7 @@
 #include "query/recordrange.h"
 #include "shop/clock.h"
 #include "trade/reportprint.h"
+#include "trade/tradeentry.h"
 
 using forms::named;
 
@@ -47,6 +48,11 @@ TradePage::TradePage(const TradeSide& side, PageHost& host, QWidget* sheet)
     : ShopPage(host, sheet), side_(side), state_(&host.context().conn)
 {
     buildCommon();
+}
+
+TradePage::~TradePage()
+{
+    trade::dropHooks(this);
 }
 
 int TradePage::mode() const

@@ -127,6 +127,7 @@ public:
     static constexpr int kRangeMenuItems = 7;
 
     TradePage(const TradeSide& side, PageHost& host, QWidget* sheet);
+    ~TradePage() override;
 
     const TradeSide& side() const { return side_; }
     // cgsheettype / xssheettype.

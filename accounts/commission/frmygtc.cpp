@@ -14,8 +14,10 @@
 #include <iterator>
 #include <optional>
 
+#include "db/widths.h"
 #include "panels/gridexport.h"
 #include "panels/periodselector.h"
+#include "panels/unsavednotice.h"
 #include "platform/forms/datagrid.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/hotkeys.h"
@@ -23,6 +25,7 @@
 #include "platform/forms/skincontrols.h"
 #include "platform/gridprint/gridprint.h"
 #include "platform/gridprint/layouts.h"
+#include "platform/jet/jet.h"
 #include "platform/report/modal.h"
 #include "query/commissionsql.h"
 #include "shop/clock.h"
@@ -116,7 +119,7 @@ QWidget* TFrmYGTC::buildChoices()
 
     auto* rate = new QHBoxLayout;
     EdYGTCBL = named(new QLineEdit(QStringLiteral("0.05")), "EdYGTCBL");
-    EdYGTCBL->setMaxLength(10);
+    EdYGTCBL->setMaxLength(db::Width("Sys", "EdYGTCBL"));
     EdYGTCBL->setFixedWidth(EdYGTCBL->fontMetrics().horizontalAdvance(QStringLiteral("0000000000")) + 12);
     rate->addWidget(new QLabel(QStringLiteral("提成比例")));
     rate->addWidget(EdYGTCBL);
@@ -227,9 +230,10 @@ void TFrmYGTC::storeSettings(int base, const QString& rate, int periodKind)
 {
     forms::guarded([&] {
         SysWriter w;
-        w.writeInteger(sys::RBYGTC.key(), base, sys::RBYGTC.def);
-        w.writeString(sys::EdYGTCBL.key(), rate, QString::fromLatin1(sys::EdYGTCBL.def));
-        w.writeInteger(sys::RBYGTCSJD.key(), periodKind, sys::RBYGTCSJD.def);
+        bool ok = w.writeInteger(sys::RBYGTC.key(), base, sys::RBYGTC.def);
+        ok = w.writeString(sys::EdYGTCBL.key(), rate, QString::fromLatin1(sys::EdYGTCBL.def)) && ok;
+        ok = w.writeInteger(sys::RBYGTCSJD.key(), periodKind, sys::RBYGTCSJD.def) && ok;
+        noticeUnsaved(ok, SettingsPath(), this, UnsavedNotice::OnceUntilSaved);
     });
 }
 
@@ -238,7 +242,7 @@ void TFrmYGTC::BtsureClick()
     // A rate that is not a number is refused before anything is stored, so a
     // slip never comes back at the next opening.
     const QString rateText = EdYGTCBL->text().trimmed();
-    const std::optional<double> rate = query::commission::ParseRate(rateText);
+    const std::optional<double> rate = jet::readAmount(rateText);
     if (!rate) {
         forms::showErrorText(badRate(EdYGTCBL->text()));
         return;

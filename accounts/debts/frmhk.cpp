@@ -19,6 +19,7 @@
 #include "platform/forms/dialogs.h"
 #include "platform/forms/named.h"
 #include "platform/forms/skincontrols.h"
+#include "platform/jet/jet.h"
 #include "shop/clock.h"
 #include "shop/entryrules.h"
 #include "shop/context.h"
@@ -68,7 +69,7 @@ TFrmHK::TFrmHK(jet::Connection& conn, QWidget* parent)
     SZJSR = named(new forms::SkinComboBox, "SZJSR");
     SZJSR->setMinimumContentsLength(8);
     BZ = named(new QLineEdit, "BZ");
-    BZ->setMaxLength(repay::kNoteLength);  // hkjl.bz holds 50 characters
+    BZ->setMaxLength(repay::kNoteLength);
     auto* fields = new QGridLayout;
     fields->addWidget(new QLabel(QStringLiteral("本次还款金额")), 0, 0);
     fields->addWidget(hkje, 0, 1);
@@ -266,9 +267,7 @@ void TFrmHK::DBqkhkCellClick(int row, int column)
 {
     if (!ADOQqkhk.active() || row < 0 || row >= ADOQqkhk.recordCount())
         return;
-    bool ok = false;
-    const double typed = hkje->text().trimmed().toDouble(&ok);
-    const double A0 = ok ? typed : 0.0;
+    const double A0 = jet::readAmount(hkje->text()).value_or(0);
     const int tickField = ADOQqkhk.fieldIndex(QStringLiteral("是否还款"));
     const bool was = ADOQqkhk.number(row, tickField) != 0;
     const qint64 id = qint64(ADOQqkhk.number(row, ADOQqkhk.fieldIndex(QStringLiteral("id"))));

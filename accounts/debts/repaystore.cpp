@@ -3,6 +3,7 @@
 #include <QVariantList>
 
 #include <cmath>
+#include <optional>
 
 #include "platform/jet/jet.h"
 #include "shop/context.h"
@@ -114,28 +115,24 @@ QStringList handlerNames(jet::Connection& conn)
     return EmployeeNames(conn);
 }
 
-double currency(double x)
-{
-    return jet::jetRound(x, 4);
-}
-
 namespace {
 
+// Formatted with six decimals and read back, as a figure shown to six places.
 double sixDecimals(double x)
 {
-    return QString::number(x, 'f', 6).toDouble();
+    return jet::roundShown(x, 6);
 }
 
 }  // namespace
 
 double tickedSum(const std::vector<DebtRow>& rows)
 {
-    // Whole ten-thousandths, as the currency type adds.
-    qint64 units = 0;
+    // Four-decimal figures add up exactly, as the currency type adds them.
+    jet::FloatSum sum;
     for (const DebtRow& r : rows)
         if (r.ticked)
-            units += std::llround(currency(r.debt) * 10000);
-    return sixDecimals(double(units) / 10000);
+            sum.add(jet::roundMoney(r.debt));
+    return sixDecimals(sum.value());
 }
 
 QString checkPayment(const RepaySide& side, const CheckInput& in, double* amount)
@@ -146,12 +143,11 @@ QString checkPayment(const RepaySide& side, const CheckInput& in, double* amount
         return QStringLiteral("表格记录为空，不能还款");
     if (in.amountText.isEmpty())
         return QStringLiteral("请输入还款金额");
-    bool ok = false;
-    const double typed = in.amountText.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(typed))
+    const std::optional<double> typed = jet::readAmount(in.amountText);
+    if (!typed)
         return QStringLiteral("还款金额输入有误,应为数字！");
     const double S = tickedSum(in.rows);
-    const double A = sixDecimals(typed);
+    const double A = sixDecimals(*typed);
     // Nothing at or below zero: a negative amount would raise the debts.
     if (A <= 0)
         return QStringLiteral("还款金额应大于零，请重新输入还款金额");
@@ -174,20 +170,20 @@ std::vector<Applied> allocate(const std::vector<DebtRow>& rowsInOrder, double am
     std::vector<Applied> out;
     double R = amount;
     for (const DebtRow& r : rowsInOrder) {
-        const double D = currency(r.debt);
+        const double D = jet::roundMoney(r.debt);
         if (R == 0 || !r.ticked || D < 0)
             continue;
         Applied a;
         a.id = r.id;
         if (std::fabs(R) > std::fabs(D) || std::fabs(R - D) <= 0.000001) {
-            a.paid = currency(r.paid + D);
+            a.paid = jet::roundMoney(r.paid + D);
             a.debt = 0;
             a.amount = D;
-            // The rest in currency too: a float residue must not pay a further row.
-            R = currency(R - D);
+            // The rest to four decimals too: a float residue must not pay a further row.
+            R = jet::roundMoney(R - D);
         } else {
-            a.paid = currency(r.paid + R);
-            a.debt = currency(D - R);
+            a.paid = jet::roundMoney(r.paid + R);
+            a.debt = jet::roundMoney(D - R);
             a.amount = R;
             R = 0;
         }

@@ -10,6 +10,7 @@
 
 #include <vector>
 
+#include "db/widths.h"
 #include "query/sqlpart.h"
 
 namespace jet {
@@ -60,9 +61,6 @@ void tickRow(jet::Connection& conn, const RepaySide& side, qint64 id, bool ticke
 // The handler combo's items: the super user, then every user name in table order.
 QStringList handlerNames(jet::Connection& conn);
 
-// The class library's currency: four decimals.
-double currency(double x);
-
 // One owing row as the grid shows it.
 struct DebtRow {
     qint64 id = 0;
@@ -71,8 +69,8 @@ struct DebtRow {
     double paid = 0;  // 已付金额
 };
 
-// Sum of the ticked rows' debts, negative ones included, in currency and then
-// to six decimals.
+// Sum of the ticked rows' debts, negative ones included, each to four decimals
+// as money is kept, and then to six decimals.
 double tickedSum(const std::vector<DebtRow>& rows);
 
 // The checks of 还款 in their order. An empty message means the payment may go
@@ -107,7 +105,7 @@ struct Payment {
     std::vector<DebtRow> rows;  // in the order shown
 };
 
-constexpr int kNoteLength = 50;
+inline constexpr int kNoteLength = db::Width("hkjl", "bz");
 
 // Runs the walk and writes it: each touched row gets its new amounts and loses
 // its tick, and each gets one hkjl record. All of it or nothing: throws on any

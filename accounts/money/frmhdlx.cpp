@@ -12,6 +12,7 @@
 
 #include "accounts/money/activitystore.h"
 #include "accounts/money/frmhdmc.h"
+#include "db/widths.h"
 #include "panels/confirmdelete.h"
 #include "platform/forms/datagrid.h"
 #include "platform/forms/dialogs.h"
@@ -53,7 +54,7 @@ TFrmHdlx::TFrmHdlx(jet::Connection& conn, QWidget* parent) : QDialog(parent), co
     (new QVBoxLayout(treeBox))->addWidget(TreeView1);
 
     Edbh = named(new QLineEdit, "Edbh");
-    Edbh->setMaxLength(10);
+    Edbh->setMaxLength(db::Width("TFrmHdlx", "Edbh"));
     auto* searchBox = new QGroupBox(QStringLiteral("活动名快速搜索"));
     auto* search = new QHBoxLayout(searchBox);
     search->addWidget(new QLabel(QStringLiteral("输入活动名称快速查询：")));

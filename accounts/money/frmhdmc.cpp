@@ -8,9 +8,9 @@
 #include <QTreeWidget>
 
 #include "accounts/money/activitystore.h"
+#include "db/widths.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/named.h"
-#include "db/widths.h"
 #include "platform/forms/maxlength.h"
 
 using forms::named;
@@ -31,7 +31,7 @@ TFrmHdmc::TFrmHdmc(jet::Connection& conn, QWidget* parent)
 
     Com_productClass = named(new QLineEdit, "Com_productClass");
     Com_productClass->setReadOnly(true);
-    Com_productClass->setMaxLength(10);
+    Com_productClass->setMaxLength(db::Width("TFrmHdmc", "Com_productClass"));
     spSkinButton2 = named(new QPushButton(QStringLiteral("...")), "spSkinButton2");
     spSkinButton2->setAutoDefault(false);
     spSkinButton2->setFixedWidth(spSkinButton2->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 24);

@@ -1,5 +1,7 @@
 #include "accounts/money/moneypage.h"
 
+#include <algorithm>
+
 #include <QDateEdit>
 #include <QEvent>
 #include <QFrame>
@@ -114,9 +116,11 @@ void MoneyPage::buildEntryPanel()
     SZDate = dateBox("SZDate");
     szjsr = combo("szjsr");
     szmm = named(new QLineEdit, "szmm");
-    for (auto [box, column] : {std::pair{ComHdmc, "活动名称"}, std::pair{comwldw, "往来单位"}, std::pair{szjsr, "经手人"}})
+    for (auto [box, column] : {std::pair{ComHdmc, "活动名称"}, std::pair{szjsr, "经手人"}})
         forms::limitLength(box, db::TextWidth(QStringLiteral("zjsz"), QString::fromUtf8(column)));
     forms::limitLength(szmm, db::TextWidth(QStringLiteral("zjsz"), QStringLiteral("备注")));
+    // A partner new to the book is saved there too, whose short name is narrower.
+    forms::limitLength(comwldw, std::min(db::Width("zjsz", "往来单位"), db::Width("KhGHS", "Peocode")));
 
     auto* fields = new QGridLayout;
     auto label = [](const QString& t) { return new QLabel(t); };

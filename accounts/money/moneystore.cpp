@@ -1,6 +1,7 @@
 #include "accounts/money/moneystore.h"
 
 #include "accounts/parties/partystore.h"
+#include "db/widths.h"
 #include "platform/jet/jet.h"
 
 namespace money {
@@ -180,9 +181,7 @@ Saved checkEntry(const MoneyEntry& e)
         return Saved::EmptyActivity;
     if (!e.date.isValid())
         return Saved::NoDate;
-    bool ok = false;
-    e.amount.trimmed().toDouble(&ok);
-    if (!ok)
+    if (!jet::readAmount(e.amount))
         return Saved::BadAmount;
     return Saved::Done;
 }
@@ -192,8 +191,16 @@ namespace {
 QVariantList entryValues(const MoneyEntry& e)
 {
     const QString activity = e.activity.trimmed();
-    return {jet::dateText(e.date), activity, e.partner.trimmed(),
-            signedAmount(activity, e.amount.trimmed().toDouble()), e.handler.trimmed(), e.memo.trimmed()};
+    const QVariantList v = {jet::dateText(e.date), activity, e.partner.trimmed(),
+                            signedAmount(activity, jet::readAmount(e.amount).value_or(0)), e.handler.trimmed(),
+                            e.memo.trimmed()};
+    // What a box let through still has to fit its column.
+    const QString table = QStringLiteral("zjsz");
+    db::CheckWidth(table, QStringLiteral("活动名称"), activity);
+    db::CheckWidth(table, QStringLiteral("往来单位"), v[2].toString());
+    db::CheckWidth(table, QStringLiteral("经手人"), v[4].toString());
+    db::CheckWidth(table, QStringLiteral("备注"), v[5].toString());
+    return v;
 }
 
 // A partner not yet among the kind-3 parties joins them (short name and kind only).
@@ -205,8 +212,11 @@ void addPartner(jet::Connection& conn, const QString& typed)
     jet::Dataset q(&conn);
     q.setSql(QStringLiteral("select PeoId from KhGHS where Peocode=? and Peotype=?"), {p, kPartnerType});
     q.open();
-    if (q.isEmpty())
+    if (q.isEmpty()) {
+        // The book's short name is narrower than the row's partner column.
+        db::CheckWidth(QStringLiteral("KhGHS"), QStringLiteral("Peocode"), p);
         conn.execute(QStringLiteral("insert into KhGHS (Peocode,Peotype) values (?,?)"), {p, kPartnerType});
+    }
 }
 
 }  // namespace

@@ -77,7 +77,8 @@ enum class Saved { Done, EmptyActivity, NoDate, BadAmount, Missing };
 // The checks of the panel, in their order.
 Saved checkEntry(const MoneyEntry& e);
 // Appends a row; a partner not yet among the kind-3 parties is added to KhGHS
-// with it. All or nothing; throws on a database failure.
+// with it. All or nothing; throws on a database failure or a text longer than
+// its column (a partner new to the book has the book's narrower width).
 Saved addEntry(jet::Connection& conn, const MoneyEntry& e, qint64* newId = nullptr);
 // Writes the row `id` with the same rules.
 Saved modifyEntry(jet::Connection& conn, qint64 id, const MoneyEntry& e);

@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include "db/widths.h"
 #include "platform/jet/jet.h"
 #include "shop/context.h"
 
@@ -31,6 +32,13 @@ QVariantList values(const PartyFields& f)
 QString typeText(int type)
 {
     return QString::number(type);
+}
+
+// What a box let through still has to fit its column.
+void checkWidths(const QVariantList& v)
+{
+    for (size_t i = 0; i < std::size(kColumns); ++i)
+        db::CheckWidth(QStringLiteral("KhGHS"), QString::fromLatin1(kColumns[i]), v[qsizetype(i)].toString());
 }
 
 // The search looks in these columns, in this order.
@@ -143,6 +151,7 @@ Saved addParty(jet::Connection& conn, int type, const PartyFields& fields, qint6
         marks << QStringLiteral("?");
     }
     QVariantList v = values(fields);
+    checkWidths(v);
     v << typeText(type);
     conn.execute(QStringLiteral("insert into KhGHS (%1,Peotype) values (%2,?)")
                      .arg(columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
@@ -173,6 +182,7 @@ Saved modifyParty(jet::Connection& conn, qint64 id, int type, const PartyFields&
     for (const char* c : kColumns)
         sets << QString::fromLatin1(c) + QStringLiteral("=?");
     QVariantList v = values(fields);
+    checkWidths(v);
     v << typeText(type) << id;
     conn.execute(QStringLiteral("update KhGHS set %1,Peotype=? where PeoId=?").arg(sets.join(QLatin1Char(','))), v);
     t.commit();

@@ -69,13 +69,14 @@ bool nameTaken(jet::Connection& conn, const QString& name, int type, qint64 exce
 enum class Saved { Done, EmptyName, Duplicate, Missing };
 
 // Adds a party of the kind: refused for an empty short name or one the kind
-// already has. `newId` gets the new row's PeoId. Throws on a database failure,
-// and then nothing is written.
+// already has. `newId` gets the new row's PeoId. Throws on a database failure
+// or a field longer than its column, and then nothing is written.
 Saved addParty(jet::Connection& conn, int type, const PartyFields& fields, qint64* newId = nullptr);
 
 // Writes the party `id`: refused for an empty short name, for a short name
 // another party of the kind has (looked at only when it differs from the row's
-// own), and when the row is gone (Missing). Throws on a database failure.
+// own), and when the row is gone (Missing). Throws on a database failure or a
+// field longer than its column.
 Saved modifyParty(jet::Connection& conn, qint64 id, int type, const PartyFields& fields);
 
 // Deletes the parties `ids`, all or none; returns how many rows went.

@@ -9,6 +9,7 @@
 #include <QStackedWidget>
 
 #include "panels/periodselector.h"
+#include "panels/unsavednotice.h"
 #include "platform/forms/datagrid.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/named.h"
@@ -130,9 +131,10 @@ void AmountStatPage::storeDisplay()
 {
     forms::guarded([this] {
         SysWriter w;
-        w.writeInteger(keys_.mode.key(), modeRadio->itemIndex(), keys_.mode.def);
+        bool ok = w.writeInteger(keys_.mode.key(), modeRadio->itemIndex(), keys_.mode.def);
         for (int i = 0; i < 3; ++i)
-            w.writeBool(keys_.content[i].key(), contentChecks[i]->isChecked(), keys_.content[i].def);
+            ok = w.writeBool(keys_.content[i].key(), contentChecks[i]->isChecked(), keys_.content[i].def) && ok;
+        noticeUnsaved(ok, SettingsPath(), this, UnsavedNotice::OnceUntilSaved);
     });
 }
 
@@ -140,6 +142,7 @@ void AmountStatPage::showAmounts(const QString& title, const QString& unit, cons
 {
     decorate({{40, "", false}, {80, format, true}, {80, format, true}, {80, format, true}});
     chart->setTitle(title);
+    chart->setValueFormat(QString::fromLatin1(format));
     chart->clearAll();
     if (!hasRows())
         return;

@@ -20,7 +20,6 @@
 #include <iterator>
 
 #include "platform/forms/datagrid.h"
-#include "platform/jet/jet.h"
 
 SaleChart::SaleChart(std::vector<SeriesStyle> series, QWidget* parent) : QChartView(parent)
 {
@@ -76,6 +75,14 @@ void SaleChart::add(int series, double value, const QString& label, const QStrin
     series_[size_t(series)].values.push_back(value);
     series_[size_t(series)].labels << label;
     series_[size_t(series)].shares << share;
+    changed();
+}
+
+void SaleChart::setValueFormat(const QString& format)
+{
+    if (valueFormat_ == format)
+        return;
+    valueFormat_ = format;
     changed();
 }
 
@@ -282,7 +289,7 @@ void SaleChart::rebuild()
             s->attachAxis(y);
         }
         const auto mark = [&](QAbstractSeries* s, double index, double value, int set, int sets) {
-            auto* item = new QGraphicsSimpleTextItem(jet::floatText(value), c);
+            auto* item = new QGraphicsSimpleTextItem(forms::formatFloat(valueFormat_, value), c);
             item->setBrush(Qt::black);
             marks_.push_back({item, s, QPointF(index, value), set, sets});
         };

@@ -42,6 +42,9 @@ public:
     // `share`: the text a pie slice gives as its part of the whole, as the
     // list beside the chart shows it; empty: worked out over the slices.
     void add(int series, double value, const QString& label, const QString& share = {});
+    // The display format of the values' column in the list beside the chart
+    // (forms::formatFloat); the value marks show each value as the list does.
+    void setValueFormat(const QString& format);
     void setActive(int series, bool active);
     bool isActive(int series) const;
     int pointCount(int series) const;
@@ -88,6 +91,7 @@ private:
     std::vector<Data> series_;
     QString title_;
     QString pieNote_;  // the pie's points left out, for the title
+    QString valueFormat_;
     int legendRows_ = 0;  // 0: no limit
     bool dirty_ = false;
     bool queued_ = false;

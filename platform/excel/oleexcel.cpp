@@ -139,6 +139,7 @@ struct TOLEExcel::Columns {
         FieldKind kind = FieldKind::Plain;
         bool codeCell = false;   // this cell in text format, its value as text
         bool textColumn = false; // the whole column in text format, values as text
+        int decimals = -1;       // a grid column's display format: its numbers as shown; -1 as they are
     };
     std::vector<Col> list;
     bool typed = false;  // grid export: Booleans and dates stay typed values
@@ -197,6 +198,9 @@ TOLEExcel::Columns TOLEExcel::gridColumns(const forms::DataGrid& grid) const
         if (gc.checkBox)  // the grid shows it as a bit, whatever the statement made of it
             c.kind = FieldKind::Boolean;
         c.codeCell = gc.field == QStringLiteral("商品编码");
+        if (!gc.format.isEmpty())
+            if (const forms::NumberFormat f = forms::NumberFormat::parse(gc.format); f.hasDigits)
+                c.decimals = f.maxDec;
         cols.list.push_back(c);
     }
     return cols;
@@ -242,8 +246,12 @@ bool TOLEExcel::writeTo(const QString& path, const jet::Dataset& ds, const Colum
                     w.writeText(row, col, valueText(v, c.kind));
             } else if (isNumber(v)) {
                 // The dataset export writes what the list shows (15 significant
-                // digits); the grid export the value itself.
-                w.writeNumber(row, col, cols.typed ? v.toDouble() : jet::floatText(v.toDouble()).toDouble());
+                // digits); the grid export the figure its column shows, still a
+                // number, or the value itself where the column has no format.
+                const double x = v.toDouble();
+                w.writeNumber(row, col, !cols.typed        ? jet::floatText(x).toDouble()
+                                        : c.decimals >= 0 ? jet::roundShown(x, c.decimals)
+                                                          : x);
             } else {
                 const QString t = v.toString();
                 DateTimeParts d;

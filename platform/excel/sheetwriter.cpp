@@ -1,12 +1,11 @@
 #include "platform/excel/sheetwriter.h"
 
+#include "platform/os/scratchfile.h"
+
 #include <zip.h>
 #include <zlib.h>
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QRandomGenerator>
 #include <QDateTime>
 
 #include <algorithm>
@@ -19,7 +18,6 @@
 #include <future>
 #include <string>
 #include <vector>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace excel {
@@ -89,36 +87,6 @@ QString dateDisplayText(const DateTimeParts& d)
     else
         std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", d.year, d.month, d.day);
     return QString::fromLatin1(buf);
-}
-
-QString fileErrorReason(int err)
-{
-    switch (err) {
-    case ENOSPC:
-    case EDQUOT:
-        return QStringLiteral("磁盘空间不足");
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("没有写入该文件夹的权限");
-    case EROFS:
-        return QStringLiteral("磁盘或文件夹是只读的");
-    case ENOENT:
-        return QStringLiteral("文件夹不存在");
-    case ENOTDIR:
-        return QStringLiteral("保存位置不是文件夹");
-    case EISDIR:
-        return QStringLiteral("已有同名的文件夹");
-    case EFBIG:
-        return QStringLiteral("文件超过了系统允许的大小");
-    case ENAMETOOLONG:
-        return QStringLiteral("文件名太长");
-    case EIO:
-        return QStringLiteral("磁盘读写出错");
-    case 0:
-        return QStringLiteral("写入文件时出错");
-    default:
-        return QString::fromLocal8Bit(std::strerror(err));
-    }
 }
 
 namespace {
@@ -358,15 +326,16 @@ qsizetype appendCellText(std::string& out, QStringView t)
     return kept;
 }
 
-// Excel's shortest faithful form: whole numbers as integers, others with the
-// 16 significant digits Excel keeps.
+// The shortest text that reads back as the same double: whole numbers as
+// integers, 9101.3 as "9101.3". (A fixed 16 digits would write the double
+// nearest 9101.3 as 9101.299999999999, noise a reader of the file then shows.)
 size_t numberText(double v, char* buf, size_t size)
 {
     std::to_chars_result r;
     if (v == std::floor(v) && std::fabs(v) < 1e15)
         r = std::to_chars(buf, buf + size, static_cast<long long>(v));
     else
-        r = std::to_chars(buf, buf + size, v, std::chars_format::general, 16);
+        r = std::to_chars(buf, buf + size, v, std::chars_format::general);
     return size_t(r.ptr - buf);
 }
 
@@ -593,15 +562,11 @@ struct SheetWriter::Impl {
     }
 };
 
-SheetWriter::SheetWriter(const QString& path) : d_(std::make_unique<Impl>()), path_(path) {}
+SheetWriter::SheetWriter(const QString& path) : d_(std::make_unique<Impl>()), path_(path), file_(path) {}
 
 SheetWriter::~SheetWriter()
 {
     d_->packing.clear();  // waits for pieces still being packed
-    if (d_->out.fd >= 0)
-        ::close(d_->out.fd);
-    if (!finished_ && !scratch_.isEmpty())
-        QFile::remove(scratch_);
 }
 
 void SheetWriter::fail(const QString& reason)
@@ -612,28 +577,13 @@ void SheetWriter::fail(const QString& reason)
 
 bool SheetWriter::open()
 {
-    const QFileInfo target(path_);
-    const QString dir = target.absolutePath();
-    // The scratch name is made here, with O_EXCL, so an unwritable folder is
-    // known before any row is written.
-    for (int attempt = 0; attempt < 8 && scratch_.isEmpty(); ++attempt) {
-        const QString name = QStringLiteral("%1/.%2.%3.tmp")
-                                 .arg(dir, target.fileName())
-                                 .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-        const QByteArray local = QFile::encodeName(name);
-        const int fd = ::open(local.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            d_->out.fd = fd;
-            scratch_ = name;
-        } else if (errno != EEXIST) {
-            fail(fileErrorReason(errno));
-            return false;
-        }
-    }
-    if (scratch_.isEmpty()) {
-        fail(fileErrorReason(EEXIST));
+    // The scratch file is made here, so an unwritable folder is known before
+    // any row is written.
+    if (!file_.create()) {
+        fail(os::fileErrorReason(file_.error()));
         return false;
     }
+    d_->out.fd = file_.fd();
     d_->writing = true;
     const QDateTime now = QDateTime::currentDateTime();
     const QDate day = now.date();
@@ -653,7 +603,7 @@ bool SheetWriter::open()
     d_->out.put(localHeader(sheet, d_->dosTime, d_->dosDate));
     d_->entries.push_back(sheet);
     if (d_->out.err) {
-        fail(fileErrorReason(d_->out.err));
+        fail(os::fileErrorReason(d_->out.err));
         return false;
     }
     return true;
@@ -737,7 +687,7 @@ bool SheetWriter::finish()
 {
     Impl& d = *d_;
     if (!d.writing) {
-        fail(fileErrorReason(0));
+        fail(os::fileErrorReason(0));
         return false;
     }
     d.endRow();
@@ -752,7 +702,7 @@ bool SheetWriter::finish()
     sheet.packed = d.out.offset() - sheet.offset - 30 - sheet.name.size();
     // No zip64: not every program reads it.
     if (sheet.size > 0xFFFFFFFFu || d.out.offset() > 0xFFFFFFFFu) {
-        fail(fileErrorReason(EFBIG));
+        fail(os::fileErrorReason(EFBIG));
         return false;
     }
     std::string sizes;
@@ -794,16 +744,15 @@ bool SheetWriter::finish()
     le16(dir, 0);
     d.out.put(dir);
     d.out.flush();
-    const int fd = d.out.fd;
     d.out.fd = -1;
-    if (::close(fd) != 0 && !d.out.err)
-        d.out.err = errno;
+    if (!file_.close() && !d.out.err)
+        d.out.err = file_.error();
     if (d.out.err) {
-        fail(fileErrorReason(d.out.err));
+        fail(os::fileErrorReason(d.out.err));
         return false;
     }
     // The archive must be whole before it replaces anything.
-    const QByteArray scratchName = QFile::encodeName(scratch_);
+    const QByteArray scratchName = QFile::encodeName(file_.path());
     int zerr = 0;
     zip_t* z = zip_open(scratchName.constData(), ZIP_CHECKCONS | ZIP_RDONLY, &zerr);
     if (!z) {
@@ -811,11 +760,10 @@ bool SheetWriter::finish()
         return false;
     }
     zip_discard(z);
-    if (std::rename(scratchName.constData(), QFile::encodeName(path_).constData()) != 0) {
-        fail(fileErrorReason(errno));
+    if (!file_.commit()) {
+        fail(os::fileErrorReason(file_.error()));
         return false;
     }
-    finished_ = true;
     return true;
 }
 

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include "platform/os/scratchfile.h"
+
 #include <memory>
 
 namespace excel {
@@ -67,12 +69,8 @@ private:
     struct Impl;
     std::unique_ptr<Impl> d_;
     QString path_;
-    QString scratch_;
+    os::ScratchFile file_;
     QString reason_;
-    bool finished_ = false;
 };
-
-// A short Chinese reason for a failed file operation, from errno.
-QString fileErrorReason(int err);
 
 }  // namespace excel

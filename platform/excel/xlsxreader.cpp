@@ -13,7 +13,6 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -909,7 +908,7 @@ QString numberText(QStringView v, int styleKind, bool date1904)
         if (!d.isEmpty())
             return d;
     } else if (styleKind == 2) {
-        return jet::floatText(std::nearbyint(x * 10000) / 10000);
+        return jet::floatText(jet::roundMoney(x));
     }
     return jet::floatText(x);
 }

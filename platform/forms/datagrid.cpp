@@ -66,7 +66,7 @@ QString formatFloat(const QString& format, double value)
     const NumberFormat f = NumberFormat::parse(format);
     if (!f.hasDigits)
         return format;
-    QString s = QString::number(std::fabs(value), 'f', f.maxDec);
+    QString s = jet::shownFixed(std::fabs(value), f.maxDec);
     QString intPart = s, decPart;
     if (const qsizetype p = s.indexOf(u'.'); p >= 0) {
         intPart = s.left(p);

@@ -4,6 +4,7 @@
 #include "platform/forms/desktop.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/fonts.h"
+#include "platform/forms/printfile.h"
 #include "platform/jet/jet.h"
 
 #include <QAction>
@@ -16,6 +17,7 @@
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QSaveFile>
 #include <QToolBar>
 
 #include <algorithm>
@@ -740,7 +742,11 @@ namespace {
 
 bool paintPdf(const PageModel& m, const QPageLayout& page, const QString& path, int maxPages)
 {
-    QPdfWriter writer(path);
+    // Whole or not at all: a failure leaves an earlier file of the name as it was.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QPdfWriter writer(&file);
     writer.setResolution(int(kDpi));
     writer.setCreator(QStringLiteral("Brimvale"));
     writer.setPageLayout(QPageLayout(page.pageSize(), page.orientation(), QMarginsF()));
@@ -753,7 +759,7 @@ bool paintPdf(const PageModel& m, const QPageLayout& page, const QString& path, 
             writer.newPage();
         m.paint(painter, i);
     }
-    return painter.end();
+    return painter.end() && file.commit();
 }
 
 }  // namespace
@@ -789,19 +795,30 @@ void GridPrinter::preview(const forms::DataGrid& grid, QWidget* parent)
     printer.setDocName(name);  // the name proposed for printing to a file
     QPrintPreviewDialog dialog(&printer, parent);
     dialog.setWindowTitle(QStringLiteral("打印预览"));
-    connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [this](QPrinter* target) {
+    connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [this, &dialog](QPrinter* target) {
         const PageModel m = layout(target->pageLayout());
         int from = 1, to = m.pageCount();
         if (target->printRange() == QPrinter::PageRange && target->fromPage() > 0) {
             from = std::max(1, target->fromPage());
             to = std::min(to, std::max(from, target->toPage()));
         }
-        QPainter painter(target);
-        for (int i = from; i <= to; ++i) {
-            if (i > from)
-                target->newPage();
-            m.paint(painter, i - 1);
+        // Printed to a PDF file: put in place only when whole.
+        forms::PrintFile file(target);
+        bool ok = file.ready();
+        if (ok) {
+            QPainter painter;
+            ok = painter.begin(target);
+            if (ok) {
+                for (int i = from; i <= to; ++i) {
+                    if (i > from)
+                        target->newPage();
+                    m.paint(painter, i - 1);
+                }
+                ok = painter.end() && file.finish();
+            }
         }
+        if (!ok && !file.error().isEmpty())
+            forms::showError(file.error(), QString(), &dialog);
     });
     if (QToolBar* bar = dialog.findChild<QToolBar*>()) {
         // First on the bar: the bar's last buttons go behind its overflow

@@ -32,6 +32,14 @@ private:
     int code_;
 };
 
+// True for the result codes by which SQLite reports a damaged file (CORRUPT, NOTADB).
+bool isDamage(int code);
+
+// What a user reads for a failure: for a database Error with a SQLite code, what
+// went wrong in Chinese with SQLite's own words in brackets; our own messages
+// (code 0) and any other exception as they are.
+QString userText(const std::exception& e);
+
 // Dates go into and come out of the database as zero-padded ISO text, so text
 // order is time order. Every write of a date goes through these.
 QString dateText(const QDate& d);              // yyyy-MM-dd
@@ -80,6 +88,16 @@ public:
 
     sqlite3* handle() const { return db_; }
 
+    // Once a statement of this connection found the file damaged (isDamage), it
+    // writes nothing more to it, also after a close and a new open: every statement
+    // that would change the file throws Error unrun, saying so in Chinese. Reads
+    // still run. SQLite's words of the first report; empty while sound.
+    QString damage() const { return damage_; }
+    void noteDamage(const QString& words);
+    // For a file that was replaced whole (a restore) or a new look at the start;
+    // pointing the connection at another file clears it too.
+    void clearDamage() { damage_.clear(); }
+
 private:
     void dropCachedStatement();
 
@@ -89,6 +107,7 @@ private:
     // batched import or a loop of updates prepares it once).
     sqlite3_stmt* cached_ = nullptr;
     QString cachedSql_;
+    QString damage_;
 };
 
 // All of a transaction or none: rolls back in the destructor unless commit() ran.
@@ -298,6 +317,19 @@ double roundShown(double x, int decimals);
 // Shows a float as the class library did: up to 15 significant digits, no
 // trailing zeros.
 QString floatText(double x);
+
+// A typed amount or quantity as a number, read as the entry boxes read one:
+// blanks around, an optional sign, digits with at most one point ("12", "1.5",
+// ".5", "5."), an optional exponent ("1e3"), the point "." whatever the locale.
+// Nothing else is a number: "", ".", "1.2.3", "1,5", "0x10", "inf", "nan", and
+// no value a double cannot hold ("1e400"). Every amount box and the Excel
+// import read through this.
+std::optional<double> readAmount(QStringView text);
+
+// Money to four decimals, as paid amounts and debts are kept: half to even, a
+// half judged on the decimal digits (1.00005 -> 1, 0.00015 -> 0.0002), so it
+// agrees with round(x, 4) in the statements; never "-0".
+double roundMoney(double x);
 
 // Jet's Str(): a leading blank for non-negative numbers, and as VB does, no zero
 // before the point of a pure fraction (Str(0.5) = " .5", Str(-3) = "-3").

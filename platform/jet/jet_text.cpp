@@ -1,13 +1,14 @@
 // Text helpers of the database layer: ISO dates, Jet's rounding, the float text of
 // the class library, VB/Jet Str() and Format(), and the pinyin compare.
 //
-// Rounding (jetRound, and the rounding inside jetFormat): a double such as 1.005 is
-// really 1.00499999999999989..., so "exactly half" cannot be decided on the binary
-// value. We scale by 10^n in double and call the scaled value "exactly half" when it
-// lies within 4 ulps of k+0.5; a half goes to the even neighbour (Round) or away
-// from zero (Format, as VB's Format does); anything else goes to the nearest. The
-// result is k / 10^n, the double nearest the decimal. Values whose scaled magnitude
-// is 2^47 or more have no fraction left to round and come back unchanged.
+// Rounding: a double such as 1.005 is really 1.00499999999999989..., so "exactly
+// half" cannot be decided on the binary value. jetRound (SQL's round) scales by
+// 10^n in double and calls the scaled value "exactly half" when it lies within 4
+// ulps of k+0.5; a half goes to the even neighbour, anything else to the nearest.
+// The result is k / 10^n, the double nearest the decimal. Values whose scaled
+// magnitude is 2^47 or more have no fraction left to round and come back
+// unchanged. What is shown (shownFixed, roundShown, and Format) is rounded on the
+// value's 15 significant digits, half away from zero, as a person rounds.
 #include "platform/jet/jet.h"
 #include "platform/jet/jet_internal.h"
 
@@ -123,12 +124,11 @@ QDateTime parseDateTime(const QString& text)
 
 namespace detail {
 
-enum class Half { Even, AwayFromZero };
-
 // Rounds |x| * 10^decimals to an integer (as a double), deciding "exactly half"
-// with a tolerance of 4 ulps. Returns false when the value is too large (or not
-// finite) to have a fraction at that scale; `scaled` then holds x * 10^decimals.
-static bool roundScaled(double ax, int decimals, Half mode, double& out)
+// with a tolerance of 4 ulps and sending a half to the even neighbour. Returns
+// false when the value is too large (or not finite) to have a fraction at that
+// scale; `out` then holds x * 10^decimals.
+static bool roundScaledHalfEven(double ax, int decimals, double& out)
 {
     const double p = std::pow(10.0, decimals);
     const double scaled = decimals >= 0 ? ax * p : ax / std::pow(10.0, -decimals);
@@ -141,8 +141,7 @@ static bool roundScaled(double ax, int decimals, Half mode, double& out)
     const double tol = 4.0 * (std::nextafter(scaled, HUGE_VAL) - scaled);
     double k;
     if (std::fabs(diff) <= tol) {
-        if (mode == Half::AwayFromZero) k = fl + 1;
-        else k = std::fmod(fl, 2.0) == 0.0 ? fl : fl + 1;
+        k = std::fmod(fl, 2.0) == 0.0 ? fl : fl + 1;
     } else {
         k = diff < 0 ? fl : fl + 1;
     }
@@ -158,7 +157,7 @@ double jetRound(double x, int decimals)
     if (decimals > 15) return x;
     const double ax = std::fabs(x);
     double k;
-    if (!detail::roundScaled(ax, decimals, detail::Half::Even, k)) return x;
+    if (!detail::roundScaledHalfEven(ax, decimals, k)) return x;
     double r = decimals >= 0 ? k / std::pow(10.0, decimals) : k * std::pow(10.0, -decimals);
     r = x < 0 ? -r : r;
     return r + 0.0;  // no negative zero
@@ -173,7 +172,7 @@ namespace detail {
 constexpr int kShownMaxDecimals = 30;
 constexpr int kShownBuf = 310 + 1 + kShownMaxDecimals + 8;
 
-static int shownDigits(double ax, int decimals, char* buf)
+static int shownDigits(double ax, int decimals, char* buf)  // ax finite, not negative
 {
     decimals = std::clamp(decimals, 0, kShownMaxDecimals);
     char sci[40];
@@ -393,21 +392,12 @@ QString formatSection(double v, const QString& section, bool neg)
     }
     if (percent) v *= 100.0;
 
-    // Digits of the rounded value.
+    // Digits of the value as it is shown everywhere (shownFixed).
     QString intDigits, decDigits;
-    double k;
-    if (detail::roundScaled(v, decCount, detail::Half::AwayFromZero, k)) {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "%.0f", k);
-        QString all = QString::fromLatin1(buf);
-        if (all.size() <= decCount) all = QString(decCount - all.size() + 1, QLatin1Char('0')) + all;
-        intDigits = all.left(all.size() - decCount);
-        decDigits = all.right(decCount);
-    } else {
-        char buf[400];
-        std::snprintf(buf, sizeof buf, "%.*f", decCount, v);
-        QString all = QString::fromLatin1(buf);
-        const int dot = all.indexOf(QLatin1Char('.'));
+    {
+        char buf[detail::kShownBuf];
+        const QString all = QString::fromLatin1(buf, detail::shownDigits(v, decCount, buf));
+        const qsizetype dot = all.indexOf(QLatin1Char('.'));
         intDigits = dot < 0 ? all : all.left(dot);
         decDigits = dot < 0 ? QString() : all.mid(dot + 1);
     }
@@ -472,6 +462,7 @@ QString formatSection(double v, const QString& section, bool neg)
 
 QString formatNumber(double x, const QString& fmt)
 {
+    if (!std::isfinite(x)) return floatText(x);
     const QStringList sections = splitSections(fmt);
     if (x < 0 && sections.size() >= 2 && !sections[1].isEmpty())
         return formatSection(-x, sections[1], false);

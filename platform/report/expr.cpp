@@ -5,7 +5,6 @@
 #include <QDate>
 
 #include <cmath>
-#include <limits>
 
 namespace report {
 
@@ -386,9 +385,9 @@ QString currToBigNum(double amount)
     if (!std::isfinite(amount))
         return {};
     const bool negative = amount < 0;
-    // In fen; a typed .005 that binary holds as .00499... still rounds up.
-    const double r = std::fabs(amount) * 100.0;
-    const double fen = std::floor(r + 0.5 + r * 4 * std::numeric_limits<double>::epsilon());
+    // In fen, rounded as every shown figure is: a typed .005 that binary holds as
+    // .00499... still rounds up.
+    const double fen = std::nearbyint(jet::roundShown(std::fabs(amount), 2) * 100.0);
     if (fen > 9.0e16)
         return jet::floatText(amount);
     long long total = static_cast<long long>(fen);

@@ -1,6 +1,7 @@
 #include "platform/report/paint.h"
 
 #include "platform/report/report.h"
+#include "platform/forms/printfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -166,12 +167,19 @@ bool printPages(PreparedReport& r, QPrinter* printer, QString* error, const Page
         last = std::min(n, printer->toPage() > 0 ? printer->toPage() : n);
     }
     printer->setFullPage(true);
-    QPainter painter;
-    if (!painter.begin(printer)) {
+    // A PDF file is put in place only when whole: a stop or a failure leaves
+    // an earlier file of the name as it was.
+    forms::PrintFile file(printer);
+    auto fail = [&](const QString& why) {
         if (error)
-            *error = QStringLiteral("打印机无法开始打印");
+            *error = why;
         return false;
-    }
+    };
+    if (!file.ready())
+        return fail(file.error());
+    QPainter painter;
+    if (!painter.begin(printer))
+        return fail(QStringLiteral("打印机无法开始打印"));
     const double pxPerMm = printer->resolution() / 25.4;
     // Copies the printer cannot make itself (a PDF file, some drivers) are painted.
     const int copies = printer->supportsMultipleCopies() ? 1 : std::max(1, printer->copyCount());
@@ -182,19 +190,17 @@ bool printPages(PreparedReport& r, QPrinter* printer, QString* error, const Page
             if (progress && !progress(done, total)) {
                 printer->abort();
                 painter.end();
-                // Half a document is none: a PDF file stopped halfway goes.
-                if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty())
-                    QFile::remove(printer->outputFileName());
-                if (error)
-                    *error = QStringLiteral("打印已取消");
-                return false;
+                return fail(QStringLiteral("打印已取消"));
             }
             if (done > 0)
                 printer->newPage();
             paintPage(painter, r.page(i - 1), QPointF(0, 0), pxPerMm);
             ++done;
         }
-    painter.end();
+    if (!painter.end())
+        return fail(QStringLiteral("打印失败，请检查打印机！"));
+    if (!file.finish())
+        return fail(file.error());
     return true;
 }
 

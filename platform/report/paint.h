@@ -28,7 +28,8 @@ bool writePdf(PreparedReport& r, const QString& path, int first, int last, QStri
 
 // Prints the printer's page range (all when none), one report page per sheet,
 // the page placed at the paper's top-left corner at its real size. Stopped, the
-// print is aborted; a PDF file it was writing is removed.
+// print is aborted. A PDF file is written as writePdf writes one: whole or
+// not at all.
 bool printPages(PreparedReport& r, QPrinter* printer, QString* error, const PageProgress& progress = {});
 
 }  // namespace report

@@ -194,6 +194,28 @@ HttpResponseParser::State HttpResponseParser::parse()
     }
 }
 
+void HttpPostCancel::cancel()
+{
+    cancelled_ = true;
+    if (onCancel_)
+        onCancel_();
+}
+
+// Ties a cancel to one waiting call.
+struct HttpPostRun {
+    HttpPostRun(HttpPostCancel* c, std::function<void()> onCancel) : cancel(c)
+    {
+        if (cancel)
+            cancel->onCancel_ = std::move(onCancel);
+    }
+    ~HttpPostRun()
+    {
+        if (cancel)
+            cancel->onCancel_ = nullptr;
+    }
+    HttpPostCancel* cancel;
+};
+
 namespace {
 
 QByteArray hostHeader(const QUrl& url, int defaultPort)
@@ -297,6 +319,10 @@ HttpPostResult httpPost(const HttpPostRequest& request)
         take();
         finish(written ? HttpPostResult::NoAnswer : HttpPostResult::NotSent, QStringLiteral("time-out"));
     });
+    const QString cutOff = QStringLiteral("cut off: the program is ending");
+    HttpPostRun run(request.cancel, [&] { finish(written ? HttpPostResult::NoAnswer : HttpPostResult::NotSent, cutOff); });
+    if (request.cancel && request.cancel->cancelled())
+        return {HttpPostResult::NotSent, false, 0, {}, cutOff};
     if (ssl) {
         // The request leaves only over a checked connection.
         QObject::connect(ssl, &QSslSocket::encrypted, &loop, write);
@@ -308,6 +334,9 @@ HttpPostResult httpPost(const HttpPostRequest& request)
     timer.start(request.timeoutMs);
     if (!done)
         loop.exec();
+    // The loop ended without the call settling: the application is quitting.
+    if (!done)
+        finish(written ? HttpPostResult::NoAnswer : HttpPostResult::NotSent, cutOff);
     timer.stop();
     // Nothing more reaches this call's state; the connection goes with it.
     socket->disconnect();

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
+
 namespace sms {
 
 // Reads one HTTP/1.x response from bytes as they arrive: status line, headers,
@@ -50,6 +52,19 @@ private:
     QByteArray body_;
 };
 
+// Cuts a waiting httpPost short from outside (the program is ending): the call
+// returns at once, NotSent when its request had not left, else NoAnswer.
+class HttpPostCancel {
+public:
+    void cancel();
+    bool cancelled() const { return cancelled_; }
+
+private:
+    friend struct HttpPostRun;
+    std::function<void()> onCancel_;
+    bool cancelled_ = false;
+};
+
 struct HttpPostRequest {
     QUrl url;  // http or https; user info, if any, goes as Basic authorization
     QList<QPair<QByteArray, QByteArray>> headers;
@@ -57,6 +72,7 @@ struct HttpPostRequest {
     int timeoutMs = 20000;  // for the whole exchange, connecting included
     QNetworkProxy proxy = QNetworkProxy(QNetworkProxy::DefaultProxy);
     qsizetype maxAnswer = 1 << 20;
+    HttpPostCancel* cancel = nullptr;  // optional; must outlive the call
 };
 
 struct HttpPostResult {
@@ -75,7 +91,9 @@ struct HttpPostResult {
 
 // Connects, writes the request once and waits in a local event loop (the
 // program keeps painting and taking input) for the answer, an error or the
-// time-out. Asks the server to close after answering.
+// time-out. Asks the server to close after answering. A wait ended from
+// outside (a cancel, or the application quitting its loops) is NoAnswer once
+// the request has left: the server may have carried it out.
 HttpPostResult httpPost(const HttpPostRequest& request);
 
 }  // namespace sms

@@ -64,6 +64,10 @@ public:
 
     // What became of the last call, as far as this machine can know.
     virtual CallFate lastCallFate() const { return CallFate::Answered; }
+
+    // Ends the call that is waiting now at once (the program is ending): a
+    // request that had left is in doubt (Unknown), one that had not is NotSent.
+    virtual void cutOff() {}
 };
 
 }  // namespace sms

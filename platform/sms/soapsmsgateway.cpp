@@ -1,5 +1,6 @@
 #include "platform/sms/soapsmsgateway.h"
 
+#include "platform/jet/jet.h"
 #include "platform/os/inifile.h"
 #include "platform/os/paths.h"
 #include "platform/sms/httppost.h"
@@ -79,7 +80,7 @@ QString shownRaw(const QString& endpoint)
 QString balanceText(double value)
 {
     if (std::abs(value) < 1e15)
-        return QString::number(value, 'f', 2);
+        return jet::shownFixed(value, 2);
     return QString::number(value, 'g', 6);
 }
 
@@ -127,6 +128,12 @@ SoapSmsGateway::SoapSmsGateway(SoapSmsConfig config) : config_(std::move(config)
 
 SoapSmsGateway::~SoapSmsGateway() = default;
 
+void SoapSmsGateway::cutOff()
+{
+    if (waiting_)
+        waiting_->cancel();
+}
+
 std::optional<int> SoapSmsGateway::refuse(const QString& serial)
 {
     // Checked first: the call that is waiting keeps its own state.
@@ -165,8 +172,12 @@ int SoapSmsGateway::call(const QString& operation, const QVariantList& args, QSt
     // A proxy must not see loopback traffic (nor make a test talk to it).
     request.proxy = isLoopback(url) ? QNetworkProxy(QNetworkProxy::NoProxy) : QNetworkProxy(QNetworkProxy::DefaultProxy);
 
+    HttpPostCancel cancel;
+    request.cancel = &cancel;
     busy_ = true;
+    waiting_ = &cancel;
     const HttpPostResult answer = httpPost(request);
+    waiting_ = nullptr;
     busy_ = false;
 
     switch (answer.outcome) {

@@ -31,6 +31,7 @@
 // endpoint. Bodies, the password and the key are never logged.
 #pragma once
 
+#include "platform/sms/httppost.h"
 #include "platform/sms/keystore.h"
 #include "platform/sms/smsgateway.h"
 
@@ -79,6 +80,7 @@ public:
                     const QString& sendTime) override;
     QString setupProblem() const override;
     CallFate lastCallFate() const override { return fate_; }
+    void cutOff() override;
 
     const SoapSmsConfig& config() const { return config_; }
 
@@ -94,6 +96,7 @@ private:
     SmsKeyStore keys_;
     bool busy_ = false;
     CallFate fate_ = CallFate::NotSent;
+    HttpPostCancel* waiting_ = nullptr;  // the call waiting now
 };
 
 }  // namespace sms

@@ -203,12 +203,19 @@ TEST_F(CommissionWindow, ARateThatIsNoNumberComputesAndStoresNothing)
     }());
     ASSERT_FALSE(settingsBefore.isEmpty());
     const QVariantList paramsBefore = w.ADOQ.params();
-    for (const char* bad : {"0,05", "abc", "", "5%", "0.05'--"}) {
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    // Typed into the box (it takes any key) and computed with a click.
+    for (const char* bad : {"0,05", "abc", "", "5%", "0.05'--", "inf", "-inf", "nan", "1e400", " 1e309", "0x10",
+                            "1.2.3", "."}) {
         script->clear();
         w.RBYGTC->setItemIndex(4);
         w.RBYGTCSJD->setItemIndex(4);
-        w.EdYGTCBL->setText(QString::fromUtf8(bad));
-        w.BtsureClick();
+        reenterText(w.EdYGTCBL, TextInput::Typed, QString::fromUtf8(bad));
+        if (!*bad)
+            QTest::keyClick(w.EdYGTCBL, Qt::Key_Delete);
+        ASSERT_EQ(w.EdYGTCBL->text(), QString::fromUtf8(bad));
+        clickButton(w.BTCSTC);
         ASSERT_EQ(script->shown().size(), 1) << bad;
         EXPECT_EQ(script->shown()[0].text, TFrmYGTC::badRate(QString::fromUtf8(bad))) << bad;
         QFile f(SettingsPath());

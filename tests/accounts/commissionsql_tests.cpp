@@ -1,7 +1,6 @@
 // The commission statement on a real shop database: the five bases, Jet's
 // rounding, negative bases, repayments of both kinds and outside the period,
 // idle sellers, the empty name, the periods, and the rate's parsing.
-#include <QLocale>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -221,32 +220,6 @@ TEST_F(CommissionSql, SalesAndRepaymentsFollowEveryKindOfPeriod)
         // The employee set is all time, whatever the period.
         EXPECT_EQ(r.rows.size(), 5u) << c.kind;
     }
-}
-
-TEST(CommissionRate, ParsedWithAPointWhateverTheLocale)
-{
-    struct Case {
-        const char* text;
-        std::optional<double> rate;
-    };
-    const Case cases[] = {
-        {"0.05", 0.05}, {" 0.05 ", 0.05}, {"5e-2", 0.05}, {".5", 0.5}, {"-0.1", -0.1}, {"3", 3.0},
-        {"0,05", std::nullopt}, {"1,000", std::nullopt}, {"abc", std::nullopt}, {"", std::nullopt},
-        {"0.05'", std::nullopt}, {"0.05%", std::nullopt}, {"inf", std::nullopt}, {"nan", std::nullopt},
-        {"1e999", std::nullopt},
-    };
-    const QLocale before;
-    for (const QLocale& locale : {QLocale(QLocale::C), QLocale(QLocale::German, QLocale::Germany)}) {
-        QLocale::setDefault(locale);
-        for (const Case& c : cases) {
-            const std::optional<double> r = ParseRate(QString::fromUtf8(c.text));
-            ASSERT_EQ(r.has_value(), c.rate.has_value()) << c.text << " in " << locale.name().toStdString();
-            if (r) {
-                EXPECT_DOUBLE_EQ(*r, *c.rate) << c.text;
-            }
-        }
-    }
-    QLocale::setDefault(before);
 }
 
 }  // namespace

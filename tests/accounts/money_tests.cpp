@@ -9,6 +9,8 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <string>
+
 #include "accounts/money/activitystore.h"
 #include "accounts/money/frmhdlx.h"
 #include "accounts/money/frmhdmc.h"
@@ -176,6 +178,57 @@ TEST_F(MoneyTab, AddStoresTheSignedAmountAndTheNewPartner)
     q.setSql(QStringLiteral("select * from KhGHS where Peotype='3'"));
     q.open();
     EXPECT_EQ(q.recordCount(), 1);
+}
+
+// The amount box takes digits and points only (letters are dropped as they
+// come, also from a paste or an input method); what gets in and is still no
+// number is refused by add and modify alike with the box's message, and
+// nothing is stored.
+TEST_F(MoneyTab, AmountThatIsNoNumberIsRefusedByAddAndModify)
+{
+    const qint64 id = row(QStringLiteral("房租(经营支出)"), -800);
+    struct Case {
+        TextInput how;
+        QString text;
+        const char* holds;
+    };
+    const QString huge = QStringLiteral("1") + QString(400, QLatin1Char('0'));  // 1e400 in digits
+    const Case cases[] = {
+        {TextInput::Typed, QStringLiteral("1.2.3"), "1.2.3"},
+        {TextInput::Typed, QStringLiteral(".."), ".."},
+        {TextInput::Typed, huge, nullptr},
+        {TextInput::Pasted, QStringLiteral("inf."), "."},
+        {TextInput::Pasted, QStringLiteral("-nan.5."), ".5."},
+        {TextInput::Pasted, QStringLiteral("1e400.5."), "1400.5."},
+        {TextInput::InputMethod, QStringLiteral("1。2。"), "1.2."},
+    };
+    open();
+    Frm_shopmanage->resize(1366, 768);
+    Frm_shopmanage->show();
+    QApplication::setActiveWindow(Frm_shopmanage);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Frm_shopmanage));
+    Frm_shopmanage->run(Cmd::SBSZClick);  // the show opened the first tab
+    for (QPushButton* button : {page()->szADDbtn, page()->szeditbtn}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(button->objectName().toStdString() + " " + c.text.left(12).toStdString());
+            const int r = rowOf(id);
+            ASSERT_GE(r, 0);
+            forms::DataGrid* grid = page()->DBGridEh6;
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                              grid->visualRect(grid->model()->index(r, 2)).center());
+            ASSERT_EQ(page()->selid, QString::number(id));
+            reenterText(page()->SZje, c.how, c.text);
+            EXPECT_EQ(page()->SZje->text().toStdString(), c.holds ? std::string(c.holds) : c.text.toStdString());
+            script->clear();
+            clickButton(button);
+            EXPECT_EQ(messages(), QStringList{QStringLiteral("金额有误,应为数字！")});
+            jet::Dataset all(&db());
+            all.setSql(QStringLiteral("select ID from zjsz"));
+            all.open();
+            EXPECT_EQ(all.recordCount(), 1);
+            EXPECT_EQ(stored(id, QStringLiteral("金额")), QStringLiteral("-800"));
+        }
+    }
 }
 
 TEST_F(MoneyTab, ModifyWritesTheClickedRowOnly)

@@ -13,8 +13,13 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "accounts/money/moneypage.h"
+#include "accounts/money/moneystore.h"
 #include "accounts/parties/frmwldw.h"
 #include "accounts/parties/partiespage.h"
+#include "accounts/parties/partystore.h"
+#include "excel/importrules.h"
+#include "excel/importstore.h"
 #include "platform/forms/datagrid.h"
 #include "platform/excel/sheetreader.h"
 #include "platform/forms/skincontrols.h"
@@ -25,6 +30,7 @@
 #include "tests/common/pdftext.h"
 #include "tests/common/urlcatcher.h"
 #include "tests/shell/nav_fixture.h"
+#include "trade/entrystore.h"
 #include "trade/purchasepage.h"
 #include "trade/salespage.h"
 
@@ -448,6 +454,158 @@ TEST_F(PartiesTab, QuickAddFromThePurchasePanelPutsTheSupplierIntoItsCombo)
     EXPECT_TRUE(purchase->Com_Ghs->items().toList().contains(QStringLiteral("老王")));
     EXPECT_EQ(stored(QStringLiteral("老王"), 2), 1);
     EXPECT_EQ(stored(QStringLiteral("老王"), 1), 1);
+}
+
+// KhGHS.Peocode holds 20 characters. Every path that writes the parties book
+// takes no more: a box typed into stops at 20, and a store handed a longer
+// name past any box refuses it with nothing written, as the import does.
+TEST_F(PartiesTab, NoPathStoresAPartyLongerThanTheBookHolds)
+{
+    signIn(QStringLiteral("超级用户"));
+    // Typed as the keyboard sends them (QTest types Latin-1 only).
+    const auto thirty = [](char16_t c) { return QString(30, QChar(c)); };
+    const auto kept = [](char16_t c) { return QString(20, QChar(c)); };
+    const auto number = [](const char* sql) {
+        jet::Dataset q(&db());
+        q.setSql(QString::fromUtf8(sql));
+        q.open();
+        return q.field(0).asInteger();
+    };
+    const auto partner = [&](char16_t c) {
+        jet::Dataset q(&db());
+        q.setSql(QStringLiteral("select 往来单位 from zjsz where 往来单位 like ?"), {QString(QChar(c)) + u'%'});
+        q.open();
+        return q.isEmpty() ? QStringLiteral("<none>") : q.field(0).asString();
+    };
+
+    // Typed into the windows' boxes: cut to the column and saved.
+    const struct {
+        const char* path;
+        char16_t letter;
+        int kind;
+        std::function<void(const QString&)> type;
+        QString says;
+    } typed[] = {
+        {"the parties page", u'a', 1,
+         [&](const QString& t) {
+             PartiesPage* p = shown(Cmd::SBKhglClick);
+             QTest::keyClicks(p->EdPeoName, t);
+             clickButton(p->SBKHGLAdd);
+         },
+         QStringLiteral("客户增加成功")},
+        {"the quick-add window", u'b', 2,
+         [&](const QString& t) {
+             Frm_shopmanage->run(Cmd::SBCgjhClick);
+             script->clear();  // the tab's own tip
+             WhenModal save([&](QWidget*) {
+                 QTest::keyClicks(FrmWLDW->EdPeoName, t);
+                 clickButton(FrmWLDW->spSkinButton7);
+             });
+             Frm_shopmanage->page<PurchasePage>()->spSkinButton15->click();
+             EXPECT_TRUE(save.ran());
+         },
+         QString()},
+        {"其他收支's partner", u'c', 3,
+         [&](const QString& t) {
+             Frm_shopmanage->run(Cmd::SBSZClick);
+             MoneyPage* m = Frm_shopmanage->page<MoneyPage>();
+             m->ComHdmc->setText(QStringLiteral("房租(经营支出)"));
+             m->SZje->setText(QStringLiteral("100"));
+             m->comwldw->setFocus();
+             QTest::keyClicks(m->comwldw->lineEdit(), t);
+             EXPECT_EQ(m->comwldw->text(), kept(u'c'));
+             clickButton(m->szADDbtn);
+         },
+         QStringLiteral("登记成功！")},
+    };
+    for (const auto& c : typed) {
+        SCOPED_TRACE(c.path);
+        script->clear();
+        c.type(thirty(c.letter));
+        EXPECT_EQ(messages(), c.says.isEmpty() ? QStringList() : QStringList{c.says}) << messages().join('|').toStdString();
+        EXPECT_EQ(stored(kept(c.letter), c.kind), 1);
+    }
+    EXPECT_EQ(partner(u'c'), kept(u'c'));
+
+    // Handed to the stores past any box: refused, nothing written.
+    const qint64 old = party(1, QStringLiteral("老客户"));
+    trade::EntryRow sale;
+    sale.item = {QStringLiteral("文具"), QStringLiteral("铅笔"), QStringLiteral("HB"), QStringLiteral("001")};
+    sale.price = sale.quantity = sale.total = sale.paid = 1;
+    sale.date = QDate(2024, 5, 1);
+    excel::SheetData sheet;
+    sheet.set(1, 1, QStringLiteral("客户简称"));
+    const struct {
+        const char* path;
+        char16_t letter;
+        std::function<QString(const QString&)> write;  // what the refusal says
+    } handed[] = {
+        {"addParty", u'd', [](const QString& t) {
+             parties::PartyFields f;
+             f.name = t;
+             try {
+                 parties::addParty(db(), 1, f);
+             } catch (const jet::Error& e) {
+                 return e.message();
+             }
+             return QStringLiteral("<stored>");
+         }},
+        {"modifyParty", u'e', [&](const QString& t) {
+             parties::PartyFields f;
+             f.name = t;
+             try {
+                 parties::modifyParty(db(), old, 1, f);
+             } catch (const jet::Error& e) {
+                 return e.message();
+             }
+             return QStringLiteral("<stored>");
+         }},
+        {"an income row's new partner", u'f', [](const QString& t) {
+             try {
+                 money::addEntry(db(), {QStringLiteral("房租(经营支出)"), t, QStringLiteral("超级用户"),
+                                        QDate(2024, 5, 1), QStringLiteral("100"), QString()});
+             } catch (const jet::Error& e) {
+                 return e.message();
+             }
+             return QStringLiteral("<stored>");
+         }},
+        {"a sale's new customer", u'g', [&](const QString& t) {
+             sale.party = t.left(20) + QStringLiteral("超长");  // fits no column
+             try {
+                 trade::saveEntry(db(), trade::SalesEntrySide(), sale, QString(), {});
+             } catch (const jet::Error& e) {
+                 return e.message();
+             }
+             return QStringLiteral("<stored>");
+         }},
+        {"the parties import", u'h', [&](const QString& t) {
+             sheet.set(2, 1, t);
+             excelimport::ImportRequest r;
+             r.target = excelimport::chooseTarget(QStringLiteral("客户清单"), 0, 0);
+             jet::Dataset q(&db());
+             q.setSql(r.target.TargetSql);
+             q.open();
+             r.fieldNames = q.fieldNames();
+             r.today = QDate(2024, 5, 1);
+             r.now = QDateTime(r.today, QTime(9, 0));
+             const excelimport::ImportOutcome out = excelimport::runImport(db(), sheet, r);
+             return out.kind == excelimport::ImportOutcome::Cancelled ? out.message : QStringLiteral("<stored>");
+         }},
+    };
+    const auto before = number("select count(*) from KhGHS");
+    const auto rows = number("select count(*) from zjsz")
+                        + number("select count(*) from ypck");
+    for (const auto& c : handed) {
+        SCOPED_TRACE(c.path);
+        const QString said = c.write(thirty(c.letter));
+        EXPECT_TRUE(said.contains(QStringLiteral("超过了最大长度"))) << said.toStdString();
+    }
+    EXPECT_EQ(number("select count(*) from KhGHS"), before);
+    EXPECT_EQ(number("select count(*) from zjsz")
+                  + number("select count(*) from ypck"),
+              rows);
+    EXPECT_EQ(stored(old, QStringLiteral("Peocode")), QStringLiteral("老客户"));
+    EXPECT_EQ(number("select max(length(Peocode)) from KhGHS"), 20);
 }
 
 TEST_F(PartiesTab, QuickAddKeepsTheWindowOpenOnADuplicateAndEscLeavesThePanel)

@@ -4,6 +4,7 @@
 // the report print.
 #include <QApplication>
 #include <QDateEdit>
+#include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
@@ -27,8 +28,12 @@
 #include "shop/clock.h"
 #include "shop/navhint.h"
 #include "shop/settings.h"
+#include "platform/excel/sheetreader.h"
+#include "tests/common/controls.h"
+#include "tests/common/gridclicks.h"
 #include "tests/common/shopdb_fixture.h"
 #include "tests/common/testhost.h"
+#include "tests/common/urlcatcher.h"
 
 namespace {
 
@@ -86,6 +91,14 @@ protected:
         sell("B", 2, 10, nullptr, "张三", "2014-06-05");
         sell("A", 1, 9, "丙", "张三", "2014-05-20");
     }
+    // The tab's sheet shown at 1366x768 and active, so its controls take clicks and keys.
+    static void showSheet(QWidget* sheet)
+    {
+        sheet->resize(1366, 768);
+        sheet->show();
+        sheet->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(sheet));
+    }
     static QStringList keys(const jet::Dataset& ds)
     {
         QStringList out;
@@ -137,12 +150,12 @@ TEST_F(ProfitPages, EntryNeedsTheProfitRightThenShowsThisMonth)
 
 TEST_F(ProfitPages, EachMasterRowOpensExactlyItsOwnSalesRows)
 {
-    customer->MenuKHLRClick();
-    customer->masterGrid->show();
+    host->run(Cmd::MenuKHLRClick);
+    showSheet(customerSheet.get());
     ASSERT_EQ(customer->master.recordCount(), 3);
     for (int row = 0; row < customer->master.recordCount(); ++row) {
         SCOPED_TRACE(row);
-        customer->rowDetail->expand(row);
+        clickRowHead(customer->masterGrid, row);
         EXPECT_EQ(customer->rowDetail->expandedRow(), row);
         EXPECT_FALSE(customer->detailGrid->isHidden());
         const jet::Dataset& d = customer->detail;
@@ -155,22 +168,22 @@ TEST_F(ProfitPages, EachMasterRowOpensExactlyItsOwnSalesRows)
         EXPECT_NEAR(d.sum(QStringLiteral("销售成本")), m.number(row, 3), 1e-9);
         EXPECT_NEAR(d.sum(QStringLiteral("利润")), m.number(row, 4), 1e-9);
     }
-    // 甲's three rows, the return among them, newest first.
-    customer->rowDetail->expand(1);
+    // 甲's three rows, the return among them, newest first; a second click closes them.
+    clickRowHead(customer->masterGrid, 1);
     EXPECT_EQ(customer->detail.recordCount(), 3);
     EXPECT_EQ(customer->detail.text(0, customer->detail.fieldIndex(QStringLiteral("出货日期"))),
               QStringLiteral("2014-06-04"));
-    customer->rowDetail->toggle(1);
+    clickRowHead(customer->masterGrid, 1);
     EXPECT_EQ(customer->rowDetail->expandedRow(), -1);
     EXPECT_TRUE(customer->detailGrid->isHidden());
 
     // A title sorts the rows as they stand; an open row closes, as its place changes.
-    customer->rowDetail->expand(0);
-    customer->masterGrid->titleClick(4);
+    clickRowHead(customer->masterGrid, 0);
+    clickTitle(customer->masterGrid, 4);
     EXPECT_EQ(keys(customer->master), (QStringList{"<null>", "甲", "乙"}));
     EXPECT_EQ(customer->masterGrid->sortMarker(4), forms::SortMarker::Up);
     EXPECT_EQ(customer->rowDetail->expandedRow(), -1);
-    customer->rowDetail->expand(0);
+    clickRowHead(customer->masterGrid, 0);
     EXPECT_EQ(customer->detail.recordCount(), 1);
     EXPECT_TRUE(customer->detail.isNull(0, 0));
 }
@@ -183,17 +196,13 @@ TEST_F(ProfitPages, EveryPlusOpensTheRowsItsMasterRowSumsWhateverTheNamesCase)
     const char* const names[] = {"Ａ公司", "ａ公司", "Émile", "émile", "abc", "ABC"};
     for (int i = 0; i < int(std::size(names)); ++i)
         sell("A", 1 << i, 10.0 * (i + 1), names[i], "张三", "2014-06-10");
-    customer->MenuKHLRClick();
-    customerSheet->show();
+    host->run(Cmd::MenuKHLRClick);
+    showSheet(customerSheet.get());
     jet::Dataset& m = customer->master;
     jet::Dataset& d = customer->detail;
     // 乙, 甲, the rows without a customer, and five of the six names.
     ASSERT_EQ(m.recordCount(), 8);
-    QHeaderView* heads = customer->masterGrid->verticalHeader();
-    auto clickHead = [heads](int row) {
-        QTest::mouseClick(heads->viewport(), Qt::LeftButton, {},
-                          QPoint(heads->width() / 2, heads->sectionViewportPosition(row) + heads->sectionSize(row) / 2));
-    };
+    auto clickHead = [this](int row) { clickRowHead(customer->masterGrid, row); };
     std::map<QString, double> quantities;
     for (int row = 0; row < m.recordCount(); ++row) {
         SCOPED_TRACE(keys(m)[row].toStdString());
@@ -224,17 +233,18 @@ TEST_F(ProfitPages, EveryPlusOpensTheRowsItsMasterRowSumsWhateverTheNamesCase)
 
 TEST_F(ProfitPages, AShortcutKeepsTheProductFilterDropsThePersonFilterAndClearsItsFlag)
 {
-    customer->MenuKHLRClick();
-    customer->openPanel();
-    customer->customerCombo->setText(QStringLiteral("甲"));
-    customer->productCombos[3]->setText(QStringLiteral("B"));
+    host->run(Cmd::MenuKHLRClick);
+    showSheet(customerSheet.get());
+    clickButton(customer->findButton);
+    typeText(customer->customerCombo, QStringLiteral("甲"));
+    typeText(customer->productCombos[3], QStringLiteral("B"));
     bool flagDuringQuery = false;
     int waitShown = 0;
     customer->master.afterScroll = [&] {
         flagDuringQuery = customer->khlrallmode;
         waitShown += FrmKCDD && FrmKCDD->isVisible();
     };
-    customer->BTQBKHLRClick();
+    clickButton(customer->panelAll);
     customer->master.afterScroll = nullptr;
     EXPECT_TRUE(flagDuringQuery);
     EXPECT_GT(waitShown, 0);
@@ -249,16 +259,18 @@ TEST_F(ProfitPages, AShortcutKeepsTheProductFilterDropsThePersonFilterAndClearsI
     EXPECT_EQ(customer->period->kind(), int(query::PeriodKind::All));
 
     // The panel's own query filters by the customer again.
-    customer->btnCXKHLRClick();
+    clickButton(customer->findButton);
+    clickButton(customer->panelFind);
     EXPECT_EQ(keys(customer->master), QStringList{"甲"});
 }
 
 TEST_F(ProfitPages, AFailedShortcutClearsItsFlagAndClosesThePleaseWaitWindow)
 {
-    employee->MenuYGLRClick();
+    host->run(Cmd::MenuYGLRClick);
+    showSheet(employeeSheet.get());
     db().execute(QStringLiteral("alter table ypck rename to ypck_gone"));
     script->clear();
-    employee->BTQBYGLRClick();
+    clickButton(employee->allButton);
     EXPECT_EQ(script->shown().size(), 1);
     EXPECT_FALSE(employee->yglrallmode);
     ASSERT_TRUE(FrmKCDD);
@@ -267,17 +279,19 @@ TEST_F(ProfitPages, AFailedShortcutClearsItsFlagAndClosesThePleaseWaitWindow)
     EXPECT_FALSE(employee->rowDetail->enabled());
 
     db().execute(QStringLiteral("alter table ypck_gone rename to ypck"));
-    employee->openPanel();
-    employee->sellerCombo->setText(QStringLiteral("李"));
-    employee->btnCXYGLRClick();
+    clickButton(employee->findButton);
+    typeText(employee->sellerCombo, QStringLiteral("李"));
+    clickButton(employee->panelFind);
     EXPECT_EQ(keys(employee->master), QStringList{"李四"});
     EXPECT_EQ(employee->caption->text(), QStringLiteral("出货人:李所有时间员工销售业绩(利润)"));
 }
 
 TEST_F(ProfitPages, AMonthOrYearThatIsNotANumberIsRefusedAndTheRowsStay)
 {
-    customer->MenuKHLRClick();
-    customer->openPanel();
+    host->run(Cmd::MenuKHLRClick);
+    showSheet(customerSheet.get());
+    clickButton(customer->findButton);
+    // Set, not typed: the boxes take only digits that make a month or a year.
     struct Case {
         const char* month;
         const char* year;
@@ -291,7 +305,7 @@ TEST_F(ProfitPages, AMonthOrYearThatIsNotANumberIsRefusedAndTheRowsStay)
         script->clear();
         customer->period->periodList->setText(QString::fromUtf8(c.month));
         customer->period->yearBox->setText(QString::fromUtf8(c.year));
-        customer->btnCXKHLRClick();
+        clickButton(customer->panelFind);
         EXPECT_EQ(script->texts(), QStringList{c.message}) << c.month << "/" << c.year;
         EXPECT_EQ(customer->master.recordCount(), 3);
     }
@@ -299,11 +313,12 @@ TEST_F(ProfitPages, AMonthOrYearThatIsNotANumberIsRefusedAndTheRowsStay)
 
 TEST_F(ProfitPages, ADayPeriodNamesTheDayInCaptionAndTitles)
 {
-    customer->MenuKHLRClick();
-    customer->openPanel();
-    customer->period->group->setItemIndex(int(query::PeriodKind::Day));
+    host->run(Cmd::MenuKHLRClick);
+    showSheet(customerSheet.get());
+    clickButton(customer->findButton);
+    chooseRadio(customer->period->group, int(query::PeriodKind::Day));
     customer->period->dayBox->setDate(QDate(2014, 6, 2));
-    customer->btnCXKHLRClick();
+    clickButton(customer->panelFind);
     EXPECT_EQ(keys(customer->master), QStringList{"甲"});
     EXPECT_EQ(customer->caption->text(), QStringLiteral("6月2日客户利润"));
     EXPECT_EQ(customer->masterGrid->model()->headerData(1, Qt::Horizontal).toString(),
@@ -320,11 +335,12 @@ TEST_F(ProfitPages, AnEmptyPeriodGivesEmptyGridsWithoutFootersButWithThePeriodTi
     const Case cases[] = {{customer, "2010年客户利润"}, {employee, "2010年员工业绩(利润)"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.profitTitle);
-        c.page->enter();
-        c.page->openPanel();
-        c.page->period->group->setItemIndex(int(query::PeriodKind::Year));
-        c.page->period->periodList->setText(QStringLiteral("2010"));
-        c.page->runQuery();
+        host->run(c.page->twin().entry);
+        showSheet(c.page->sheet());
+        clickButton(c.page->findButton);
+        chooseRadio(c.page->period->group, int(query::PeriodKind::Year));
+        retypeText(c.page->period->periodList, QStringLiteral("2010"));
+        clickButton(c.page->panelFind);
         EXPECT_EQ(c.page->master.recordCount(), 0);
         EXPECT_FALSE(c.page->masterGrid->footerShown());
         EXPECT_EQ(c.page->masterGrid->sortMarker(4), forms::SortMarker::None);
@@ -338,11 +354,15 @@ TEST_F(ProfitPages, AnEmptyPeriodGivesEmptyGridsWithoutFootersButWithThePeriodTi
 
 TEST_F(ProfitPages, PrintingSaysWhichTemplateIsMissing)
 {
-    customer->MenuKHLRClick();
-    script->clear();
-    customer->BTPrintKHLRClick();
-    ASSERT_EQ(script->shown().size(), 1);
-    EXPECT_TRUE(script->shown()[0].text.contains(os::inProgramFolder(QStringLiteral("KHLR.chm"))));
+    for (ProfitPage* page : std::initializer_list<ProfitPage*>{customer, employee}) {
+        SCOPED_TRACE(page->twin().templateFile);
+        host->run(page->twin().entry);
+        showSheet(page->sheet());
+        script->clear();
+        clickButton(page->printButton);
+        ASSERT_EQ(script->shown().size(), 1);
+        EXPECT_TRUE(script->shown()[0].text.contains(os::inProgramFolder(QString::fromLatin1(page->twin().templateFile))));
+    }
 }
 
 TEST_F(ProfitPages, ThePrintHasEveryMasterRowWithItsOwnRowsAndTheHeader)
@@ -365,9 +385,9 @@ TEST_F(ProfitPages, ThePrintHasEveryMasterRowWithItsOwnRowsAndTheHeader)
     os::IniFile ini(SettingsPath());
     ini.writeString(QStringLiteral("Sys"), QStringLiteral("top1"), QStringLiteral("好运商店"));
 
-    customer->MenuKHLRClick();
-    customer->masterGrid->show();
-    customer->rowDetail->expand(1);
+    host->run(Cmd::MenuKHLRClick);
+    showSheet(customerSheet.get());
+    clickRowHead(customer->masterGrid, 1);
     QStringList texts;
     report::ModalScript modal;
     modal.then([&](QDialog* d) {
@@ -377,7 +397,7 @@ TEST_F(ProfitPages, ThePrintHasEveryMasterRowWithItsOwnRowsAndTheHeader)
         return 0;
     });
     script->clear();
-    customer->BTPrintKHLRClick();
+    clickButton(customer->printButton);
     EXPECT_TRUE(script->shown().isEmpty());
     EXPECT_EQ(texts, (QStringList{"好运商店6月客户利润", "开单人：张三", "M:乙", "D:乙24", "M:甲", "D:甲-8",
                                   "D:甲6", "D:甲16", "M:", "D:10"}));
@@ -387,34 +407,82 @@ TEST_F(ProfitPages, ThePrintHasEveryMasterRowWithItsOwnRowsAndTheHeader)
 
 TEST_F(ProfitPages, ThisMonthKeepsTheMonthTheSelectorAlreadyShows)
 {
-    customer->MenuKHLRClick();
-    customer->openPanel();
-    customer->period->periodList->setText(QStringLiteral("5"));
-    customer->BTBykhlrClick();
+    host->run(Cmd::MenuKHLRClick);
+    showSheet(customerSheet.get());
+    clickButton(customer->findButton);
+    retypeText(customer->period->periodList, QStringLiteral("5"));
+    clickButton(customer->panelMonth);
     EXPECT_EQ(keys(customer->master), QStringList{"丙"});
     EXPECT_EQ(customer->caption->text(), QStringLiteral("5月客户利润"));
+    EXPECT_TRUE(customer->findPanel->isHidden());
+    // The tab's own button does the same.
+    customer->master.close();
+    clickButton(customer->monthButton);
+    EXPECT_EQ(keys(customer->master), QStringList{"丙"});
 }
 
 TEST_F(ProfitPages, WithoutASpecTheCodeListHoldsEveryCodeOfTheClassAndName)
 {
     db().execute(QStringLiteral("insert into yprk (商品大类,商品名称,商品规格,商品编码,入库数量,合计,入库日期) "
                                 "values ('类','品','大','C9',1,1,'2014-05-01'), ('类','品',null,'N1',1,1,'2014-05-01')"));
-    customer->MenuKHLRClick();
-    customer->openPanel();
-    customer->productCombos[0]->setText(QStringLiteral("类"));
-    customer->productCombos[1]->setText(QStringLiteral("品"));
-    customer->productCombos[2]->setText(QString());
-    customer->Com_modelKHLRClick();
+    host->run(Cmd::MenuKHLRClick);
+    showSheet(customerSheet.get());
+    clickButton(customer->findButton);
+    pickComboItem(customer->productCombos[0], QStringLiteral("类"));
+    pickComboItem(customer->productCombos[1], QStringLiteral("品"));
+    pickComboItem(customer->productCombos[2], QString());
     EXPECT_EQ(customer->productCombos[3]->items().toList(), (QStringList{"A", "B", "C9", "N1"}));
-    customer->productCombos[2]->setText(QStringLiteral("大"));
-    customer->Com_modelKHLRClick();
+    pickComboItem(customer->productCombos[2], QStringLiteral("大"));
     EXPECT_EQ(customer->productCombos[3]->items().toList(), QStringList{"C9"});
+}
+
+// The left bar and 员工提成 run what they name; 取消 closes the panel;
+// 导出EXCEL writes the list as shown under the caption.
+TEST_F(ProfitPages, ButtonsRunTheirViewsAndTheExportWritesTheListUnderTheCaption)
+{
+    const QStringList left = {"SBKCLRClick", "MenuKHLRClick", "MenuYGLRClick", "BTYGTCClick"};
+    for (ProfitPage* page : std::initializer_list<ProfitPage*>{customer, employee}) {
+        SCOPED_TRACE(page->twin().templateFile);
+        host->run(page->twin().entry);
+        showSheet(page->sheet());
+        for (int i = 0; i < 4; ++i) {
+            host->ran.clear();
+            clickButton(page->leftButtons[i]);
+            EXPECT_EQ(host->ran, QStringList{left[i]});
+        }
+        clickButton(page->findButton);
+        ASSERT_FALSE(page->findPanel->isHidden());
+        clickButton(page->panelCancel);
+        EXPECT_TRUE(page->findPanel->isHidden());
+    }
+    EXPECT_EQ(customer->commissionButton, nullptr);
+    host->ran.clear();
+    clickButton(employee->commissionButton);
+    EXPECT_EQ(host->ran, QStringList{"BTYGTCClick"});
+
+    host->run(Cmd::MenuKHLRClick);
+    const QString file = dir.filePath(QStringLiteral("客户利润.xlsx"));
+    script->answerFile(file);
+    UrlCatcher opened;
+    clickButton(customer->excelButton);
+    excel::SheetData sheet;
+    QString error;
+    ASSERT_TRUE(excel::readFirstSheet(file, &sheet, &error)) << error.toStdString();
+    EXPECT_EQ(sheet.text(1, 2), QStringLiteral("6月客户利润"));
+    QStringList header, rows;
+    for (int c = sheet.firstColumn(); c <= sheet.lastColumn(); ++c)
+        header << sheet.text(3, c);
+    EXPECT_EQ(header.value(0), QStringLiteral("客户"));
+    for (int r = 4; r <= sheet.lastRow(); ++r)
+        rows << sheet.text(r, sheet.firstColumn());
+    EXPECT_EQ(rows.mid(0, 3), (QStringList{"乙", "甲", ""}));
+    EXPECT_EQ(opened.urls.size(), 1);
 }
 
 TEST_F(ProfitPages, FunctionKeysPressTheTabsButtons)
 {
-    employee->MenuYGLRClick();
-    employeeSheet->show();
+    host->run(Cmd::MenuYGLRClick);
+    showSheet(employeeSheet.get());
     host->ran.clear();
     QTest::keyClick(employee->masterGrid, Qt::Key_F5);
     EXPECT_FALSE(employee->findPanel->isHidden());

@@ -8,6 +8,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <string>
+
 #include "accounts/debts/frmhk.h"
 #include "platform/forms/datagrid.h"
 #include "platform/forms/skincontrols.h"
@@ -316,6 +318,48 @@ TEST_F(RepayWindow, ATypedMinusIsRefusedNotPaid)
         EXPECT_EQ(w->hkje->text(), QString::fromUtf8(c.shown));
         QTest::mouseClick(w->btnbc, Qt::LeftButton);
         EXPECT_EQ(messages(), QStringList{QString::fromUtf8(c.refusal)});
+    }
+    EXPECT_TRUE(records().isEmpty());
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("ypck"), a, QStringLiteral("欠款金额")), 100);
+    EXPECT_NE(w->result(), QDialog::Accepted);
+}
+
+// Whatever gets into the amount box that is no number (the key filter lets
+// digits, points and the minus through, from keys, a paste or an input method)
+// is refused by 还款 with the box's message, and nothing is paid.
+TEST_F(RepayWindow, AnAmountThatIsNoNumberIsRefusedNotPaid)
+{
+    const qint64 a = sale(QStringLiteral("王"), 100, QStringLiteral("A"));
+    auto w = window(false);
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    w->hykh->setText(QStringLiteral("王"));
+    clickButton(w->btnqbhq);  // the row ticked
+    struct Case {
+        TextInput how;
+        QString text;
+        const char* holds;
+    };
+    const QString huge = QStringLiteral("1") + QString(400, QLatin1Char('0'));  // 1e400 in digits
+    const Case cases[] = {
+        {TextInput::Typed, QStringLiteral("1.2.3"), "1.2.3"},
+        {TextInput::Typed, QStringLiteral("."), "."},
+        {TextInput::Typed, QStringLiteral("-"), "-"},
+        {TextInput::Typed, QStringLiteral("--5"), "--5"},
+        {TextInput::Typed, QStringLiteral("5-"), "5-"},
+        {TextInput::Typed, huge, nullptr},
+        {TextInput::Pasted, QStringLiteral("-inf"), "-"},
+        {TextInput::Pasted, QStringLiteral("1e400.5."), "1400.5."},
+        {TextInput::InputMethod, QStringLiteral("5。5。"), "5.5."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.left(12).toStdString());
+        reenterText(w->hkje, c.how, c.text);
+        EXPECT_EQ(w->hkje->text().toStdString(), c.holds ? std::string(c.holds) : c.text.toStdString());
+        script->clear();
+        clickButton(w->btnbc);
+        EXPECT_EQ(messages(), QStringList{QStringLiteral("还款金额输入有误,应为数字！")});
     }
     EXPECT_TRUE(records().isEmpty());
     EXPECT_DOUBLE_EQ(value(QStringLiteral("ypck"), a, QStringLiteral("欠款金额")), 100);

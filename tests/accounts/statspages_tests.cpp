@@ -392,6 +392,26 @@ TEST_F(StatsPages, DailyTabShowsTheMonthsDaysInTheirFormat)
     EXPECT_EQ(day->Chart4->title(), QStringLiteral("2024年2月各日销售额统计"));
 }
 
+// A day's amount of three decimals: its bar's mark reads as the list's cell,
+// both rounded as a person rounds (134.275 -> 134.28, not the binary 134.27).
+TEST_F(StatsPages, DailyChartMarksShowTheAmountsAsTheListDoes)
+{
+    sell(1, 134.275, "2014-06-21");
+    sell(1, 2.675, "2014-06-22");
+    host->run(Cmd::NRXSTJClick);
+    day->Chart4->sync();
+    EXPECT_EQ(list().number(20, 1), 134.275);
+    EXPECT_EQ(day->DBGridEh11->datasetModel()->cellText(20, 1), QStringLiteral("134.28"));
+    EXPECT_EQ(day->DBGridEh11->datasetModel()->cellText(21, 1), QStringLiteral("2.68"));
+    EXPECT_EQ(day->DBGridEh11->footerText(1), QStringLiteral("136.95"));
+    QStringList marks;
+    for (const SaleChart::DrawnText& m : day->Chart4->valueMarks())
+        marks << m.text;
+    EXPECT_TRUE(marks.contains(QStringLiteral("134.28"))) << marks.join(u' ').toStdString();
+    EXPECT_TRUE(marks.contains(QStringLiteral("2.68"))) << marks.join(u' ').toStdString();
+    EXPECT_FALSE(marks.contains(QStringLiteral("134.275")));
+}
+
 TEST_F(StatsPages, DailyTabRefusesAMonthOutsideTheYearAndWaitsForEmptyTexts)
 {
     shopFixture();

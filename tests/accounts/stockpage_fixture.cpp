@@ -1,5 +1,7 @@
 #include "stockpage_fixture.h"
 
+#include <QTest>
+
 #include "shop/clock.h"
 
 void StockPageTest::SetUp()
@@ -18,6 +20,15 @@ void StockPageTest::TearDown()
 TFrm_shopmanage* StockPageTest::openFrame(const QString& user)
 {
     new TFrm_shopmanage(user);
+    return Frm_shopmanage;
+}
+
+TFrm_shopmanage* StockPageTest::showFrame(const QString& user)
+{
+    openFrame(user)->resize(1366, 768);
+    Frm_shopmanage->show();
+    Frm_shopmanage->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(Frm_shopmanage));
     return Frm_shopmanage;
 }
 

@@ -19,6 +19,8 @@ protected:
 
     // A main window signed in as `user` (not shown).
     TFrm_shopmanage* openFrame(const QString& user = QStringLiteral("超级用户"));
+    // The same window shown at 1366x768 and active, so its controls take clicks and keys.
+    TFrm_shopmanage* showFrame(const QString& user = QStringLiteral("超级用户"));
     StockPage* page() const { return Frm_shopmanage->page<StockPage>(); }
     SharedLists& lists() const { return Frm_shopmanage->lists(); }
     ShopContext& context() const { return Frm_shopmanage->context(); }

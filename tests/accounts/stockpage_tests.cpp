@@ -16,12 +16,17 @@
 #include "query/stocklist.h"
 #include "platform/forms/datagrid.h"
 #include "platform/forms/skincontrols.h"
+#include "platform/jet/jet.h"
 #include "platform/os/inifile.h"
+#include "accounts/profit/profitpage.h"
+#include "platform/report/modal.h"
+#include "platform/report/preview.h"
 #include "shell/navigation.h"
 #include "shop/settings.h"
 #include "stockpage_fixture.h"
 #include "panels/periodselector.h"
 #include "platform/excel/sheetreader.h"
+#include "tests/common/controls.h"
 #include "tests/common/urlcatcher.h"
 #include "shop/navhint.h"
 
@@ -144,12 +149,12 @@ TEST_F(StockPage_, ProductProfitOfThisMonthAgreesWithAHandComputation)
 TEST_F(StockPage_, AllTimeAndCustomerQueriesThroughThePanel)
 {
     handFixture();
-    openFrame()->run(Cmd::SBKCLRClick);
+    showFrame()->run(Cmd::SBKCLRClick);
     StockPage* p = page();
-    p->BtnFindXSTJClick();
-    p->RB_SeltimeTypeXstj->setItemIndex(4);  // 所有时间
-    p->Com_kh2->setText("甲");
-    p->ButXstjFindClick();
+    clickButton(p->BtnFindXSTJ);
+    chooseRadio(p->RB_SeltimeTypeXstj, 4);  // 所有时间
+    typeText(p->Com_kh2, QStringLiteral("甲"));
+    clickButton(p->ButXstjFind);
     // Only 可乐 was sold to 甲: 7 for 35 over all time, when the period's purchases
     // are all 30 bought for 70; profit 35 - 7 * 70/30.
     EXPECT_EQ(listedCodes(), QStringList{"A1"});
@@ -216,11 +221,11 @@ TEST_F(StockPage_, EachEntryIsRefusedWithoutItsRight)
 TEST_F(StockPage_, ProfitViewShowsEveryColumnAndTheSalesCostSwitchSetsTheWidths)
 {
     handFixture();
-    openFrame();
+    showFrame();
     SharedLists& s = lists();
     s.cgsheettype = 1;
     s.xssheettype = 2;
-    page()->SBKCLRClick();
+    Frm_shopmanage->run(Cmd::SBKCLRClick);
     EXPECT_FALSE(s.kcckmode);
     EXPECT_EQ(s.cgsheettype, 0);
     EXPECT_EQ(s.xssheettype, 0);
@@ -238,7 +243,9 @@ TEST_F(StockPage_, ProfitViewShowsEveryColumnAndTheSalesCostSwitchSetsTheWidths)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ticked);
-        page()->RBXSCB->setChecked(c.ticked);
+        if (page()->RBXSCB->isChecked() != c.ticked)
+            tickCheck(page()->RBXSCB);
+        ASSERT_EQ(page()->RBXSCB->isChecked(), c.ticked);
         EXPECT_EQ(sysValue("XSCB"), c.ticked ? "1" : "0");
         std::vector<int> widths;
         std::vector<QString> hidden;
@@ -251,7 +258,7 @@ TEST_F(StockPage_, ProfitViewShowsEveryColumnAndTheSalesCostSwitchSetsTheWidths)
         const std::vector<QString> costColumns = {"累计销售成本", "销售成本"};
         EXPECT_EQ(hidden, c.ticked ? std::vector<QString>() : costColumns);
         // The next query keeps the stored switch.
-        page()->sbqbspbytjClick();
+        clickButton(page()->sbqbspbytj);
         EXPECT_EQ(page()->RBXSCB->isChecked(), c.ticked);
         EXPECT_EQ(grid()->column(column("销售成本")).visible, c.ticked);
     }
@@ -260,7 +267,7 @@ TEST_F(StockPage_, ProfitViewShowsEveryColumnAndTheSalesCostSwitchSetsTheWidths)
 TEST_F(StockPage_, TitlesCarryThePeriodAndThePerson)
 {
     handFixture();
-    openFrame()->run(Cmd::SBKCLRClick);
+    showFrame()->run(Cmd::SBKCLRClick);
     StockPage* p = page();
     auto title = [this](const char* field) {
         const forms::GridColumn g = grid()->column(column(field));
@@ -289,11 +296,11 @@ TEST_F(StockPage_, TitlesCarryThePeriodAndThePerson)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        p->BtnFindXSTJClick();
-        p->RB_SeltimeTypeXstj->setItemIndex(c.kind);
-        p->Com_kh2->setText(QString::fromUtf8(c.customer));
-        p->Com_chr2->setText(QString::fromUtf8(c.seller));
-        p->ButXstjFindClick();
+        clickButton(p->BtnFindXSTJ);
+        chooseRadio(p->RB_SeltimeTypeXstj, c.kind);
+        retypeText(p->Com_kh2, QString::fromUtf8(c.customer));
+        retypeText(p->Com_chr2, QString::fromUtf8(c.seller));
+        clickButton(p->ButXstjFind);
         EXPECT_EQ(lists().tjperiodtext, QString::fromUtf8(c.periodText));
         EXPECT_EQ(title("利润"), QString::fromUtf8(c.profitTitle));
         EXPECT_EQ(title("库存数"), QStringLiteral("库存统计|") + QString::fromUtf8(c.periodText) + "库存数");
@@ -309,9 +316,9 @@ TEST_F(StockPage_, AlarmPaintsStockBelowTheThresholdRed)
     buy(at, 2, 2, "2014-06-01");       // stock 2, at the threshold
     buy(below, 1.5, 2, "2014-06-01");  // 0.5 below
     buy(above, 9, 2, "2014-06-01");
-    openFrame();
+    showFrame();
     WriteSysString("kcsl", "2", "1");
-    page()->SBKCCKClick();
+    Frm_shopmanage->run(Cmd::SBKCCKClick);
     StockPage* p = page();
     ASSERT_TRUE(p->Rbkcbj->isChecked());
     EXPECT_EQ(p->EDKCSL->text(), QStringLiteral("2"));
@@ -329,17 +336,22 @@ TEST_F(StockPage_, AlarmPaintsStockBelowTheThresholdRed)
     // The threshold is the one read by the last query, not re-read per cell.
     WriteSysString("kcsl", "10", "1");
     EXPECT_EQ(p->DBGridEh3DrawColumnCell(rowOf("above"), 0), normal);
-    p->sbqbspbytjClick();
+    clickButton(p->sbqbspbytj);
     EXPECT_EQ(p->DBGridEh3DrawColumnCell(rowOf("above"), 0), red);
 
-    // A hand-edited value that is not a number falls back to "1".
-    WriteSysString("kcsl", "abc", "1");
-    p->sbqbspbytjClick();
-    EXPECT_DOUBLE_EQ(p->alarmThreshold(), 1);
-    EXPECT_EQ(p->DBGridEh3DrawColumnCell(rowOf("below"), 0), normal);
+    // A hand-edited value that is not a number falls back to "1", also one
+    // that a plain conversion would take as endless ("inf" marked every row).
+    for (const char* edited : {"abc", "inf", "nan", "1e400", "0x10", "1.2.3"}) {
+        WriteSysString("kcsl", edited, "1");
+        clickButton(p->sbqbspbytj);
+        EXPECT_DOUBLE_EQ(p->alarmThreshold(), 1) << edited;
+        EXPECT_EQ(p->DBGridEh3DrawColumnCell(rowOf("below"), 0), normal) << edited;
+        EXPECT_EQ(p->DBGridEh3DrawColumnCell(rowOf("above"), 0), normal) << edited;
+    }
 
     // Alarm off: no colour at all.
-    p->Rbkcbj->setChecked(false);
+    tickCheck(p->Rbkcbj);
+    ASSERT_FALSE(p->Rbkcbj->isChecked());
     EXPECT_FALSE(p->plkcbj->isEnabled());
     EXPECT_EQ(sysValue("kcbj"), QStringLiteral("0"));
     EXPECT_FALSE(p->DBGridEh3DrawColumnCell(rowOf("below"), 0).isValid());
@@ -347,18 +359,19 @@ TEST_F(StockPage_, AlarmPaintsStockBelowTheThresholdRed)
 
 TEST_F(StockPage_, ThresholdBoxStoresOnlyNumbers)
 {
-    openFrame()->run(Cmd::SBKCCKClick);
+    showFrame()->run(Cmd::SBKCCKClick);
     StockPage* p = page();
     script->clear();
-    p->EDKCSL->setText("3.5");
+    retypeText(p->EDKCSL, QStringLiteral("3.5"));
     EXPECT_EQ(sysValue("kcsl"), QStringLiteral("3.5"));
     EXPECT_DOUBLE_EQ(p->alarmThreshold(), 3.5);
-    p->EDKCSL->setText(".");  // "." first is not a number yet
+    retypeText(p->EDKCSL, QStringLiteral("."));  // "." first is not a number yet
     EXPECT_EQ(shownTexts(), QStringList{"库存报警数量输入有误,应为数字！"});
     EXPECT_EQ(sysValue("kcsl"), QStringLiteral("3.5"));
-    p->EDKCSL->clear();
+    retypeText(p->EDKCSL, QString());
     EXPECT_EQ(sysValue("kcsl"), QStringLiteral("3.5"));
-    p->EDKCSLExit();
+    // Leaving the empty box puts the default back.
+    leaveEdit(p->EDKCSL, p->spSkinButton10);
     EXPECT_EQ(p->EDKCSL->text(), QStringLiteral("1"));
     EXPECT_EQ(sysValue("kcsl"), QStringLiteral("1"));
 
@@ -370,15 +383,57 @@ TEST_F(StockPage_, ThresholdBoxStoresOnlyNumbers)
     p->RBXSCB->setChecked(true);
     EXPECT_EQ(sysValue("XSCB"), QStringLiteral("0"));
     ASSERT_TRUE(QFile::remove(SettingsPath()));
-    p->Rbkcbj->setChecked(false);
+    ASSERT_TRUE(p->Rbkcbj->isChecked());
+    tickCheck(p->Rbkcbj);
     EXPECT_EQ(sysValue("kcbj"), QStringLiteral("1"));
 
     // Letters never get into the box (which is enabled only with the alarm on).
     EXPECT_FALSE(p->plkcbj->isEnabled());
-    p->Rbkcbj->setChecked(true);
-    p->EDKCSL->clear();
-    QTest::keyClicks(p->EDKCSL, "a1b.5");
+    tickCheck(p->Rbkcbj);
+    EXPECT_TRUE(p->plkcbj->isEnabled());
+    retypeText(p->EDKCSL, QStringLiteral("a1b.5"));
     EXPECT_EQ(p->EDKCSL->text(), QStringLiteral("1.5"));
+}
+
+// Filled as a user fills it, the box refuses at once whatever got in that is
+// no number, with its own message; the refused text is never stored, the
+// threshold stays the last number the box held.
+TEST_F(StockPage_, ThresholdBoxRefusesWhatIsNoNumberAsItIsEntered)
+{
+    struct Case {
+        TextInput how;
+        QString text;
+        const char* holds;
+        const char* stored;  // the last number on the way: 1.2 of 1.2.3
+    };
+    // The box holds 10 characters: no number it takes is past a double.
+    const Case cases[] = {
+        {TextInput::Typed, QStringLiteral("1.2.3"), "1.2.3", "1.2"},
+        {TextInput::Pasted, QStringLiteral("1e400.5."), "1400.5.", "4"},
+        {TextInput::Pasted, QStringLiteral("inf."), ".", "4"},
+        {TextInput::InputMethod, QStringLiteral("2。5。"), "2.5.", "4"},
+    };
+    openFrame();
+    Frm_shopmanage->resize(1366, 768);
+    Frm_shopmanage->show();
+    Frm_shopmanage->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Frm_shopmanage));
+    Frm_shopmanage->run(Cmd::SBKCCKClick);
+    StockPage* p = page();
+    ASSERT_TRUE(p->EDKCSL->isEnabled());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.left(12).toStdString());
+        reenterText(p->EDKCSL, TextInput::Typed, QStringLiteral("4"));
+        ASSERT_EQ(sysValue("kcsl"), QStringLiteral("4"));
+        script->clear();
+        reenterText(p->EDKCSL, c.how, c.text);
+        const QString held = p->EDKCSL->text();
+        EXPECT_EQ(held, QString::fromUtf8(c.holds));
+        ASSERT_FALSE(shownTexts().isEmpty());
+        EXPECT_EQ(shownTexts().last(), QStringLiteral("库存报警数量输入有误,应为数字！"));
+        EXPECT_EQ(sysValue("kcsl"), QString::fromUtf8(c.stored));
+        EXPECT_EQ(p->alarmThreshold(), jet::readAmount(QString::fromUtf8(c.stored)).value_or(-1));
+    }
 }
 
 // ------------------------------------------------------------- query panel
@@ -386,22 +441,23 @@ TEST_F(StockPage_, ThresholdBoxStoresOnlyNumbers)
 TEST_F(StockPage_, MonthOrYearThatMakesNoPeriodIsRefusedBeforeTheQuery)
 {
     handFixture();
-    openFrame()->run(Cmd::SBKCLRClick);
+    showFrame()->run(Cmd::SBKCLRClick);
     StockPage* p = page();
     const QString before = lists().ADOQkc.sql();
-    p->BtnFindXSTJClick();
-    p->RB_SeltimeTypeXstj->setItemIndex(1);
-    p->com_seltimeXSTJ->setText("六");
+    clickButton(p->BtnFindXSTJ);
+    chooseRadio(p->RB_SeltimeTypeXstj, 1);
+    // Set, not typed: the boxes take only digits that make a month or a year.
+    p->com_seltimeXSTJ->setText(QStringLiteral("六"));
     script->clear();
-    p->ButXstjFindClick();
+    clickButton(p->ButXstjFind);
     EXPECT_EQ(shownTexts(), QStringList{PeriodSelector::BadMonth});
     EXPECT_EQ(lists().ADOQkc.sql(), before);
     EXPECT_FALSE(p->PanelFind->isHidden());
 
-    p->com_seltimeXSTJ->setText("6");
-    p->cbbcomyear->setText("二〇一四");
+    p->com_seltimeXSTJ->setText(QStringLiteral("6"));
+    p->cbbcomyear->setText(QStringLiteral("二〇一四"));
     script->clear();
-    p->ButXstjFindClick();
+    clickButton(p->ButXstjFind);
     EXPECT_EQ(shownTexts(), QStringList{PeriodSelector::BadYear});
     EXPECT_EQ(lists().ADOQkc.sql(), before);
 }
@@ -409,20 +465,20 @@ TEST_F(StockPage_, MonthOrYearThatMakesNoPeriodIsRefusedBeforeTheQuery)
 TEST_F(StockPage_, ShortcutsListAllProductsAndKeepThePanelTexts)
 {
     handFixture();
-    openFrame()->run(Cmd::SBKCCKClick);
+    showFrame()->run(Cmd::SBKCCKClick);
     StockPage* p = page();
     SharedLists& s = lists();
     EXPECT_EQ(s.tjperiodkind, QStringLiteral("6月"));
     EXPECT_EQ(listedCodes().size(), 4);
 
     // A panel query for 甲 lists one product ...
-    p->BtnFindXSTJClick();
-    p->Com_kh2->setText("甲");
-    p->ButXstjFindClick();
+    clickButton(p->BtnFindXSTJ);
+    typeText(p->Com_kh2, QStringLiteral("甲"));
+    clickButton(p->ButXstjFind);
     EXPECT_EQ(listedCodes(), QStringList{"A1"});
     EXPECT_EQ(s.tjpersontext, QStringLiteral("甲"));
     // ... the shortcut lists every product of this year, the texts stay.
-    p->SBKCALLClick();
+    clickButton(p->SBKCALL);
     EXPECT_EQ(p->RB_SeltimeTypeXstj->itemIndex(), 2);
     EXPECT_EQ(s.tjperiodkind, QStringLiteral("2014年"));
     EXPECT_EQ(s.tjpersontext, QString());
@@ -430,18 +486,27 @@ TEST_F(StockPage_, ShortcutsListAllProductsAndKeepThePanelTexts)
     EXPECT_EQ(p->Com_kh2->text(), QStringLiteral("甲"));
     EXPECT_FALSE(p->kcallmode);
     // The next panel query filters again.
-    p->ButXstjFindClick();
+    clickButton(p->BtnFindXSTJ);
+    clickButton(p->ButXstjFind);
     EXPECT_EQ(listedCodes(), QStringList{"A1"});
+    // The panel's own shortcuts do the same.
+    clickButton(p->BtnFindXSTJ);
+    clickButton(p->SBKCLRALL);
+    EXPECT_EQ(s.tjperiodkind, QStringLiteral("2014年"));
+    EXPECT_EQ(listedCodes().size(), 4);
+    EXPECT_TRUE(p->PanelFind->isHidden());
 
     // When 按月查询 is already chosen, the month shown is used.
-    p->sbqbspbytjClick();
-    p->com_seltimeXSTJ->setText("4");
-    p->sbqbspbytjClick();
+    clickButton(p->sbqbspbytj);
+    clickButton(p->BtnFindXSTJ);
+    retypeText(p->com_seltimeXSTJ, QStringLiteral("4"));
+    clickButton(p->SBbykc);
     EXPECT_EQ(s.tjperiodkind, QStringLiteral("4月"));
     EXPECT_DOUBLE_EQ(value("C1", "进货数量").toDouble(), 5);
+    EXPECT_TRUE(p->PanelFind->isHidden());
 
     // Each entry empties the product and person texts.
-    p->SBKCCKClick();
+    Frm_shopmanage->run(Cmd::SBKCCKClick);
     EXPECT_EQ(p->Com_kh2->text(), QString());
     EXPECT_EQ(listedCodes().size(), 4);
 }
@@ -451,44 +516,44 @@ TEST_F(StockPage_, ProductCascadeFromThePurchases)
     handFixture();
     buy({"零食", "薯片", "小包", "C2"}, 1, 1, "2014-06-01");
     buy({"零食", "薯片", "小包", "C3"}, 1, 1, "2014-06-01");
-    openFrame()->run(Cmd::SBKCLRClick);
+    showFrame()->run(Cmd::SBKCLRClick);
     StockPage* p = page();
-    p->BtnFindXSTJClick();
+    clickButton(p->BtnFindXSTJ);
     EXPECT_FALSE(p->PanelFind->isHidden());
     // 话梅 was never purchased, so no class lists it; both classes were.
     EXPECT_EQ(p->Com_productClassXSTJ->items().count(), 2);
     EXPECT_TRUE(p->Com_chr2->items().toList().startsWith("超级用户"));
     EXPECT_TRUE(p->Com_kh2->items().toList().contains("甲"));
 
-    p->Com_productClassXSTJ->setItemIndex(p->Com_productClassXSTJ->items().indexOf("零食"));
+    pickComboItem(p->Com_productClassXSTJ, QStringLiteral("零食"));
     EXPECT_EQ(p->Com_productXSTJ->items().toList(), QStringList{"薯片"});
-    p->Com_productXSTJ->setItemIndex(0);
+    pickComboItem(p->Com_productXSTJ, QStringLiteral("薯片"));
     EXPECT_EQ(p->Com_modelXSTJ->items().count(), 2);
-    p->Com_modelXSTJ->setItemIndex(p->Com_modelXSTJ->items().indexOf("小包"));
+    pickComboItem(p->Com_modelXSTJ, QStringLiteral("小包"));
     EXPECT_EQ(p->Com_numberXSTJ->items().count(), 2);
     EXPECT_EQ(p->Com_numberXSTJ->text(), p->Com_numberXSTJ->items().at(0));
 
     // A typed code fills class, name and spec.
-    p->Com_numberXSTJ->setText("A1");
+    retypeText(p->Com_numberXSTJ, QStringLiteral("A1"));
     EXPECT_EQ(p->Com_productClassXSTJ->text(), QStringLiteral("饮料"));
     EXPECT_EQ(p->Com_productXSTJ->text(), QStringLiteral("可乐"));
     EXPECT_EQ(p->Com_modelXSTJ->text(), QStringLiteral("500ml"));
-    p->ButXstjFindClick();
+    clickButton(p->ButXstjFind);
     EXPECT_EQ(listedCodes(), QStringList{"A1"});
 }
 
 TEST_F(StockPage_, KeysOfTheButtonBarAndThePanel)
 {
     handFixture();
-    openFrame()->run(Cmd::SBKCLRClick);
+    showFrame()->run(Cmd::SBKCLRClick);
     StockPage* p = page();
     QTest::keyClick(p->EDKCSL, Qt::Key_F5);
     EXPECT_FALSE(p->PanelFind->isHidden());
     QTest::keyClick(p->Com_kh2, Qt::Key_Escape);
     EXPECT_TRUE(p->PanelFind->isHidden());
 
-    p->BtnFindXSTJClick();
-    p->Com_kh2->setText("甲");
+    clickButton(p->BtnFindXSTJ);
+    typeText(p->Com_kh2, QStringLiteral("甲"));
     QTest::keyClick(p->com_seltimeXSTJ, Qt::Key_F5);  // runs the query
     EXPECT_EQ(listedCodes(), QStringList{"A1"});
     QTest::keyClick(p->SBbykc, Qt::Key_F6);  // all products, this year
@@ -504,6 +569,48 @@ TEST_F(StockPage_, KeysOfTheButtonBarAndThePanel)
     p->PanelFind->hide();
     QTest::keyClick(p->DBGridEh3, Qt::Key_F5);
     EXPECT_TRUE(p->PanelFind->isHidden());
+}
+
+// The profit view's buttons: the other profit views come up and lead back
+// through their own left bar, 员工提成 opens the commission window, 商品利润
+// runs the query anew, 打印(F9) prints the list through its template.
+TEST_F(StockPage_, ProfitViewButtonsOpenTheOtherViewsTheCommissionAndThePrint)
+{
+    handFixture();
+    showFrame()->run(Cmd::SBKCLRClick);
+    StockPage* p = page();
+    const struct {
+        QPushButton* StockPage::*button;
+        const char* sheet;
+    } views[] = {{&StockPage::btKHLR, "TabSheetKHLR"}, {&StockPage::btspyglr, "TabSheetYGLR"}};
+    for (const auto& v : views) {
+        SCOPED_TRACE(v.sheet);
+        clickButton(p->*v.button);
+        EXPECT_EQ(currentPage(), QString::fromLatin1(v.sheet));
+        clickButton(Frm_shopmanage->pagecontrol_xz->currentWidget()->findChild<ProfitPage*>()->leftButtons[0]);
+        EXPECT_EQ(currentPage(), QStringLiteral("spSkinTabSheet3"));
+    }
+
+    lists().ADOQkc.close();
+    clickButton(p->BTKCSPLR);
+    EXPECT_TRUE(lists().ADOQkc.active());
+    EXPECT_EQ(listedCodes().size(), 4);
+
+    report::ModalScript modal;
+    modal.then([](QDialog*) { return int(QDialog::Rejected); });  // the commission window
+    QStringList printed;
+    modal.then([&](QDialog* d) {
+        if (auto* preview = qobject_cast<report::ReportPreview*>(d))
+            for (int i = 0; i < preview->prepared()->pageCount(); ++i)
+                printed << preview->prepared()->page(i).texts();
+        return int(QDialog::Rejected);
+    });
+    clickButton(p->btspygTC);
+    clickButton(p->spSkinButton9);
+    EXPECT_EQ(modal.shown(), (QStringList{"FrmYGTC", "ReportPreview"}));
+    for (const char* product : {"可乐", "雪碧", "薯片", "话梅"})
+        EXPECT_TRUE(printed.contains(QString::fromUtf8(product))) << product;
+    EXPECT_TRUE(printed.filter(QStringLiteral("商品利润报表")).size() == 1) << printed.join('|').toStdString();
 }
 
 TEST_F(StockPage_, FirstPageOfAStockUserIsTheStockView)
@@ -525,7 +632,7 @@ namespace {
 TEST_F(StockPage_, ExportWritesTheListAsShownUnderItsTitle)
 {
     handFixture();
-    openFrame()->run(Cmd::SBKCLRClick);
+    showFrame()->run(Cmd::SBKCLRClick);
     StockPage* p = page();
     ASSERT_EQ(listedCodes().size(), 4);
     // The view's order: by code, descending.
@@ -536,7 +643,7 @@ TEST_F(StockPage_, ExportWritesTheListAsShownUnderItsTitle)
     const QString file = dir.filePath(QStringLiteral("stock.xlsx"));
     script->answerFile(file);
     UrlCatcher opened;
-    p->spSkinButton10Click();
+    clickButton(p->spSkinButton10);
     excel::SheetData sheet;
     QString error;
     ASSERT_TRUE(excel::readFirstSheet(file, &sheet, &error)) << error.toStdString();

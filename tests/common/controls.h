@@ -10,7 +10,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
@@ -67,17 +70,33 @@ W* control(const QObject* root, const QString& name)
     return w;
 }
 
-// A left click in the middle of a button (push, tool, check or radio). A
-// disabled button takes the click and does nothing, as for the user.
+// A left click in the middle of a button, or on the box of a check box or
+// radio item (one stretched wider than its text takes no click beside the
+// text). A disabled button takes the click and does nothing, as for the user.
 inline void clickButton(QAbstractButton* b)
 {
-    if (controls::inView(b, "button"))
-        QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+    if (!controls::inView(b, "button"))
+        return;
+    const bool boxed = qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b);
+    QTest::mouseClick(b, Qt::LeftButton, {}, boxed ? QPoint(6, b->height() / 2) : b->rect().center());
 }
 
 inline void clickButton(const QObject* root, const QString& name)
 {
     clickButton(control<QAbstractButton>(root, name));
+}
+
+// A double click in the middle of a widget as the mouse makes it: press,
+// release, the second press (the double click) and its release.
+inline void doubleClick(QWidget* w)
+{
+    if (!controls::inView(w, "widget"))
+        return;
+    const QPoint at = w->rect().center();
+    QTest::mousePress(w, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(w, Qt::LeftButton, {}, at);
+    QTest::mouseDClick(w, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(w, Qt::LeftButton, {}, at);
 }
 
 // A click on the box of a check box (it toggles the tick).
@@ -176,6 +195,30 @@ inline void retypeText(QWidget* w, const QString& text)
         controls::keyClicksOf(target, text);
 }
 
+// How a text gets into a field over all it held: typed key by key, pasted with
+// Ctrl+V, or committed by an input method. Each goes the way the user's does,
+// so a key filter on the field sees it as it would.
+enum class TextInput { Typed, Pasted, InputMethod };
+
+inline void reenterText(QLineEdit* w, TextInput how, const QString& text)
+{
+    if (how == TextInput::Typed) {
+        retypeText(w, text);
+        return;
+    }
+    if (!w->hasFocus())
+        enterEdit(w);
+    QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+    if (how == TextInput::Pasted) {
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keyClick(w, Qt::Key_V, Qt::ControlModifier);
+    } else {
+        QInputMethodEvent im;
+        im.setCommitString(text);
+        QApplication::sendEvent(w, &im);
+    }
+}
+
 // A key pressed and released on a shown widget (a function key, Enter, Esc).
 inline void pressKey(QWidget* w, int key, Qt::KeyboardModifiers mods = {})
 {
@@ -205,8 +248,10 @@ inline void chooseMenuItem(QMenu* menu, QAction* item, const QPoint& at = QPoint
         ADD_FAILURE() << "the item is not in the menu";
         return;
     }
+    // Shown is enough: the click goes to the menu widget itself. (Offscreen,
+    // a menu opened after a modal window has come and gone is never exposed.)
     menu->popup(at);
-    if (!QTest::qWaitForWindowExposed(menu)) {
+    if (!menu->isVisible()) {
         ADD_FAILURE() << "menu " << menu->objectName().toStdString() << " did not open";
         return;
     }
@@ -225,4 +270,18 @@ inline void chooseMenuItem(QMenu* menu, const QString& text, const QPoint& at = 
 {
     if (QAction* a = menuItem(menu, text))
         chooseMenuItem(menu, a, at);
+}
+
+// The item clicked in the (first) menu that shows it.
+inline void chooseMenuItem(QAction* item)
+{
+    QMenu* menu = nullptr;
+    for (QObject* o : item ? item->associatedObjects() : QObjectList())
+        if ((menu = qobject_cast<QMenu*>(o)))
+            break;
+    if (!menu) {
+        ADD_FAILURE() << "the item is in no menu";
+        return;
+    }
+    chooseMenuItem(menu, item);
 }

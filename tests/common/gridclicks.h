@@ -23,6 +23,18 @@ inline void clickTitle(QTableView* grid, int pos, Qt::KeyboardModifiers mods = {
     QTest::mouseClick(h->viewport(), Qt::LeftButton, mods, QPoint(x, h->height() / 2));
 }
 
+// A click on the middle of a row's head (the vertical header); the row must be in view.
+inline void clickRowHead(QTableView* grid, int row)
+{
+    QHeaderView* h = grid->verticalHeader();
+    const int y = h->sectionViewportPosition(row) + h->sectionSize(row) / 2;
+    if (!h->isVisible() || h->isSectionHidden(row) || y < 0 || y >= h->viewport()->height()) {
+        ADD_FAILURE() << "row head " << row << " is not in view";
+        return;
+    }
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->width() / 2, y));
+}
+
 // The middle of a cell in the grid's viewport, scrolled into view first; a
 // failure when the grid is not shown or the cell is hidden.
 inline std::optional<QPoint> cellPoint(QTableView* grid, int row, int column)

@@ -31,6 +31,29 @@ inline QString pdfText(const QString& file, bool layout = false, QString* error 
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+// The number of pages poppler's pdfinfo finds in a PDF; -1, with the reason in
+// error, when pdfinfo is missing, fails or names no page count.
+inline int pdfPageCount(const QString& file, QString* error = nullptr)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {file});
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        if (error)
+            *error = QStringLiteral("pdfinfo (poppler-utils) failed: ") + p.errorString() +
+                     QString::fromUtf8(p.readAllStandardError());
+        return -1;
+    }
+    static const QRegularExpression pages(QStringLiteral("^Pages:\\s+(\\d+)\\s*$"),
+                                          QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch m = pages.match(QString::fromUtf8(p.readAllStandardOutput()));
+    if (!m.hasMatch()) {
+        if (error)
+            *error = QStringLiteral("pdfinfo names no page count for ") + file;
+        return -1;
+    }
+    return m.captured(1).toInt();
+}
+
 // The text pieces of a PDF as poppler's pdftohtml gives them (XML), which keeps
 // the kind of every space; empty when it fails.
 inline QString pdfXml(const QString& file)

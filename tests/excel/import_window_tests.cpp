@@ -12,6 +12,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <cmath>
+
 #include "accounts/parties/partiespage.h"
 #include "excel/frmdrbg.h"
 #include "excel/frmdrexecel.h"
@@ -439,46 +441,67 @@ TEST_F(ReportWindow, ThePrintKeepsOffThePapersEdgeUnderADatedName)
     }
 }
 
-TEST_F(ReportWindow, ThePrintIsSpacedWrappedAndPaginated)
+// A report longer than a page prints on as many pages as it takes: every
+// character of it reads back from the PDF in order, nothing lost at a wrap or a
+// page break, and no printed line lies over another.
+TEST_F(ReportWindow, ALongReportPrintsWholeOverSeveralPagesWithItsLinesApart)
 {
     TFrmDRBG* w = open();
     QString failures;
     for (int r = 2; r < 400; ++r)
         failures += QStringLiteral("EXCEL第%1行记录,客户简称:\"客户%1\" 主联系人:\"王\",此联系人已存在,不导入").arg(r);
-    report(QStringLiteral("2026-12-12 10:20:00"), QStringLiteral("导入/tmp/客户.xlsx文件,成功0条,失败398条."), QString(),
-           failures);
+    const QString when = QStringLiteral("2026-12-12 10:20:00");
+    const QString summary = QStringLiteral("导入/tmp/客户.xlsx文件,成功0条,失败398条.");
+    report(when, summary, QString(), failures);
     const QString pdf = dir.filePath(QStringLiteral("报告.pdf"));
     ASSERT_TRUE(printToPdf(w, pdf));
     EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
-    QFile f(pdf);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QByteArray bytes = f.readAll();
-    EXPECT_TRUE(bytes.startsWith("%PDF"));
 
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(dir.filePath(QStringLiteral("again.pdf")));
-    const QFont font = TFrmDRBG::printFont();
-    const QList<excelimport::PrintedPage> pages = excelimport::layoutReport(
-        {QStringLiteral("-----------导入报告------------------------"), QStringLiteral("失败记录原因:") + failures}, font,
-        printer);
-    ASSERT_GT(pages.size(), 1);
-    const QFontMetrics fm(font, &printer);
-    const int height = printer.pageLayout().paintRectPixels(printer.logicalDpiX()).height();
-    const int width = printer.pageLayout().paintRectPixels(printer.logicalDpiX()).width();
-    QString joined;
-    for (const excelimport::PrintedPage& p : pages) {
-        for (qsizetype i = 0; i < p.size(); ++i) {
-            if (i > 0) {
-                EXPECT_GE(p[i].y - p[i - 1].y, fm.height());
-            }
-            EXPECT_LE(p[i].y + fm.height(), height + 1);
-            EXPECT_LE(fm.horizontalAdvance(p[i].text), width);
-            if (i > 0 || &p != &pages.first())
-                joined += p[i].text;
-        }
+    QString error;
+    const int pages = testpdf::pdfPageCount(pdf, &error);
+    EXPECT_GE(pages, 3) << error.toStdString();
+    // Laid out as printed: plain pdftotext takes a dash at a line's end for a hyphen and drops it.
+    const QString text = testpdf::pdfText(pdf, true, &error);
+    ASSERT_FALSE(text.isEmpty()) << error.toStdString();
+    EXPECT_EQ(text.count(QLatin1Char('\f')), pages);  // pdftotext ends each page with a form feed
+    // Line breaks and blanks aside, the PDF holds the report's text whole and in order.
+    const auto squeezed = [](QString t) { return t.remove(QRegularExpression(QStringLiteral("\\s"))); };
+    const QString got = squeezed(text);
+    const QString want = squeezed(QStringLiteral("-----------导入报告------------------------导入时间:") + when + summary +
+                                  QStringLiteral("失败记录原因:") + failures);
+    qsizetype same = 0;
+    while (same < got.size() && same < want.size() && got[same] == want[same])
+        ++same;
+    EXPECT_EQ(same, want.size()) << "the PDF reads \"" << got.mid(same - 20, 60).toStdString() << "\" where the report has \""
+                                 << want.mid(same - 20, 60).toStdString() << "\"";
+    EXPECT_EQ(got.size(), want.size());
+
+    // On each page a line starts below the bottom of the line above it.
+    const std::vector<testpdf::Word> words = testpdf::pdfWords(pdf, &error);
+    ASSERT_FALSE(words.empty()) << error.toStdString();
+    std::vector<std::vector<QRectF>> lines;  // per page, line boxes top down
+    QSizeF page;
+    for (const testpdf::Word& word : words) {
+        if (lines.empty() || word.box.top() < lines.back().back().top() - 0.5)
+            lines.emplace_back();  // a new page starts at its top again
+        std::vector<QRectF>& mine = lines.back();
+        if (!mine.empty() && std::abs(word.box.top() - mine.back().top()) < 0.5)
+            mine.back() |= word.box;
+        else
+            mine.push_back(word.box);
+        page = word.page;
     }
-    EXPECT_EQ(joined, QStringLiteral("失败记录原因:") + failures);  // nothing lost at a margin
+    EXPECT_EQ(int(lines.size()), pages);
+    int lineCount = 0;
+    for (const std::vector<QRectF>& p : lines) {
+        lineCount += int(p.size());
+        for (size_t i = 1; i < p.size(); ++i)
+            EXPECT_GE(p[i].top(), p[i - 1].bottom() - testpdf::kPtRounding) << "line " << i;
+    }
+    // The paragraph of 20000 characters was wrapped to the page, not run past its edge.
+    EXPECT_GT(lineCount, 100);
+    for (const testpdf::Word& word : words)
+        EXPECT_LE(word.box.right(), page.width()) << word.text.toStdString();
 }
 
 // The printed report's text reads back from the PDF as printed, in the

@@ -181,6 +181,11 @@ TEST_F(Reader, NumbersReadInGeneralFormWithFifteenDigits)
         {"2.5", 1, "2.5"},
         {"-0.0000", 1, "0"},
         {"1.23456", 1, "1.2346"},
+        // A half in the fourth place goes to the even figure, as money is kept,
+        // whichever side of the half its binary value lies on.
+        {"1.00005", 1, "1"},
+        {"0.00015", 1, "0.0002"},
+        {"-10.00035", 1, "-10.0004"},
         {"99999999999.9999", 1, "99999999999.9999"},
     };
     QByteArray rows;

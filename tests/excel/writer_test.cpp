@@ -317,6 +317,66 @@ TEST_F(Export, DatasetNumbersAreTheListsFifteenDigitsGridNumbersTheValue)
     EXPECT_EQ(testxl::rawCells(typed)[QStringLiteral("A4")].value, QStringLiteral("0.3333333333333333"));
 }
 
+// A grid column with a display format exports the figure the grid shows, as
+// a number; a column without one keeps the value. The cells hold no noise the
+// grid hides: 9101.3 stays 9101.3, not 9101.299999999999.
+TEST_F(Export, GridNumbersInAFormattedColumnAreTheFiguresTheGridShows)
+{
+    struct Case {
+        double value;
+        const char* shown;   // the "0.00" column, in the grid
+        const char* cell2;   // ... and in the cell
+        const char* cellH;   // the "#0.##元" column's cell
+        const char* plain;   // the column without a format
+    };
+    const double profit = 6.06 - 0.5 * 0.13;  // amount less quantity times unit cost: 5.994999999999999
+    const Case cases[] = {
+        {profit, "6.00", "6", "6", "5.994999999999999"},
+        {2.675, "2.68", "2.68", "2.68", "2.675"},
+        {1.005, "1.01", "1.01", "1.01", "1.005"},
+        {9101.30000000113, "9101.30", "9101.3", "9101.3", "9101.30000000113"},
+        {40.35000000000001, "40.35", "40.35", "40.35", "40.35000000000001"},
+        {9101.3, "9101.30", "9101.3", "9101.3", "9101.3"},
+        {-0.125, "-0.13", "-0.13", "-0.13", "-0.125"},
+        {-0.001, "0.00", "0", "0", "-0.001"},
+        {0.0049, "0.00", "0", "0", "0.0049"},
+    };
+    ASSERT_EQ(QString::number(profit, 'g', 17), QStringLiteral("5.9949999999999992"));
+    db.execute(QStringLiteral("create table figures (n INTEGER, x REAL)"));
+    for (size_t i = 0; i < std::size(cases); ++i)
+        db.execute(QStringLiteral("insert into figures values (?, ?)"), {qint64(i), cases[i].value});
+    jet::Dataset figures(&db);
+    figures.setSql(QStringLiteral("select x as 利润, x as 单价, x as 原值 from figures order by n"));
+    figures.open();
+    forms::DataGrid grid;
+    grid.setDataset(&figures);
+    std::vector<forms::GridColumn> cols(3);
+    cols[0].field = QStringLiteral("利润");
+    cols[0].format = QStringLiteral("0.00");
+    cols[1].field = QStringLiteral("单价");
+    cols[1].format = QStringLiteral("#0.##元");
+    cols[2].field = QStringLiteral("原值");
+    grid.setColumns(cols);
+
+    TOLEExcel x = connected(QStringLiteral("商品利润"));
+    const QString file = path(QStringLiteral("figures.xlsx"));
+    ASSERT_TRUE(x.exportGridTo(file, grid)) << x.lastError().toStdString();
+    const auto raw = testxl::rawCells(file);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const QString row = QString::number(4 + i);
+        SCOPED_TRACE(c.plain);
+        EXPECT_EQ(grid.datasetModel()->cellText(int(i), 0), QString::fromLatin1(c.shown));
+        const auto cell = [&](const char* col) { return raw.at(QLatin1String(col) + row); };
+        for (const char* col : {"A", "B", "C"})
+            EXPECT_EQ(cell(col).type, QString()) << col;  // numbers, not text
+        EXPECT_EQ(cell("A").value, QString::fromLatin1(c.cell2));
+        EXPECT_EQ(cell("B").value, QString::fromLatin1(c.cellH));
+        EXPECT_EQ(cell("C").value, QString::fromLatin1(c.plain));
+        EXPECT_EQ(cell("C").value.toDouble(), c.value);  // the value itself, read back exactly
+    }
+}
+
 TEST_F(Export, SaveDialogProposesTitleAndDateThenOpensTheFile)
 {
     forms::DialogScript script;

@@ -126,22 +126,24 @@ TEST_F(Grid, TextSortsNullFirstThenInPinyinOrder)
 
 TEST_F(Grid, PresetDownMarkerMakesTheFirstClickAscending)
 {
+    grid->show();
     grid->setSortMarker(Date, SortMarker::Down);
     EXPECT_EQ(grid->model()->headerData(Date, Qt::Horizontal, forms::DatasetModel::MarkerRole).toInt(),
               int(SortMarker::Down));
-    grid->titleClick(Date);
+    clickTitle(Date);
     EXPECT_EQ(shownIds(), (std::vector<int>{3, 4, 1, 2, 5}));
     EXPECT_EQ(grid->sortMarker(Date), SortMarker::Up);
 }
 
 TEST_F(Grid, MarkersOutliveAReopenAndTheNextClickFollowsTheMarker)
 {
-    grid->titleClick(Total);
+    grid->show();
+    clickTitle(Total);
     ds.open();  // back to the statement's order
     grid->refresh();
     EXPECT_EQ(shownIds(), (std::vector<int>{1, 2, 3, 4, 5}));
     EXPECT_EQ(grid->sortMarker(Total), SortMarker::Up);
-    grid->titleClick(Total);
+    clickTitle(Total);
     EXPECT_EQ(shownIds(), (std::vector<int>{1, 3, 5, 2, 4}));  // descending, NULL last
 }
 
@@ -192,7 +194,15 @@ INSTANTIATE_TEST_SUITE_P(Table, Format,
                                            FormatCase{"#0.##", -0.5, "-0.5"}, FormatCase{"#.##", 0.5, ".5"},
                                            FormatCase{"#,##0.00", 1234567.891, "1,234,567.89"},
                                            FormatCase{"0.000000", 1.0 / 3, "0.333333"},
-                                           FormatCase{"", 0.1 + 0.2, "0.3"}, FormatCase{"0元", 7.6, "8元"}),
+                                           FormatCase{"", 0.1 + 0.2, "0.3"}, FormatCase{"0元", 7.6, "8元"},
+                                           // rounded as a person rounds the decimal digits, not the binary value
+                                           FormatCase{"0.00", 5.994999999999999, "6.00"},
+                                           FormatCase{"0.00", 2.675, "2.68"}, FormatCase{"0.00", 1.005, "1.01"},
+                                           FormatCase{"0.00", -2.675, "-2.68"}, FormatCase{"#0.##", 5.994999999999999, "6"},
+                                           FormatCase{"#,##0.00", 9101.30000000113, "9,101.30"},
+                                           FormatCase{"0", 2.5, "3"}, FormatCase{"0.0", 0.35, "0.4"},
+                                           FormatCase{"0.000", 1.0005, "1.001"},
+                                           FormatCase{"0.0000", 1.23455, "1.2346"}, FormatCase{"#0.####", 0.00005, "0.0001"}),
                          [](const ::testing::TestParamInfo<FormatCase>& i) { return std::to_string(i.index); });
 
 // The parts the grid printer sizes a number column by.
@@ -295,6 +305,52 @@ TEST(GridFooterSum, ShowsTheTotalAsACellWouldShowIt)
         ASSERT_TRUE(grid.column(1).format.isEmpty());
         grid.setFooter(1, FooterKind::Sum);
         EXPECT_EQ(grid.footerText(1).toStdString(), c.footer);
+    }
+}
+
+// A profit worked out as amount less quantity times cost lies in binary just
+// below its half (5.994999999999999): cells and footers show it as 6.00, as the
+// statements' round() and the reports do.
+TEST(GridFigures, CellsAndFootersRoundTheDecimalDigitsHalfAwayFromZero)
+{
+    ensureTestApp<QApplication>();
+    struct Sale {
+        double amount, qty, cost;
+    };
+    const struct {
+        const char* what;
+        std::vector<Sale> sales;
+        std::vector<const char*> cells;
+        const char* footer;
+    } cases[] = {
+        {"a profit just below its half", {{6.06, 0.5, 0.13}}, {"6.00"}, "6.00"},
+        {"a typed half", {{2.675, 0, 0}}, {"2.68"}, "2.68"},
+        {"halves adding up", {{1.005, 0, 0}, {1.005, 0, 0}}, {"1.01", "1.01"}, "2.01"},
+        {"both", {{6.06, 0.5, 0.13}, {2.675, 0, 0}}, {"6.00", "2.68"}, "8.67"},
+        {"a loss", {{0, 1, 2.675}}, {"-2.68"}, "-2.68"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        jet::Connection db;
+        db.setDatabaseName(dir.filePath(QStringLiteral("profit.db")));
+        db.open(true);
+        db.execute(QStringLiteral("create table t (id INTEGER PRIMARY KEY, amount REAL, qty REAL, cost REAL)"));
+        for (const Sale& s : c.sales)
+            db.execute(QStringLiteral("insert into t (amount, qty, cost) values (?, ?, ?)"), {s.amount, s.qty, s.cost});
+        jet::Dataset ds(&db);
+        ds.setSql(QStringLiteral("select amount - qty * cost as 利润 from t order by id"));
+        ds.open();
+        DataGrid grid;
+        grid.setDataset(&ds);
+        GridColumn profit;
+        profit.field = QStringLiteral("利润");
+        profit.format = QStringLiteral("0.00");
+        profit.footer = FooterKind::Sum;
+        grid.setColumns({profit});
+        for (int r = 0; r < int(c.cells.size()); ++r)
+            EXPECT_EQ(grid.datasetModel()->data(grid.datasetModel()->index(r, 0)).toString().toStdString(), c.cells[size_t(r)]);
+        EXPECT_EQ(grid.footerText(0).toStdString(), c.footer);
     }
 }
 

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QTimer>
 #include <QToolBar>
 #include <QHeaderView>
@@ -651,11 +652,10 @@ TEST_F(GridPrint, WritesPdfPagesWithTheirText)
 
     const QString pdf = dir.filePath(QStringLiteral("list.pdf"));
     ASSERT_TRUE(printer.writePdf(pdf, 2));
-    QFile f(pdf);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QByteArray bytes = f.readAll();
-    EXPECT_TRUE(bytes.startsWith("%PDF"));
-    EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "), 2);
+    QString error;
+    EXPECT_EQ(testpdf::pdfPageCount(pdf, &error), 2) << error.toStdString();
+    const QString two = testpdf::pdfText(pdf, false, &error);
+    EXPECT_TRUE(two.contains(QStringLiteral("2/%1").arg(m.pageCount()))) << error.toStdString();
     EXPECT_FALSE(printer.writePdf(dir.filePath(QStringLiteral("missing/list.pdf"))));
 
     // A painted page has ink in the grid, none outside the margins.
@@ -724,6 +724,7 @@ TEST_F(GridPrint, PreviewOpensAndExportsPdf)
     forms::DialogScript dialogs;
     dialogs.answerFile(pdf);
     bool seen = false, exported = false, landscape = false, pdfVisible = false;
+    int previewPages = 0;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         auto* d = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
@@ -749,6 +750,8 @@ TEST_F(GridPrint, PreviewOpensAndExportsPdf)
                 a->trigger();
                 exported = true;
             }
+        if (auto* shown = d->findChild<QPrintPreviewWidget*>())
+            previewPages = shown->pageCount();
         d->reject();
     });
     poll.start(20);
@@ -758,9 +761,14 @@ TEST_F(GridPrint, PreviewOpensAndExportsPdf)
     EXPECT_TRUE(landscape);
     EXPECT_TRUE(pdfVisible);
     EXPECT_TRUE(exported);
-    QFile f(pdf + QStringLiteral(".pdf"));
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(f.readAll().startsWith("%PDF"));
+    // The preview shows every page of the landscape print, and the PDF holds them all.
+    QString error;
+    const int pages = testpdf::pdfPageCount(pdf + QStringLiteral(".pdf"), &error);
+    EXPECT_GE(pages, 3) << error.toStdString();
+    EXPECT_EQ(previewPages, pages);
+    const QString text = testpdf::pdfText(pdf + QStringLiteral(".pdf"), false, &error);
+    for (const char* row : {"客户1", "客户60", "经营收支清单"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(row))) << row << error.toStdString();
     ASSERT_EQ(dialogs.shown().size(), 1);
     EXPECT_EQ(dialogs.shown()[0].kind, forms::DialogKind::SaveFile);
     // The list's own title and the print date are proposed as the file's name.

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <QFile>
+#include <QLocale>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -12,6 +13,8 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -65,6 +68,60 @@ TEST(JetHelpers, RoundIsHalfToEven)
     };
     for (const Case& c : cases) EXPECT_DOUBLE_EQ(jet::jetRound(c.x, c.n), c.want) << c.x << " @" << c.n;
     EXPECT_FALSE(std::signbit(jet::jetRound(-0.4, 0)));
+}
+
+TEST(JetHelpers, AmountReaderTakesTheEntrysFormsOnly)
+{
+    struct Case {
+        const char* text;
+        std::optional<double> value;
+    };
+    const std::string manyDigits = "1" + std::string(400, '0');  // typed with digits alone
+    const Case cases[] = {
+        {"12", 12},          {"1.5", 1.5},          {".5", 0.5},        {"5.", 5},
+        {"  2.55 ", 2.55},   {"+3", 3},             {"-0.1", -0.1},     {"1e3", 1000},
+        {"5E-2", 0.05},      {"1.5e+2", 150},       {"007", 7},         {"　1　", 1},
+        {"", {}},            {"  ", {}},            {".", {}},          {"-", {}},
+        {"+.", {}},          {"1.2.3", {}},         {"1..2", {}},       {"1,5", {}},
+        {"1,000", {}},       {"1 000", {}},         {"0x10", {}},       {"inf", {}},
+        {"-inf", {}},        {"INF", {}},           {"nan", {}},        {"infinity", {}},
+        {"1e400", {}},       {" 1e309", {}},        {"-1e309", {}},     {"1e", {}},
+        {"1e+", {}},         {"e3", {}},            {"0.05'", {}},       {"5%", {}},         {"12元", {}},
+        {"１２", {}},        {"1-2", {}},           {"--1", {}},        {manyDigits.c_str(), {}},
+    };
+    const QLocale before;
+    for (const QLocale& locale : {QLocale(QLocale::C), QLocale(QLocale::German, QLocale::Germany)}) {
+        QLocale::setDefault(locale);
+        for (const Case& c : cases) {
+            const std::optional<double> got = jet::readAmount(QString::fromUtf8(c.text));
+            ASSERT_EQ(got.has_value(), c.value.has_value()) << c.text << " in " << locale.name().toStdString();
+            if (got) {
+                EXPECT_DOUBLE_EQ(*got, *c.value) << c.text;
+            }
+        }
+    }
+    QLocale::setDefault(before);
+}
+
+TEST_F(JetTest, MoneyRoundsTypedHalvesToEvenAsTheStatementsRound)
+{
+    // Halves as typed, whichever side of the half their binary value lies on.
+    struct Case {
+        double x;
+        double want;
+    };
+    const Case cases[] = {
+        {1.00005, 1},           {0.00015, 0.0002},      {10.00035, 10.0004},   {2.00105, 2.001},
+        {1.00195, 1.002},       {0.00305, 0.003},       {-1.00005, -1},        {-0.00015, -0.0002},
+        {2.55, 2.55},           {0.1 + 0.2, 0.3},       {12.34567, 12.3457},   {12.34564, 12.3456},
+        {1234567.89, 1234567.89}, {1e20, 1e20},         {0, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_DOUBLE_EQ(jet::roundMoney(c.x), c.want) << c.x;
+        EXPECT_EQ(scalar(QStringLiteral("select round(?,4)"), {c.x}).toDouble(), jet::roundMoney(c.x)) << c.x;
+    }
+    for (double x : {-0.00004, -0.0, -0.00005})
+        EXPECT_FALSE(std::signbit(jet::roundMoney(x))) << x;
 }
 
 // The one rounding of every shown figure: 15 significant digits, then half away
@@ -128,6 +185,9 @@ TEST(JetHelpers, FloatTextStrAndFormat)
         {0, "###0.00%", "0.00%"},
         {3.14159, "0.00", "3.14"},
         {2.345, "0.00", "2.35"},  // Format rounds halves away from zero
+        {5.994999999999999, "0.00", "6.00"},  // ... of the decimal digits, as every shown figure
+        {1.005, "#,##0.00", "1.01"},
+        {0.12345, "###0.00%", "12.35%"},
         {-2.5, "0", "-3"},
         {1234567.891, "#,##0.00", "1,234,567.89"},
         {-1234.5, "#,##0.00", "-1,234.50"},
@@ -399,6 +459,45 @@ TEST_F(JetTest, BadStatementThrowsSqliteMessage)
     }
     EXPECT_THROW(db.execute("INSERT INTO missing VALUES (1)"), jet::Error);
     EXPECT_THROW(db.execute("SELECT ?", {}), jet::Error);  // parameter count
+}
+
+// What a user reads of a failure: Chinese, SQLite's words at most in brackets.
+TEST_F(JetTest, FailuresReadInChineseWithSqlitesWordsInBrackets)
+{
+    const auto textOf = [this](const char* sql) {
+        try {
+            db.execute(QString::fromUtf8(sql));
+        } catch (const std::exception& e) {
+            return jet::userText(e);
+        }
+        return QStringLiteral("ran");
+    };
+    db.execute("CREATE TABLE t (a INTEGER UNIQUE)");
+    db.execute("INSERT INTO t VALUES (1)");
+    EXPECT_EQ(textOf("select * from userinfo"), QStringLiteral("数据库中没有表“userinfo”（no such table: userinfo）"));
+    EXPECT_EQ(textOf("select 合计 from t"), QStringLiteral("数据库中没有列“合计”（no such column: 合计）"));
+    EXPECT_EQ(textOf("INSERT INTO t VALUES (1)"),
+              QStringLiteral("数据不符合数据库的约束（UNIQUE constraint failed: t.a）"));
+    EXPECT_EQ(textOf("SELEC 1"), QStringLiteral("数据库操作出错（near \"SELEC\": syntax error）"));
+
+    const struct {
+        int code;
+        const char* words;
+        const char* text;
+    } cases[] = {
+        {SQLITE_CANTOPEN, "unable to open database file", "无法打开或创建数据库文件（unable to open database file）"},
+        {SQLITE_FULL, "database or disk is full", "磁盘已满，数据没有写入（database or disk is full）"},
+        {SQLITE_CORRUPT, "database disk image is malformed", "数据库文件已损坏（database disk image is malformed）"},
+        {SQLITE_NOTADB, "file is not a database", "数据库文件已损坏（file is not a database）"},
+        {SQLITE_READONLY, "attempt to write a readonly database",
+         "数据库文件不能写入（attempt to write a readonly database）"},
+        {SQLITE_BUSY, "database is locked", "数据库文件正被其他程序使用（database is locked）"},
+        {SQLITE_IOERR, "disk I/O error", "读写数据库文件时出错（disk I/O error）"},
+        {0, "我们自己的话", "我们自己的话"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(jet::userText(jet::Error(QString::fromUtf8(c.words), c.code)), QString::fromUtf8(c.text)) << c.words;
+    EXPECT_EQ(jet::userText(std::runtime_error("plain")), QStringLiteral("plain"));
 }
 
 TEST_F(JetTest, TrailingSecondStatementIsRejected)

@@ -38,6 +38,8 @@ TEST(CurrToBigNum, ChineseCapitalMoney)
         {-12.34, "负壹拾贰元叁角肆分"},
         {-0.001, "零元整"},
         {2.675, "贰元陆角捌分"},  // typed as a half: rounds up although binary holds 2.67499...
+        {5.994999999999999, "陆元整"},  // a profit worked out just below the half: as shown, 6.00
+        {1.005, "壹元零壹分"},
     };
     for (const auto& [amount, want] : cases)
         EXPECT_EQ(currToBigNum(amount), QString::fromUtf8(want)) << amount;
@@ -1096,15 +1098,13 @@ TEST_F(Prepare, PdfHoldsTheRequestedPages)
     r.bind(QStringLiteral("RMDBDataSet1"), &ds);
     ASSERT_TRUE(r.exportPdf(path("all.pdf"))) << r.errorString().toStdString();
     ASSERT_TRUE(r.exportPdf(path("two.pdf"), 2, 3));
-    auto pages = [](const QString& file) {
-        QFile f(file);
-        if (!f.open(QIODevice::ReadOnly))
-            return -1;
-        const QByteArray pdf = f.readAll();
-        return int(pdf.count("/Type /Page\n") + pdf.count("/Type /Page ") + pdf.count("/Type /Page/"));
-    };
-    EXPECT_EQ(pages(path("all.pdf")), 3);
-    EXPECT_EQ(pages(path("two.pdf")), 2);
+    EXPECT_EQ(testpdf::pdfPageCount(path("all.pdf")), 3);
+    EXPECT_EQ(testpdf::pdfPageCount(path("two.pdf")), 2);
+    // Pages 2 and 3 of 3: from the first customer past page 1 (41 rows) to the last.
+    const QString two = testpdf::pdfText(path("two.pdf"));
+    EXPECT_TRUE(two.contains(QStringLiteral("客户42")));
+    EXPECT_TRUE(two.contains(QStringLiteral("客户100")));
+    EXPECT_FALSE(two.contains(QStringLiteral("客户41")));
     EXPECT_FALSE(r.exportPdf(path("no/such/folder/x.pdf")));
     EXPECT_TRUE(r.errorString().contains(QStringLiteral("x.pdf")));
 }

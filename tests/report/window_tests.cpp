@@ -2,6 +2,7 @@
 #include "report_fixture.h"
 
 #include "platform/forms/dialogs.h"
+#include "tests/common/pdftext.h"
 #include "platform/report/designer.h"
 #include "platform/report/modal.h"
 #include "platform/report/preview.h"
@@ -12,12 +13,14 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
@@ -46,15 +49,6 @@ public:
 public slots:
     void open(const QUrl& url) { urls.append(url); }
 };
-
-int pdfPages(const QString& file)
-{
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray pdf = f.readAll();
-    return int(pdf.count("/Type /Page\n") + pdf.count("/Type /Page ") + pdf.count("/Type /Page/"));
-}
 
 // Entries of a zip file and the text of one of them.
 QStringList zipEntries(const QString& file, const QString& wanted = {}, QByteArray* content = nullptr)
@@ -163,7 +157,7 @@ TEST_F(Windows, PreviewShowsPagesZoomsAndPrintsToPdf)
     EXPECT_EQ(pages, 3);
     EXPECT_EQ(lastShown, 3);
     EXPECT_TRUE(painted);
-    EXPECT_EQ(pdfPages(path("printed.pdf")), 4);  // pages 2-3, twice
+    EXPECT_EQ(testpdf::pdfPageCount(path("printed.pdf")), 4);  // pages 2-3, twice
 }
 
 // The progress box over a preparation: 取消 stops it and nothing else is shown;
@@ -213,8 +207,9 @@ TEST_F(Windows, PreparationShowsItsProgressAndStopsOnCancel)
 }
 
 // Printing to a PDF file and exporting show their pages done of all in a box;
-// 取消 (its button or Esc) stops them: no file is left, a file that was there
-// before an export stays, nothing is opened and no error is said.
+// 取消 (its button or Esc) stops them: a file of the name that was there
+// before stays byte for byte (cmp says so), no scratch file is left, nothing
+// is opened and no error is said. Done, the new file replaces the old.
 TEST_F(Windows, PrintAndExportShowTheirPagesAndStopOnCancel)
 {
     for (int i = 101; i <= 400; ++i)
@@ -231,12 +226,14 @@ TEST_F(Windows, PrintAndExportShowTheirPagesAndStopOnCancel)
         SCOPED_TRACE(testing::Message() << (c.print ? "print" : "export") << (c.byKey ? " Esc" : " click")
                                         << (c.cancel ? " cancel" : ""));
         const QString out = path(c.print ? QStringLiteral("printed.pdf") : QStringLiteral("导出.xlsx"));
-        QFile::remove(out);
-        if (!c.print) {  // an earlier export of the same name
+        const QString kept = path(QStringLiteral("earlier.copy"));
+        {  // an earlier print or export of the same name, and a copy to compare with
             QFile old(out);
-            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-            old.write("earlier");
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            old.write("%PDF-1.4 earlier pages 37278-37279\n");
         }
+        QFile::remove(kept);
+        ASSERT_TRUE(QFile::copy(out, kept));
         UrlCatcher catcher;
         QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
         forms::DialogScript dialogs;
@@ -314,22 +311,21 @@ TEST_F(Windows, PrintAndExportShowTheirPagesAndStopOnCancel)
             EXPECT_EQ(d.kind, forms::DialogKind::SaveFile) << d.text.toStdString();
         for (QWidget* w : QApplication::topLevelWidgets())
             EXPECT_FALSE(w->objectName() == QLatin1String("PageProgress") && w->isVisible());
+        // Scratch files are hidden: they are looked for too.
+        const QString name = QFileInfo(out).fileName();
+        EXPECT_EQ(QDir(path(QString())).entryList({QLatin1Char('*') + name + QLatin1Char('*')}, QDir::Files | QDir::Hidden),
+                  QStringList{name});
+        const int same = QProcess::execute(QStringLiteral("cmp"), {QStringLiteral("-s"), kept, out});
         if (c.cancel) {
             EXPECT_GE(values.back(), 3);
             EXPECT_LT(values.back(), pages);
             EXPECT_TRUE(catcher.urls.isEmpty());
-            if (c.print) {
-                EXPECT_FALSE(QFile::exists(out));
-            } else {
-                QFile old(out);
-                ASSERT_TRUE(old.open(QIODevice::ReadOnly));
-                EXPECT_EQ(old.readAll(), QByteArray("earlier"));
-            }
-            EXPECT_EQ(QDir(path(QString())).entryList({QStringLiteral("*.pdf*"), QStringLiteral("*.xlsx*")}, QDir::Files),
-                      c.print ? QStringList() : QStringList{QStringLiteral("导出.xlsx")});
+            EXPECT_EQ(same, 0) << "cmp: the earlier file changed";
         } else if (c.print) {
-            EXPECT_EQ(pdfPages(out), pages);
+            EXPECT_EQ(same, 1);
+            EXPECT_EQ(testpdf::pdfPageCount(out), pages);
         } else {
+            EXPECT_EQ(same, 1);
             EXPECT_EQ(catcher.urls.size(), 1);
             EXPECT_TRUE(zipEntries(out).contains(QStringLiteral("xl/worksheets/sheet1.xml")));
         }

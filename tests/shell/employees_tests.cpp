@@ -13,6 +13,8 @@
 #include "platform/jet/jet.h"
 #include "platform/os/password.h"
 #include "shell/employees.h"
+#include "tests/common/controls.h"
+#include "tests/common/gridclicks.h"
 #include "tests/common/testhost.h"
 #include "shell_fixture.h"
 #include "tests/os/waituntil.h"
@@ -43,11 +45,14 @@ protected:
         ASSERT_TRUE(login()->databaseReady());
         state = std::make_unique<TestHost>(Frmdataconn->adoConn);
         sheet = std::make_unique<QWidget>();
-        sheet->resize(900, 700);
+        sheet->resize(1366, 768);
         // The frame returns the main list grids of its window to automatic columns.
         state->onClear = [this] { clearcolumns(sheet.get()); };
         page = new EmployeePage(*state, sheet.get());
         page->passwordIterations = 1000;
+        // Shown, so that clicks and keys land as the user's do.
+        sheet->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet.get()));
     }
 
     void TearDown() override
@@ -93,6 +98,21 @@ protected:
     int rowOf(const QString& id)
     {
         return int(ids(state->shared.ADOQ).indexOf(id));
+    }
+
+    // A click on the row of `id` in the list.
+    void clickRow(const QString& id, Qt::KeyboardModifiers mods = {})
+    {
+        const int row = rowOf(id);
+        ASSERT_GE(row, 0) << id.toStdString();
+        clickCell(page->DBGridEh4, row, 0, mods);
+    }
+
+    // 修改 on the row of `id`: a click on the row, then on the button.
+    void modify(const QString& id)
+    {
+        clickRow(id);
+        clickButton(page->Button_change);
     }
 
     void typeFields(const QString& id, const QString& name, const QString& pass)
@@ -173,17 +193,14 @@ TEST_F(EmployeeTab, SaveChecksRunInOrderWithTheirMessagesFocusAndList)
         addUser(QStringLiteral("alice"), QStringLiteral("a1"), QStringLiteral("爱丽丝"), {QStringLiteral("ckright")});
         addUser(QStringLiteral("bob"), QStringLiteral("b1"), QStringLiteral("鲍勃"), {QStringLiteral("rkright")});
         page->spSkinTabSheet4Show();
-        if (c.mode == Mode::Add) {
-            page->Button_addClick();
-        } else {
-            page->DBGridEh4CellClick(rowOf(QStringLiteral("bob")));
-            state->shared.ADOQ.setRecNo(rowOf(QStringLiteral("bob")));
-            page->Button_changeClick();
-        }
+        if (c.mode == Mode::Add)
+            clickButton(page->Button_add);
+        else
+            modify(QStringLiteral("bob"));
         const UserRights panelRights = c.mode == Mode::Add ? UserRights{} : stored(QStringLiteral("bob"))->rights;
         typeFields(QString::fromUtf8(c.id), QString::fromUtf8(c.name), QString::fromUtf8(c.pass));
         script->clear();
-        page->but_sureClick();
+        clickButton(page->but_sure);
 
         EXPECT_EQ(script->texts(), QStringList{c.message ? QString::fromUtf8(c.message) : reserved});
         EXPECT_EQ(script->shown().value(0).caption, QStringLiteral("提示"));
@@ -247,12 +264,12 @@ TEST_F(EmployeeTab, EachControlOfThePanelWritesItsOwnColumnAndReadsItBack)
     for (const Flag& f : flags) {
         const QString id = QStringLiteral("u%1").arg(++n);
         SCOPED_TRACE(id.toStdString());
-        page->Button_addClick();
+        clickButton(page->Button_add);
         for (QCheckBox* b : allControls())
             b->setChecked(false);
         control(f)->setChecked(true);
         typeFields(id, QStringLiteral("员工"), QString());
-        page->but_sureClick();
+        clickButton(page->but_sure);
         UserRights expected;
         expected.*f.flag = true;
         const auto row = stored(id);
@@ -260,25 +277,35 @@ TEST_F(EmployeeTab, EachControlOfThePanelWritesItsOwnColumnAndReadsItBack)
         EXPECT_TRUE(sameRights(row->rights, expected));
 
         // Modify shows the row's ticks again.
-        page->DBGridEh4CellClick(rowOf(id));
-        state->shared.ADOQ.setRecNo(rowOf(id));
-        page->Button_changeClick();
+        modify(id);
         for (const Flag& g : flags)
             EXPECT_EQ(control(g)->isChecked(), &g == &f);
         EXPECT_EQ(page->Edit_userId->text(), id);
         EXPECT_TRUE(page->Edit_userPass->text().isEmpty()) << "the stored password is never shown";
-        page->but_cancelClick();
+        clickButton(page->but_cancel);
+        EXPECT_FALSE(page->pan_usermaneage->isVisible());
     }
 }
 
 TEST_F(EmployeeTab, AddStartsWithSalesRightOnlyAndKeepsTheTypedText)
 {
+    showSheet();
     page->spSkinTabSheet4Show();
     EXPECT_FALSE(page->pan_usermaneage->isVisibleTo(sheet.get()));
-    typeFields(QStringLiteral("left"), QStringLiteral("over"), QStringLiteral("text"));
-    for (QCheckBox* b : sheet->findChildren<QCheckBox*>())
-        b->setChecked(true);
-    page->Button_addClick();
+    // Typed and ticked in an add that was cancelled.
+    clickButton(page->Button_add);
+    QTest::keyClicks(page->Edit_userId, QStringLiteral("left"));
+    QTest::keyClicks(page->Edit_userName, QStringLiteral("over"));
+    QTest::keyClicks(page->Edit_userPass, QStringLiteral("text"));
+    for (QCheckBox* b : sheet->findChildren<QCheckBox*>()) {
+        if (!b->isChecked())
+            tickCheck(b);
+        ASSERT_TRUE(b->isChecked()) << b->text().toStdString();
+    }
+    clickButton(page->but_cancel);
+    ASSERT_FALSE(page->pan_usermaneage->isVisibleTo(sheet.get()));
+
+    clickButton(page->Button_add);
     EXPECT_TRUE(page->pan_usermaneage->isVisibleTo(sheet.get()));
     EXPECT_EQ(page->but_sure->text(), QStringLiteral("增加(F6)"));
     for (QCheckBox* b : sheet->findChildren<QCheckBox*>())
@@ -293,30 +320,28 @@ TEST_F(EmployeeTab, ClickInModifyModeReloadsThePanelAndChangeNeedsARow)
     addUser(QStringLiteral("alice"), QStringLiteral("a1"), QStringLiteral("爱丽丝"), {QStringLiteral("yhright")});
     addUser(QStringLiteral("bob"), QStringLiteral("b1"), QStringLiteral("鲍勃"), {QStringLiteral("kcright")});
     page->spSkinTabSheet4Show();
-    page->Button_changeClick();
+    clickButton(page->Button_change);
     EXPECT_EQ(script->texts(), QStringList{QStringLiteral("请指定您要修改的记录！")});
     EXPECT_FALSE(page->pan_usermaneage->isVisibleTo(sheet.get()));
 
-    showSheet();
-    // A real click on bob's row chooses him.
-    const QRect cell = page->DBGridEh4->visualRect(page->DBGridEh4->model()->index(1, 0));
-    QTest::mouseClick(page->DBGridEh4->viewport(), Qt::LeftButton, {}, cell.center());
+    // A click on bob's row chooses him.
+    clickRow(QStringLiteral("bob"));
     EXPECT_EQ(page->seluserid, QStringLiteral("bob"));
-    page->Button_changeClick();
+    clickButton(page->Button_change);
     EXPECT_EQ(page->but_sure->text(), QStringLiteral("修改(F6)"));
     EXPECT_EQ(page->Edit_userName->text(), QStringLiteral("鲍勃"));
     EXPECT_TRUE(page->Group_UserRightItems[2]->isChecked());
 
-    page->DBGridEh4CellClick(0);
+    clickRow(QStringLiteral("alice"));
     EXPECT_EQ(page->seluserid, QStringLiteral("alice"));
     EXPECT_EQ(page->Edit_userId->text(), QStringLiteral("alice"));
     EXPECT_TRUE(page->Group_UserRightItems[5]->isChecked());
     EXPECT_FALSE(page->Group_UserRightItems[2]->isChecked());
 
     // In add mode a click only chooses the row.
-    page->Button_addClick();
+    clickButton(page->Button_add);
     page->Edit_userId->setText(QStringLiteral("typed"));
-    page->DBGridEh4CellClick(1);
+    clickRow(QStringLiteral("bob"));
     EXPECT_EQ(page->seluserid, QStringLiteral("bob"));
     EXPECT_EQ(page->Edit_userId->text(), QStringLiteral("typed"));
 }
@@ -326,21 +351,20 @@ TEST_F(EmployeeTab, DeletesTheThreeSelectedRowsThenAsksForARowAgain)
     for (int i = 1; i <= 5; ++i)
         addUser(QStringLiteral("u%1").arg(i), QStringLiteral("p"), QStringLiteral("员工%1").arg(i));
     page->spSkinTabSheet4Show();
-    page->DBGridEh4CellClick(1);
-    auto* sel = page->DBGridEh4->selectionModel();
-    auto* model = page->DBGridEh4->model();
-    for (int row : {1, 2, 4})
-        sel->select(model->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    // Three rows picked with Ctrl held, as the list's tip says.
+    clickRow(QStringLiteral("u2"));
+    clickRow(QStringLiteral("u3"), Qt::ControlModifier);
+    clickRow(QStringLiteral("u5"), Qt::ControlModifier);
 
     script->answer(forms::Reply::No);
-    page->Button_deleClick();
+    clickButton(page->Button_dele);
     EXPECT_EQ(script->texts(), QStringList{QStringLiteral("您确定要删除选中的这3条记录吗？！")});
     EXPECT_EQ(script->shown().value(0).kind, forms::DialogKind::YesNo);
     EXPECT_EQ(storedIds().size(), 5);
 
     script->clear();
     script->answer(forms::Reply::Yes);
-    page->Button_deleClick();
+    clickButton(page->Button_dele);
     EXPECT_EQ(script->texts(),
               (QStringList{QStringLiteral("您确定要删除选中的这3条记录吗？！"), QStringLiteral("删除成功！")}));
     const QStringList left{QStringLiteral("u1"), QStringLiteral("u4")};
@@ -351,7 +375,7 @@ TEST_F(EmployeeTab, DeletesTheThreeSelectedRowsThenAsksForARowAgain)
     // Nothing chosen now: no question, no success without a deletion.
     script->clear();
     script->answer(forms::Reply::Yes);
-    page->Button_deleClick();
+    clickButton(page->Button_dele);
     EXPECT_EQ(script->texts(), QStringList{QStringLiteral("请指定您要删除的记录！")});
     EXPECT_EQ(storedIds(), left);
 }
@@ -362,10 +386,9 @@ TEST_F(EmployeeTab, SingleDeleteRemovesTheRowItNamed)
     addUser(QStringLiteral("bob"), QStringLiteral("b1"), QStringLiteral("鲍勃"));
     addUser(QStringLiteral("carol"), QStringLiteral("c1"), QStringLiteral("卡罗尔"));
     page->spSkinTabSheet4Show();
-    page->DBGridEh4->selectRow(1);
-    page->DBGridEh4CellClick(1);
+    clickRow(QStringLiteral("bob"));
     script->answer(forms::Reply::Yes);
-    page->Button_deleClick();
+    clickButton(page->Button_dele);
     EXPECT_EQ(script->texts(),
               (QStringList{QStringLiteral("您确定要删除用户bob ( 鲍勃)吗！"), QStringLiteral("删除成功！")}));
     EXPECT_EQ(storedIds(), (QStringList{QStringLiteral("alice"), QStringLiteral("carol")}));
@@ -373,7 +396,7 @@ TEST_F(EmployeeTab, SingleDeleteRemovesTheRowItNamed)
     Frmdataconn->adoConn.execute(QStringLiteral("delete from userinfo"));
     page->spSkinTabSheet4Show();
     script->clear();
-    page->Button_deleClick();
+    clickButton(page->Button_dele);
     EXPECT_EQ(script->texts(), QStringList{QStringLiteral("当前用户表中记录为空")});
 }
 
@@ -382,11 +405,11 @@ TEST_F(EmployeeTab, LoginNameWithAQuoteIsSavedSignsInAndIsModifiedAlone)
     addUser(QStringLiteral("alice"), QStringLiteral("a1"), QStringLiteral("爱丽丝"), {QStringLiteral("yhright")});
     const QString id = QStringLiteral("o'neil");
     page->spSkinTabSheet4Show();
-    page->Button_addClick();
+    clickButton(page->Button_add);
     page->Group_UserRightItems[0]->setChecked(true);
     page->Group_UserRightItems[1]->setChecked(false);
     typeFields(id, QStringLiteral("x' or '1'='1"), QStringLiteral("q'p"));
-    page->but_sureClick();
+    clickButton(page->but_sure);
     EXPECT_EQ(script->texts(), QStringList{QStringLiteral("数据处理成功！")});
     EXPECT_EQ(storedIds(), (QStringList{QStringLiteral("alice"), id}));
 
@@ -398,13 +421,11 @@ TEST_F(EmployeeTab, LoginNameWithAQuoteIsSavedSignsInAndIsModifiedAlone)
     EXPECT_FALSE(Frm_shopmanage->context().rights.ckright || Frm_shopmanage->context().rights.yhright);
     delete Frm_shopmanage;
 
-    page->DBGridEh4CellClick(rowOf(id));
-    state->shared.ADOQ.setRecNo(rowOf(id));
-    page->Button_changeClick();
+    modify(id);
     page->Edit_userName->setText(QStringLiteral("奥尼尔"));
     page->Group_UserRightItems[7]->setChecked(true);
     script->clear();
-    page->but_sureClick();
+    clickButton(page->but_sure);
     EXPECT_EQ(script->texts(), QStringList{QStringLiteral("修改成功")});
     EXPECT_EQ(stored(id)->name, QStringLiteral("奥尼尔"));
     EXPECT_TRUE(stored(id)->rights.statright);
@@ -419,11 +440,10 @@ TEST_F(EmployeeTab, ModifyOfAUserDeletedMeanwhileFails)
 {
     addUser(QStringLiteral("bob"), QStringLiteral("b1"), QStringLiteral("鲍勃"));
     page->spSkinTabSheet4Show();
-    page->DBGridEh4CellClick(0);
-    page->Button_changeClick();
+    modify(QStringLiteral("bob"));
     Frmdataconn->adoConn.execute(QStringLiteral("delete from userinfo"));
     page->Edit_userName->setText(QStringLiteral("新名"));
-    page->but_sureClick();
+    clickButton(page->but_sure);
     EXPECT_EQ(script->texts(), QStringList{QStringLiteral("数据处理失败！")});
     EXPECT_TRUE(storedIds().isEmpty());
     EXPECT_FALSE(page->pan_usermaneage->isVisibleTo(sheet.get()));
@@ -455,7 +475,7 @@ TEST_F(EmployeeTab, FunctionKeysFromTheGridButtonsAndPanel)
     };
     for (const KeyCase& c : cases) {
         SCOPED_TRACE(std::string(c.from) + " " + std::to_string(c.key));
-        page->but_cancelClick();
+        page->pan_usermaneage->hide();
         page->but_sure->setText(QStringLiteral("x"));
         page->seluserid = c.chosen ? QStringLiteral("alice") : QString();
         script->clear();
@@ -473,7 +493,7 @@ TEST_F(EmployeeTab, FunctionKeysFromTheGridButtonsAndPanel)
                                                       page->ChectEdit, page->Checkckqtyh, page->CheckHK,
                                                       page->Checkggyh}) {
         SCOPED_TRACE(w->objectName().toStdString());
-        page->Button_addClick();
+        clickButton(page->Button_add);
         typeFields(QString(), QString(), QString());
         script->clear();
         QTest::keyClick(w, Qt::Key_F6);
@@ -488,7 +508,7 @@ TEST_F(EmployeeTab, FunctionKeysFromTheGridButtonsAndPanel)
 TEST_F(EmployeeTab, EnterWalksTheFieldsAndStopsAtThePassword)
 {
     showSheet();
-    page->Button_addClick();
+    clickButton(page->Button_add);
     EXPECT_EQ(focused(), QStringLiteral("Edit_userId"));
     QTest::keyClick(page->Edit_userId, Qt::Key_Return);
     EXPECT_EQ(focused(), QStringLiteral("Edit_userName"));
@@ -520,9 +540,9 @@ TEST_F(EmployeeTab, GridShowsTheRightsUnderOneBandAndTitleClickSortsOnce)
     const QModelIndex bobUpdate = page->DBGridEh4->model()->index(0, 12);
     EXPECT_EQ(bobUpdate.data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
 
-    emit page->DBGridEh4->horizontalHeader()->sectionClicked(0);
+    clickTitle(page->DBGridEh4, 0);
     EXPECT_EQ(ids(state->shared.ADOQ), (QStringList{QStringLiteral("alice"), QStringLiteral("bob"), QStringLiteral("carol")}));
-    emit page->DBGridEh4->horizontalHeader()->sectionClicked(0);
+    clickTitle(page->DBGridEh4, 0);
     EXPECT_EQ(ids(state->shared.ADOQ), (QStringList{QStringLiteral("carol"), QStringLiteral("bob"), QStringLiteral("alice")}));
 }
 
@@ -536,13 +556,14 @@ TEST_F(EmployeeTab, ShowClearsTheMainListGridsAndHidesThePanel)
     purchases->setColumns({only});
     ASSERT_FALSE(purchases->datasetModel()->automaticColumns());
     showSheet();
-    page->Button_addClick();
+    clickButton(page->Button_add);
     page->spSkinTabSheet4Show();
     EXPECT_TRUE(purchases->datasetModel()->automaticColumns());
     EXPECT_FALSE(page->pan_usermaneage->isVisible());
     EXPECT_EQ(focused(), QStringLiteral("Button_add"));
 
-    page->Button_addClick();
+    // A sheet disabled meanwhile (no click reaches it) keeps the focus where it is.
+    clickButton(page->Button_add);
     sheet->setEnabled(false);
     page->but_cancelClick();
     EXPECT_FALSE(page->pan_usermaneage->isVisibleTo(sheet.get()));
@@ -560,6 +581,9 @@ TEST_F(EmployeeSignIn, EmployeesAddedOnThePageSignInWithTheirRights)
     auto* page = boss->findChild<EmployeePage*>();
     ASSERT_TRUE(page);
     page->passwordIterations = 1000;
+    boss->resize(1366, 768);
+    boss->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(boss));
     boss->ActivatePage(boss->spSkinTabSheet4);
     EXPECT_EQ(boss->lists().ADOQ.sql().simplified(), QStringLiteral("select * from userinfo order by rowid"));
     boss->lists().ADOQ.setSql(QStringLiteral("select 1"));
@@ -568,21 +592,21 @@ TEST_F(EmployeeSignIn, EmployeesAddedOnThePageSignInWithTheirRights)
     boss->ActivatePage(boss->TabJMDH);
     boss->ActivatePage(boss->spSkinTabSheet4);
 
-    page->Button_addClick();
+    clickButton(page->Button_add);
     page->Edit_userId->setText(QStringLiteral("clerk"));
     page->Edit_userName->setText(QStringLiteral("店员"));
     page->Edit_userPass->setText(QStringLiteral("c1"));
-    page->but_sureClick();
+    clickButton(page->but_sure);
 
-    page->Button_addClick();
+    clickButton(page->Button_add);
     page->Edit_userId->setText(QStringLiteral("manager"));
     page->Edit_userName->setText(QStringLiteral("店长"));
     page->Edit_userPass->setText(QStringLiteral("m1"));
-    page->Group_UserRightItems[0]->setChecked(true);
-    page->Group_UserRightItems[1]->setChecked(false);
-    page->Group_UserRightItems[5]->setChecked(true);
-    page->ChectEdit->setChecked(true);
-    page->but_sureClick();
+    tickCheck(page->Group_UserRightItems[0]);
+    tickCheck(page->Group_UserRightItems[1]);
+    tickCheck(page->Group_UserRightItems[5]);
+    tickCheck(page->ChectEdit);
+    clickButton(page->but_sure);
     EXPECT_EQ(script->texts(), (QStringList{QStringLiteral("数据处理成功！"), QStringLiteral("数据处理成功！")}));
     delete boss;
 

@@ -1,8 +1,13 @@
+#include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QStackedWidget>
+#include <QTest>
+#include <QTimer>
 
 #include "platform/os/inifile.h"
 #include "shell_fixture.h"
+#include "tests/common/controls.h"
 
 namespace {
 
@@ -43,18 +48,31 @@ TEST_F(MainWindow, FirstPageFollowsTheRights)
     }
 }
 
-TEST_F(MainWindow, SuperUserHasEveryRightAndMasterSignInNone)
+// Signed in through the window: the super user (blanks around the name) gets
+// every right; a name without a row, let in by the master password, none.
+TEST_F(MainWindow, SuperUserHasEveryRightAndAMasterPasswordSignInNone)
 {
+    auto signInThroughTheWindow = [](const QString& user, const QString& password) {
+        frmjxclogin->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(frmjxclogin));
+        frmjxclogin->Com_user->setEditText(user);
+        frmjxclogin->Edit_Password->setText(password);
+        pressKey(frmjxclogin->Edit_Password, Qt::Key_Return);
+        return Frm_shopmanage;
+    };
     login();
-    const UserRights su = signIn(QStringLiteral(" 超级用户 "))->context().rights;
+    ASSERT_NE(signInThroughTheWindow(QStringLiteral(" 超级用户 "), QString()), nullptr);
+    const UserRights su = Frm_shopmanage->context().rights;
     EXPECT_TRUE(su.rkright && su.ckright && su.kcright && su.splrright && su.yhright && su.khglright &&
                 su.statright && su.SZright && su.Sjbfright && su.Sjhyright && su.Zxsjright);
     EXPECT_FALSE(su.Noeditright || su.NoHKright || su.ggyhright || su.Nockqtyhright);
     EXPECT_EQ(Frm_shopmanage->context().curusername, QStringLiteral("超级用户"));
     delete Frm_shopmanage;
 
-    const UserRights none = signIn(QStringLiteral("nobody"))->context().rights;
-    EXPECT_FALSE(none.rkright || none.ckright || none.kcright || none.yhright || none.Zxsjright);
+    ASSERT_NE(signInThroughTheWindow(QStringLiteral("nobody"), QStringLiteral("2619")), nullptr);
+    const UserRights none = Frm_shopmanage->context().rights;
+    EXPECT_FALSE(none.rkright || none.ckright || none.kcright || none.splrright || none.yhright || none.khglright ||
+                 none.statright || none.SZright || none.Sjbfright || none.Sjhyright || none.Zxsjright);
     EXPECT_TRUE(Frm_shopmanage->context().curusername.isEmpty());
 }
 
@@ -63,7 +81,10 @@ TEST_F(MainWindow, StatusBarWithoutNews)
     login();
     addUser(QStringLiteral("alice"), QStringLiteral("p"), QStringLiteral("爱丽丝"));
     signIn(QStringLiteral("alice"))->FormShow();
-    Frm_shopmanage->Timer1Timer();
+    // The status line is written by the running clock's tick.
+    ASSERT_TRUE(Frm_shopmanage->statusText().isEmpty());
+    Frm_shopmanage->Timer1->setInterval(1);
+    ASSERT_TRUE(waitUntil([] { return !Frm_shopmanage->statusText().isEmpty(); }));
     EXPECT_EQ(Frm_shopmanage->statusText(),
               QStringLiteral("用户:  alice  姓名:  爱丽丝  时间:  2026-03-05 09:07:03 欢迎使用Brimvale(绿色版)!"));
     delete Frm_shopmanage;

@@ -2,14 +2,19 @@
 // acts on a modal window once its exec() is running.
 #pragma once
 
+#include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
+#include <QMenu>
 #include <QStackedWidget>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
 
 #include "shell_fixture.h"
+#include "tests/common/controls.h"
 
 class NavTest : public ShellTest {
 protected:
@@ -55,6 +60,35 @@ protected:
         return r;
     }
 
+    // The menu, toolbar or navigation page control named `name`, used as the
+    // user uses it: a menu entry is picked from its opened menu, a button clicked.
+    // The main window must be shown.
+    static void use(const char* name)
+    {
+        const QString n = QString::fromLatin1(name);
+        if (auto* a = Frm_shopmanage->findChild<QAction*>(n)) {
+            for (QMenu* m : Frm_shopmanage->findChildren<QMenu*>()) {
+                if (m->actions().contains(a)) {
+                    chooseMenuItem(m, a);
+                    return;
+                }
+            }
+            ADD_FAILURE() << "entry " << name << " is in no menu";
+            return;
+        }
+        clickButton(Frm_shopmanage, n);
+    }
+
+    // The main window signed in as `user`, shown at the size of a small screen.
+    TFrm_shopmanage* showSignedIn(const QString& user)
+    {
+        signIn(user);
+        Frm_shopmanage->resize(1366, 768);
+        Frm_shopmanage->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(Frm_shopmanage));
+        return Frm_shopmanage;
+    }
+
     QString currentPage() const { return Frm_shopmanage->pagecontrol_xz->currentWidget()->objectName(); }
 
     QString settingsFile() const { return dir.filePath(QStringLiteral("filename.ini")); }
@@ -78,7 +112,9 @@ private:
 };
 
 // Runs `act` with the modal window as soon as one is up. `ran()` tells whether it
-// did; the destructor stops waiting.
+// did; a window `act` left open is closed (rejected) and `leftOpen()` says so,
+// so that a button that fails to close it fails the test instead of hanging it.
+// The destructor stops waiting.
 class WhenModal {
 public:
     explicit WhenModal(std::function<void(QWidget*)> act)
@@ -88,13 +124,22 @@ public:
                 timer_.stop();
                 ran_ = true;
                 act(w);
+                if (w->isVisible()) {
+                    leftOpen_ = true;
+                    if (auto* d = qobject_cast<QDialog*>(w))
+                        d->reject();
+                    else
+                        w->close();
+                }
             }
         });
         timer_.start(5);
     }
     bool ran() const { return ran_; }
+    bool leftOpen() const { return leftOpen_; }
 
 private:
     QTimer timer_;
     bool ran_ = false;
+    bool leftOpen_ = false;
 };

@@ -18,6 +18,7 @@
 #include "platform/os/programs.h"
 #include "shell/navigation.h"
 #include "shop/navhint.h"
+#include "tests/common/urlcatcher.h"
 
 namespace {
 
@@ -207,19 +208,13 @@ TEST_F(Navigation, MenusToolbarAndGuideButtonsReachTheirSwitches)
         {"spSkinSpeedButton4", NavHint::SBSZ, "spSkinTabSheet8"},
         {"spSkinSpeedButton10", NavHint::SBKhgl, "spSkinTabSheet7"},
     };
-    signIn(QStringLiteral("超级用户"));
+    showSignedIn(QStringLiteral("超级用户"));
     // A registered product class keeps the purchase switch's first-product hint away.
     Frmdataconn->adoConn.execute(QStringLiteral("insert into ypRk (商品大类) values ('类')"));
     for (const Entry& e : entries) {
-        const QString name = QString::fromLatin1(e.name);
         Frm_shopmanage->ActivatePage(Frm_shopmanage->TabJMDH);
         Frm_shopmanage->SetNavigationHint(QString());
-        if (auto* a = Frm_shopmanage->findChild<QAction*>(name))
-            a->trigger();
-        else if (auto* b = Frm_shopmanage->findChild<QAbstractButton*>(name))
-            b->click();
-        else
-            ADD_FAILURE() << "no entry " << e.name;
+        use(e.name);
         EXPECT_EQ(Frm_shopmanage->NavigationHint(), e.hint) << e.name;
         EXPECT_EQ(currentPage(), QString::fromLatin1(e.page ? e.page : "TabJMDH")) << e.name;
     }
@@ -353,15 +348,15 @@ protected:
 TEST_F(OutsidePrograms, CalendarStartsOnceWhileItRuns)
 {
     const QString wnl = dir.filePath(QStringLiteral("WNL"));
-    signIn(QStringLiteral("超级用户"));
-    Frm_shopmanage->NWNLClick();  // missing: not reported
+    showSignedIn(QStringLiteral("超级用户"));
+    use("NWNL");  // missing: not reported
     EXPECT_TRUE(script->shown().isEmpty());
     EXPECT_FALSE(os::isStartedAndRunning(wnl));
 
     writeProgram(wnl, started());
-    Frm_shopmanage->NWNLClick();
+    use("NWNL");
     ASSERT_TRUE(waitUntil([this] { return startedIds(started()).size() == 1; }));
-    Frm_shopmanage->NWNLClick();
+    use("NWNL");
     // Once the first copy ends, nothing of ours runs: the second choice started none.
     endProgram(started());
     EXPECT_TRUE(waitUntil([&wnl] { return !os::isStartedAndRunning(wnl); }));
@@ -373,16 +368,30 @@ TEST_F(OutsidePrograms, OnlineUpdateNeedsItsRight)
     const QString updater = dir.filePath(QStringLiteral("KestmarlUpdate"));
     writeProgram(updater, started());
     signInWith({QStringLiteral("rkright"), QStringLiteral("ckright"), QStringLiteral("yhright")});
-    Frm_shopmanage->NZXSJClick();
+    use("NZXSJ");
     EXPECT_EQ(script->texts(), QStringList{QStringLiteral("对不起，您无此权限")});
     EXPECT_FALSE(os::isStartedAndRunning(updater));
     delete Frm_shopmanage;
 
     script->clear();
     signInWith({QStringLiteral("Zxsjright")});
-    Frm_shopmanage->NZXSJClick();
+    use("NZXSJ");
     EXPECT_TRUE(script->shown().isEmpty());
     EXPECT_TRUE(waitUntil([this] { return startedIds(started()).size() == 1; }));
+}
+
+// 帮助手册 hands the program folder's help file to the desktop.
+TEST_F(OutsidePrograms, HelpManualOpensTheFileInTheProgramFolder)
+{
+    showSignedIn(QStringLiteral("超级用户"));
+    UrlCatcher desktop;
+    use("NBZSC");  // no file: nothing opens, nothing is said
+    EXPECT_TRUE(desktop.urls.isEmpty());
+    writeAll(dir.filePath(QStringLiteral("帮助.chm")), "help");
+    use("NBZSC");
+    ASSERT_EQ(desktop.urls.size(), 1);
+    EXPECT_EQ(desktop.urls[0].toLocalFile(), dir.filePath(QStringLiteral("帮助.chm")));
+    EXPECT_TRUE(script->shown().isEmpty());
 }
 
 TEST(Commands, OneHandlerACommandAndTheMissingOnesNamed)

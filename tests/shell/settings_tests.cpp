@@ -1,13 +1,24 @@
+#include <QAbstractButton>
 #include <QAction>
+#include <QDialog>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTest>
 
+#include "accounts/commission/frmygtc.h"
+#include "accounts/stats/amountpages.h"
+#include "accounts/stockpage.h"
 #include "nav_fixture.h"
+#include "platform/forms/skincontrols.h"
+#include "platform/report/modal.h"
 #include "platform/os/inifile.h"
+#include "shop/clock.h"
 #include "shop/settings.h"
 #include "shell/settingswindows.h"
+#include "tests/common/otheruser.h"
 
 namespace {
 
@@ -97,7 +108,7 @@ protected:
             if (x->isVisible())
                 x->reject();
         });
-        Frm_shopmanage->NXTSZClick();
+        use("NXTSZ");
         EXPECT_TRUE(m.ran());
     }
     void choose(int index, int* shownIndex = nullptr)
@@ -105,15 +116,16 @@ protected:
         open([index, shownIndex](TFrmXTSZ* x) {
             if (shownIndex)
                 *shownIndex = x->RBKJZDYXSOFT->itemIndex();
-            x->RBKJZDYXSOFT->button(index)->click();
-            x->Btsure->click();
+            clickButton(x->RBKJZDYXSOFT->button(index));
+            clickButton(x->Btsure);
+            EXPECT_FALSE(x->isVisible());
         });
     }
 };
 
 TEST_F(SystemSettings, NotRunningAtStartRemovesTheEntryAndBackAgainWritesIt)
 {
-    signIn(QStringLiteral("超级用户"));
+    showSignedIn(QStringLiteral("超级用户"));
     ASSERT_TRUE(SetStartWithSession(true));
     int shown = -1;
     choose(1, &shown);
@@ -134,11 +146,12 @@ TEST_F(SystemSettings, NotRunningAtStartRemovesTheEntryAndBackAgainWritesIt)
 
 TEST_F(SystemSettings, CancelChangesNothing)
 {
-    signIn(QStringLiteral("超级用户"));
+    showSignedIn(QStringLiteral("超级用户"));
     const QByteArray before = readAll(settingsFile());
     open([](TFrmXTSZ* x) {
-        x->RBKJZDYXSOFT->button(1)->click();
-        x->Btclose->click();
+        clickButton(x->RBKJZDYXSOFT->button(1));
+        clickButton(x->Btclose);
+        EXPECT_FALSE(x->isVisible());
     });
     EXPECT_EQ(readAll(settingsFile()), before);
     EXPECT_FALSE(QFile::exists(autostartEntry()));
@@ -149,7 +162,7 @@ TEST_F(SystemSettings, CancelChangesNothing)
 // key, and the next start does not write the entry again.
 TEST_F(SystemSettings, WithoutTheKeyTheWindowAndTheStartDisagree)
 {
-    signIn(QStringLiteral("超级用户"));
+    showSignedIn(QStringLiteral("超级用户"));
     ASSERT_TRUE(QFile::exists(settingsFile()));
     EXPECT_FALSE(QFile::exists(autostartEntry()));
     int shown = -1;
@@ -174,10 +187,11 @@ TEST_F(Settings, PrintHeaderWithoutSettingsFileStoresAllThreeKeys)
 {
     TFrmGSSZ w;
     ASSERT_FALSE(QFile::exists(settingsFile()));
-    w.FormShow();
+    w.show();
     w.edtop1->setText(QStringLiteral("甲公司"));
     w.edtop3->setText(QStringLiteral("长街1号"));
-    w.btn1Click();
+    clickButton(w.btn1);
+    EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(sysValue("top1"), QStringLiteral("甲公司"));
     EXPECT_EQ(sysValue("top2"), QString());
     EXPECT_EQ(sysValue("top3"), QStringLiteral("长街1号"));
@@ -185,7 +199,7 @@ TEST_F(Settings, PrintHeaderWithoutSettingsFileStoresAllThreeKeys)
 
 TEST_F(Settings, PrintHeaderReadsStoresByTheRuleAndCancels)
 {
-    signIn(QStringLiteral("超级用户"));
+    showSignedIn(QStringLiteral("超级用户"));
     ASSERT_NE(FrmGSSZ, nullptr);  // made with the main window
     os::IniFile(settingsFile()).writeString(kSys, QStringLiteral("top1"), QStringLiteral("乙商行"));
 
@@ -196,10 +210,12 @@ TEST_F(Settings, PrintHeaderReadsStoresByTheRuleAndCancels)
             ASSERT_NE(g, nullptr);
             shown = g->edtop1->text();
             g->edtop1->clear();
-            g->btn1->click();
+            clickButton(g->btn1);
         });
-        Frm_shopmanage->N3Click();
+        // The print menu's 打印信息设置.
+        use("N3");
         EXPECT_TRUE(m.ran());
+        EXPECT_FALSE(m.leftOpen());
     }
     EXPECT_EQ(shown, QStringLiteral("乙商行"));
     // Cleared: stored empty. Empty edits equal the empty default: not written.
@@ -211,99 +227,236 @@ TEST_F(Settings, PrintHeaderReadsStoresByTheRuleAndCancels)
         WhenModal m([](QWidget* w) {
             auto* g = static_cast<TFrmGSSZ*>(w);
             g->edtop2->setText(QStringLiteral("555"));
-            g->spSkinButton11->click();
+            clickButton(g->spSkinButton11);
+            EXPECT_FALSE(g->isVisible());
         });
-        Frm_shopmanage->N3Click();
+        use("N3");
         EXPECT_TRUE(m.ran());
+        EXPECT_FALSE(m.leftOpen());
     }
     EXPECT_EQ(readAll(settingsFile()), before);
 }
 
+// The default range window, opened from the last entry of a list's range menu.
 class RecordRange : public Settings {
 protected:
-    // The purchase page's range menu as the page builds it: items 0-3 are the ranges.
-    QMenu* rangeMenu(const char* name, QList<int>* clicked)
+    void SetUp() override
     {
-        auto* menu = new QMenu(Frm_shopmanage);
-        menu->setObjectName(QString::fromLatin1(name));
-        for (int i = 0; i < 7; ++i) {
-            QAction* a = menu->addAction(QStringLiteral("item %1").arg(i));
-            a->setCheckable(true);
-            // As on the page, a click loads and leaves the item's mark as it was.
-            QObject::connect(a, &QAction::triggered, [clicked, i, a](bool checked) {
-                a->setChecked(!checked);
-                clicked->append(i);
-            });
-        }
-        return menu;
+        Settings::SetUp();
+        shop::setClock([] { return QDate(2014, 6, 12); });
     }
+    void TearDown() override
+    {
+        shop::setClock({});
+        Settings::TearDown();
+    }
+    // The first six items are the ranges.
     static QList<int> checkedItems(QMenu* menu)
     {
         QList<int> r;
-        for (int i = 0; i < menu->actions().size(); ++i) {
+        for (int i = 0; i < 6; ++i) {
             if (menu->actions()[i]->isChecked())
                 r << i;
         }
         return r;
     }
-    // Runs the entry; in the window, picks `index` and presses 确定 (or 取消).
-    void pick(void (TFrm_shopmanage::*entry)(), int index, bool ok, int* shownIndex, bool* purchase)
+    // Runs the menu entry; in the window, picks `index` and presses 确定 (or 取消).
+    void pick(const char* entry, int index, bool ok, int* shownIndex, bool* purchase)
     {
         WhenModal m([=](QWidget* w) {
             auto* r = qobject_cast<TFrmJMCSSZ*>(w);
             ASSERT_NE(r, nullptr);
             *shownIndex = r->GPCSJL->itemIndex();
             *purchase = r->IsPurchaseList;
-            r->GPCSJL->button(index)->click();
-            (ok ? r->spSkinButton5 : r->spSkinButton11)->click();
+            clickButton(r->GPCSJL->button(index));
+            clickButton(ok ? r->spSkinButton5 : r->spSkinButton11);
+            EXPECT_FALSE(r->isVisible());
         });
-        (Frm_shopmanage->*entry)();
+        use(entry);
         EXPECT_TRUE(m.ran());
+        EXPECT_FALSE(m.leftOpen());
+    }
+    QString listTitle(const char* box) const
+    {
+        auto* b = Frm_shopmanage->findChild<QGroupBox*>(QString::fromLatin1(box));
+        return b ? b->title() : QString();
     }
 };
 
 TEST_F(RecordRange, ThisYearStoresTheIndexChecksAndLoadsIt)
 {
-    signIn(QStringLiteral("超级用户"));
-    QList<int> clicked;
-    QMenu* menu = rangeMenu("POPCGJL", &clicked);
-    menu->actions()[0]->setChecked(true);  // as the list's reset leaves it
+    showSignedIn(QStringLiteral("超级用户"));
+    QMenu* menu = Frm_shopmanage->findChild<QMenu*>(QStringLiteral("POPCGJL"));
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(checkedItems(menu), QList<int>{0});  // the stored default, 全部记录
+    ASSERT_EQ(listTitle("GPCG"), QStringLiteral("全部采购进货记录合计"));
 
     int shown = -1;
     bool purchase = false;
-    pick(&TFrm_shopmanage::cgmrfwClick, 3, true, &shown, &purchase);
+    pick("cgmrfw", 3, true, &shown, &purchase);
     EXPECT_EQ(shown, 0);
     EXPECT_TRUE(purchase);
     EXPECT_EQ(sysValue("CGJHJL"), QStringLiteral("3"));
     EXPECT_EQ(checkedItems(menu), QList<int>{3});
-    EXPECT_EQ(clicked, QList<int>{3});
+    EXPECT_EQ(listTitle("GPCG"), QStringLiteral("2014年采购进货记录合计"));
 
-    // Cancel: the index stays, and the mark cleared before showing stays cleared.
-    pick(&TFrm_shopmanage::cgmrfwClick, 1, false, &shown, &purchase);
+    // Cancel: the index stays, and the mark cleared before showing stays
+    // cleared; the list is not loaded again.
+    pick("cgmrfw", 1, false, &shown, &purchase);
     EXPECT_EQ(shown, 3);
     EXPECT_EQ(sysValue("CGJHJL"), QStringLiteral("3"));
     EXPECT_TRUE(checkedItems(menu).isEmpty());
-    EXPECT_EQ(clicked, QList<int>{3});
+    EXPECT_EQ(listTitle("GPCG"), QStringLiteral("2014年采购进货记录合计"));
 }
 
 TEST_F(RecordRange, SalesListUsesItsOwnKey)
 {
-    signIn(QStringLiteral("超级用户"));
-    QList<int> clicked;
-    QMenu* menu = rangeMenu("POPXSJL", &clicked);
+    showSignedIn(QStringLiteral("超级用户"));
+    Frm_shopmanage->ActivatePage(Frm_shopmanage->spSkinTabSheet2);
+    QMenu* menu = Frm_shopmanage->findChild<QMenu*>(QStringLiteral("POPXSJL"));
+    ASSERT_NE(menu, nullptr);
     int shown = -1;
     bool purchase = true;
-    pick(&TFrm_shopmanage::xsmrfwClick, 2, true, &shown, &purchase);
+    pick("xsmrfw", 2, true, &shown, &purchase);
     EXPECT_FALSE(purchase);
     EXPECT_EQ(sysValue("XSCHJL"), QStringLiteral("2"));
     EXPECT_EQ(sysValue("CGJHJL"), QStringLiteral("<absent>"));
     EXPECT_EQ(checkedItems(menu), QList<int>{2});
-    EXPECT_EQ(clicked, QList<int>{2});
+    EXPECT_EQ(listTitle("GPXS"), QStringLiteral("2014年6月销售出货记录合计"));
+}
+
+// A settings file the account may not write (read-only, another owner's): each
+// window that saves settings says so, naming the file, and the file stays as
+// it was. A window's 确定 says it at every press; choices stored as the user
+// goes (ticks, a tab left) are said once per window.
+TEST_F(Settings, ASettingsFileThatCannotBeWrittenIsSaid)
+{
+    showSignedIn(QStringLiteral("超级用户"));
+    writeAll(settingsFile(), "[Sys]\nfilename=Brimvale(绿色版)\ntop1=甲商行\n");
+    const QByteArray before = readAll(settingsFile());
+    const QString said = QStringLiteral("设置没有保存：无法写入设置文件 ") + settingsFile();
+    const auto inWindow = [](Cmd entry, const std::function<void(QWidget*)>& act) {
+        WhenModal m([&](QWidget* w) {
+            act(w);
+            if (w->isVisible())
+                static_cast<QDialog*>(w)->reject();
+        });
+        Frm_shopmanage->run(entry);
+        EXPECT_TRUE(m.ran());
+    };
+    const auto tick = [](QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(4, b->height() / 2)); };
+    bool stayedOpen = false;
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        int says;  // how often the message shows
+    } cases[] = {
+        {"系统设置 确定, twice",
+         [&] {
+             WhenModal m([&](QWidget* w) {
+                 auto* x = qobject_cast<TFrmXTSZ*>(w);
+                 clickButton(x->RBKJZDYXSOFT->button(1));
+                 clickButton(x->Btsure);
+                 clickButton(x->Btsure);
+                 stayedOpen = x->isVisible();
+                 x->reject();
+             });
+             use("NXTSZ");
+             EXPECT_TRUE(m.ran());
+             EXPECT_TRUE(stayedOpen);
+         },
+         2},
+        {"打印信息设置 确定",
+         [&] {
+             inWindow(Cmd::N3Click, [](QWidget*) {
+                 FrmGSSZ->edtop1->setText(QStringLiteral("乙商行"));
+                 clickButton(FrmGSSZ->btn1);
+             });
+         },
+         1},
+        {"界面默认显示记录设置 确定",
+         [&] {
+             WhenModal m([](QWidget* w) {
+                 auto* r = qobject_cast<TFrmJMCSSZ*>(w);
+                 clickButton(r->GPCSJL->button(3));
+                 clickButton(r->spSkinButton5);
+                 if (r->isVisible())
+                     r->reject();
+             });
+             use("cgmrfw");
+             EXPECT_TRUE(m.ran());
+         },
+         1},
+        {"库存报警 and 销售成本 ticked",
+         [&] {
+             Frm_shopmanage->run(Cmd::SBKCCKClick);
+             auto* stock = Frm_shopmanage->page<StockPage>();
+             tick(stock->Rbkcbj);
+             tick(stock->RBXSCB);
+         },
+         1},
+        {"月销售统计's chart choice, the tab left",
+         [&] {
+             Frm_shopmanage->run(Cmd::N1Click);
+             tick(Frm_shopmanage->page<MonthSalesPage>()->RBXSFS->button(1));
+             Frm_shopmanage->run(Cmd::NRXSTJClick);
+         },
+         1},
+        {"日销售统计's chart choice, the tab left",
+         [&] {
+             tick(Frm_shopmanage->page<DaySalesPage>()->RBDAYXSFS->button(1));
+             Frm_shopmanage->run(Cmd::SBKCCKClick);
+         },
+         1},
+        {"员工提成's rate",
+         [&] {
+             report::ModalScript modal;
+             modal.then([](QDialog*) {
+                 FrmYGTC->EdYGTCBL->setText(QStringLiteral("0.08"));
+                 clickButton(FrmYGTC->BTCSTC);
+                 return int(QDialog::Rejected);
+             });
+             Frm_shopmanage->run(Cmd::BTYGTCClick);
+             EXPECT_EQ(modal.shown(), QStringList{QStringLiteral("FrmYGTC")});
+         },
+         1},
+    };
+    {
+        ReadOnlyForUs readOnly(dir.path(), {settingsFile()});
+        ASSERT_TRUE(readOnly.active());
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            script->clear();
+            c.act();
+            const QStringList shown = messages();
+            EXPECT_EQ(shown.count(said), c.says) << shown.join(u'|').toStdString();
+            EXPECT_EQ(shown.size(), c.says) << shown.join(u'|').toStdString();
+        }
+    }
+    EXPECT_EQ(readAll(settingsFile()), before);
+}
+
+// A list whose column layout cannot be written (newcolumn/ read-only) says so
+// once, naming the file, and still shows its list.
+TEST_F(Settings, AColumnLayoutThatCannotBeWrittenIsSaidOnce)
+{
+    showSignedIn(QStringLiteral("超级用户"));
+    const QString layout = dir.filePath(QStringLiteral("newcolumn/khcolumn.ini"));
+    QFile::remove(layout);
+    ReadOnlyForUs readOnly(dir.path(), {dir.filePath(QStringLiteral("newcolumn"))});
+    ASSERT_TRUE(readOnly.active());
+    script->clear();
+    Frm_shopmanage->run(Cmd::SBKhglClick);
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("设置没有保存：无法写入设置文件 ") + layout});
+    EXPECT_EQ(currentPage(), QStringLiteral("spSkinTabSheet7"));
+    Frm_shopmanage->run(Cmd::SBKhglClick);
+    EXPECT_EQ(messages().size(), 1);
+    EXPECT_FALSE(QFile::exists(layout));
 }
 
 TEST_F(Settings, AboutBoxShowsOnlyTheTitle)
 {
-    signIn(QStringLiteral("超级用户"));
+    showSignedIn(QStringLiteral("超级用户"));
     ASSERT_NE(Frmabout, nullptr);
     EXPECT_EQ(Frmabout->Labrjmc->text(), QStringLiteral("Brimvale(绿色版)"));
     EXPECT_TRUE(Frmabout->Labbbh->text().isEmpty());
@@ -313,7 +466,7 @@ TEST_F(Settings, AboutBoxShowsOnlyTheTitle)
             shownModal = w == Frmabout && Frmabout->Labrjmc->isVisible() && !Frmabout->Labbbh->isVisible();
             Frmabout->reject();
         });
-        Frm_shopmanage->N7Click();
+        use("N7");
     }
     EXPECT_TRUE(shownModal);
 }

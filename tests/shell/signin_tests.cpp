@@ -2,17 +2,22 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <functional>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
+
+#include <functional>
 
 #include "platform/jet/jet.h"
 #include "platform/os/inifile.h"
 #include "platform/os/password.h"
 #include "platform/os/registry.h"
 #include "shell/changepassword.h"
-#include "shell_fixture.h"
+#include "nav_fixture.h"
+#include "tests/common/controls.h"
 
 namespace {
 
@@ -22,7 +27,17 @@ struct SignInCase {
     bool ok;
 };
 
-class SignIn : public ShellTest {};
+class SignIn : public ShellTest {
+protected:
+    // The sign-in window shown and active, as the program starts it.
+    Tfrmjxclogin* showLogin()
+    {
+        login()->show();
+        frmjxclogin->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(frmjxclogin));
+        return frmjxclogin;
+    }
+};
 
 TEST_F(SignIn, ChecksUserRowsSuperUserAndMasterPassword)
 {
@@ -107,64 +122,218 @@ TEST_F(SignIn, FailedAttemptThenAnotherUserGetsTheSecondUsersRights)
     login();
     addUser(QStringLiteral("alice"), QStringLiteral("pw1"), QStringLiteral("爱丽丝"), {QStringLiteral("rkright")});
     addUser(QStringLiteral("carl"), QStringLiteral("pw2"), QStringLiteral("卡尔"), {QStringLiteral("ckright")});
+    showLogin();
+    // Enter in the user box tries the sign-in as 确定 does.
     frmjxclogin->Com_user->setEditText(QStringLiteral("alice"));
     frmjxclogin->Edit_Password->setText(QStringLiteral("bad"));
-    frmjxclogin->Butto_inClick();
+    pressKey(frmjxclogin->Com_user, Qt::Key_Return);
     EXPECT_EQ(Frm_shopmanage, nullptr);
-    EXPECT_EQ(script->texts().value(0), QStringLiteral("用户名或密码不正确!请核实后再输入"));
+    EXPECT_EQ(script->texts(), QStringList{QStringLiteral("用户名或密码不正确!请核实后再输入")});
 
     frmjxclogin->Com_user->setEditText(QStringLiteral("carl"));
     frmjxclogin->Edit_Password->setText(QStringLiteral("pw2"));
-    frmjxclogin->Butto_inClick();
+    clickButton(frmjxclogin->Button_in);
     ASSERT_NE(Frm_shopmanage, nullptr);
     const ShopContext& s = Frm_shopmanage->context();
     EXPECT_EQ(s.curuserid, QStringLiteral("carl"));
     EXPECT_EQ(s.curusername, QStringLiteral("卡尔"));
     EXPECT_TRUE(s.rights.ckright);
     EXPECT_FALSE(s.rights.rkright);
+    EXPECT_FALSE(frmjxclogin->isVisible());
 }
 
+// A file that is not the shop's is refused with the reason after "数据库打开出错!",
+// nobody signs in, and closing the window leaves it byte for byte.
 TEST_F(SignIn, NobodySignsInWhileTheDatabaseCannotBeOpened)
 {
-    QFile f(dir.filePath(QStringLiteral("dbOffice.db")));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QByteArray(4096, '\x5a'));
-    f.close();
+    const QString db = dir.filePath(QStringLiteral("dbOffice.db"));
+    const QString asFound = dir.filePath(QStringLiteral("as-found"));
+    const QString refused = QStringLiteral("数据库打开出错!\n“%1”不是本程序的数据库文件%2，程序没有改动它。");
+    const struct {
+        const char* name;
+        std::function<void()> build;
+        QString message;
+    } cases[] = {
+        {"bytes of no database",
+         [&] {
+             QFile f(db);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write(QByteArray(4096, '\x5a'));
+         },
+         refused.arg(db, QString())},
+        {"another program's database",
+         [&] {
+             jet::Connection c;
+             c.setDatabaseName(db);
+             c.open(true);
+             c.execute(QStringLiteral("create table notes(t TEXT)"));
+             c.execute(QStringLiteral("insert into notes values ('theirs')"));
+         },
+         refused.arg(db, QStringLiteral("（缺少表：userinfo、ypck、ypRk）"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(db);
+        c.build();
+        QFile::remove(asFound);
+        ASSERT_TRUE(QFile::copy(db, asFound));
 
-    login();
-    EXPECT_FALSE(frmjxclogin->databaseReady());
-    EXPECT_EQ(script->texts().value(0), QStringLiteral("数据库打开出错!"));
-    script->clear();
-    frmjxclogin->Edit_Password->setText(QStringLiteral("2619"));
-    frmjxclogin->Butto_inClick();
-    EXPECT_EQ(Frm_shopmanage, nullptr);
-    EXPECT_EQ(script->texts(), QStringList{QStringLiteral("数据库打开出错!")});
+        script->clear();
+        login();
+        EXPECT_FALSE(frmjxclogin->databaseReady());
+        EXPECT_EQ(script->texts(), QStringList{c.message});
+        EXPECT_EQ(script->shown().value(0).caption, QStringLiteral("提示"));
+        script->clear();
+        showLogin();
+        frmjxclogin->Edit_Password->setText(QStringLiteral("2619"));
+        clickButton(frmjxclogin->Button_in);
+        EXPECT_EQ(Frm_shopmanage, nullptr);
+        EXPECT_EQ(script->texts(), QStringList{QStringLiteral("数据库打开出错!")});
+
+        QTest::keyClick(frmjxclogin->Edit_Password, Qt::Key_Escape);
+        delete frmjxclogin;
+        FreeDataModule();
+        EXPECT_EQ(QProcess::execute(QStringLiteral("cmp"), {db, asFound}), 0);
+        EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("temp.db"))));
+    }
+}
+
+// A clear master password written into filename.ini is replaced by its salted
+// hash at the next start; an empty value (off) and an absent key (2619) stay.
+TEST_F(SignIn, AClearMasterPasswordIsHashedAtTheNextStart)
+{
+    const QString ini = dir.filePath(QStringLiteral("filename.ini"));
+    const auto restart = [&] {
+        if (frmjxclogin) {
+            frmjxclogin->FormClose();
+            delete frmjxclogin;
+        }
+        FreeDataModule();
+        login();
+    };
+    const auto fileText = [&] {
+        QFile f(ini);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+
+    {
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("; the owner's note\n[Sys]\ntop1=本店\nMasterPassword= Owner 7788 \n");
+    }
+    restart();
+    const QString text = fileText();
+    EXPECT_FALSE(text.contains(QStringLiteral("7788"))) << text.toStdString();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("; the owner's note\n[Sys]\ntop1=本店\nMasterPassword=pbkdf2-sha256$")))
+        << text.toStdString();
+    const QString stored = os::IniFile(ini).readString(QStringLiteral("Sys"), QStringLiteral("MasterPassword"));
+    EXPECT_TRUE(os::verifyPassword(QStringLiteral("Owner 7788"), stored));
+    const SignInCase cases[] = {
+        {"nobody", "Owner 7788", true}, {"nobody", " Owner 7788 ", true}, {"超级用户", "Owner 7788", true},
+        {"nobody", "owner 7788", false}, {"nobody", "2619", false},       {"nobody", stored.toUtf8().constData(), false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(frmjxclogin->CheckSignIn(QString::fromUtf8(c.user), QString::fromUtf8(c.pass)), c.ok)
+            << c.user << " / " << c.pass;
+    }
+    // Hashed once: the next start leaves it.
+    restart();
+    EXPECT_EQ(fileText(), text);
+
+    // Off stays off; without the key the default stays, and nothing is written.
+    os::IniFile(ini).writeString(QStringLiteral("Sys"), QStringLiteral("MasterPassword"), QString());
+    restart();
+    EXPECT_TRUE(fileText().contains(QStringLiteral("\nMasterPassword=\n")));
+    EXPECT_FALSE(frmjxclogin->CheckSignIn(QStringLiteral("nobody"), QStringLiteral("2619")));
+    os::IniFile(ini).deleteKey(QStringLiteral("Sys"), QStringLiteral("MasterPassword"));
+    const QString withoutKey = fileText();
+    restart();
+    EXPECT_EQ(fileText(), withoutKey);
+    EXPECT_TRUE(frmjxclogin->CheckSignIn(QStringLiteral("nobody"), QStringLiteral("2619")));
 }
 
 TEST_F(SignIn, ChangedSuperUserPasswordIsStoredAsAHash)
 {
     login();
     TFrm_changepassword dlg;
+    dlg.show();
     dlg.Edit_oldPassword->setText(QStringLiteral("wrong"));
     dlg.Edit_newPassword->setText(QStringLiteral("s3cret"));
-    dlg.But_okClick();
+    clickButton(dlg.But_ok);
+    EXPECT_EQ(script->texts(), QStringList{QStringLiteral("原密码不正确，请重新输入！")});
     EXPECT_TRUE(ReadSuperUserPassword().isEmpty());
+    EXPECT_TRUE(dlg.isVisible());
 
     dlg.Edit_oldPassword->setText(QString());
-    dlg.But_okClick();
+    clickButton(dlg.But_ok);
     EXPECT_TRUE(os::isPasswordHash(ReadSuperUserPassword())) << ReadSuperUserPassword().toStdString();
     EXPECT_TRUE(os::verifyPassword(QStringLiteral("s3cret"), ReadSuperUserPassword()));
     EXPECT_FALSE(frmjxclogin->CheckSignIn(QStringLiteral("超级用户"), QString()));
     EXPECT_TRUE(frmjxclogin->CheckSignIn(QStringLiteral("超级用户"), QStringLiteral("s3cret")));
+    EXPECT_FALSE(dlg.isVisible());
 }
 
-TEST_F(SignIn, EscapeInTheUserBoxClosesAndLeavesTheMarker)
+// F9 and the button open the password window; its 取消 changes nothing, its
+// 确定 stores the new password.
+TEST_F(SignIn, F9AndTheButtonOpenThePasswordChange)
 {
-    login();
-    QTest::keyClick(frmjxclogin->Com_user, Qt::Key_Escape);
-    QFile f(dir.filePath(QStringLiteral("dbOffice.db")));
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.read(16), QByteArray("Gccwbhynhveg&nrl"));
+    struct Case {
+        const char* name;
+        std::function<void()> open;
+        bool confirm;  // 确定 with a new password, else 取消
+    };
+    const Case cases[] = {
+        {"F9 in the password box", [] { pressKey(frmjxclogin->Edit_Password, Qt::Key_F9); }, false},
+        {"F9 in the user box", [] { pressKey(frmjxclogin->Com_user, Qt::Key_F9); }, false},
+        {"button", [] { clickButton(frmjxclogin->but_changepw); }, true},
+    };
+    showLogin();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString title;
+        {
+            WhenModal m([&](QWidget* w) {
+                title = w->windowTitle();
+                auto* d = qobject_cast<TFrm_changepassword*>(w);
+                ASSERT_NE(d, nullptr);
+                d->Edit_newPassword->setText(QStringLiteral("new"));
+                clickButton(c.confirm ? d->But_ok : d->But_cancel);
+            });
+            c.open();
+            EXPECT_TRUE(m.ran());
+            EXPECT_FALSE(m.leftOpen());
+        }
+        EXPECT_EQ(title, QStringLiteral("更改超级用户密码"));
+        EXPECT_EQ(ReadSuperUserPassword().isEmpty(), !c.confirm);
+    }
+    EXPECT_TRUE(os::verifyPassword(QStringLiteral("new"), ReadSuperUserPassword()));
+}
+
+// Esc in either box and 取消 close the window, and with it the database: the
+// file gets its marker back.
+TEST_F(SignIn, EscapeOrCancelClosesAndLeavesTheMarker)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+    };
+    const Case cases[] = {
+        {"Esc in the user box", [] { pressKey(frmjxclogin->Com_user, Qt::Key_Escape); }},
+        {"Esc in the password box", [] { pressKey(frmjxclogin->Edit_Password, Qt::Key_Escape); }},
+        {"取消", [] { clickButton(frmjxclogin->SBCANCEL); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        showLogin();
+        c.act();
+        EXPECT_FALSE(frmjxclogin->isVisible());
+        EXPECT_FALSE(Frmdataconn->adoConn.connected());
+        QFile f(dir.filePath(QStringLiteral("dbOffice.db")));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.read(16), QByteArray("Gccwbhynhveg&nrl"));
+        delete frmjxclogin;
+        FreeDataModule();
+    }
 }
 
 const QString kSuperKey = QStringLiteral("Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\gxuyill");

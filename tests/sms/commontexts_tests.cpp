@@ -5,10 +5,15 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <functional>
+
 #include "platform/forms/datagrid.h"
 #include "sms/commontexts.h"
 #include "sms/smsstore.h"
 #include "smswindow_fixture.h"
+#include "tests/common/controls.h"
+#include "tests/common/gridclicks.h"
+#include "tests/shell/nav_fixture.h"
 
 namespace {
 
@@ -48,13 +53,12 @@ protected:
                 return row;
         return -1;
     }
-    void clickRow(const QString& text, QItemSelectionModel::SelectionFlags how = QItemSelectionModel::ClearAndSelect)
+    // A click on the row holding `text`; with Ctrl held it joins the rows picked before.
+    void clickRow(const QString& text, Qt::KeyboardModifiers mods = {})
     {
         const int row = rowOf(text);
         ASSERT_GE(row, 0) << text.toStdString();
-        texts->DBGridEh1->selectionModel()->select(texts->DBGridEh1->model()->index(row, 1),
-                                                   how | QItemSelectionModel::Rows);
-        texts->DBGridEh1CellClick(row, 1);
+        clickCell(texts->DBGridEh1, row, 1, mods);
     }
 
     std::unique_ptr<TFrmCYDX> texts;
@@ -82,10 +86,10 @@ TEST_F(CommonTexts, AddRefusesBlankAndOverLongTexts)
 {
     const QStringList before = storedTexts(db());
     texts->edDX->setPlainText(QStringLiteral(" \n "));
-    texts->cButton_inClick();
+    clickButton(texts->cButton_in);
     EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("短信内容不能为空！")});
     texts->edDX->setPlainText(QString(256, QChar(0x4E2D)));
-    texts->cButton_inClick();
+    clickButton(texts->cButton_in);
     EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("短信内容不能超过255个字！")});
     EXPECT_EQ(storedTexts(db()), before);
     // The box itself holds no more than 500 characters.
@@ -96,18 +100,20 @@ TEST_F(CommonTexts, AddRefusesBlankAndOverLongTexts)
 // 修改 right after 增加 changes the new row, not the one clicked before.
 TEST_F(CommonTexts, ModifyAfterAddChangesTheNewRow)
 {
-    texts->BtnEditCKClick();
-    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("您尚未选中记录。")});
+    // Nothing chosen: 修改 is off and a click on it does nothing.
     EXPECT_FALSE(texts->BtnEditCK->isEnabled());
+    texts->edDX->setPlainText(QStringLiteral("别的"));
+    clickButton(texts->BtnEditCK);
+    EXPECT_TRUE(shownTexts().isEmpty());
 
     clickRow(QStringLiteral("春季上新"));
     EXPECT_EQ(texts->edDX->toPlainText(), QStringLiteral("春季上新"));
     EXPECT_TRUE(texts->BtnEditCK->isEnabled() && texts->cButton_del->isEnabled());
     texts->edDX->setPlainText(QStringLiteral("  新到货 "));
-    texts->cButton_inClick();
+    clickButton(texts->cButton_in);
     EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("增加成功！")});
     texts->edDX->setPlainText(QStringLiteral("新到货，欢迎选购"));
-    texts->BtnEditCKClick();
+    clickButton(texts->BtnEditCK);
     EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("修改成功！")});
     EXPECT_EQ(storedTexts(db()), (QStringList{QStringLiteral("春季上新"), QStringLiteral("店庆'八折'"),
                                               QStringLiteral("会员日"), QStringLiteral("新到货，欢迎选购")}));
@@ -116,34 +122,33 @@ TEST_F(CommonTexts, ModifyAfterAddChangesTheNewRow)
 // Deleting asks first, deletes every selected row, then forgets the chosen row.
 TEST_F(CommonTexts, DeleteAsksThenForgetsTheChosenRow)
 {
-    texts->cButton_delClick();
-    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("您尚未选中记录。")});
+    EXPECT_FALSE(texts->cButton_del->isEnabled());
 
     clickRow(QStringLiteral("春季上新"));
-    clickRow(QStringLiteral("店庆'八折'"), QItemSelectionModel::Select);
+    clickRow(QStringLiteral("店庆'八折'"), Qt::ControlModifier);
     script->answer(forms::Reply::No);
-    texts->cButton_delClick();
+    clickButton(texts->cButton_del);
     EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("您确定要删除选中的这2条记录吗？！")});
     EXPECT_EQ(storedTexts(db()).size(), 3);
 
     script->answer(forms::Reply::Yes);
-    texts->cButton_delClick();
+    clickButton(texts->cButton_del);
     EXPECT_EQ(shownTexts(), (QStringList{QStringLiteral("您确定要删除选中的这2条记录吗？！"),
                                          QStringLiteral("删除记录成功！")}));
     EXPECT_EQ(storedTexts(db()), QStringList{QStringLiteral("会员日")});
     EXPECT_TRUE(texts->SelectedTextId.isEmpty());
-    EXPECT_FALSE(texts->BtnEditCK->isEnabled() || texts->cButton_del->isEnabled());
 
-    // Nothing else is changed or deleted without a new click.
+    // Nothing else is changed or deleted without a new click: both buttons are off.
+    EXPECT_FALSE(texts->BtnEditCK->isEnabled() || texts->cButton_del->isEnabled());
     texts->edDX->setPlainText(QStringLiteral("别的"));
-    texts->BtnEditCKClick();
-    texts->cButton_delClick();
-    EXPECT_EQ(shownTexts(), (QStringList{QStringLiteral("您尚未选中记录。"), QStringLiteral("您尚未选中记录。")}));
-    EXPECT_EQ(storedTexts(db()).size(), 1);
+    clickButton(texts->BtnEditCK);
+    clickButton(texts->cButton_del);
+    EXPECT_TRUE(shownTexts().isEmpty());
+    EXPECT_EQ(storedTexts(db()), QStringList{QStringLiteral("会员日")});
 
     clickRow(storedTexts(db()).first());
     script->answer(forms::Reply::Yes);
-    texts->cButton_delClick();
+    clickButton(texts->cButton_del);
     EXPECT_EQ(shownTexts(), (QStringList{QStringLiteral("您确定要删除这条记录吗？！"), QStringLiteral("删除记录成功！")}));
     EXPECT_TRUE(storedTexts(db()).isEmpty());
 }
@@ -154,26 +159,32 @@ TEST_F(CommonTexts, PickedTextGoesToTheSendingWindowOnce)
 {
     TFrmQFDXPT& w = openRecording();
     texts.reset();  // the sending window makes its own
+    auto openTexts = [&w](const std::function<void(TFrmCYDX*)>& act) {
+        WhenModal m([&act](QWidget* d) {
+            auto* t = qobject_cast<TFrmCYDX*>(d);
+            ASSERT_NE(t, nullptr);
+            act(t);
+        });
+        clickButton(w.BtnEditCK);
+        EXPECT_TRUE(m.ran());
+        EXPECT_FALSE(m.leftOpen());
+    };
     w.Edt_Sms_Cont->setPlainText(QStringLiteral("原来的"));
-    QTimer::singleShot(0, [] { FrmCYDX->sbcancelClick(); });
-    w.BtnEditCKClick();
+    openTexts([](TFrmCYDX* t) { clickButton(t->sbcancel); });
     EXPECT_EQ(w.Edt_Sms_Cont->toPlainText(), QStringLiteral("原来的"));
 
-    QTimer::singleShot(0, [] {
-        FrmCYDX->sbxzClick();  // nothing chosen yet
-        const int col = FrmCYDX->ADOQ.fieldIndex(QStringLiteral("短信内容"));
-        for (int row = 0; row < FrmCYDX->ADOQ.recordCount(); ++row)
-            if (FrmCYDX->ADOQ.text(row, col) == QStringLiteral("店庆'八折'"))
-                FrmCYDX->DBGridEh1CellClick(row, 1);
-        FrmCYDX->DBGridEh1DblClick();
+    openTexts([](TFrmCYDX* t) {
+        clickButton(t->sbxz);  // nothing chosen yet
+        const int col = t->ADOQ.fieldIndex(QStringLiteral("短信内容"));
+        for (int row = 0; row < t->ADOQ.recordCount(); ++row)
+            if (t->ADOQ.text(row, col) == QStringLiteral("店庆'八折'"))
+                doubleClickCell(t->DBGridEh1, row, 1);
     });
-    w.BtnEditCKClick();
     EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("您尚未选中记录。")});
     EXPECT_EQ(w.Edt_Sms_Cont->toPlainText(), QStringLiteral("店庆'八折'"));
 
     w.Edt_Sms_Cont->setPlainText(QStringLiteral("又改了"));
-    QTimer::singleShot(0, [] { FrmCYDX->sbcancelClick(); });
-    w.BtnEditCKClick();
+    openTexts([](TFrmCYDX* t) { clickButton(t->sbcancel); });
     EXPECT_EQ(w.Edt_Sms_Cont->toPlainText(), QStringLiteral("又改了"));
 }
 
@@ -182,11 +193,11 @@ TEST_F(CommonTexts, SendingWindowAddsItsText)
 {
     TFrmQFDXPT& w = openRecording();
     w.Edt_Sms_Cont->setPlainText(QStringLiteral(" 周末'特价' "));
-    w.cButton_inClick();
+    clickButton(w.cButton_in);
     EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("增加成功！")});
     EXPECT_EQ(storedTexts(db()).last(), QStringLiteral("周末'特价'"));
     w.Edt_Sms_Cont->setPlainText(QString(300, u'x'));
-    w.cButton_inClick();
+    clickButton(w.cButton_in);
     EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("短信内容不能超过255个字！")});
     EXPECT_EQ(storedTexts(db()).last(), QStringLiteral("周末'特价'"));
 }

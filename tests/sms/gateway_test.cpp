@@ -367,6 +367,7 @@ TEST_F(GatewayTest, BalanceComesBackAsText)
         {"12", 1, "12.00"},
         {"lots", 126, "12.00"},  // an unreadable answer leaves the balance alone
         {"-3.5", 1, "-3.50"},
+        {"12.345", 1, "12.35"},  // rounded as every shown figure, though binary holds 12.3449...
         {"999999999999.99", 1, "999999999999.99"},
         {"1e300", 1, "1e+300"},
         {"-2.5e20", 1, "-2.5e+20"},
@@ -601,6 +602,26 @@ TEST_F(GatewayTest, SetupProblemNamesTheSettingToChange)
     // Names the settings file it was read from.
     os::IniFile settings(ini);
     EXPECT_EQ(sms::readSoapSmsConfig(settings, keyFile()).settingsFile, ini);
+}
+
+// A call cut short from outside (the program is ending) comes back at once,
+// in doubt: its request had reached the gateway. The gateway then takes calls
+// again.
+TEST_F(GatewayTest, CutOffEndsTheWaitingCallAtOnce)
+{
+    FakeSoapServer server;
+    server.setDefault(FakeReply::silent());
+    giveKey();
+    sms::SoapSmsGateway g(config(server.url(), 60000));
+    server.onRequest = [&](const RecordedRequest&) { g.cutOff(); };
+    EXPECT_EQ(sendOne(g), 101);
+    EXPECT_EQ(g.lastCallFate(), sms::CallFate::Unknown);
+    EXPECT_EQ(server.requests.size(), 1);
+
+    server.onRequest = nullptr;
+    server.setDefault(FakeReply::value(QStringLiteral("1")));
+    EXPECT_EQ(sendOne(g), 1);
+    EXPECT_EQ(g.lastCallFate(), sms::CallFate::Answered);
 }
 
 // A gateway that reads each request and closes at once gets each call once:

@@ -14,10 +14,14 @@
 #include <QTest>
 #include <QTimeEdit>
 
+#include <csignal>
+#include <unistd.h>
+
 #include "fakesoapserver.h"
 #include "platform/forms/datagrid.h"
 #include "platform/forms/skincontrols.h"
 #include "platform/os/inifile.h"
+#include "platform/os/termination.h"
 #include "platform/sms/keystore.h"
 #include "platform/sms/smsrules.h"
 #include "platform/sms/soapsmsgateway.h"
@@ -26,6 +30,9 @@
 #include "sms/smsstore.h"
 #include "db/dataconn.h"
 #include "smswindow_fixture.h"
+#include "tests/common/otheruser.h"
+#include "tests/common/controls.h"
+#include "tests/common/gridclicks.h"
 
 namespace {
 
@@ -54,9 +61,18 @@ int rowOf(TFrmQFDXPT& w, qint64 peoId)
     return -1;
 }
 
+// A click on the party's row, beside its tick box.
 void click(TFrmQFDXPT& w, qint64 peoId)
 {
-    w.DBKHCellClick(rowOf(w, peoId), 2);
+    clickCell(w.DBKH, rowOf(w, peoId), 2);
+}
+
+// The 卡号注册 tab in front, and its 注册 pressed: the company panel opens.
+void openCompanyPanel(TFrmQFDXPT& w)
+{
+    w.PgBOTTOM->setCurrentIndex(1);
+    clickButton(w.btzc);
+    EXPECT_TRUE(w.plxx->isVisible());
 }
 
 bool flagged(jet::Connection& c, qint64 peoId)
@@ -372,7 +388,7 @@ TEST_F(GroupSmsSoap, StopEndsTheSendBeforeTheNextBatch)
         w.reject();
         seen.append({w.busy(), w.Btn_Stop_Sms->isVisibleTo(&w), w.Btn_Stop_Sms->isEnabled(),
                      w.Btn_Send_Sms->isEnabled(), w.DBKH->isEnabled(), w.Edt_SN->isEnabled(), w.isVisible()});
-        w.Btn_Stop_Sms->click();
+        clickButton(w.Btn_Stop_Sms);
     };
 
     QTest::mouseClick(w.Btn_Send_Sms, Qt::LeftButton);
@@ -400,6 +416,79 @@ TEST_F(GroupSmsSoap, StopEndsTheSendBeforeTheNextBatch)
     EXPECT_EQ(server.requests[1].parts.value("in2").toStringList(), all.mid(200, 200));
     EXPECT_EQ(server.requests[2].parts.value("in2").toStringList(), all.mid(400));
     EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("成功!")});
+}
+
+// The session ends (SIGTERM, through the program's own handler) while the
+// gateway holds the second of three batches: the program's end waits for the
+// send, which cuts that call short and calls its batch in doubt, sends no
+// third batch, asks nothing, and writes every line (to the window and to the
+// program's log) before the database is closed.
+TEST_F(GroupSmsSoap, SessionEndDuringASendLogsTheBatchInFlightAsInDoubt)
+{
+    addCustomers(450);
+    FakeSoapServer server;
+    server.script(QStringLiteral("sendSMS"), FakeReply::value(QStringLiteral("1")));
+    server.setDefault(FakeReply::silent());
+    // Only the session's end cuts the second call short.
+    TFrmQFDXPT& w = open(soapGateway(server.url(), 60000));
+    const QStringList all = tickAll(w);
+    shownTexts();
+
+    static QStringList* programLog = nullptr;
+    QStringList logged;
+    programLog = &logged;
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) { programLog->append(m); });
+    struct AtClose {
+        QStringList windowLog;
+        bool busy;
+        bool databaseOpen;
+    };
+    QList<AtClose> closes;
+    // What the program does on the request: close the database.
+    os::onTerminationRequest([&] {
+        closes.append({logLines(w), w.busy(), db().connected()});
+        logged << QStringLiteral("<database closed>");
+        db().close();
+    });
+    server.onRequest = [&](const RecordedRequest&) {
+        if (server.requests.size() == 2)
+            ::kill(::getpid(), SIGTERM);
+    };
+
+    QTest::mouseClick(w.Btn_Send_Sms, Qt::LeftButton);
+    const QList<AtClose> beforeTheLoop = closes;
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    qInstallMessageHandler(previous);
+    os::onTerminationRequest([] {});
+
+    EXPECT_TRUE(beforeTheLoop.isEmpty()) << "the program ended inside the send";
+    ASSERT_EQ(server.requests.size(), 2);
+    const QStringList lines = {
+        QStringLiteral("发送成功 :  ") + all.mid(0, 200).join(u',') + QStringLiteral(" :  08:15:00"),
+        QStringLiteral("结果不明  : ") + all.mid(200, 200).join(u',') + QStringLiteral(" : 08:15:00"),
+        QStringLiteral("未发送  : ") + all.mid(400).join(u',') + QStringLiteral(" : 08:15:00")};
+    EXPECT_EQ(logLines(w), lines);
+    EXPECT_EQ(w.Edt_Sms_Phone->toPlainText(), all.mid(400).join(u','));
+    EXPECT_TRUE(shownTexts().isEmpty());
+    EXPECT_EQ(waits, QList<int>{1000});  // after the first batch only
+    ASSERT_EQ(closes.size(), 1);
+    EXPECT_EQ(closes[0].windowLog, lines);
+    EXPECT_FALSE(closes[0].busy);
+    EXPECT_TRUE(closes[0].databaseOpen);
+    const qsizetype closed = logged.indexOf(QStringLiteral("<database closed>"));
+    for (const QString& line : lines) {
+        const qsizetype at = logged.indexOf(line);
+        EXPECT_TRUE(at >= 0 && at < closed) << line.left(20).toStdString();
+    }
+    for (const QString& m : logged) {
+        EXPECT_FALSE(m.contains(QStringLiteral("not sent"))) << m.left(200).toStdString();
+        EXPECT_FALSE(m.contains(QStringLiteral("sending stopped"))) << m.left(200).toStdString();
+    }
+    EXPECT_FALSE(w.busy());
+    db().open();
+    EXPECT_EQ(sms::readAccount(db()).signature, QStringLiteral("宏达商行"));  // kept before the close
 }
 
 // The account of a send, from the codes of its batches and what became of
@@ -487,9 +576,10 @@ TEST_F(SmsWindowTest, UnsetGatewaySaysWhatToSetAndWhere)
         ASSERT_EQ(log.size(), 1);
         EXPECT_EQ(log[0], QStringLiteral("发送失败  : 13800000001,13800000002,13800000003 : 08:15:00"));
         QTest::mouseClick(w.Btn_Balance, Qt::LeftButton);
-        w.btzxClick();
-        w.btzcClick();
-        w.Btn_RegClick();
+        w.PgBOTTOM->setCurrentIndex(1);
+        clickButton(w.btzx);
+        openCompanyPanel(w);
+        clickButton(w.Btn_Reg);
         EXPECT_FALSE(w.plxx->isVisibleTo(&w));
         const QStringList texts = shownTexts();
         ASSERT_EQ(texts.size(), 4);
@@ -564,7 +654,7 @@ TEST_F(SmsWindowTest, RefusesBeforeSending)
 TEST_F(SmsWindowTest, ScheduledSendPassesTheTimeWithoutColons)
 {
     TFrmQFDXPT& w = openRecording();
-    w.RGIFgsfs->setItemIndex(1);
+    chooseRadio(w.RGIFgsfs, 1);
     EXPECT_TRUE(w.PLDSFSDX->isVisibleTo(&w));
     w.TDate->setDate(QDate(2024, 5, 3));
     w.TTIME->setTime(QTime(9, 30, 0));
@@ -582,7 +672,7 @@ TEST_F(SmsWindowTest, ScheduledSendPassesTheTimeWithoutColons)
                                "发送失败 :  13800000001,13800000002 :定时发送时间2024-05-03 09:30:00")});
     EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("定时时间为空或格式不正确\n"
                                                        "没有发送任何号码：全部 2 个号码都还在手机号码框中，可以再次发送。")});
-    w.RGIFgsfs->setItemIndex(0);
+    chooseRadio(w.RGIFgsfs, 0);
     EXPECT_FALSE(w.PLDSFSDX->isVisibleTo(&w));
 }
 
@@ -616,7 +706,7 @@ TEST_F(SmsWindowTest, TickingRowsKeepsTheNumberListAndItsRepeats)
     EXPECT_EQ(w.Edt_Sms_Phone->toPlainText(), QStringLiteral("13800000003"));
 
     // Choosing another kind clears every tick and both lists.
-    w.RBGLHY->setItemIndex(1);
+    chooseRadio(w.RBGLHY, 1);
     EXPECT_EQ(w.kind, 2);
     EXPECT_FALSE(flagged(db(), c));
     EXPECT_TRUE(w.Edt_Sms_Phone->toPlainText().isEmpty());
@@ -653,7 +743,7 @@ TEST_F(SmsWindowTest, ClickOnTheTickBoxTicksOnceAndKeepsTheOrder)
     const qint64 a = addParty(1, QStringLiteral("a"), QStringLiteral("13800000001"));
     addParty(1, QStringLiteral("c"), QStringLiteral("13800000003"));
     TFrmQFDXPT& w = openRecording();
-    w.DBKH->titleClick(2);  // 供货商简称 ascending
+    clickTitle(w.DBKH, 2);  // 供货商简称 ascending
     ASSERT_EQ(rowOf(w, a), 0);
     const QRect cell = w.DBKH->visualRect(w.DBKH->model()->index(0, 1));
     QTest::mouseClick(w.DBKH->viewport(), Qt::LeftButton, {}, cell.center());
@@ -691,26 +781,26 @@ TEST_F(SmsWindowTest, RegisterChecksTheCompanyDataAndKeepsTheSignature)
     EXPECT_EQ(w.Edqm->text(), QStringLiteral("宏达"));
     EXPECT_EQ(w.Edt_SN_PWD->echoMode(), QLineEdit::Password);
 
+    openCompanyPanel(w);
     w.Edt_SN->setText(QStringLiteral(" "));
-    w.Btn_RegClick();
+    clickButton(w.Btn_Reg);
     EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("请填写卡号和密码！")});
 
     w.Edt_SN->setText(QStringLiteral(" SN-1 "));
     w.Edt_SN_PWD->setText(QStringLiteral(" p'w "));
-    w.btzcClick();
     const std::pair<QLineEdit*, QString> order[] = {
         {w.Edt_EntName, QStringLiteral("请填写企业名称")}, {w.Edt_LinkName, QStringLiteral("请填写联系人")},
         {w.Edt_LinkPhone, QStringLiteral("请填写电话")},   {w.Edt_LinkMobile, QStringLiteral("请填写手机")},
         {w.Edt_Email, QStringLiteral("请填写电子邮件")},   {w.Edt_Address, QStringLiteral("请填写地址")},
     };
     for (const auto& [edit, refusal] : order) {
-        w.Btn_RegClick();
+        clickButton(w.Btn_Reg);
         EXPECT_EQ(shownTexts(), QStringList{refusal});
         edit->setText(edit->objectName() + QStringLiteral(" "));
     }
     EXPECT_TRUE(calls.isEmpty());
     codes = {103};
-    w.Btn_RegClick();
+    clickButton(w.Btn_Reg);
 
     ASSERT_EQ(calls.size(), 1);
     EXPECT_EQ(calls[0].args,
@@ -732,6 +822,34 @@ TEST_F(SmsWindowTest, RegisterChecksTheCompanyDataAndKeepsTheSignature)
     EXPECT_EQ(again.Edt_SN->text(), QStringLiteral("SN-1"));
 }
 
+// A settings file the account cannot write: the company data is said not to
+// be saved, naming the file, and the registration still goes to the gateway.
+TEST_F(SmsWindowTest, CompanyDataThatCannotBeWrittenIsSaid)
+{
+    QFile ini(SettingsPath());
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[dx]\nEdt_EntName=旧名\n");
+    ini.close();
+    TFrmQFDXPT& w = openRecording();
+    openCompanyPanel(w);
+    w.Edt_SN->setText(QStringLiteral("SN-1"));
+    w.Edt_SN_PWD->setText(QStringLiteral("pw"));
+    for (QLineEdit* e : {w.Edt_EntName, w.Edt_LinkName, w.Edt_LinkPhone, w.Edt_LinkMobile, w.Edt_Email, w.Edt_Address})
+        e->setText(e->objectName());
+    shownTexts();
+    codes = {1};
+    {
+        ReadOnlyForUs readOnly(dir.path(), {SettingsPath()});
+        ASSERT_TRUE(readOnly.active());
+        clickButton(w.Btn_Reg);
+    }
+    EXPECT_EQ(shownTexts(), (QStringList{QStringLiteral("设置没有保存：无法写入设置文件 ") + SettingsPath(),
+                                         sms::smsResultText(1)}));
+    EXPECT_EQ(calls.size(), 1);
+    EXPECT_EQ(os::IniFile(SettingsPath()).readString(QStringLiteral("dx"), QStringLiteral("Edt_EntName")),
+              QStringLiteral("旧名"));
+}
+
 // The card password goes to the gateway and nowhere else: not into the file,
 // not into its journal, not even a password an older version stored there.
 TEST_F(SmsWindowTest, RegistrationLeavesNoByteOfThePasswordInTheFile)
@@ -743,11 +861,11 @@ TEST_F(SmsWindowTest, RegistrationLeavesNoByteOfThePasswordInTheFile)
     EXPECT_TRUE(w.Edt_SN_PWD->text().isEmpty());
     w.Edt_SN->setText(QStringLiteral("SN-1"));
     w.Edt_SN_PWD->setText(typed);
-    w.btzcClick();
+    openCompanyPanel(w);
     for (QLineEdit* e : {w.Edt_EntName, w.Edt_LinkName, w.Edt_LinkPhone, w.Edt_LinkMobile, w.Edt_Email,
                          w.Edt_Address})
         e->setText(QStringLiteral("x"));
-    w.Btn_RegClick();
+    clickButton(w.Btn_Reg);
     ASSERT_EQ(calls.size(), 1);
     EXPECT_EQ(calls[0].args.value(1), typed);
 
@@ -826,12 +944,28 @@ TEST_F(SmsWindowTest, BalanceAndUnregister)
     EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("123.45 元")});
     codes = {12, 22};
     QTest::mouseClick(w.Btn_Balance, Qt::LeftButton);
-    w.btzxClick();
+    w.PgBOTTOM->setCurrentIndex(1);
+    clickButton(w.btzx);
     EXPECT_EQ(shownTexts(), (QStringList{QStringLiteral("服务器返回:查询余额失败"),
                                          QStringLiteral("服务器返回:注销失败")}));
     ASSERT_EQ(calls.size(), 3);
     EXPECT_EQ(calls[2].op, QStringLiteral("UnRegister"));
     EXPECT_EQ(calls[2].args, QStringList{QStringLiteral("SN-1")});
+}
+
+// The company panel's 取消 hides it without a call; 关闭 closes the window.
+TEST_F(SmsWindowTest, CancelHidesTheCompanyPanelAndCloseClosesTheWindow)
+{
+    TFrmQFDXPT& w = openRecording();
+    openCompanyPanel(w);
+    clickButton(w.BTCANCEL);
+    EXPECT_FALSE(w.plxx->isVisible());
+    EXPECT_TRUE(calls.isEmpty());
+    EXPECT_TRUE(w.isVisible());
+    clickButton(w.sbcancel);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.result(), QDialog::Rejected);
+    EXPECT_TRUE(shownTexts().isEmpty());
 }
 
 // At the size the window takes on a 1366x768 screen every recipient column

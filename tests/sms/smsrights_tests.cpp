@@ -1,11 +1,11 @@
-#include <QTimer>
+#include <QPushButton>
 
 #include "sms/groupsms.h"
-#include "tests/shell/shell_fixture.h"
+#include "tests/shell/nav_fixture.h"
 
 namespace {
 
-class SmsMenuEntry : public ShellTest {};
+class SmsMenuEntry : public NavTest {};
 
 }  // namespace
 
@@ -18,7 +18,7 @@ TEST_F(SmsMenuEntry, OpensOnlyWithThePartyRight)
     addUser(QStringLiteral("boss"), QStringLiteral("pw"), QStringLiteral("店长"), {QStringLiteral("khglright")});
 
     new TFrm_shopmanage(QStringLiteral("clerk"));
-    Frm_shopmanage->NQFDXClick();
+    use("NQFDX");
     EXPECT_EQ(script->texts(), QStringList{QStringLiteral("对不起，您无此权限")});
     EXPECT_EQ(FrmQFDXPT, nullptr);
     delete Frm_shopmanage;
@@ -26,13 +26,16 @@ TEST_F(SmsMenuEntry, OpensOnlyWithThePartyRight)
 
     new TFrm_shopmanage(QStringLiteral("boss"));
     QString shownTitle;
-    QTimer::singleShot(0, [&] {
-        if (FrmQFDXPT && FrmQFDXPT->isVisible()) {
-            shownTitle = FrmQFDXPT->windowTitle();
-            FrmQFDXPT->reject();
-        }
-    });
-    Frm_shopmanage->NQFDXClick();
+    {
+        WhenModal m([&shownTitle](QWidget* w) {
+            shownTitle = w->windowTitle();
+            clickButton(FrmQFDXPT->sbcancel);
+        });
+        use("NQFDX");
+        EXPECT_TRUE(m.ran());
+        EXPECT_FALSE(m.leftOpen());
+    }
     EXPECT_EQ(shownTitle, QStringLiteral("群发短信"));
+    EXPECT_FALSE(FrmQFDXPT->isVisible());
     EXPECT_TRUE(script->texts().isEmpty());
 }

@@ -6,6 +6,8 @@
 #include <QPlainTextEdit>
 
 #include "platform/forms/skincontrols.h"
+#include "tests/common/controls.h"
+#include "tests/common/gridclicks.h"
 
 const std::vector<SettlementCase>& settlementCases()
 {
@@ -25,7 +27,7 @@ const std::vector<SettlementCase>& settlementCases()
 
 void EntryTest::open(const QString& user)
 {
-    openFrame(user)->FormShow();
+    showFrame(user);
     script->clear();
 }
 
@@ -143,12 +145,17 @@ void EntryTest::fillSales(const EntryInput& in)
 
 void EntryTest::add(bool purchase)
 {
-    purchase ? this->purchase()->Button_inClick() : sales()->cButton_inClick();
+    clickButton(purchase ? static_cast<QAbstractButton*>(this->purchase()->Button_in) : sales()->cButton_in);
 }
 
 void EntryTest::edit(bool purchase)
 {
-    purchase ? this->purchase()->BtnEditRKClick() : sales()->BtnEditCKClick();
+    clickButton(purchase ? static_cast<QAbstractButton*>(this->purchase()->BtnEditRK) : sales()->BtnEditCK);
+}
+
+void EntryTest::remove(bool purchase)
+{
+    clickButton(purchase ? static_cast<QAbstractButton*>(this->purchase()->Button_del) : sales()->cButton_del);
 }
 
 int EntryTest::listRowOf(qint64 id) const
@@ -166,7 +173,5 @@ void EntryTest::clickRow(bool purchase, qint64 id)
     forms::DataGrid* grid = purchase ? this->purchase()->DBGridEh1 : sales()->DBGridEh2;
     const int row = listRowOf(id);
     ASSERT_GE(row, 0) << "row " << id << " is not listed";
-    grid->setCurrentIndex(grid->model()->index(row, 1));
-    grid->selectRow(row);
-    purchase ? this->purchase()->DBGridEh1CellClick() : sales()->DBGridEh2CellClick();
+    clickCell(grid, row, 1);
 }

@@ -54,7 +54,7 @@ struct EntryInput {
 
 class EntryTest : public TradeTest {
 protected:
-    // A shown main window signed in as `user`.
+    // A shown, active main window (1366x768) signed in as `user`.
     void open(const QString& user = QStringLiteral("超级用户"));
 
     // Rows stored without the panel. Product 类/品/规/C1 unless given.
@@ -76,10 +76,12 @@ protected:
     void fillPurchase(const EntryInput& in);
     void fillSales(const EntryInput& in);
     void fill(bool purchase, const EntryInput& in) { purchase ? fillPurchase(in) : fillSales(in); }
+    // The panel's 增加, 修改 and 删除, clicked.
     void add(bool purchase);
     void edit(bool purchase);
+    void remove(bool purchase);
 
-    // Clicks the listed row with this id (through the grid's cursor).
+    // Clicks the listed row with this id in the grid.
     void clickRow(bool purchase, qint64 id);
     int listRowOf(qint64 id) const;
 

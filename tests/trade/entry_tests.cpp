@@ -10,9 +10,14 @@
 #include <QPushButton>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "entry_fixture.h"
+#include "tests/common/controls.h"
 #include "platform/forms/skincontrols.h"
+#include "platform/jet/jet.h"
+#include "tests/common/controls.h"
 
 namespace {
 
@@ -50,11 +55,11 @@ protected:
             {true, "purchase", "ypRk", "新供", 2, QStringLiteral("进货单价"), QStringLiteral("进货登记成功！"),
              QStringLiteral("删除入库记录成功！"), p->Edit_productmoney, p->Edit_sum, p->Edit_sumYF, p->cgqkje,
              p->Com_Ghs, p->Com_jhr, p->BtnEditRK, p->DBGridEh1, p->GPCG, &lists().cglistsql,
-             [p] { p->Button_delClick(); }, [p] { p->SBCgjhClick(); }},
+             [this] { remove(true); }, [this] { openMode(true); }},
             {false, "sales", "ypck", "新客", 1, QStringLiteral("出货单价"), QStringLiteral("出货登记成功！"),
              QStringLiteral("删除出库记录成功！"), s->CEdit_productmoney, s->CEdit_sumHJ, s->CEdit_sum, s->edqkje,
              s->Com_Kh, s->Com_chr, s->BtnEditCK, s->DBGridEh2, s->GPXS, &lists().xslistsql,
-             [s] { s->cButton_delClick(); }, [s] { s->SBXschClick(); }},
+             [this] { remove(false); }, [this] { openMode(false); }},
         };
     }
     // The product every row here is of, bought so the sales panel knows its code.
@@ -256,7 +261,7 @@ TEST_F(Entry, SumsOfTheListFollowADelete)
     ASSERT_EQ(purchase()->DBGridEh1->footerText(6), QStringLiteral("3"));
     clickRow(true, b);
     script->answer(forms::Reply::Yes);
-    purchase()->Button_delClick();
+    remove(true);
     EXPECT_EQ(purchase()->DBGridEh1->footerText(6), QStringLiteral("1"));
     EXPECT_EQ(purchase()->DBGridEh1->footerText(8), QStringLiteral("10"));
 }
@@ -328,7 +333,7 @@ TEST_F(Entry, BoxesTakeNoMoreThanTheirColumnsHold)
     }
 
     // A purchase typed at full length is stored at the columns' widths.
-    purchase()->SBCgjhClick();
+    openMode(true);
     EntryInput in;
     in.productClass = in.product = in.model = in.code = QString();
     in.party = QString();
@@ -357,6 +362,10 @@ TEST_F(Entry, DebtLabelWorksInTenThousandthsAndWaitsForNumbers)
     const Case cases[] = {
         {"50", "20", "30"},        {"50", "50", "0"},   {"50", "60", "0"},     {"0.3", "0.1", "0.2"},
         {"1.0001", "1", "0.0001"}, {".", "1", "5"},     {"1.2.3", "1", "5"},   {"5", ".", "3"},
+        // Typed halves in the fourth place go to the even figure, as the stored
+        // figures and round(x, 4) go, whichever side the binary value lies on.
+        {"1.00005", "0", "1"},     {"0.00015", "0", "0.0002"},                 {"10.00035", "0", "10.0004"},
+        {"2.00105", "1.00005", "1.001"},
     };
     open();
     for (const Side& side : sides()) {
@@ -374,6 +383,119 @@ TEST_F(Entry, DebtLabelWorksInTenThousandthsAndWaitsForNumbers)
     }
 }
 
+TEST_F(Entry, StoredDebtIsTheLabelsFigureAtAHalfToo)
+{
+    struct Case {
+        const char* total;
+        const char* paid;
+        double debt;
+    };
+    const Case cases[] = {{"1.00005", "0", 1}, {"0.00015", "0", 0.0002}, {"2.00105", "1.00005", 1.001}};
+    stockProduct();
+    open();
+    for (const Side& side : sides()) {
+        for (const Case& c : cases) {
+            side.show();
+            EntryInput in;
+            in.price = QStringLiteral("1");
+            in.quantity = QStringLiteral("1");
+            in.total = QString::fromUtf8(c.total);
+            in.paid = QString::fromUtf8(c.paid);
+            fill(side.purchase, in);
+            const QString label = side.debt->text();
+            EXPECT_EQ(label, jet::floatText(c.debt)) << side.name << " " << c.total;
+            add(side.purchase);
+            ASSERT_EQ(lastShown(), side.added) << side.name << " " << c.total;
+            const StoredRow r = lastRow(side.purchase);
+            EXPECT_EQ(r.debt, c.debt) << side.name << " " << c.total;
+            EXPECT_EQ(jet::floatText(r.debt), label) << side.name << " " << c.total;
+        }
+    }
+}
+
+// What a user can get into an amount box that is still no number, each box
+// filled as a user fills it (a click into it, all selected, then typed keys, a
+// paste or an input method's text) and the add button clicked: refused with the
+// box's own message, nothing stored. The key filter keeps digits and points
+// only, so "inf" or "nan" never get in ("1e400" becomes 1400); what does get in
+// is a second point, or more digits than a double holds, or the INF that a
+// price times a quantity beyond a double leaves in the total and paid boxes.
+TEST_F(Entry, AmountBoxesRefuseWhatIsNoNumberWithTheirOwnMessage)
+{
+    enum Box { Price, Quantity, Total, Paid };
+    struct Step {
+        Box box;
+        TextInput how;
+        QString text;
+    };
+    struct Case {
+        std::vector<Step> steps;
+        Box refused;       // whose message the add shows
+        const char* holds; // what the refused box holds then
+    };
+    const QString huge = QStringLiteral("1") + QString(400, QLatin1Char('0'));  // 1e400 in digits
+    const QString big = QStringLiteral("1") + QString(200, QLatin1Char('0'));   // big x big is past a double
+    const Case cases[] = {
+        {{{Price, TextInput::Typed, QStringLiteral("1.2.3")}}, Price, "1.2.3"},
+        {{{Price, TextInput::Typed, huge}}, Price, nullptr},
+        {{{Price, TextInput::Pasted, QStringLiteral("1e400.5.")}}, Price, "1400.5."},
+        {{{Price, TextInput::InputMethod, QStringLiteral("1。2。3")}}, Price, "1.2.3"},
+        {{{Quantity, TextInput::Typed, QStringLiteral("..")}}, Quantity, ".."},
+        {{{Quantity, TextInput::Typed, huge}}, Quantity, nullptr},
+        {{{Quantity, TextInput::Pasted, QStringLiteral("nan.")}}, Quantity, "."},
+        {{{Total, TextInput::Typed, QStringLiteral("5.0.")}}, Total, "5.0."},
+        {{{Total, TextInput::Typed, huge}}, Total, nullptr},
+        {{{Price, TextInput::Typed, big}, {Quantity, TextInput::Typed, big}}, Total, "INF"},
+        {{{Paid, TextInput::Typed, QStringLiteral(".")}}, Paid, "."},
+        {{{Paid, TextInput::Pasted, QStringLiteral("inf.1.")}}, Paid, ".1."},
+        {{{Price, TextInput::Typed, big}, {Quantity, TextInput::Typed, big}, {Total, TextInput::Typed, QStringLiteral("5")}},
+         Paid,
+         "INF"},
+    };
+    stockProduct();
+    open();
+    Frm_shopmanage->resize(1366, 768);
+    Frm_shopmanage->show();
+    Frm_shopmanage->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Frm_shopmanage));
+    for (const Side& side : sides()) {
+        Frm_shopmanage->ActivatePage(side.purchase ? Frm_shopmanage->spSkinTabSheet1 : Frm_shopmanage->spSkinTabSheet2);
+        TradePage* page = side.purchase ? static_cast<TradePage*>(purchase()) : static_cast<TradePage*>(sales());
+        auto edit = [page, &side](Box b) {
+            const char* names[2][4] = {{"Edit_productmoney", "Edit_productcount", "Edit_sum", "Edit_sumYF"},
+                                       {"CEdit_productmoney", "CEdit_productcount", "CEdit_sumHJ", "CEdit_sum"}};
+            return page->findChild<QLineEdit*>(QString::fromLatin1(names[side.purchase ? 0 : 1][b]));
+        };
+        const QString word = side.purchase ? QStringLiteral("进货") : QStringLiteral("出货");
+        const QString messages[] = {word + QStringLiteral("单价输入有误,应为数字！"),
+                                    word + QStringLiteral("数量输入有误,应为数字！"),
+                                    QStringLiteral("合计输入有误,应为数字！"), QStringLiteral("已付金额输入有误,应为数字！")};
+        QPushButton* addButton = page->findChild<QPushButton*>(
+            side.purchase ? QStringLiteral("Button_in") : QStringLiteral("cButton_in"));
+        ASSERT_NE(addButton, nullptr);
+        int n = 0;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(side.name) + " case " + std::to_string(++n));
+            side.show();
+            const int rows = rowCount(side.purchase);
+            fill(side.purchase, {});
+            for (const Step& st : c.steps) {
+                QLineEdit* e = edit(st.box);
+                ASSERT_NE(e, nullptr);
+                reenterText(e, st.how, st.text);
+            }
+            const QString held = edit(c.refused)->text();
+            EXPECT_EQ(held.toStdString(), c.holds ? std::string(c.holds) : c.steps.back().text.toStdString());
+            script->clear();
+            clickButton(addButton);
+            EXPECT_EQ(lastShown().toStdString(), messages[c.refused].toStdString())
+                << shownTexts().join(QLatin1Char('|')).toStdString();
+            EXPECT_EQ(rowCount(side.purchase), rows);
+        }
+    }
+    EXPECT_FALSE(errorShown());
+}
+
 // Whether the label's whole text fits in it.
 bool fitsIn(const QLabel* label)
 {
@@ -386,8 +508,6 @@ TEST_F(Entry, LongDebtTextsMoveNothingOnThePage)
     insertRow(false, QStringLiteral("老客"), 1, 1234567.89, 0, 1234567.89);
     insertRow(false, QStringLiteral("老客"), -1, 30.5, 0, -30.5);
     open();
-    Frm_shopmanage->resize(1366, 768);
-    Frm_shopmanage->show();
     for (const Side& side : sides()) {
         Frm_shopmanage->ActivatePage(side.purchase ? Frm_shopmanage->spSkinTabSheet1 : Frm_shopmanage->spSkinTabSheet2);
         side.show();
@@ -423,6 +543,24 @@ TEST_F(Entry, LongDebtTextsMoveNothingOnThePage)
             EXPECT_EQ(places(), before) << side.name;
             EXPECT_TRUE(fitsIn(sales()->Labkhqkje));
         }
+    }
+}
+
+// The window goes (a sign-out, the program's end) while an amount box with a
+// leave handler has the focus: the box loses it only as it is deleted, and no
+// handler may run on the page that is half gone (it used to crash).
+TEST_F(Entry, AWindowDeletedWhileAnAmountBoxHasTheFocusRunsNoHandler)
+{
+    stockProduct();
+    for (bool purchase : {true, false}) {
+        open();
+        openMode(purchase);
+        QLineEdit* box = purchase ? this->purchase()->Edit_productcount : sales()->CEdit_productmoney;
+        retypeText(box, QStringLiteral("."));  // its leave handler would refuse this
+        ASSERT_TRUE(box->hasFocus());
+        script->clear();
+        delete Frm_shopmanage;
+        EXPECT_TRUE(shownTexts().isEmpty()) << shownTexts().join('|').toStdString();
     }
 }
 

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "entry_fixture.h"
+#include "tests/common/controls.h"
 #include "platform/forms/skincontrols.h"
 
 namespace {
@@ -51,16 +52,20 @@ protected:
         Frmdataconn->adoConn.execute(QStringLiteral("insert into KhGHS (Peocode,Peotype) values (?,?)"),
                                      {name, QString::number(type)});
     }
+    // The page opened by its toolbar button, the focus on the list: no entry
+    // box entered yet.
     void openPurchase()
     {
         open();
-        p()->SBCgjhClick();
+        openMode(true);
+        enterEdit(p()->DBGridEh1);
         script->clear();
     }
     void openSales()
     {
         open();
-        s()->SBXschClick();
+        openMode(false);
+        enterEdit(s()->DBGridEh2);
         script->clear();
     }
     bool red(const QLabel* label) const { return label->palette().color(QPalette::WindowText) == QColor(Qt::red); }
@@ -149,8 +154,8 @@ TEST_F(Hints, LastPriceRules)
         }
     }
     open();
-    p()->SBCgjhClick();
-    s()->SBXschClick();
+    openMode(true);
+    openMode(false);
     n = 0;
     for (const PriceCase& c : kPriceCases) {
         const QString code = QStringLiteral("P%1").arg(++n);
@@ -233,7 +238,7 @@ TEST_F(Hints, RowClickShowsTheStoredRowWhateverThePartysLastPrice)
     };
     open();
     for (bool purchaseTable : {true, false}) {
-        purchaseTable ? p()->SBCgjhClick() : s()->SBXschClick();
+        purchaseTable ? openMode(true) : openMode(false);
         QLineEdit* price = purchaseTable ? p()->Edit_productmoney : s()->CEdit_productmoney;
         QLineEdit* total = purchaseTable ? p()->Edit_sum : s()->CEdit_sumHJ;
         QLineEdit* paid = purchaseTable ? p()->Edit_sumYF : s()->CEdit_sum;
@@ -277,7 +282,7 @@ TEST_F(Hints, StockCountByCodeAndSpec)
     for (const Case& c : cases) {
         const QString code = QString::fromUtf8(c.code);
         const QString spec = QString::fromUtf8(c.spec);
-        p()->SBCgjhClick();
+        openMode(true);
         p()->Com_productClass->setText(QStringLiteral("类"));
         p()->Com_product->setText(QStringLiteral("品"));
         p()->Com_model->setText(spec);
@@ -285,7 +290,7 @@ TEST_F(Hints, StockCountByCodeAndSpec)
         EXPECT_EQ(p()->labkccg->text(), QString::fromUtf8(c.label)) << "purchase " << c.code << c.spec;
         EXPECT_EQ(red(p()->labkccg), c.red) << "purchase " << c.code << c.spec;
 
-        s()->SBXschClick();
+        openMode(false);
         s()->Edit_productNumber->setText(code);
         s()->Edit_productmodul->setItemIndex(s()->Edit_productmodul->items().indexOf(spec));
         EXPECT_EQ(s()->Labkc->text(), QString::fromUtf8(c.label)) << "sales " << c.code << c.spec;
@@ -328,7 +333,7 @@ TEST_F(Hints, CustomerDebtLinesAsTheCustomerIsTyped)
         for (double d : c.debts)
             insertRow(false, QString::fromUtf8(c.customer), d < 0 ? -1 : 1, 100, 100 - d, d);
     open();
-    s()->SBXschClick();
+    openMode(false);
     for (const Case& c : cases) {
         s()->Com_Kh->setText(QString::fromUtf8(c.customer));
         EXPECT_EQ(s()->Labkhqkje->text(), QString::fromUtf8(c.lines)) << c.customer;
@@ -351,7 +356,7 @@ TEST_F(Hints, TypingAClassListsItsMatchesAndKeepsTheFocus)
     store(true, "F1", {"X", "2014-06-01", 300, 1, "大"}, "家具", "桌子");
     open();
     ASSERT_TRUE(showActive());
-    p()->SBCgjhClick();
+    openMode(true);
     forms::SkinComboBox* cls = p()->Com_productClass;
     cls->setFocus(Qt::TabFocusReason);
     ASSERT_TRUE(cls->hasFocus());
@@ -456,9 +461,9 @@ TEST_F(Hints, PartyListsNarrowAndRefill)
         QStringList matches;
     };
     const Side sides[] = {
-        {"supplier", p()->Com_Ghs, [this] { p()->SBCgjhClick(); }, [this] { p()->Com_GhsEnter(); },
+        {"supplier", p()->Com_Ghs, [this] { openMode(true); }, [this] { p()->Com_GhsEnter(); },
          &TradeState::ghsclicked, {"alice", "bob1", "bob2", "carol"}, "bob", {"bob1", "bob2"}},
-        {"customer", s()->Com_Kh, [this] { s()->SBXschClick(); }, [this] { s()->Com_KhEnter(); },
+        {"customer", s()->Com_Kh, [this] { openMode(false); }, [this] { s()->Com_KhEnter(); },
          &TradeState::khclicked, {"amy", "mia", "zed"}, "m", {"amy", "mia"}},
     };
     for (const Side& side : sides) {
@@ -494,7 +499,7 @@ TEST_F(Hints, AfterAnAddTheSupplierListHoldsEverySupplier)
     EntryInput in;
     in.party = QStringLiteral("ab");
     fillPurchase(in);
-    p()->Button_inClick();
+    add(true);
     ASSERT_EQ(lastShown(), QStringLiteral("进货登记成功！"));
     EXPECT_TRUE(p()->Com_Ghs->text().isEmpty());
     EXPECT_EQ(p()->Com_Ghs->items().toList(), (QStringList{"ab", "alpha", "beta"}));
@@ -520,15 +525,15 @@ TEST_F(Hints, QuotesAndWildcardsAreOnlyCharacters)
         const char* typed;
         QStringList matches;
     };
-    auto purchasePage = [this] { p()->SBCgjhClick(); };
+    auto purchasePage = [this] { openMode(true); };
     const std::vector<Case> cases = {
         {"Com_Ghs", [this] { return p()->Com_Ghs; }, [&] { purchasePage(); p()->Com_GhsEnter(); }, "'", {"o'neil"}},
         {"Com_Ghs", [this] { return p()->Com_Ghs; }, [&] { purchasePage(); p()->Com_GhsEnter(); }, "%", {"100%"}},
         {"Com_Ghs", [this] { return p()->Com_Ghs; }, [&] { purchasePage(); p()->Com_GhsEnter(); }, "_", {"a_b"}},
         {"Com_Ghs", [this] { return p()->Com_Ghs; }, [&] { purchasePage(); p()->Com_GhsEnter(); }, "\\", {"a\\b"}},
-        {"Com_Kh", [this] { return s()->Com_Kh; }, [this] { s()->SBXschClick(); s()->Com_KhEnter(); }, "'",
+        {"Com_Kh", [this] { return s()->Com_Kh; }, [this] { openMode(false); s()->Com_KhEnter(); }, "'",
          {"o'neil"}},
-        {"Com_Kh", [this] { return s()->Com_Kh; }, [this] { s()->SBXschClick(); s()->Com_KhEnter(); }, "_",
+        {"Com_Kh", [this] { return s()->Com_Kh; }, [this] { openMode(false); s()->Com_KhEnter(); }, "_",
          {"a_b"}},
         {"Com_productClass", [this] { return p()->Com_productClass; },
          [&] { purchasePage(); p()->Com_productClassEnter(); }, "'", {"o'cls"}},
@@ -625,7 +630,7 @@ TEST_F(Hints, LeavingTheCodeBoxRefusesAnotherProductsCode)
     n = 0;
     for (const Case& c : cases) {
         const QString code = QStringLiteral("T%1").arg(++n);
-        p()->SBCgjhClick();
+        openMode(true);
         script->clear();
         p()->Com_productClass->setText(QString::fromUtf8(c.productClass));
         p()->Com_product->setText(QString::fromUtf8(c.product));
@@ -672,7 +677,7 @@ TEST_P(HintsAfterSave, StockAndDebtAreReadAgainAfterEveryAddEditAndDelete)
     if (!purchaseSide)
         insertRow(false, QStringLiteral("张三"), 1, 110, 0, 110);
     open();
-    purchaseSide ? p()->SBCgjhClick() : s()->SBXschClick();
+    purchaseSide ? openMode(true) : openMode(false);
     ASSERT_TRUE(showActive());
     script->clear();
     QLineEdit* quantity = purchaseSide ? p()->Edit_productcount : s()->CEdit_productcount;
@@ -704,7 +709,7 @@ TEST_P(HintsAfterSave, StockAndDebtAreReadAgainAfterEveryAddEditAndDelete)
     expectShown(purchaseSide ? Shown{"库存数:   100", ""} : Shown{"库存数:   99", "该客户累计欠款:110"}, "after F3");
 
     // A return, settled against the customer's debt.
-    purchaseSide ? p()->MenuItem2Click() : s()->MenuItem4Click();
+    purchaseSide ? openMode(true, true) : openMode(false, true);
     script->clear();
     EntryInput back;
     back.party = in.party;

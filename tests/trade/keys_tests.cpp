@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "entry_fixture.h"
+#include "tests/common/controls.h"
 #include "platform/forms/skincontrols.h"
 #include "trade/findcode.h"
 #include "trade/querypanel.h"
@@ -115,18 +116,18 @@ TEST_P(Keys, KeyRunsItsHandler)
     const KeyCase c = GetParam();
     openActive();
     if (c.purchasePage) {
-        p()->SBCgjhClick();
-        p()->JRCGJLClick();  // today's rows: a load of all of them shows
+        openMode(true);
+        chooseMenuItem(p()->POPCGJL, p()->jrcgjl);  // today's rows: a load of all of them shows
         if (c.panelOpen)
-            p()->queryPanel->Button_findClick();
+            clickButton(p()->Button_find);
         // Nothing clicked yet: edit and delete are disabled, the keys still reach them.
         EXPECT_FALSE(p()->Button_del->isEnabled());
         EXPECT_FALSE(p()->BtnEditRK->isEnabled());
     } else {
-        s()->SBXschClick();
-        s()->jrxsjlClick();
+        openMode(false);
+        chooseMenuItem(s()->POPXSJL, s()->jrxsjl);
         if (c.panelOpen)
-            s()->queryPanel->cButton_findClick();
+            clickButton(s()->cButton_find);
         EXPECT_FALSE(s()->cButton_del->isEnabled());
         EXPECT_FALSE(s()->BtnEditCK->isEnabled());
     }
@@ -195,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PageKeys, F5OpensTheSalesPanelThenQueriesAndEscClosesItOntoTheList)
 {
     openActive();
-    s()->SBXschClick();
+    openMode(false);
     QTest::keyClick(s()->Edit_productNumber, Qt::Key_F5);
     EXPECT_FALSE(s()->Panel_find->isHidden());
     EXPECT_TRUE(s()->queryPanel->But_find->hasFocus());
@@ -253,9 +254,9 @@ TEST_F(EnterSteps, EnterMovesAlongTheEntryFields)
     for (const EnterCase& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.purchasePage)
-            c.mode == 1 ? p()->SBCgjhClick() : p()->MenuItem2Click();
+            c.mode == 1 ? openMode(true) : openMode(true, true);
         else
-            c.mode == 1 ? s()->SBXschClick() : s()->MenuItem4Click();
+            c.mode == 1 ? openMode(false) : openMode(false, true);
         QWidget* from = control(c.purchasePage, c.from);
         from->setFocus();
         ASSERT_TRUE(from->hasFocus());
@@ -271,8 +272,8 @@ TEST_F(EnterSteps, EnterMovesAlongTheEntryFields)
 TEST_F(EnterSteps, AmountFieldsTakeDigitsAndPointsOnly)
 {
     openActive();
-    s()->SBXschClick();
-    p()->SBCgjhClick();
+    openMode(false);
+    openMode(true);
     script->clear();
     for (QLineEdit* e : {p()->Edit_productcount, p()->Edit_productmoney, p()->Edit_sum, p()->Edit_sumYF,
                          s()->CEdit_productcount, s()->CEdit_productmoney, s()->CEdit_sumHJ, s()->CEdit_sum}) {

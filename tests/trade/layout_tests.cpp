@@ -5,6 +5,7 @@
 #include <QStackedWidget>
 
 #include "panels/columnlayout.h"
+#include "tests/common/controls.h"
 #include "trade_fixture.h"
 
 namespace {
@@ -150,10 +151,10 @@ TEST_F(Layouts, MissingOrDamagedFileFallsBackToTheDefaults)
 
 TEST_F(Layouts, DeletedFolderComesBack)
 {
-    openFrame();
+    showFrame();
     Frm_shopmanage->ActivatePage(Frm_shopmanage->spSkinTabSheet2);
     ASSERT_TRUE(QDir(layoutFolder()).removeRecursively());
-    sales()->But_findallClick();
+    clickButton(sales()->But_findall);
     EXPECT_TRUE(QFileInfo::exists(layoutFilePath(QStringLiteral("xschcolumn.ini"))));
     expectDefaults(sales()->DBGridEh2, "sales");
 }
@@ -162,7 +163,7 @@ TEST_F(Layouts, AnEmptyListKeepsTheFilesFootersButGetsItsCaption)
 {
     openFrame();
     Frm_shopmanage->ActivatePage(Frm_shopmanage->spSkinTabSheet1);
-    purchase()->JRCGJLClick();  // no row today
+    chooseMenuItem(purchase()->POPCGJL, purchase()->POPCGJL->actions().at(1));  // today: no row
     EXPECT_EQ(lists().ADOQ.recordCount(), 0);
     EXPECT_EQ(purchase()->GPCG->title(), QStringLiteral("2014年6月12日采购进货记录合计"));
     EXPECT_FALSE(purchase()->DBGridEh1->footerShown());

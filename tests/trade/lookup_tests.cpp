@@ -52,9 +52,10 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(Frm_shopmanage));
     }
 
-    // Opens the sales lookup from the sales page and runs `act` in it while
-    // it is shown; a window still open afterwards is closed.
-    void withSalesLookup(const std::function<void(TFrm_findcode*)>& act)
+    // Opens the sales lookup from the sales page (its 查找商品 button, or
+    // `opener`) and runs `act` in it while it is shown; a window still open
+    // afterwards is closed.
+    void withSalesLookup(const std::function<void(TFrm_findcode*)>& act, const std::function<void()>& opener = {})
     {
         bool ran = false;
         QTimer::singleShot(0, [&] {
@@ -66,13 +67,13 @@ protected:
                     w->reject();
             }
         });
-        s()->But_FCodeClick();
+        opener ? opener() : clickButton(s()->But_FCode);
         EXPECT_TRUE(ran) << "the window was not shown";
     }
 
     TJH_findcode* openPurchaseLookup()
     {
-        p()->spSkinSpeedButton1Click();
+        clickButton(p()->spSkinSpeedButton1);
         return p()->JH_findcode;
     }
 
@@ -169,7 +170,7 @@ TEST_F(Lookup, TypedTextFindsEveryColumnAndEnterHandsTheFirstProductToTheSale)
     bought("家具", "桌子", "木", "E1");
     sold("电器", "电视机", "32寸", "D1", 1200);
     openActive();
-    s()->SBXschClick();
+    openMode(false);
 
     withSalesLookup([&](TFrm_findcode* w) {
         EXPECT_EQ(listedCodes(w).size(), 5);
@@ -197,7 +198,7 @@ TEST_F(Lookup, ChosenSpecOfACodeWithSeveralSpecsReachesTheSale)
     bought("类", "品", "红", "C1", 10);
     bought("类", "品", "蓝", "C1", 20);
     openActive();
-    s()->SBXschClick();
+    openMode(false);
 
     withSalesLookup([&](TFrm_findcode* w) {
         // Both specs listed, the first one chosen; the double click is on the other.
@@ -212,12 +213,78 @@ TEST_F(Lookup, ChosenSpecOfACodeWithSeveralSpecsReachesTheSale)
     EXPECT_EQ(s()->Edit_productmodul->text(), "蓝");
 }
 
+// The mouse in the sales lookup: a title click sorts, a row click chooses the
+// row (also the current one again), 关闭 hands nothing over, the 确定 beside
+// the search box hands the chosen product over; a double click on the code
+// box opens the window too.
+TEST_F(Lookup, ClicksInTheSalesListSortChooseCloseAndConfirm)
+{
+    bought("类", "甲", "规", "A1");
+    bought("类", "乙", "规", "B1");
+    openActive();
+    openMode(false);
+
+    withSalesLookup([&](TFrm_findcode* w) {
+        const int codeColumn = w->ADOQCX.fieldIndex(QStringLiteral("商品编码"));
+        ASSERT_GE(codeColumn, 0);
+        clickTitle(w->DBGridEhCX, codeColumn);
+        const QStringList once = listedCodes(w);
+        clickTitle(w->DBGridEhCX, codeColumn);
+        EXPECT_EQ(listedCodes(w).size(), 2);
+        EXPECT_EQ(listedCodes(w), QStringList({once[1], once[0]}));
+        EXPECT_NE(w->DBGridEhCX->sortMarker(codeColumn), forms::SortMarker::None);
+
+        const int b1 = listedCodes(w).indexOf(QStringLiteral("B1"));
+        clickCell(w->DBGridEhCX, b1, 1);
+        EXPECT_EQ(boxes(w), QStringList({"类", "乙", "规", "B1"}));
+        w->Com_product->setText(QString());
+        w->Com_number->setText(QString());
+        clickCell(w->DBGridEhCX, b1, 1);  // the current row: only the click loads it
+        EXPECT_EQ(boxes(w), QStringList({"类", "乙", "规", "B1"}));
+
+        clickButton(w->sbcancel);
+        EXPECT_FALSE(w->isVisible());
+        EXPECT_NE(w->result(), QDialog::Accepted);
+    });
+    EXPECT_TRUE(s()->Edit_productNumber->text().isEmpty());
+
+    withSalesLookup(
+        [&](TFrm_findcode* w) {
+            w->Edbh->setText(QStringLiteral("乙"));
+            clickButton(w->spSkinButton1);
+            EXPECT_FALSE(w->isVisible());
+        },
+        [&] { doubleClick(s()->Edit_productNumber); });
+    EXPECT_EQ(s()->Edit_productNumber->text(), "B1");
+    EXPECT_EQ(s()->Edit_product->text(), "乙");
+}
+
+// A click on the purchase lookup's current row loads it again.
+TEST_F(Lookup, ClickOnThePurchaseListsCurrentRowLoadsItAgain)
+{
+    bought("类", "甲", "规", "A1");
+    bought("类", "乙", "规", "B1");
+    openActive();
+    openMode(true);
+    TJH_findcode* w = openPurchaseLookup();
+    ASSERT_NE(w, nullptr);
+    const int b1 = listedCodes(w).indexOf(QStringLiteral("B1"));
+    ASSERT_GE(b1, 0);
+    clickCell(w->DBGridEhCX, b1, 1);
+    EXPECT_EQ(w->Com_number->text(), "B1");
+    w->Com_productClass->setText(QString());
+    clickCell(w->DBGridEhCX, b1, 1);
+    EXPECT_EQ(w->Com_productClass->text(), "类");
+    EXPECT_EQ(w->Com_number->text(), "B1");
+    w->close();
+}
+
 TEST_F(Lookup, TypedCodeStaysWhenItsSpecHasSeveralCodes)
 {
     bought("类", "品", "规", "A1");
     bought("类", "品", "规", "A2");
     openActive();
-    s()->SBXschClick();
+    openMode(false);
 
     withSalesLookup([&](TFrm_findcode* w) {
         // A pick of the class runs down the cascade to the first code.
@@ -240,7 +307,7 @@ TEST_F(Lookup, ArrowKeysInTheListChooseTheRowTheyReach)
     bought("类", "甲", "规", "A1");
     bought("类", "乙", "规", "B1");
     openActive();
-    s()->SBXschClick();
+    openMode(false);
 
     withSalesLookup([&](TFrm_findcode* w) {
         QTest::keyClick(w->Edbh, Qt::Key_F6);  // into the grid, its row chosen
@@ -269,7 +336,7 @@ TEST_F(Lookup, BoxesTypedWithoutAPickSearchAndStayOpen)
     bought("小电器", "电吹风", "红", "D2");
     bought("家具", "椅子", "木", "E1");
     openActive();
-    s()->SBXschClick();
+    openMode(false);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typedClass);
         script->clear();
@@ -296,7 +363,7 @@ TEST_F(Lookup, EnterAndEscInAMessageBoxCloseOnlyTheBox)
     bought("小电器", "电吹风", "红", "D2");
     bought("家具", "椅子", "木", "E1");
     openActive();
-    s()->SBXschClick();
+    openMode(false);
     script.reset();  // real boxes from here on
 
     for (const Qt::Key key : keys) {
@@ -312,7 +379,7 @@ TEST_F(Lookup, EnterAndEscInAMessageBoxCloseOnlyTheBox)
         });
     }
 
-    p()->SBCgjhClick();
+    openMode(true);
     TJH_findcode* w = openPurchaseLookup();
     ASSERT_NE(w, nullptr);
     for (const Qt::Key key : keys) {
@@ -333,10 +400,10 @@ TEST_F(Lookup, EnterAndEscInAMessageBoxCloseOnlyTheBox)
 TEST_F(Lookup, NothingPurchasedOffersThePurchasePage)
 {
     openActive();
-    s()->SBXschClick();
+    openMode(false);
     script->clear();
     script->answer(forms::Reply::Yes);
-    s()->But_FCodeClick();
+    clickButton(s()->But_FCode);
     ASSERT_FALSE(shownTexts().isEmpty());
     EXPECT_EQ(shownTexts().first(), "您尚未登记商品，是否先打开“采购进货”界面增加商品信息！");
     EXPECT_EQ(Frm_shopmanage->pagecontrol_xz->currentWidget(), p()->sheet());
@@ -349,7 +416,7 @@ TEST_F(Lookup, PurchaseLookupHandsAKnownCodeToThePanelWithPriceAndStock)
     bought("类", "品", "规", "C9", 12, 3);
     bought("类", "品", "大", "C9", 15, 2);
     openActive();
-    p()->SBCgjhClick();
+    openMode(true);
     script->clear();
 
     TJH_findcode* w = openPurchaseLookup();
@@ -387,7 +454,7 @@ TEST_F(Lookup, PurchaseLookupRefusesAnUnknownCodeAndClosesOnAnEmptyOne)
 {
     bought("类", "品", "规", "C9");
     openActive();
-    p()->SBCgjhClick();
+    openMode(true);
     script->clear();
 
     TJH_findcode* w = openPurchaseLookup();
@@ -410,7 +477,7 @@ TEST_F(Lookup, SearchTextIsOnlyText)
     bought("食品", "O'Neil", "罐", "Q1");
     bought("食品", "ONeil", "罐", "Q2");
     openActive();
-    p()->SBCgjhClick();
+    openMode(true);
     script->clear();
 
     TJH_findcode* w = openPurchaseLookup();

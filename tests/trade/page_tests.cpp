@@ -8,10 +8,12 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QToolButton>
 
 #include "platform/forms/skincontrols.h"
 #include "shell/navigation.h"
 #include "shop/navhint.h"
+#include "tests/common/controls.h"
 #include "trade_fixture.h"
 
 namespace {
@@ -40,13 +42,13 @@ TEST_F(Pages, UserWithBothRightsGoesThroughAllFourModes)
     addPurchase({QStringLiteral("2014-06-02"), -2, 10, QStringLiteral("超级用户"), QStringLiteral("back")});
     addSale({QStringLiteral("2014-06-03"), 3, 20, QStringLiteral("超级用户"), QStringLiteral("sold")});
     addSale({QStringLiteral("2014-06-04"), -1, 20, QStringLiteral("超级用户"), QStringLiteral("returned")});
-    openFrame()->FormShow();
+    showFrame();
     SharedLists& s = lists();
     EXPECT_EQ(currentPage(), QStringLiteral("spSkinTabSheet1"));
     EXPECT_EQ(s.cgsheettype, 1);
     EXPECT_EQ(listedMemos(), QStringList{"in"});
 
-    purchase()->MenuItem2Click();
+    openMode(true, true);
     EXPECT_EQ(s.cgsheettype, 2);
     EXPECT_EQ(purchaseWords(), (QStringList{"采购退货", "退货单价", "退货数量", "退货日期", "退货人", "退货人"}));
     EXPECT_EQ(listedMemos(), QStringList{"back"});
@@ -56,7 +58,7 @@ TEST_F(Pages, UserWithBothRightsGoesThroughAllFourModes)
     EXPECT_TRUE(purchase()->RBCGQK->isHidden());
     EXPECT_EQ(Frm_shopmanage->NavigationHint(), NavHint::MenuItem2);
 
-    purchase()->SBCgjhClick();  // back from return mode on the same page: reset
+    openMode(true);  // back from return mode on the same page: reset
     EXPECT_EQ(s.cgsheettype, 1);
     EXPECT_EQ(purchaseWords(), (QStringList{"采购进货", "进货单价", "进货数量", "进货日期", "进货人", "进货人"}));
     EXPECT_EQ(listedMemos(), QStringList{"in"});
@@ -64,27 +66,27 @@ TEST_F(Pages, UserWithBothRightsGoesThroughAllFourModes)
     EXPECT_FALSE(purchase()->PLJHandTH->isHidden());
     EXPECT_FALSE(purchase()->RBCGQK->isHidden());
 
-    sales()->SBXschClick();
+    openMode(false);
     EXPECT_EQ(currentPage(), QStringLiteral("spSkinTabSheet2"));
     EXPECT_EQ(s.cgsheettype, 0);
     EXPECT_EQ(s.xssheettype, 1);
     EXPECT_EQ(listedMemos(), QStringList{"sold"});
     EXPECT_EQ(Frm_shopmanage->NavigationHint(), NavHint::SBXsch);
 
-    sales()->MenuItem4Click();
+    openMode(false, true);
     EXPECT_EQ(s.xssheettype, 2);
     EXPECT_EQ(salesWords(), (QStringList{"客户退货", "退货单价", "退货数量", "退货日期", "退货人", "退货人"}));
     EXPECT_EQ(listedMemos(), QStringList{"returned"});
     EXPECT_TRUE(sales()->panqk->isHidden());
 
-    sales()->MenuItem3Click();
+    chooseMenuItem(Frm_shopmanage->spSkinPopupMenu3, QStringLiteral("销售出货"));
     EXPECT_EQ(s.xssheettype, 1);
     EXPECT_EQ(salesWords(), (QStringList{"销售出货", "销售单价", "出货数量", "出货日期", "出货人", "出货人"}));
     EXPECT_EQ(listedMemos(), QStringList{"sold"});
     EXPECT_FALSE(sales()->panqk->isHidden());
 
     // Return mode from the other page: the purchase page shows first, then lists returns.
-    purchase()->MenuItem2Click();
+    openMode(true, true);
     EXPECT_EQ(currentPage(), QStringLiteral("spSkinTabSheet1"));
     EXPECT_EQ(s.cgsheettype, 2);
     EXPECT_EQ(s.xssheettype, 0);
@@ -113,14 +115,14 @@ TEST_F(Pages, FrameSwitchesAndTheirMenuEntriesReachThePages)
         {"SBXsch", Cmd::SBXschClick, 0, 1, "销售出货"},
     };
     addPurchase({QStringLiteral("2014-06-01"), 1, 1, QStringLiteral("超级用户"), QStringLiteral("a")});
-    openFrame()->FormShow();
+    showFrame();
     for (bool byMenu : {false, true}) {
         for (const Case& c : cases) {
             if (byMenu) {
                 auto* a = Frm_shopmanage->findChild<QAction*>(QLatin1String(c.entry));
                 auto* b = Frm_shopmanage->findChild<QAbstractButton*>(QLatin1String(c.entry));
                 ASSERT_TRUE(a || b) << c.entry;
-                a ? a->trigger() : b->click();
+                a ? chooseMenuItem(a) : clickButton(b);
             } else {
                 Frm_shopmanage->run(c.handler);
             }
@@ -260,7 +262,7 @@ TEST_F(Pages, RestrictedUserSeesOnlyHisOwnRowsInEveryRange)
     for (const PageView& v : views()) {
         Frm_shopmanage->ActivatePage(v.sheet);
         for (int item = 0; item < 6; ++item) {
-            v.menu->actions().at(item)->trigger();
+            chooseMenuItem(v.menu, v.menu->actions().at(item));
             const QStringList memos = listedMemos();
             EXPECT_EQ(memos.size(), expected[item]) << v.name << " item " << item;
             for (const QString& m : memos)
@@ -356,10 +358,61 @@ TEST_F(Pages, AFailingResetIsShownAndLeavesNoStatementToReRun)
     EXPECT_TRUE(lists().cglistsql.isEmpty());
     EXPECT_FALSE(lists().ADOQ.active());
 
-    // Through a button the same failure goes to the error display as well.
+    // Through a range item the same failure goes to the error display as well.
     script->clear();
-    purchase()->JRCGJLClick();
+    chooseMenuItem(purchase()->POPCGJL, purchase()->POPCGJL->actions().at(1));
     EXPECT_TRUE(errorShown());
+}
+
+// Each button of the entry panel's row, and each item of their menus, runs
+// its command of the frame: print, design, print settings, repayment, debt
+// statistics and the Excel import.
+TEST_F(Pages, ButtonRowAndItsMenusRunTheirCommands)
+{
+    struct Control {
+        const char* button;
+        const char* item;  // an item of the button's menu; nullptr: the button itself
+        Cmd command;
+    };
+    const std::vector<Control> purchaseRow = {
+        {"sbcgdy", nullptr, Cmd::cButton_spintClick},   {"sbcgdy", "N5", Cmd::cButton_spintClick},
+        {"sbcgdy", "MenuItem7", Cmd::MenuItem7Click},   {"sbcgdy", "N3", Cmd::N3Click},
+        {"sbcgdy", "N27", Cmd::N27Click},               {"sbcgsjbb", nullptr, Cmd::N27Click},
+        {"btncghk", nullptr, Cmd::btncghkClick},        {"btncghk", "MenuItem10", Cmd::btncghkClick},
+        {"btncghk", "MGHSQK", Cmd::MGHSQKClick},        {"Btn_ExcelRK", nullptr, Cmd::MenuDREXECELClick},
+        {"Btn_ExcelRK", "MenuDREXECEL", Cmd::MenuDREXECELClick},
+    };
+    const std::vector<Control> salesRow = {
+        {"cButton_spint", nullptr, Cmd::cButton_spintClick}, {"cButton_spint", "N5", Cmd::cButton_spintClick},
+        {"cButton_spint", "MenuItem7", Cmd::MenuItem7Click}, {"cButton_spint", "N3", Cmd::N3Click},
+        {"cButton_spint", "N27", Cmd::N27Click},             {"sbxschsjbb", nullptr, Cmd::N27Click},
+        {"btnhyhk", nullptr, Cmd::btnhyhkClick},             {"btnhyhk", "MenuItem8", Cmd::btnhyhkClick},
+        {"btnhyhk", "MKHQK", Cmd::MKHQKClick},               {"Btn_ExcelcK", nullptr, Cmd::MenuDREXECELClick},
+        {"Btn_ExcelcK", "MenuDREXECEL", Cmd::MenuDREXECELClick},
+    };
+    showFrame();
+    QStringList ran;
+    for (Cmd c : {Cmd::cButton_spintClick, Cmd::MenuItem7Click, Cmd::N3Click, Cmd::N27Click, Cmd::btncghkClick,
+                  Cmd::MGHSQKClick, Cmd::btnhyhkClick, Cmd::MKHQKClick, Cmd::MenuDREXECELClick})
+        Frm_shopmanage->commands().replace(c, [&ran, c] { ran << commandName(c); });
+    for (bool purchaseSide : {true, false}) {
+        openMode(purchaseSide);
+        QWidget* page = purchaseSide ? static_cast<QWidget*>(purchase()) : sales();
+        for (const Control& c : purchaseSide ? purchaseRow : salesRow) {
+            const std::string what = std::string(c.button) + " " + (c.item ? c.item : "");
+            auto* button = control<QAbstractButton>(page, QString::fromLatin1(c.button));
+            ASSERT_NE(button, nullptr) << what;
+            ran.clear();
+            if (c.item) {
+                auto* tool = qobject_cast<QToolButton*>(button);
+                ASSERT_TRUE(tool && tool->menu()) << what;
+                chooseMenuItem(tool->menu(), tool->menu()->findChild<QAction*>(QString::fromLatin1(c.item)));
+            } else {
+                clickButton(button);
+            }
+            EXPECT_EQ(ran, QStringList{commandName(c.command)}) << what;
+        }
+    }
 }
 
 }  // namespace

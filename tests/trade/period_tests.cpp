@@ -11,6 +11,7 @@
 #include "platform/forms/skincontrols.h"
 #include "panels/periodselector.h"
 #include "trade/querypanel.h"
+#include "tests/common/controls.h"
 #include "trade_fixture.h"
 
 namespace {
@@ -194,32 +195,32 @@ TEST_F(Period, MonthOrYearThatCannotMakeAPeriodIsRefused)
 
 TEST_F(Period, PurchasePanelFocusesItsRunButtonAfterAClickAndTheSalesPanelDoesNot)
 {
-    openFrame()->FormShow();
-    Frm_shopmanage->show();
-    Frm_shopmanage->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Frm_shopmanage));
+    showFrame();
     struct Case {
         TradePage* page;
         QWidget* sheet;
         std::function<void()> open;
         PeriodSelector* selector;
         forms::SkinComboBox* elsewhere;
-        QWidget* focused;  // after the click
+        QWidget* focused;  // after the click on 按年查询
     };
     PurchaseQueryPanel* pq = purchase()->queryPanel;
     SalesQueryPanel* sq = sales()->queryPanel;
     const Case cases[] = {
-        {purchase(), purchase()->sheet(), [pq] { pq->Button_findClick(); }, pq->period, purchase()->Com_product1,
+        {purchase(), purchase()->sheet(), [this] { clickButton(purchase()->Button_find); }, pq->period,
+         purchase()->Com_product1,
          pq->But_find1},
-        {sales(), sales()->sheet(), [sq] { sq->cButton_findClick(); }, sq->period, sales()->Com_product2,
-         sales()->Com_product2},
+        // The clicked radio item keeps the focus the click gave it.
+        {sales(), sales()->sheet(), [this] { clickButton(sales()->cButton_find); }, sq->period, sales()->Com_product2,
+         sq->period->group->button(2)},
     };
     for (const Case& c : cases) {
         Frm_shopmanage->ActivatePage(c.sheet);
         c.open();
         c.elsewhere->setFocus();
         ASSERT_EQ(QApplication::focusWidget(), c.elsewhere);
-        c.selector->group->setItemIndex(2);
+        chooseRadio(c.selector->group, 2);
+        EXPECT_EQ(c.selector->kind(), 2);
         EXPECT_EQ(QApplication::focusWidget(), c.focused) << c.page->objectName().toStdString();
     }
 }

@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "entry_fixture.h"
+#include "tests/common/controls.h"
 #include "platform/forms/skincontrols.h"
 
 namespace {
@@ -80,7 +81,7 @@ TEST_F(PurchaseEntry, AddChecksStopWithTheirMessageAndWriteNothing)
     int n = 0;
     for (const Case& c : cases) {
         ++n;
-        c.mode == 2 ? p()->MenuItem2Click() : p()->SBCgjhClick();
+        c.mode == 2 ? openMode(true, true) : openMode(true);
         p()->cgsheetinit();
         script->clear();
         EntryInput in;
@@ -89,7 +90,7 @@ TEST_F(PurchaseEntry, AddChecksStopWithTheirMessageAndWriteNothing)
         fillPurchase(in);
         if (c.after)
             c.after(p());
-        p()->Button_inClick();
+        add(true);
         EXPECT_EQ(lastShown(), QString::fromUtf8(c.message)) << n;
         EXPECT_FALSE(shownTexts().contains(QStringLiteral("数据处理失败！"))) << n;
         EXPECT_EQ(p()->Com_number->text(), QString::fromUtf8(c.codeLeft)) << n;
@@ -114,7 +115,7 @@ TEST_F(PurchaseEntry, AddStoresThePanelAndResetsIt)
     EXPECT_EQ(p()->cgqkje->text(), QStringLiteral("0"));
     p()->Edit_sumYF->setText(QStringLiteral("20"));
     EXPECT_EQ(p()->cgqkje->text(), QStringLiteral("30"));
-    p()->Button_inClick();
+    add(true);
     EXPECT_EQ(shownTexts(), QStringList{"进货登记成功！"});
     EXPECT_EQ(script->shown().value(0).caption, QStringLiteral("提示"));
 
@@ -146,7 +147,7 @@ TEST_F(PurchaseEntry, PaidLeftEmptyWhileNothingIsOwedIsTheTotal)
     fillPurchase(in);
     p()->Edit_sumYF->clear();
     ASSERT_EQ(p()->cgqkje->text(), QStringLiteral("0"));
-    p()->Button_inClick();
+    add(true);
     const StoredRow r = lastRow(true);
     EXPECT_DOUBLE_EQ(r.total, 18);
     EXPECT_DOUBLE_EQ(r.paid, 18);
@@ -156,13 +157,13 @@ TEST_F(PurchaseEntry, PaidLeftEmptyWhileNothingIsOwedIsTheTotal)
 TEST_F(PurchaseEntry, PurchaseReturnIsStoredNegativeAndListedPositive)
 {
     open();
-    p()->MenuItem2Click();
+    openMode(true, true);
     EntryInput in;
     in.price = QStringLiteral("15");
     in.quantity = QStringLiteral("2");
     in.paid = QStringLiteral("999");  // the paid test does not apply to returns
     fillPurchase(in);
-    p()->Button_inClick();
+    add(true);
     EXPECT_EQ(lastShown(), QStringLiteral("退货登记成功！"));
     const StoredRow r = lastRow(true);
     EXPECT_DOUBLE_EQ(r.price, 15);
@@ -188,7 +189,7 @@ TEST_F(PurchaseEntry, NewSupplierIsAddedOnceWithTheRow)
         EntryInput in;
         in.party = QString::fromUtf8(c.supplier);
         fillPurchase(in);
-        p()->Button_inClick();
+        add(true);
         EXPECT_EQ(lastShown(), QStringLiteral("进货登记成功！")) << c.supplier;
         EXPECT_EQ(partyRows(QString::fromUtf8(c.supplier).trimmed(), 2), c.suppliers) << c.supplier;
         EXPECT_EQ(lastRow(true).party, QString::fromUtf8(c.supplier).trimmed()) << c.supplier;
@@ -209,7 +210,7 @@ TEST_F(PurchaseEntry, QuotesAreStoredAsTyped)
     in.memo = QStringLiteral("'); drop table ypRk; --");
     for (int i = 0; i < 2; ++i) {  // the second add passes the code check on the first row
         fillPurchase(in);
-        p()->Button_inClick();
+        add(true);
         EXPECT_EQ(lastShown(), QStringLiteral("进货登记成功！")) << i;
     }
     const std::vector<StoredRow> rows = stored(true);
@@ -255,7 +256,7 @@ TEST_F(PurchaseEntry, ReturnRowInTheCombinedListAsksForTheReturnScreen)
     const qint64 back = insertRow(true, QStringLiteral("甲供"), -2, 15, -30, 0, QStringLiteral("2014-06-03"));
     open();
     p()->RGJHandTH->setChecked(true);
-    p()->But_findall1Click();
+    clickButton(p()->But_findall1);
     clickRow(true, back);
     EXPECT_EQ(words(), (QStringList{"退货单价", "退货数量", "退货日期", "退货人", "实际退还金额", "退货抵消欠款"}));
     EXPECT_EQ(p()->Edit_productmoney->text(), QStringLiteral("15"));
@@ -268,12 +269,12 @@ TEST_F(PurchaseEntry, ReturnRowInTheCombinedListAsksForTheReturnScreen)
     // Edit, No: the panel stays as it is.
     const QStringList before = panel();
     script->clear();
-    p()->BtnEditRKClick();
+    edit(true);
     EXPECT_EQ(shownTexts(), QStringList{editQuestion});
     EXPECT_EQ(panel(), before);
     // Add, No: the panel is emptied and gets the purchase words back.
     script->clear();
-    p()->Button_inClick();
+    add(true);
     EXPECT_EQ(shownTexts(), QStringList{addQuestion});
     EXPECT_EQ(words(), (QStringList{"进货单价", "进货数量", "进货日期", "进货人", "已付金额", "欠款金额"}));
     EXPECT_EQ(panel(), (QStringList{"", "", "", "", "", "1", "", "", "", "", "超级用户", "2014-06-12", ""}));
@@ -282,7 +283,7 @@ TEST_F(PurchaseEntry, ReturnRowInTheCombinedListAsksForTheReturnScreen)
     clickRow(true, back);
     script->clear();
     script->answer(forms::Reply::Yes);
-    p()->Button_inClick();
+    add(true);
     EXPECT_EQ(lists().cgsheettype, 2);
     EXPECT_EQ(p()->spSkinGroupBox12->title(), QStringLiteral("采购退货"));
     EXPECT_EQ(rowCount(true), 1);
@@ -299,14 +300,14 @@ TEST_F(PurchaseEntry, EditMayRenameTheOnlyRowOfItsCodeButNotTakeAnothersCode)
     open();
     clickRow(true, tv);
     p()->Com_product->setText(QStringLiteral("彩电"));
-    p()->BtnEditRKClick();
+    edit(true);
     EXPECT_EQ(lastShown(), QStringLiteral("修改成功！"));
     EXPECT_EQ(storedRow(true, tv).product, QStringLiteral("彩电"));
 
     clickRow(true, pc);
     p()->Com_number->setText(QStringLiteral("X1"));
     script->clear();
-    p()->BtnEditRKClick();
+    edit(true);
     EXPECT_EQ(shownTexts(), QStringList{"检测到该商品编码已被其他商品使用,请重新输入新的商品编码即可"});
     EXPECT_TRUE(p()->Com_number->text().isEmpty());
     EXPECT_EQ(storedRow(true, pc).code, QStringLiteral("Y1"));
@@ -337,14 +338,16 @@ TEST_F(PurchaseEntry, EditAndDeleteRefusals)
         if (c.click)
             clickRow(true, id);
         script->clear();
-        c.editing ? p()->BtnEditRKClick() : p()->Button_delClick();
+        // The keys: they work while the buttons are disabled.
+        pressKey(p()->DBGridEh1, c.editing ? Qt::Key_F4 : Qt::Key_F3);
         EXPECT_EQ(shownTexts(), QStringList{QString::fromUtf8(c.message)}) << c.user << c.editing;
         QPushButton* button = c.editing ? p()->BtnEditRK : p()->Button_del;
         EXPECT_EQ(button->isEnabled(), c.buttonLeftEnabled) << c.user << c.editing;
         EXPECT_EQ(rowCount(true), 1);
         delete Frm_shopmanage;
     }
-    // Without the purchase right nothing is recorded, whatever reaches the add.
+    // Without the purchase right nothing is recorded, whatever reaches the add
+    // (the page is not shown to this user).
     open(QStringLiteral("ck"));
     script->clear();
     fillPurchase({});
@@ -375,7 +378,7 @@ TEST_F(PurchaseEntry, AmountHandlersKeepTotalPaidAndDebtInStep)
     p()->Edit_productmoney->setText(QStringLiteral("."));
     EXPECT_EQ(shownTexts(), QStringList{"进货单价输入有误,应为合法的数字值"});
     EXPECT_EQ(p()->Edit_sum->text(), QStringLiteral("20"));
-    p()->MenuItem2Click();
+    openMode(true, true);
     script->clear();
     p()->Edit_productcount->setText(QStringLiteral("2.."));
     EXPECT_EQ(shownTexts(), QStringList{"退货数量输入有误,应为合法的数字值"});

@@ -11,6 +11,7 @@
 #include "platform/forms/skincontrols.h"
 #include "panels/periodselector.h"
 #include "trade/querypanel.h"
+#include "tests/common/controls.h"
 #include "trade_fixture.h"
 
 namespace {
@@ -86,8 +87,10 @@ protected:
                 q->period,       p->Com_productClass1, p->Com_product1, p->Com_model1, p->Com_number1,
                 q->Com_Ghs1,     p->Com_jhr1,    q->BZCG,    p->RBCGQK,         p->RGJJH,
                 p->RGJHandTH,    p->GPCG,        p->DBGridEh1, &lists().cglistsql, &lists().cglisttitle,
-                [q] { q->Button_findClick(); }, [q] { q->But_find1Click(); }, [q] { q->spSkinButton1Click(); },
-                [p] { p->MenuItem2Click(); },  [p] { p->MenuItem1Click(); }};
+                [p] { clickButton(p->Button_find); }, [q] { clickButton(q->But_find1); },
+                [q] { clickButton(q->spSkinButton1); },
+                [] { chooseMenuItem(Frm_shopmanage->spSkinPopupMenu2, QStringLiteral("采购退货")); },
+                [] { chooseMenuItem(Frm_shopmanage->spSkinPopupMenu2, QStringLiteral("采购进货")); }};
     }
     Panel salesPanel() const
     {
@@ -97,12 +100,15 @@ protected:
                 q->period,       p->Com_productClass2, p->Com_product2, p->Com_model2, p->Com_number2,
                 q->Com_Kh1,      p->Com_chr1,    q->BZXS,    p->RBQK,           p->RGJCH,
                 p->RGCHandTH,    p->GPXS,        p->DBGridEh2, &lists().xslistsql, &lists().xslisttitle,
-                [q] { q->cButton_findClick(); }, [q] { q->But_findClick(); }, [q] { q->But_findcancelClick(); },
-                [p] { p->MenuItem4Click(); },   [p] { p->MenuItem3Click(); }};
+                [p] { clickButton(p->cButton_find); }, [q] { clickButton(q->But_find); },
+                [q] { clickButton(q->But_findcancel); },
+                [] { chooseMenuItem(Frm_shopmanage->spSkinPopupMenu3, QStringLiteral("客户退货")); },
+                [] { chooseMenuItem(Frm_shopmanage->spSkinPopupMenu3, QStringLiteral("销售出货")); }};
     }
     std::vector<Panel> panels() const { return {purchasePanel(), salesPanel()}; }
 
-    // Shows the panel's page in list mode, with the panel open.
+    // Shows the panel's page in list mode (from the toolbar button's menu),
+    // with the panel open by its 查询 button.
     void enter(const Panel& p)
     {
         p.listMode();
@@ -161,7 +167,7 @@ TEST_F(Query, PeriodsFindTheirDaysAcrossMonthEndsLeapFebruaryAndYearEnds)
         {4, {}, {}, "", "", {"2014-01-31", "2014-02-01", "2014-12-31", "2015-01-01", "2016-02-28",
                              "2016-02-29", "2016-03-01"}},
     };
-    openFrame()->FormShow();
+    showFrame();
     for (const Panel& p : panels()) {
         for (const Case& c : cases) {
             enter(p);
@@ -270,7 +276,7 @@ TEST_F(Query, EachFilterAloneAndTogether)
          },
          {"hit"}},
     };
-    openFrame()->FormShow();
+    showFrame();
     for (const Panel& p : panels()) {
         for (const Case& c : cases) {
             enter(p);
@@ -295,7 +301,7 @@ TEST_F(Query, KindsAndReturnModeDecideWhichRowsAreListed)
     };
     for (const Row& r : {row("in", 2, 4), row("back", -1, -3), row("paid", 3, 0)})
         addBoth(r);
-    openFrame()->FormShow();
+    showFrame();
     for (const Panel& p : panels()) {
         enter(p);
         clearFilters(p);
@@ -312,6 +318,10 @@ TEST_F(Query, KindsAndReturnModeDecideWhichRowsAreListed)
         p.debts->setChecked(true);
         p.run();
         EXPECT_EQ(listedMemos(), (QStringList{"back", "in"})) << p.name;  // <>0 also lists negative debts
+        // The panel's 全部记录 lists every row of both kinds again, filters or not.
+        p.open();
+        clickButton(p.panel->findChild<QPushButton*>(p.purchase ? "sbcgall" : "spSkinButton5"));
+        EXPECT_EQ(listedMemos(), (QStringList{"paid", "back", "in"})) << p.name;
 
         // In return mode the kind radios and the debts box have no say.
         p.returnMode();
@@ -341,7 +351,7 @@ TEST_F(Query, QuotesInEveryFilterAreMatchedLiterally)
     Row plain;
     plain.memo = QStringLiteral("plain");
     addBoth(plain);
-    openFrame()->FormShow();
+    showFrame();
     for (const Panel& p : panels()) {
         enter(p);
         clearFilters(p);
@@ -370,7 +380,7 @@ TEST_F(Query, FoundListStaysAfterAnEntryReloadsIt)
     a.memo = QStringLiteral("a");
     a.party = QStringLiteral("华强");
     addBoth(a);
-    openFrame()->FormShow();
+    showFrame();
     for (const Panel& p : panels()) {
         enter(p);
         clearFilters(p);
@@ -405,7 +415,7 @@ TEST_F(Query, FailingQueryKeepsTheListAndItsKeptQuery)
     Row a;
     a.memo = QStringLiteral("a");
     addBoth(a);
-    openFrame()->FormShow();
+    showFrame();
     for (const Panel& p : panels()) {
         enter(p);
         const query::SqlPart before = *p.listsql;
@@ -432,7 +442,7 @@ TEST_F(Query, RefusedMonthRunsNoQuery)
     Row a;
     a.memo = QStringLiteral("a");
     addBoth(a);
-    openFrame()->FormShow();
+    showFrame();
     for (const Panel& p : panels()) {
         enter(p);
         const query::SqlPart before = *p.listsql;
@@ -462,7 +472,7 @@ TEST_F(Query, RestrictedUserFindsOnlyHisOwnRows)
     other.memo = QStringLiteral("other");
     other.handler = QStringLiteral("x' or '1'='1 too");  // contains his name
     addBoth(other);
-    openFrame(QStringLiteral("own"))->FormShow();
+    showFrame(QStringLiteral("own"));
     for (const Panel& p : panels()) {
         enter(p);
         EXPECT_EQ(p.handler->text(), me) << p.name;
@@ -491,7 +501,7 @@ TEST_F(Query, OpeningFillsTheListsOnceWhileThePanelIsOpen)
     b.cls = QStringLiteral("家具");
     b.party = QStringLiteral("只在记录中");
     addBoth(b);
-    openFrame()->FormShow();
+    showFrame();
     for (const Panel& p : panels()) {
         p.listMode();
         EXPECT_TRUE(p.panel->isHidden()) << p.name;
@@ -524,7 +534,7 @@ TEST_F(Query, CancelHidesThePanelAndLeavesTheList)
     Row a;
     a.memo = QStringLiteral("a");
     addBoth(a);
-    openFrame()->FormShow();
+    showFrame();
     for (const Panel& p : panels()) {
         enter(p);
         const query::SqlPart before = *p.listsql;
@@ -554,7 +564,7 @@ protected:
             r.code = QString::fromUtf8(pr[3]);
             add(true, r);
         }
-        openFrame()->FormShow();
+        showFrame();
     }
     static void pick(forms::SkinComboBox* c, const QString& text)
     {
@@ -639,7 +649,7 @@ TEST_F(Query, EveryPeriodKindOfEachPanelFillsItsListsWithoutAnError)
 {
     addBoth({.memo = QStringLiteral("a"), .date = QStringLiteral("2013-05-01")});
     addBoth({.memo = QStringLiteral("b"), .date = QStringLiteral("2014-06-01")});
-    openFrame();
+    showFrame();
     for (const Panel& p : panels()) {
         enter(p);
         for (int kind : {0, 1, 2, 3, 4}) {

@@ -7,6 +7,8 @@
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QToolButton>
@@ -19,6 +21,8 @@
 #include "platform/report/modal.h"
 #include "platform/report/preview.h"
 #include "trade/partydebts.h"
+#include "tests/common/controls.h"
+#include "tests/common/pdftext.h"
 #include "trade/reportprint.h"
 #include "trade_fixture.h"
 
@@ -207,11 +211,11 @@ protected:
         Frmdataconn->adoConn.execute(
             QStringLiteral("insert into KhGHS (Peocode, PeoTel, PeoAddr, Peotype) values (?,?,?,'1')"), {code, tel, addr});
     }
-    // The signed-in frame on the sales tab in sales mode.
+    // The signed-in frame, shown, on the sales tab in sales mode.
     void openSales()
     {
-        openFrame()->FormShow();
-        Frm_shopmanage->run(Cmd::SBXschClick);
+        showFrame();
+        openMode(false);
         ASSERT_EQ(lists().xssheettype, 1);
     }
     void selectRowsWithMemo(forms::DataGrid* grid, const QStringList& memos)
@@ -226,6 +230,11 @@ protected:
     }
     // Runs a print handler; the preview (or designer) goes to `work`.
     Shown print(Cmd handler, std::function<void(QDialog*)> work = {})
+    {
+        return print([handler] { EXPECT_TRUE(Frm_shopmanage->run(handler)); }, std::move(work));
+    }
+    // The same, started by `start` (a click on a control).
+    Shown print(const std::function<void()>& start, std::function<void(QDialog*)> work = {})
     {
         Shown s;
         report::ModalScript modal;
@@ -247,9 +256,33 @@ protected:
                 work(d);
             return int(QDialog::Accepted);
         });
-        EXPECT_TRUE(Frm_shopmanage->run(handler));
+        start();
         shownWindows = modal.shown();
         return s;
+    }
+    // Prints a preview's pages through its 打印 to a PDF file, as a print
+    // dialog set to a file does; `start` opens the preview.
+    void printToPdf(const std::function<void()>& start, const QString& file)
+    {
+        report::ModalScript modal;
+        modal.then([](QDialog* d) {
+            auto* p = qobject_cast<report::ReportPreview*>(d);
+            EXPECT_NE(p, nullptr);
+            if (p)
+                p->btnPrint->click();  // the print dialog is the next window
+            return int(QDialog::Accepted);
+        });
+        modal.then([&file](QDialog* d) {
+            auto* dlg = qobject_cast<QPrintDialog*>(d);
+            EXPECT_NE(dlg, nullptr);
+            if (!dlg)
+                return int(QDialog::Rejected);
+            dlg->printer()->setOutputFormat(QPrinter::PdfFormat);
+            dlg->printer()->setOutputFileName(file);
+            return int(QDialog::Accepted);
+        });
+        start();
+        EXPECT_EQ(modal.shown(), (QStringList{"ReportPreview", "PrintDialog"}));
     }
     QStringList shownWindows;
 };
@@ -261,7 +294,7 @@ TEST_F(ReportPrint, SalesReportOfTwoSelectedRowsWithTheCustomersDebts)
     sale(QStringLiteral("客"), QStringLiteral("b"), 1, 7.5, 7.5);
     sale(QStringLiteral("客"), QStringLiteral("c"), 3, 1, 0);
     openSales();
-    sales()->jrxsjlClick();  // a query before the print: today's rows only
+    chooseMenuItem(sales()->POPXSJL, sales()->jrxsjl);  // a query before the print: today's rows only
     ASSERT_EQ(listedMemos().size(), 3);
     selectRowsWithMemo(sales()->DBGridEh2, {QStringLiteral("a"), QStringLiteral("b")});
 
@@ -310,7 +343,7 @@ TEST_F(ReportPrint, VouchersOfTwoCustomersOnTheirOwnPages)
     sale(QStringLiteral("O'Neil"), QStringLiteral("o1"), 1, 10, 0);
     sale(QStringLiteral("O'Neil"), QStringLiteral("o2"), 2, 10, 4);
     openSales();
-    sales()->jrxsjlClick();
+    chooseMenuItem(sales()->POPXSJL, sales()->jrxsjl);
     const Shown s = print(Cmd::MenuItem7Click);
     ASSERT_EQ(s.pages, 2);
     // Newest first: O'Neil's two rows, then 王五's.
@@ -362,7 +395,7 @@ TEST_F(ReportPrint, EachVoucherHoldsOnlyItsOwnPartysRowsAndAddress)
         sale(QString::fromUtf8(p.party), QString::fromUtf8(p.memo), 1, 10, 10);
     }
     openSales();
-    sales()->jrxsjlClick();
+    chooseMenuItem(sales()->POPXSJL, sales()->jrxsjl);
     const Shown s = print(Cmd::MenuItem7Click);
     ASSERT_EQ(s.pages, int(std::size(parties)));
     for (const auto& p : parties) {
@@ -422,7 +455,7 @@ TEST_F(ReportPrint, AVoucherTemplateThatCannotShowDebtsPerCustomerRefusesSeveral
                 b.condition = QStringLiteral("[RMDBDataSet1.\"出货日期\"]");
         ASSERT_TRUE(r.save());
     }
-    sales()->jrxsjlClick();  // a query the refusal keeps: today's rows
+    chooseMenuItem(sales()->POPXSJL, sales()->jrxsjl);  // a query the refusal keeps: today's rows
     ASSERT_EQ(listedMemos().size(), 2);
     print(Cmd::MenuItem7Click);
     EXPECT_TRUE(shownWindows.isEmpty());
@@ -661,34 +694,38 @@ TEST_F(ReportPrint, StockReportOfTwoSelectedProductsOneWithoutSpec)
     EXPECT_EQ(lists().ADOQkc.recordCount(), lists().ADOQkc.rawCount());
 }
 
-TEST_F(ReportPrint, PrintButtonsAndTheirMenuReachTheHandlers)
+TEST_F(ReportPrint, PrintButtonsAndTheirMenuOpenThePreviewAndTheDesigner)
 {
     openSales();
     SalesPage* p = sales();
-    EXPECT_EQ(p->cButton_spint->objectName(), QStringLiteral("cButton_spint"));
-    EXPECT_EQ(purchase()->sbcgdy->text(), QStringLiteral("打印(F9)"));
-    EXPECT_EQ(p->sbxschsjbb->text(), QStringLiteral("设计报表(F10)"));
     QMenu* menu = p->cButton_spint->menu();
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(menu->objectName(), QStringLiteral("MenuSpckPrint"));
-    QStringList names;
-    for (QAction* a : menu->actions())
-        names << a->objectName();
-    EXPECT_EQ(names, (QStringList{"N5", "MenuItem7", "N3", "N27"}));
-    // Each item runs a print; with nothing to print the preview still opens.
-    report::ModalScript modal;
-    p->cButton_spint->click();
-    menu->actions()[1]->trigger();
-    p->sbxschsjbb->click();
-    EXPECT_EQ(modal.shown().size(), 3);
+    // With nothing to print the preview still opens.
+    const struct {
+        std::function<void()> press;
+        const char* window;
+        const char* title;  // the preview's document title
+    } cases[] = {
+        {[p] { clickButton(p->cButton_spint); }, "ReportPreview", "甲商行销售出货报表"},
+        {[menu] { chooseMenuItem(menu, menu->findChild<QAction*>(QStringLiteral("MenuItem7"))); }, "ReportPreview",
+         "商品销售单-"},  // no rows: no party
+        {[p] { clickButton(p->sbxschsjbb); }, "ReportDesigner", ""},
+    };
+    for (const auto& c : cases) {
+        const Shown s = print(c.press);
+        EXPECT_EQ(shownWindows, QStringList{QString::fromLatin1(c.window)});
+        EXPECT_EQ(s.document, QString::fromUtf8(c.title)) << c.window;
+    }
 }
 
 }  // namespace
 
 namespace {
 
-// A shop's month of sales through the report and the voucher into PDF files.
-TEST_F(ReportPrint, SalesReportAndVoucherWriteToPdf)
+// A shop's month of sales through the report and the voucher, each started
+// from its control and printed by the preview into a PDF file; the files are
+// read back with poppler.
+TEST_F(ReportPrint, SalesReportAndVoucherPrintToPdfFiles)
 {
     customer(QStringLiteral("城东五金店"), QStringLiteral("0571-86001234"), QStringLiteral("杭州市上城区解放路88号"));
     customer(QStringLiteral("O'Neil"), QStringLiteral("138-0000-1111"), QStringLiteral("滨江区江南大道3号"));
@@ -706,12 +743,18 @@ TEST_F(ReportPrint, SalesReportAndVoucherWriteToPdf)
     openSales();
     const QString reportPdf = dir.filePath(QStringLiteral("xsbb.pdf"));
     const QString voucherPdf = dir.filePath(QStringLiteral("XSDJ.pdf"));
-    int reportPages = 0;
-    print(Cmd::cButton_spintClick, [&](QDialog*) {
-        reportPages = fpreview->RMReport1.prepare()->pageCount();
-        EXPECT_TRUE(fpreview->RMReport1.exportPdf(reportPdf)) << fpreview->RMReport1.errorString().toStdString();
-    });
-    EXPECT_EQ(reportPages, 2);
+    printToPdf([this] { clickButton(sales()->cButton_spint); }, reportPdf);
+    QString why;
+    EXPECT_EQ(testpdf::pdfPageCount(reportPdf, &why), 2) << why.toStdString();
+    const QString report = testpdf::pdfText(reportPdf, false, &why);
+    EXPECT_TRUE(report.contains(QStringLiteral("甲商行销售出货报表"))) << why.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("1/2")));
+    EXPECT_TRUE(report.contains(QStringLiteral("2/2")));
+    for (const char* product : products)
+        EXPECT_TRUE(report.contains(QString::fromUtf8(product))) << product;
+    EXPECT_TRUE(report.contains(QStringLiteral("O'Neil")));
+    EXPECT_TRUE(report.contains(QStringLiteral("城东五金店")));
+
     // One customer's voucher, as the menu item says: the rows chosen first.
     jet::Dataset& q = lists().ADOQ;
     const int party = q.fieldIndex(QStringLiteral("客户"));
@@ -719,17 +762,13 @@ TEST_F(ReportPrint, SalesReportAndVoucherWriteToPdf)
         if (q.text(r, party) == QStringLiteral("城东五金店") && r < 12)
             sales()->DBGridEh2->selectionModel()->select(sales()->DBGridEh2->model()->index(r, 0),
                                                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    int voucherPages = 0;
-    print(Cmd::MenuItem7Click, [&](QDialog*) {
-        voucherPages = fpreview->RMReport1.prepare()->pageCount();
-        EXPECT_TRUE(fpreview->RMReport1.exportPdf(voucherPdf)) << fpreview->RMReport1.errorString().toStdString();
-    });
-    EXPECT_EQ(voucherPages, 1);
-    for (const QString& f : {reportPdf, voucherPdf}) {
-        QFile pdf(f);
-        ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
-        EXPECT_TRUE(pdf.read(5) == "%PDF-");
-    }
+    QMenu* menu = sales()->cButton_spint->menu();
+    printToPdf([menu] { chooseMenuItem(menu, menu->findChild<QAction*>(QStringLiteral("MenuItem7"))); }, voucherPdf);
+    EXPECT_EQ(testpdf::pdfPageCount(voucherPdf, &why), 1) << why.toStdString();
+    const QString voucher = testpdf::pdfText(voucherPdf, false, &why);
+    EXPECT_TRUE(voucher.contains(QStringLiteral("客户：城东五金店"))) << why.toStdString();
+    EXPECT_TRUE(voucher.contains(QStringLiteral("杭州市上城区解放路88号")));
+    EXPECT_FALSE(voucher.contains(QStringLiteral("O'Neil")));
 }
 
 }  // namespace

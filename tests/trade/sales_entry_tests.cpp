@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "entry_fixture.h"
+#include "tests/common/controls.h"
 #include "platform/forms/skincontrols.h"
 
 namespace {
@@ -32,7 +33,7 @@ protected:
     void openSales(const QString& user = QStringLiteral("超级用户"))
     {
         open(user);
-        s()->SBXschClick();
+        openMode(false);
         script->clear();
     }
     QStringList words() const
@@ -76,7 +77,7 @@ TEST_F(SalesEntry, AddChecksStopWithTheirMessageAndWriteNothing)
     int n = 0;
     for (const Case& c : cases) {
         ++n;
-        c.mode == 2 ? s()->MenuItem4Click() : s()->SBXschClick();
+        c.mode == 2 ? openMode(false, true) : openMode(false);
         s()->xssheetinit();
         script->clear();
         EntryInput in;
@@ -85,7 +86,7 @@ TEST_F(SalesEntry, AddChecksStopWithTheirMessageAndWriteNothing)
         fillSales(in);
         if (c.after)
             c.after(s());
-        s()->cButton_inClick();
+        add(false);
         EXPECT_EQ(lastShown(), QString::fromUtf8(c.message)) << n;
         EXPECT_FALSE(shownTexts().contains(QStringLiteral("数据处理失败！"))) << n;
         EXPECT_EQ(rowCount(false), 0) << n;
@@ -133,7 +134,7 @@ TEST_F(SalesEntry, ItemsAfterEachOtherForOneCustomer)
         in.code = QString::fromLatin1(code);
         in.party = s()->Com_Kh->text();
         fillSales(in);
-        s()->cButton_inClick();
+        add(false);
         EXPECT_EQ(lastShown(), QStringLiteral("出货登记成功！")) << code;
         // The customer stays for the next item; the product and amounts go.
         EXPECT_EQ(s()->Com_Kh->text(), QStringLiteral("老王"));
@@ -168,7 +169,7 @@ TEST_F(SalesEntry, CustomerKnownAsSupplierIsAddedAsCustomer)
     EntryInput in;
     in.party = QStringLiteral(" 两边 ");
     fillSales(in);
-    s()->cButton_inClick();
+    add(false);
     EXPECT_EQ(partyRows(QStringLiteral("两边"), 1), 1);
     EXPECT_EQ(partyRows(QStringLiteral("两边"), 2), 1);
     EXPECT_EQ(lastRow(false).party, QStringLiteral("两边"));
@@ -199,7 +200,7 @@ TEST_F(SalesEntry, RowClickShowsTheCustomersDebt)
     }
     openSales();
     s()->RGCHandTH->setChecked(true);
-    s()->But_findallClick();
+    clickButton(s()->But_findall);
     for (size_t i = 0; i < std::size(cases); ++i) {
         // A red name from the case before must not stay.
         clickRow(false, clicked[i]);
@@ -283,7 +284,7 @@ TEST_F(SalesEntry, EditAsksForAPriceInItsOwnWords)
     clickRow(false, id);
     s()->CEdit_productmoney->clear();
     script->clear();
-    s()->BtnEditCKClick();
+    edit(false);
     EXPECT_EQ(shownTexts(), QStringList{"出货单价不能为空！"});
     EXPECT_DOUBLE_EQ(storedRow(false, id).price, 10);
 }
@@ -294,20 +295,20 @@ TEST_F(SalesEntry, ReturnRowInTheCombinedListAsksForTheReturnScreen)
     const qint64 back = insertRow(false, QStringLiteral("客"), -2, 15, -30, 0, QStringLiteral("2014-06-03"));
     openSales();
     s()->RGCHandTH->setChecked(true);
-    s()->But_findallClick();
+    clickButton(s()->But_findall);
     clickRow(false, back);
     EXPECT_EQ(words(), (QStringList{"退货单价", "退货数量", "退货日期", "退货人", "实际退还金额", "退货抵消欠款"}));
     EXPECT_EQ(s()->CEdit_productcount->text(), QStringLiteral("2"));
     EXPECT_EQ(s()->CEdit_sumHJ->text(), QStringLiteral("30"));
 
     script->clear();
-    s()->BtnEditCKClick();  // No: unchanged
+    edit(false);  // No: unchanged
     EXPECT_EQ(shownTexts(),
               QStringList{"修改销售退货记录需在\"销售退货\"界面操作,是否进入\"销售退货\"界面？！"});
     EXPECT_EQ(s()->CEdit_sumHJ->text(), QStringLiteral("30"));
 
     script->clear();
-    s()->cButton_inClick();  // No: emptied, the customer kept
+    add(false);  // No: emptied, the customer kept
     EXPECT_EQ(shownTexts(),
               QStringList{"增加销售退货记录需在\"销售退货\"界面操作,是否进入\"销售退货\"界面？！"});
     EXPECT_EQ(words(), (QStringList{"销售单价(必填)", "出货数量(必填)", "出货日期", "出货人", "已付金额", "欠款金额"}));
@@ -320,7 +321,7 @@ TEST_F(SalesEntry, ReturnRowInTheCombinedListAsksForTheReturnScreen)
     clickRow(false, back);
     script->clear();
     script->answer(forms::Reply::Yes);
-    s()->cButton_inClick();
+    add(false);
     EXPECT_EQ(lists().xssheettype, 2);
     EXPECT_EQ(s()->spSkinGroupBox13->title(), QStringLiteral("客户退货"));
     EXPECT_EQ(rowCount(false), 1);
@@ -333,8 +334,8 @@ TEST_F(SalesEntry, RefusalsOfEditAndDelete)
     const qint64 id = insertRow(false, QStringLiteral("客"), 1, 10, 10, 0);
     openSales(QStringLiteral("ro"));
     clickRow(false, id);
-    s()->BtnEditCKClick();
-    s()->cButton_delClick();
+    edit(false);
+    remove(false);
     EXPECT_EQ(shownTexts(), (QStringList{"您无此权限。", "您无此权限。"}));
     EXPECT_FALSE(s()->BtnEditCK->isEnabled());
     EXPECT_FALSE(s()->cButton_del->isEnabled());

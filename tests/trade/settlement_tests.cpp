@@ -66,7 +66,7 @@ TEST_F(Settlement, ReturnsSettleThroughTheEntryPanels)
             const QString party = QStringLiteral("甲%1").arg(++n);
             insertEarlier(purchase, party, c.earlier);
             insertNoise(purchase, party);
-            purchase ? this->purchase()->MenuItem2Click() : sales()->MenuItem4Click();
+            purchase ? openMode(true, true) : openMode(false, true);
             script->clear();
             EntryInput in;
             in.price = jet::floatText(c.returnTotal);
@@ -92,7 +92,7 @@ TEST_F(Settlement, EditingAReturnLeavesItsOwnAmountsOut)
     for (bool purchase : {true, false}) {
         const QString party = purchase ? QStringLiteral("供") : QStringLiteral("客");
         insertEarlier(purchase, party, {{100, 80, 20}});
-        purchase ? this->purchase()->MenuItem2Click() : sales()->MenuItem4Click();
+        purchase ? openMode(true, true) : openMode(false, true);
         EntryInput in;
         in.price = QStringLiteral("30");
         in.quantity = QStringLiteral("1");

@@ -1,6 +1,10 @@
 #include "trade_fixture.h"
 
+#include <QTest>
+#include <QToolButton>
+
 #include "shop/clock.h"
+#include "tests/common/controls.h"
 
 void TradeTest::SetUp()
 {
@@ -19,6 +23,25 @@ TFrm_shopmanage* TradeTest::openFrame(const QString& user)
 {
     new TFrm_shopmanage(user);
     return Frm_shopmanage;
+}
+
+TFrm_shopmanage* TradeTest::showFrame(const QString& user)
+{
+    openFrame(user)->FormShow();
+    Frm_shopmanage->resize(1366, 768);
+    Frm_shopmanage->show();
+    Frm_shopmanage->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(Frm_shopmanage));
+    return Frm_shopmanage;
+}
+
+void TradeTest::openMode(bool purchaseSide, bool returns)
+{
+    if (returns)
+        chooseMenuItem(purchaseSide ? Frm_shopmanage->spSkinPopupMenu2 : Frm_shopmanage->spSkinPopupMenu3,
+                       purchaseSide ? QStringLiteral("采购退货") : QStringLiteral("客户退货"));
+    else
+        clickButton(purchaseSide ? Frm_shopmanage->SBCgjh : Frm_shopmanage->SBXsch);
 }
 
 PageView TradeTest::purchaseView() const

@@ -45,6 +45,12 @@ protected:
 
     // A main window signed in as `user` (not yet shown).
     TFrm_shopmanage* openFrame(const QString& user = QStringLiteral("超级用户"));
+    // The same window shown at 1366x768 and active, its first page open, so
+    // that clicks and keys land.
+    TFrm_shopmanage* showFrame(const QString& user = QStringLiteral("超级用户"));
+    // A mode opened as the user opens it: the toolbar's 采购进货 or 销售出货
+    // button, or the return item of its menu.
+    void openMode(bool purchaseSide, bool returns = false);
     PurchasePage* purchase() const { return Frm_shopmanage->page<PurchasePage>(); }
     SalesPage* sales() const { return Frm_shopmanage->page<SalesPage>(); }
     SharedLists& lists() const { return Frm_shopmanage->lists(); }

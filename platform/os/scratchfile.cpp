@@ -1,0 +1,141 @@
+#include "platform/os/scratchfile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace os {
+
+ScratchFile::ScratchFile(const QString& target) : target_(target) {}
+
+ScratchFile::~ScratchFile()
+{
+    discard();
+}
+
+bool ScratchFile::fail(int err)
+{
+    if (!error_)
+        error_ = err ? err : EIO;
+    return false;
+}
+
+bool ScratchFile::create()
+{
+    if (!path_.isEmpty())
+        return fd_ >= 0;
+    const QFileInfo target(target_);
+    const QString dir = target.absolutePath();
+    // A fresh name with O_EXCL: never someone else's file, and an unwritable
+    // folder is known before anything is written.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const QString name = QStringLiteral("%1/.%2.%3.tmp")
+                                 .arg(dir, target.fileName())
+                                 .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        const int fd = ::open(QFile::encodeName(name).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            fd_ = fd;
+            path_ = name;
+            return true;
+        }
+        if (errno != EEXIST)
+            return fail(errno);
+    }
+    return fail(EEXIST);
+}
+
+bool ScratchFile::close()
+{
+    if (fd_ < 0)
+        return true;
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0 && errno != EINTR)
+        return fail(errno);
+    return true;
+}
+
+bool ScratchFile::commit()
+{
+    if (committed_)
+        return true;
+    if (path_.isEmpty() || error_) {
+        discard();
+        return fail(error_);
+    }
+    const QByteArray local = QFile::encodeName(path_);
+    // On disk before it replaces anything: a crash after the rename must not
+    // leave an empty file in the target's place.
+    const bool own = fd_ >= 0;
+    const int fd = own ? fd_ : ::open(local.constData(), O_RDONLY | O_CLOEXEC);
+    int err = 0;
+    if (fd < 0 || ::fsync(fd) != 0)
+        err = errno;
+    if (!own && fd >= 0)
+        ::close(fd);
+    if (!err && !close())
+        err = error_;
+    if (!err && std::rename(local.constData(), QFile::encodeName(target_).constData()) != 0)
+        err = errno;
+    if (err) {
+        fail(err);
+        discard();
+        return false;
+    }
+    committed_ = true;
+    return true;
+}
+
+void ScratchFile::discard()
+{
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    if (!committed_ && !path_.isEmpty())
+        QFile::remove(path_);
+    path_.clear();
+}
+
+QString ScratchFile::errorReason() const
+{
+    return fileErrorReason(error_);
+}
+
+QString fileErrorReason(int err)
+{
+    switch (err) {
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("磁盘空间不足");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("没有写入该文件夹的权限");
+    case EROFS:
+        return QStringLiteral("磁盘或文件夹是只读的");
+    case ENOENT:
+        return QStringLiteral("文件夹不存在");
+    case ENOTDIR:
+        return QStringLiteral("保存位置不是文件夹");
+    case EISDIR:
+        return QStringLiteral("已有同名的文件夹");
+    case EFBIG:
+        return QStringLiteral("文件超过了系统允许的大小");
+    case ENAMETOOLONG:
+        return QStringLiteral("文件名太长");
+    case EIO:
+        return QStringLiteral("磁盘读写出错");
+    case 0:
+        return QStringLiteral("写入文件时出错");
+    default:
+        return QString::fromLocal8Bit(std::strerror(err));
+    }
+}
+
+}  // namespace os

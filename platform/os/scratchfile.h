@@ -1,0 +1,57 @@
+// A file written whole or not at all. The writing goes to a scratch file
+// beside the target (the same folder, so the rename never crosses disks),
+// which takes the target's place only by commit(): a stop, a failure or a
+// killed run leaves a file that was there byte for byte. For writers that
+// need a file name or a descriptor (a printer, SQLite, a zip writer); a
+// QIODevice writer has QSaveFile for the same.
+#pragma once
+
+#include <QString>
+
+namespace os {
+
+class ScratchFile {
+public:
+    explicit ScratchFile(const QString& target);
+    ~ScratchFile();  // drops the scratch file unless committed
+    ScratchFile(const ScratchFile&) = delete;
+    ScratchFile& operator=(const ScratchFile&) = delete;
+
+    // Makes the scratch file, new and empty (never one that was there), open
+    // for writing. False with error() when the folder does not take it.
+    bool create();
+
+    const QString& target() const { return target_; }
+    // The scratch file's name, for writers that open the file by name.
+    const QString& path() const { return path_; }
+    // The descriptor create() opened; -1 once closed.
+    int fd() const { return fd_; }
+    // Closes the descriptor, for a writer that opens the file by name. False
+    // with error() when the close reports a failed write.
+    bool close();
+
+    // Flushes the scratch file to disk and renames it over the target. False
+    // with error(); the scratch file is then dropped and the target untouched.
+    bool commit();
+    // Drops the scratch file now.
+    void discard();
+
+    // errno of the first failure; 0 when none.
+    int error() const { return error_; }
+    // The failure in the user's words.
+    QString errorReason() const;
+
+private:
+    bool fail(int err);
+
+    QString target_;
+    QString path_;
+    int fd_ = -1;
+    int error_ = 0;
+    bool committed_ = false;
+};
+
+// A short Chinese reason for a failed file operation, from errno.
+QString fileErrorReason(int err);
+
+}  // namespace os
