@@ -25,17 +25,21 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QFontComboBox>
+#include <QImage>
 #include <QUrl>
 
 #include <zip.h>
 
 #include <algorithm>
+#include <functional>
 
 using namespace report;
 using rt::band;
@@ -130,10 +134,18 @@ TEST_F(Windows, PreviewShowsPagesZoomsAndPrintsToPdf)
                 dark += g < 100;
             }
         painted = white > 100 && dark > 10;
+        clickButton(p->btnPrior);
+        EXPECT_EQ(p->currentPage(), 2);
         clickButton(p->btnFirst);
         EXPECT_EQ(p->currentPage(), 1);
         clickButton(p->btnNext);
         EXPECT_EQ(p->pageBox->value(), 2);
+        retypeText(p->pageBox, QStringLiteral("3"));
+        pressKey(p->pageBox, Qt::Key_Return);
+        EXPECT_EQ(p->currentPage(), 3);
+        // Scrolled back to the top, the page box follows.
+        p->view->verticalScrollBar()->setValue(0);
+        EXPECT_EQ(p->pageBox->value(), 1);
         clickButton(p->btnPrint);  // the next action prints to a file
         clickButton(p->btnExit);
         return int(QDialog::Accepted);
@@ -396,7 +408,23 @@ TEST_F(Windows, PageSetupLaysThePagesOutAgain)
         clickButton(dlg->btnOk);
         return dlg->result();
     });
+    script.then([](QDialog* d) {  // opened again: a width typed makes the paper custom; 取消 keeps the pages
+        auto* p = static_cast<ReportPreview*>(d);
+        clickButton(p->btnPageSetup);
+        return int(QDialog::Accepted);
+    });
+    QString customPaper;
+    script.then([&](QDialog* d) {
+        auto* dlg = static_cast<PageSetupDialog*>(d);
+        retypeText(dlg->edWidth, QStringLiteral("200"));
+        customPaper = dlg->cbPaper->currentText();
+        clickButton(dlg->btnCancel);
+        EXPECT_FALSE(dlg->isVisible());  // closed by 取消
+        return dlg->result();
+    });
     EXPECT_TRUE(showPreview(r));
+    EXPECT_TRUE(showPreview(r));
+    EXPECT_EQ(customPaper, QStringLiteral("自定义"));
     EXPECT_EQ(before, 3);
     EXPECT_GT(after, before);  // 148 mm high pages hold fewer rows
     EXPECT_NEAR(size.width(), 210, 0.5);
@@ -543,6 +571,109 @@ TEST_F(Windows, DesignerEditsMovesAndSavesBackToTheFile)
     EXPECT_EQ(back.findBand(QStringLiteral("MasterData1"))->height, 7);
     EXPECT_EQ(back.bandOf(back.findObject(QStringLiteral("mkdr")))->name, QStringLiteral("MasterData1"));
     EXPECT_EQ(r.templ().findObject(QStringLiteral("mcaption"))->text, QStringLiteral("采购进货报表"));
+}
+
+// Every editor of the designer's panel, worked as a user does, changes the
+// chosen object or band; the tree chooses what it lists; the tool buttons add
+// their kind of object.
+TEST_F(Windows, EachEditorOfThePanelChangesWhatIsChosen)
+{
+    QImage logo(8, 8, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    ASSERT_TRUE(logo.save(path("logo.png")));
+    forms::DialogScript dialogs;
+    dialogs.answerFile(path("logo.png"));
+    // The work in a function of its own, so an ASSERT leaves it and the window closes.
+    const auto work = [&](ReportDesigner* des) {
+        des->resize(1366, 740);
+        const auto party = [des] { return *des->work().findObject(QStringLiteral("vParty")); };
+        des->select(QStringLiteral("vParty"));
+        const QString otherFace = des->cbFont->itemText(des->cbFont->currentIndex() == 0 ? 1 : 0);
+        const struct {
+            const char* what;
+            std::function<void()> act;
+            std::function<bool(const ReportObject&)> holds;
+        } objectEdits[] = {
+            {"italic", [&] { tickCheck(des->cbItalic); }, [](const ReportObject& o) { return o.font.italic; }},
+            {"underline", [&] { tickCheck(des->cbUnderline); }, [](const ReportObject& o) { return o.font.underline; }},
+            {"word wrap", [&] { tickCheck(des->cbWordWrap); }, [](const ReportObject& o) { return o.wordWrap; }},
+            {"stretch", [&] { tickCheck(des->cbStretch); }, [](const ReportObject& o) { return o.stretch; }},
+            {"left line", [&] { tickCheck(des->cbFrameLeft); }, [](const ReportObject& o) { return o.frame.left; }},
+            {"top line", [&] { tickCheck(des->cbFrameTop); }, [](const ReportObject& o) { return o.frame.top; }},
+            {"right line", [&] { tickCheck(des->cbFrameRight); }, [](const ReportObject& o) { return o.frame.right; }},
+            {"line width", [&] { retypeText(des->edFrameWidth, QStringLiteral("2")); },
+             [](const ReportObject& o) { return o.frame.width == 2; }},
+            {"top", [&] { retypeText(des->edY, QStringLiteral("3")); }, [](const ReportObject& o) { return o.rect.y() == 3; }},
+            {"height", [&] { retypeText(des->edH, QStringLiteral("5")); },
+             [](const ReportObject& o) { return o.rect.height() == 5; }},
+            {"vertical alignment", [&] { pickComboItem(des->cbVAlign, QStringLiteral("下")); },
+             [](const ReportObject& o) { return o.vAlign == VAlign::Bottom; }},
+            {"face", [&] { pickComboItem(des->cbFont, otherFace); },
+             [&](const ReportObject& o) { return o.font.family == otherFace; }},
+            {"format", [&] { typeText(des->edFormat, QStringLiteral("0.00")); },
+             [](const ReportObject& o) { return o.displayFormat == QStringLiteral("0.00"); }},
+        };
+        for (const auto& e : objectEdits) {
+            SCOPED_TRACE(e.what);
+            EXPECT_FALSE(e.holds(party()));
+            e.act();
+            EXPECT_TRUE(e.holds(party()));
+        }
+        pickComboItem(des->cbBand, QStringLiteral("ReportTitle1"));
+        EXPECT_EQ(des->work().bandOf(des->work().findObject(QStringLiteral("vParty")))->name, QStringLiteral("ReportTitle1"));
+
+        // The tree chooses; each tool button adds its kind to the chosen band.
+        QTreeWidgetItem* page = des->objectTree->topLevelItem(2);  // the bands in their order
+        des->objectTree->scrollToItem(page);
+        QTest::mouseClick(des->objectTree->viewport(), Qt::LeftButton, {},
+                          des->objectTree->visualItemRect(page).center());
+        ASSERT_NE(des->selectedBand(), nullptr);
+        EXPECT_EQ(des->selectedBand()->name, QStringLiteral("PageFooter1"));
+        EXPECT_EQ(des->selectedObject(), nullptr);
+        const struct {
+            QToolButton* button;
+            ObjectKind kind;
+        } adds[] = {{des->btnAddLine, ObjectKind::Line}, {des->btnAddFrame, ObjectKind::Frame},
+                    {des->btnAddPicture, ObjectKind::Picture}, {des->btnAddBarcode, ObjectKind::Barcode}};
+        for (const auto& a : adds) {
+            clickButton(a.button);
+            ASSERT_NE(des->selectedObject(), nullptr);
+            EXPECT_EQ(des->selectedObject()->kind, a.kind);
+            EXPECT_EQ(des->work().bandOf(des->selectedObject())->name, QStringLiteral("PageFooter1"));
+            if (a.kind == ObjectKind::Picture) {
+                EXPECT_EQ(des->selectedObject()->picture.pixelColor(0, 0), QColor(Qt::red));  // the file chosen
+            }
+        }
+        pickComboItem(des->cbSymbology, QStringLiteral("QRCode"));
+        EXPECT_EQ(des->selectedObject()->symbology, QStringLiteral("QRCode"));
+
+        // The band editors, each on a band of the kind it belongs to.
+        des->select(QStringLiteral("MasterData1"));
+        tickCheck(des->cbNewPage);
+        tickCheck(des->cbReprint);
+        retypeText(des->cbDataset, QStringLiteral("RMDBDataSet2"));
+        const Band* master = des->work().findBand(QStringLiteral("MasterData1"));
+        EXPECT_TRUE(master->startNewPage);
+        EXPECT_TRUE(master->reprint);
+        EXPECT_EQ(master->dataset, QStringLiteral("RMDBDataSet2"));
+        chooseMenuItem(des->btnAddBand->menu(), QStringLiteral("分组头"));
+        typeText(des->edCondition, QStringLiteral("[客户]"));
+        EXPECT_EQ(des->selectedBand()->condition, QStringLiteral("[客户]"));
+        chooseMenuItem(des->btnAddBand->menu(), QStringLiteral("明细数据"));
+        typeText(des->edMasterLink, QStringLiteral("客户=客户"));
+        EXPECT_EQ(des->selectedBand()->masterLink, QStringLiteral("客户=客户"));
+        chooseMenuItem(des->btnAddBand->menu(), QStringLiteral("分组头"));
+        chooseMenuItem(des->btnAddBand->menu(), QStringLiteral("分组尾"));
+        pickComboItem(des->cbGroup, QStringLiteral("GroupHeader2"));
+        EXPECT_EQ(des->selectedBand()->group, QStringLiteral("GroupHeader2"));
+    };
+    ModalScript script;
+    script.then([&](QDialog* d) {
+        work(static_cast<ReportDesigner*>(d));
+        return int(QDialog::Rejected);
+    });
+    showDesigner(r, nullptr, {});
+    EXPECT_EQ(script.shown(), QStringList{"ReportDesigner"});
 }
 
 TEST_F(Windows, ProtectedMemosAskBeforeTheyAreRenamedOrDeleted)
