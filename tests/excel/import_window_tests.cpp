@@ -391,7 +391,7 @@ TEST_F(ReportWindow, ListNewestFirstDetailsAndDeleteOfSelectedRows)
     EXPECT_TRUE(w->Memo1->toPlainText().isEmpty());
 }
 
-TEST_F(ReportWindow, AnEmptyBookAndAMissingPrinter)
+TEST_F(ReportWindow, DeleteInAnEmptyBookAndPrintWithoutAPrinterSayWhy)
 {
     TFrmDRBG* w = open();
     WhenUp up([w] { return static_cast<QWidget*>(w); }, [&] {
