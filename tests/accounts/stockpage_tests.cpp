@@ -581,8 +581,10 @@ TEST_F(StockPage_, ProfitViewButtonsOpenTheOtherViewsTheCommissionAndThePrint)
     for (const auto& v : views) {
         SCOPED_TRACE(v.sheet);
         clickButton(p->*v.button);
-        EXPECT_EQ(currentPage(), QString::fromLatin1(v.sheet));
-        clickButton(Frm_shopmanage->pagecontrol_xz->currentWidget()->findChild<ProfitPage*>()->leftButtons[0]);
+        ASSERT_EQ(currentPage(), QString::fromLatin1(v.sheet));
+        auto* view = Frm_shopmanage->pagecontrol_xz->currentWidget()->findChild<ProfitPage*>();
+        ASSERT_NE(view, nullptr);
+        clickButton(view->leftButtons[0]);
         EXPECT_EQ(currentPage(), QStringLiteral("spSkinTabSheet3"));
     }
 
