@@ -455,6 +455,10 @@ TEST_F(StockPage_, MonthOrYearThatMakesNoPeriodIsRefusedBeforeTheQuery)
     clickButton(p->ButXstjFind);
     EXPECT_EQ(shownTexts(), QStringList{PeriodSelector::BadYear});
     EXPECT_EQ(lists().ADOQkc.sql(), before);
+    // 取消 closes the panel, the list stays.
+    clickButton(p->spSkinButton11);
+    EXPECT_TRUE(p->PanelFind->isHidden());
+    EXPECT_EQ(lists().ADOQkc.sql(), before);
 }
 
 TEST_F(StockPage_, ShortcutsListAllProductsAndKeepThePanelTexts)
