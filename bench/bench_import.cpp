@@ -7,7 +7,6 @@
 // transaction. Prints the times and their ratio.
 #include "benchcommon.h"
 #include "db/dataconn.h"
-#include "db/schema.h"
 #include "excel/importrules.h"
 #include "excel/importstore.h"
 #include "platform/excel/oleexcel.h"
@@ -156,9 +155,7 @@ int main(int argc, char** argv)
         if (QFileInfo::exists(DatabaseFilePath()))
             throw std::runtime_error("the folder already holds a database; give a fresh folder");
         CreateDataModule();
-        PrepareDatabaseFile();
-        OpenDatabase();
-        CreateDatabaseSchema();
+        PrepareDatabaseFile();  // makes the file with its tables
         OpenDatabase();
         jet::Connection& conn = Frmdataconn->adoConn;
         sqlite3* db = conn.handle();

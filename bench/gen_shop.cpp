@@ -2,7 +2,6 @@
 // Creates <folder>/dbOffice.db with the program's own schema and fills it with a
 // synthetic shop. The same seed gives the same rows; dates are relative to today.
 #include "db/dataconn.h"
-#include "db/schema.h"
 #include "platform/os/paths.h"
 
 #include <sqlite3.h>
@@ -786,9 +785,7 @@ int main(int argc, char** argv)
             return 1;
         }
         CreateDataModule();
-        PrepareDatabaseFile();
-        OpenDatabase();
-        CreateDatabaseSchema();  // closes the connection
+        PrepareDatabaseFile();  // makes the file with its tables
         OpenDatabase();
         jet::Connection& c = Frmdataconn->adoConn;
         Shop shop(o, c.handle());

@@ -7,6 +7,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 class TFrmdataconn {
 public:
@@ -45,21 +48,47 @@ bool RestoreDatabaseHeader(const QString& path);
 // Leaves adoConn open or closed as it found it.
 bool TableExists(const QString& name);
 
+// The tables every shop file holds, whatever version wrote it: the upgrade adds
+// the others to an older file but never these.
+extern const QStringList ShopDatabaseTables;
+// Those of ShopDatabaseTables that `tables` lacks (compared without case).
+QStringList MissingShopTables(const QStringList& tables);
+
 // At every start, before the database is opened: first settles a rewrite of the
-// start that a killed run left half done (temp.db), then takes over dbOffice.mdb, or marks
-// the existing dbOffice.db, or creates a new empty database and marks it. True only
+// start that a killed run left half done (temp.db), then takes over dbOffice.mdb,
+// or marks the existing dbOffice.db once it is known to be a shop file, or creates
+// a new one. A file that holds no bytes, or none of ShopDatabaseTables and no row
+// in any table (a first start killed early by an older version), is made anew;
+// any other file is never replaced, and one that is not a shop file is neither
+// marked nor written. A new file is made whole, with its tables, under a scratch
+// name and then renamed into place, so dbOffice.db is whole or absent. True only
 // when it created a new file. Throws when creating fails (no file is left then).
 bool PrepareDatabaseFile();
 
-// Puts the header back and opens adoConn on dbOffice.db. Throws (jet::Error or
-// os::FileError) with the reason when the file is missing, not a database of this
-// program, held by another process, not writable by this process, or cannot be
-// opened.
+// Puts the header back and opens adoConn on dbOffice.db, having first checked,
+// without writing, that the file is a shop file. Throws jet::Error with the reason
+// (Chinese) when the file is missing, held by another process, not writable by
+// this process or not a shop file; with SQLite's code (NOTADB, CORRUPT, ...) when
+// it cannot be opened; os::FileError when the header cannot be put back. A file
+// that opens but has a damaged page leaves adoConn open and writing nothing more
+// (DatabaseDamage).
 void OpenDatabase();
 
-// Closes adoConn and puts the marker back. Throws os::FileError when the rewrite fails.
+// SQLite's words when the open database was found damaged; empty while sound.
+QString DatabaseDamage();
+
+// Closes adoConn and puts the marker back on a file this run opened. Throws
+// os::FileError when the rewrite fails.
 void CloseDatabase();
 
 // The start-up of the sign-in window up to the user list: the data module, the
-// file, the connection and a current schema. Throws with the reason on failure.
+// file, the connection and a current schema. Throws with the reason on failure;
+// jet::Error with SQLITE_CORRUPT, and no upgrade, when the file is damaged.
 void StartDatabase();
+
+// Where a new database file stands while it is made: its scratch file created and
+// open, its tables made, marked, put in place. Test hook: called
+// after each step; returning false makes the creation fail there (the hook may
+// also end the process there, as a crash would). nullptr removes it.
+enum class CreateStep { Opened, Tables, Marked, Placed };
+void setCreateHook(std::function<bool(CreateStep)> hook);

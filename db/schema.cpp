@@ -214,17 +214,7 @@ bool CreateDatabaseSchema()
         addDefaultActivities(c);
         tx.commit();
     } catch (...) {
-        // Later starts take the upgrade path, which never creates userinfo, ypck or
-        // ypRk, so a file left without tables is removed to be created again.
-        bool noTables = false;
-        try {
-            noTables = c.connected() && c.tableNames().isEmpty();
-        } catch (...) {
-        }
-        const QString path = c.databaseName();
         c.close();
-        if (noTables)
-            RemoveDatabaseFile(path);
         throw;
     }
     c.close();

@@ -5,10 +5,10 @@ namespace jet {
 class Connection;
 }
 
-// Builds the ten tables and the default activity names in the new, empty file, all
-// in one transaction, and closes adoConn. On failure nothing of it stays; a file
-// left without any table is deleted so that the next start creates it again. Throws
-// jet::Error.
+// Builds the ten tables and the default activity names in the new, empty file that
+// adoConn points at, all in one transaction, and closes adoConn. On failure nothing
+// of it stays. Throws jet::Error. The start runs it on the new file before that is
+// put in place (PrepareDatabaseFile).
 bool CreateDatabaseSchema();
 
 // Brings an existing file up to the current tables and columns, in one transaction,

@@ -14,9 +14,6 @@
 #include "shell/navigation.h"
 #include "shell/shopmanage.h"
 
-const QStringList ShopDatabaseTables = {QStringLiteral("userinfo"), QStringLiteral("ypck"), QStringLiteral("ypRk"),
-                                        QStringLiteral("KhGHS")};
-
 namespace {
 
 const QString kCaption = QStringLiteral("提示");
@@ -40,7 +37,7 @@ QString BackupShopDatabase(const QString& path)
     try {
         jet::backupToFile(Frmdataconn->adoConn, path);
     } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
+        return jet::userText(e);
     }
     return QString();
 }
@@ -80,14 +77,10 @@ RestoreOutcome RestoreShopDatabase(const QString& path)
     try {
         tables = jet::databaseFileTables(readable);
     } catch (const std::exception& e) {
-        out.reason = QStringLiteral("所选文件不是可用的数据库文件（%1）").arg(QString::fromUtf8(e.what()));
+        out.reason = QStringLiteral("所选文件不是可用的数据库文件：%1").arg(jet::userText(e));
         return out;
     }
-    QStringList missing;
-    for (const QString& t : ShopDatabaseTables) {
-        if (!tables.contains(t, Qt::CaseInsensitive))
-            missing << t;
-    }
+    const QStringList missing = MissingShopTables(tables);
     if (!missing.isEmpty()) {
         out.reason = QStringLiteral("所选文件不是本程序的数据库文件（缺少表：%1）").arg(missing.join(QStringLiteral("、")));
         return out;
@@ -98,13 +91,13 @@ RestoreOutcome RestoreShopDatabase(const QString& path)
     try {
         jet::backupToFile(Frmdataconn->adoConn, kept);
     } catch (const std::exception& e) {
-        out.reason = QStringLiteral("无法先保存当前数据的副本（%1）").arg(QString::fromUtf8(e.what()));
+        out.reason = QStringLiteral("无法先保存当前数据的副本：%1").arg(jet::userText(e));
         return out;
     }
     try {
         jet::restoreFromFile(Frmdataconn->adoConn, readable);
     } catch (const std::exception& e) {
-        out.reason = QString::fromUtf8(e.what());
+        out.reason = jet::userText(e);
         return out;
     }
     out.ok = true;

@@ -4,9 +4,6 @@
 #include <QString>
 #include <QStringList>
 
-// The tables a file must hold to be taken as a shop database.
-extern const QStringList ShopDatabaseTables;
-
 // Writes a consistent copy of the open shop database to `path`. Empty on
 // success, else the reason (Chinese, for the message box).
 QString BackupShopDatabase(const QString& path);

@@ -11,6 +11,7 @@
 #include <QPushButton>
 
 #include "db/dataconn.h"
+#include "platform/jet/jet.h"
 #include "db/schema.h"
 #include "platform/forms/dialogs.h"
 #include "platform/os/password.h"
@@ -82,34 +83,65 @@ Tfrmjxclogin::~Tfrmjxclogin()
         frmjxclogin = nullptr;
 }
 
+namespace {
+
+// Why the file could not be opened, after "数据库打开出错!".
+QString openFailure(const std::exception& e)
+{
+    const auto* err = dynamic_cast<const jet::Error*>(&e);
+    if (err && jet::isDamage(err->code()))
+        return QStringLiteral("数据库文件“%1”已损坏，无法打开（%2）。请把最近的备份文件复制到程序文件夹，"
+                              "改名为 dbOffice.db 后再启动程序。")
+            .arg(DatabaseFilePath(), err->message());
+    return jet::userText(e);
+}
+
+}  // namespace
+
 void Tfrmjxclogin::FormCreate()
 {
     setWindowTitle(ProgramCaption);
     MoveSuperUserPasswordToShop();
+    HashMasterPassword();
     CreateDataModule();
+    bool created = false;
     try {
-        const bool created = PrepareDatabaseFile();
-        try {
-            OpenDatabase();
-        } catch (const std::exception&) {
-            // The steps below need the database; nobody signs in until it opens.
-            forms::showMessage(kOpenFailed, kHintCaption);
+        created = PrepareDatabaseFile();
+        OpenDatabase();
+    } catch (const std::exception& e) {
+        // The steps below need the database; nobody signs in until it opens.
+        forms::showMessage(kOpenFailed + QLatin1Char('\n') + openFailure(e), kHintCaption);
+        return;
+    }
+    try {
+        if (!created && DatabaseDamage().isEmpty())
+            UpgradeDatabaseSchema();
+    } catch (const std::exception& e) {
+        if (DatabaseDamage().isEmpty()) {
+            forms::showException(e);
             return;
         }
-        if (created)
-            CreateDatabaseSchema();
-        else
-            UpgradeDatabaseSchema();
-
-        Com_user->clear();
-        const QStringList ids = users::userIds(Frmdataconn->adoConn);
-        Com_user->addItem(SuperUserName);
-        Com_user->addItems(ids);
-        Com_user->setCurrentIndex(0);
-        dbReady_ = true;
-    } catch (const std::exception& e) {
-        forms::showException(e);
     }
+    if (!DatabaseDamage().isEmpty()) {
+        // Signing in stays open, so that a backup can be put back (数据还原).
+        forms::showMessage(QStringLiteral("数据库文件“%1”已损坏（%2）。\n为保护其中的数据，程序不再向它写入任何内容。"
+                                          "请登录后用“数据管理”菜单中的“数据还原”从备份恢复。")
+                               .arg(DatabaseFilePath(), DatabaseDamage()),
+                           kHintCaption);
+    }
+
+    Com_user->clear();
+    Com_user->addItem(SuperUserName);
+    try {
+        Com_user->addItems(users::userIds(Frmdataconn->adoConn));
+    } catch (const std::exception& e) {
+        if (DatabaseDamage().isEmpty()) {
+            forms::showException(e);
+            return;
+        }
+    }
+    Com_user->setCurrentIndex(0);
+    dbReady_ = true;
 }
 
 void Tfrmjxclogin::FormShow()
@@ -128,8 +160,14 @@ bool Tfrmjxclogin::CheckSignIn(const QString& userText, const QString& password)
     const QString user = userText.trimmed();
     const QString pass = password.trimmed();
 
-    if (users::passwordMatches(Frmdataconn->adoConn, user, pass))
-        return true;
+    try {
+        if (users::passwordMatches(Frmdataconn->adoConn, user, pass))
+            return true;
+    } catch (const std::exception&) {
+        // In a damaged file the super user and the master password still sign in.
+        if (Frmdataconn->adoConn.damage().isEmpty())
+            throw;
+    }
     if (user == SuperUserName && SuperUserPasswordMatches(pass))
         return true;
     const QString master = MasterPassword();

@@ -73,8 +73,10 @@ bool passwordMatches(jet::Connection& conn, const QString& userId, const QString
             if (os::verifyPassword(password, stored))
                 return true;
         } else if (stored == password) {
-            conn.execute(QStringLiteral("update userinfo set userPass=? where userId=?"),
-                         {os::hashPassword(password), q.fieldByName(QStringLiteral("userId")).asString()});
+            // A damaged file is not written; the clear password is hashed once it is sound.
+            if (conn.damage().isEmpty())
+                conn.execute(QStringLiteral("update userinfo set userPass=? where userId=?"),
+                             {os::hashPassword(password), q.fieldByName(QStringLiteral("userId")).asString()});
             return true;
         }
     }

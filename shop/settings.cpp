@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "platform/os/autostart.h"
+#include "platform/os/password.h"
 #include "platform/os/paths.h"
 
 namespace {
@@ -104,9 +105,24 @@ bool SetStartWithSession(bool on)
     return os::setAutostart(kAutostartName, QCoreApplication::applicationFilePath(), on);
 }
 
+namespace {
+const QString kMasterPassword = QStringLiteral("MasterPassword");
+}  // namespace
+
 QString MasterPassword()
 {
-    return ReadSysString(QStringLiteral("MasterPassword"), QStringLiteral("2619"));
+    return ReadSysString(kMasterPassword, QStringLiteral("2619"));
+}
+
+bool HashMasterPassword()
+{
+    os::IniFile ini(SettingsPath());
+    if (!ini.valueExists(kSys, kMasterPassword))
+        return true;
+    const QString stored = ini.readString(kSys, kMasterPassword);
+    if (stored.isEmpty() || os::isPasswordHash(stored))
+        return true;
+    return ini.writeString(kSys, kMasterPassword, os::hashPassword(stored));
 }
 
 QString NewsPageAddress()

@@ -97,6 +97,13 @@ bool WriteSys(const SysKey<const char*>& k, const QString& value);
 bool SetStartWithSession(bool on);
 
 // The master sign-in password; a setting whose default is the shop's old value.
+// The stored text is a salted hash (os::hashPassword), or a clear text an owner
+// wrote in, until the next start.
 QString MasterPassword();
+// At the start: a clear master password in the settings file is replaced by its
+// salted hash, so the clear text is on disk only until then. An empty value (off)
+// and an absent key (the default) stay as they are. False when the file could
+// not be written (the clear value then stays and still signs in).
+bool HashMasterPassword();
 // The address of the news page; empty means no request.
 QString NewsPageAddress();

@@ -18,6 +18,7 @@
 #include "panels/confirmdelete.h"
 #include "platform/forms/datagrid.h"
 #include "platform/forms/dialogs.h"
+#include "platform/jet/jet.h"
 #include "platform/forms/maxlength.h"
 #include "platform/forms/skincontrols.h"
 #include "platform/jet/jet.h"
@@ -337,7 +338,7 @@ void TradePage::refreshAfterSave(const std::function<void()>& reload)
     try {
         reload();
     } catch (const std::exception& e) {
-        tell(QStringLiteral("记录已保存，但列表未能刷新。\n") + QString::fromUtf8(e.what()));
+        tell(QStringLiteral("记录已保存，但列表未能刷新。\n") + jet::userText(e));
     }
 }
 

@@ -1,5 +1,7 @@
 #include "platform/forms/dialogs.h"
 
+#include "platform/jet/jet.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -182,7 +184,7 @@ QString getSaveFileName(const QString& caption, const QString& dir, const QStrin
 
 void showException(const std::exception& e)
 {
-    showErrorText(QString::fromUtf8(e.what()));
+    showErrorText(jet::userText(e));
 }
 
 void showErrorText(const QString& text)

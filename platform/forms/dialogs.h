@@ -36,7 +36,8 @@ QString getOpenFileName(const QString& caption, const QString& dir = {}, const Q
 QString getSaveFileName(const QString& caption, const QString& dir = {}, const QString& filter = {},
                         QWidget* parent = nullptr);
 
-// The application's standard error box for errors no handler caught.
+// The application's standard error box for errors no handler caught; a database
+// failure reads in Chinese (jet::userText).
 void showException(const std::exception& e);
 void showErrorText(const QString& text);
 // Runs a handler's work; a failure goes to the standard error box.

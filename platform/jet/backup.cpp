@@ -83,7 +83,7 @@ void backupToFile(Connection& conn, const QString& path)
         copyDatabase(dest.handle(), conn.handle());
         dest.close();
         if (std::rename(QFile::encodeName(scratch).constData(), QFile::encodeName(path).constData()) != 0)
-            throw Error(QStringLiteral("cannot replace \"%1\": %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+            throw Error(QStringLiteral("无法替换文件“%1”（%2）").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
     } catch (...) {
         QFile::remove(scratch);
         QFile::remove(scratch + QStringLiteral("-journal"));
@@ -94,18 +94,20 @@ void backupToFile(Connection& conn, const QString& path)
 void restoreFromFile(Connection& conn, const QString& path)
 {
     if (!QFileInfo(path).isFile())
-        throw Error(QStringLiteral("\"%1\" does not exist").arg(path), SQLITE_CANTOPEN);
+        throw Error(QStringLiteral("文件“%1”不存在").arg(path), SQLITE_CANTOPEN);
     openIfClosed(conn);
     if (conn.inTransaction())
         throw Error(QStringLiteral("a transaction is open"), SQLITE_MISUSE);
     FileDb src(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX);
     copyDatabase(conn.handle(), src.handle());
+    // The whole file is new: a damage found in the old one no longer holds.
+    conn.clearDamage();
 }
 
 QStringList databaseFileTables(const QString& path)
 {
     if (!QFileInfo(path).isFile())
-        throw Error(QStringLiteral("\"%1\" does not exist").arg(path), SQLITE_CANTOPEN);
+        throw Error(QStringLiteral("文件“%1”不存在").arg(path), SQLITE_CANTOPEN);
     FileDb db(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX);
     auto fail = [&db](int rc) {
         throw Error(QString::fromUtf8(sqlite3_errmsg(db.handle())), rc);
@@ -122,7 +124,7 @@ QStringList databaseFileTables(const QString& path)
     if (rc != SQLITE_DONE)
         fail(rc);
     if (problems != QStringList{QStringLiteral("ok")})
-        throw Error(QStringLiteral("the database is damaged: ") + problems.join(QStringLiteral("; ")), SQLITE_CORRUPT);
+        throw Error(problems.join(QStringLiteral("; ")), SQLITE_CORRUPT);
 
     QStringList tables;
     rc = sqlite3_prepare_v2(db.handle(),

@@ -386,6 +386,7 @@ void Dataset::open()
     if (!conn_->connected()) conn_->open(false);
     sqlite3* db = conn_->handle();
     sqlite3_stmt* st = detail::prepareOne(db, sql_);
+    detail::refuseWriteIfDamaged(db, st);
     struct Fin {
         sqlite3_stmt* s;
         ~Fin() { sqlite3_finalize(s); }

@@ -4,6 +4,8 @@
 #include "platform/jet/jet_internal.h"
 #include "platform/jet/jet_sql.h"
 
+#include <QHash>
+
 #include <sqlite3.h>
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
@@ -28,12 +30,109 @@ QString Error::message() const
     return QString::fromUtf8(what());
 }
 
+bool isDamage(int code)
+{
+    return code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
+}
+
+namespace {
+
+QString failureText(int code, const QString& words)
+{
+    switch (code) {
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return QStringLiteral("数据库文件已损坏");
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("无法打开或创建数据库文件");
+    case SQLITE_FULL:
+        return QStringLiteral("磁盘已满，数据没有写入");
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return QStringLiteral("数据库文件不能写入");
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("数据库文件正被其他程序使用");
+    case SQLITE_IOERR:
+        return QStringLiteral("读写数据库文件时出错");
+    case SQLITE_NOMEM:
+        return QStringLiteral("内存不足");
+    case SQLITE_TOOBIG:
+        return QStringLiteral("数据太大，无法写入数据库");
+    case SQLITE_CONSTRAINT:
+        return QStringLiteral("数据不符合数据库的约束");
+    case SQLITE_INTERRUPT:
+        return QStringLiteral("数据库操作被中断");
+    default:
+        break;
+    }
+    // "no such table: X" and "no such column: X" name what the file lacks.
+    static const QLatin1String kTable("no such table: "), kColumn("no such column: ");
+    if (words.startsWith(kTable))
+        return QStringLiteral("数据库中没有表“%1”").arg(words.mid(kTable.size()));
+    if (words.startsWith(kColumn))
+        return QStringLiteral("数据库中没有列“%1”").arg(words.mid(kColumn.size()));
+    return QStringLiteral("数据库操作出错");
+}
+
+}  // namespace
+
+QString userText(const std::exception& e)
+{
+    const auto* err = dynamic_cast<const Error*>(&e);
+    const QString words = QString::fromUtf8(e.what());
+    if (!err || err->code() == 0)
+        return words;
+    return failureText(err->code(), words) + QStringLiteral("（") + words + QStringLiteral("）");
+}
+
 namespace detail {
+
+namespace {
+
+// The open handles and their connections; one thread uses the connections.
+QHash<sqlite3*, Connection*>& owners()
+{
+    static QHash<sqlite3*, Connection*> map;
+    return map;
+}
+
+}  // namespace
+
+QString damageRefusal(const QString& words)
+{
+    return QStringLiteral("数据库文件已损坏，为保护其中的数据，程序不再向它写入任何内容，这次的修改没有保存。"
+                          "请用“数据管理”菜单中的“数据还原”从备份恢复（%1）")
+        .arg(words);
+}
+
+Connection* connectionOf(sqlite3* db)
+{
+    return db ? owners().value(db) : nullptr;
+}
+
+void refuseWriteIfDamaged(sqlite3* db, sqlite3_stmt* st)
+{
+    const Connection* c = connectionOf(db);
+    if (!c || c->damage().isEmpty())
+        return;
+    // BEGIN and ROLLBACK count as read-only; a COMMIT would put earlier writes on disk.
+    const QByteArray text = QByteArray(sqlite3_sql(st)).trimmed().toUpper();
+    if (sqlite3_stmt_readonly(st) && !text.startsWith("COMMIT") && !text.startsWith("END"))
+        return;
+    sqlite3_finalize(st);
+    throw Error(damageRefusal(c->damage()));
+}
 
 [[noreturn]] void throwDb(sqlite3* db, int rc)
 {
     const char* msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-    throw Error(QString::fromUtf8(msg ? msg : sqlite3_errstr(rc)), rc);
+    const QString words = QString::fromUtf8(msg ? msg : sqlite3_errstr(rc));
+    if (isDamage(rc))
+        if (Connection* c = connectionOf(db))
+            c->noteDamage(words);
+    throw Error(words, rc);
 }
 
 void bindParams(sqlite3* db, sqlite3_stmt* st, const QVariantList& params)
@@ -348,6 +447,8 @@ Connection::~Connection()
 
 void Connection::setDatabaseName(const QString& path)
 {
+    if (path != path_)
+        damage_.clear();
     path_ = path;
 }
 
@@ -400,11 +501,19 @@ void Connection::open(bool create)
         throw;
     }
     db_ = db;
+    detail::owners().insert(db_, this);
+}
+
+void Connection::noteDamage(const QString& words)
+{
+    if (damage_.isEmpty())
+        damage_ = words.isEmpty() ? QStringLiteral("database disk image is malformed") : words;
 }
 
 void Connection::close()
 {
     if (!db_) return;
+    detail::owners().remove(db_);
     // A statement left unfinalized would keep the file open after the close.
     dropCachedStatement();
     sqlite3_close_v2(db_);
@@ -428,6 +537,7 @@ int Connection::execute(const QString& sql, const QVariantList& params)
     } else {
         st = detail::prepareOne(db_, sql);
     }
+    detail::refuseWriteIfDamaged(db_, st);
     // Kept for the next call, reset and unbound, whether this one succeeded or not.
     struct Keep {
         Connection* c;

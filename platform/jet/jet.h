@@ -32,6 +32,14 @@ private:
     int code_;
 };
 
+// True for the result codes by which SQLite reports a damaged file (CORRUPT, NOTADB).
+bool isDamage(int code);
+
+// What a user reads for a failure: for a database Error with a SQLite code, what
+// went wrong in Chinese with SQLite's own words in brackets; our own messages
+// (code 0) and any other exception as they are.
+QString userText(const std::exception& e);
+
 // Dates go into and come out of the database as zero-padded ISO text, so text
 // order is time order. Every write of a date goes through these.
 QString dateText(const QDate& d);              // yyyy-MM-dd
@@ -80,6 +88,16 @@ public:
 
     sqlite3* handle() const { return db_; }
 
+    // Once a statement of this connection found the file damaged (isDamage), it
+    // writes nothing more to it, also after a close and a new open: every statement
+    // that would change the file throws Error unrun, saying so in Chinese. Reads
+    // still run. SQLite's words of the first report; empty while sound.
+    QString damage() const { return damage_; }
+    void noteDamage(const QString& words);
+    // For a file that was replaced whole (a restore) or a new look at the start;
+    // pointing the connection at another file clears it too.
+    void clearDamage() { damage_.clear(); }
+
 private:
     void dropCachedStatement();
 
@@ -89,6 +107,7 @@ private:
     // batched import or a loop of updates prepares it once).
     sqlite3_stmt* cached_ = nullptr;
     QString cachedSql_;
+    QString damage_;
 };
 
 // All of a transaction or none: rolls back in the destructor unless commit() ran.

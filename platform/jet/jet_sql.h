@@ -7,9 +7,23 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
+namespace jet {
+class Connection;
+}
+
 namespace jet::detail {
 
+// Throws Error with SQLite's message; a damage report goes to the handle's
+// Connection (Connection::noteDamage).
 [[noreturn]] void throwDb(sqlite3* db, int rc);
+// The Connection that owns an open handle, or nullptr.
+Connection* connectionOf(sqlite3* db);
+// What a refused write says: the file is damaged, nothing more is written, and
+// where to turn; SQLite's words of the damage in brackets.
+QString damageRefusal(const QString& words);
+// Throws, unrun (finalizing it), a statement that would write through a
+// connection that found its file damaged.
+void refuseWriteIfDamaged(sqlite3* db, sqlite3_stmt* st);
 // Binds the values in order; throws Error when the count does not match.
 void bindParams(sqlite3* db, sqlite3_stmt* st, const QVariantList& params);
 // Prepares exactly one statement; trailing SQL other than blanks, ';' and

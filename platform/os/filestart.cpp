@@ -32,9 +32,10 @@ bool stepAllowed(RewriteStep step)
     return !hook || hook(step);
 }
 
+// The step in Chinese, the system's own words in brackets.
 [[noreturn]] void fail(const char* what, const QString& path, int err)
 {
-    const QString text = QStringLiteral("%1 \"%2\" failed: %3")
+    const QString text = QStringLiteral("%1文件“%2”失败（%3）")
                              .arg(QString::fromUtf8(what), path,
                                   QString::fromLocal8Bit(std::strerror(err)));
     throw FileError(text.toStdString());
@@ -146,19 +147,22 @@ bool parseJournal(const QByteArray& rec, QByteArray* before, QByteArray* after)
     return true;
 }
 
-// Syncs the folder of `path`, so that a file just created or removed there stays so.
+}  // namespace
+
 void syncFolder(const QString& path)
 {
     const QString folder = QFileInfo(path).absolutePath();
     const Fd dir(::open(nativePath(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.fd < 0 || ::fsync(dir.fd) != 0)
-        fail("Syncing folder", folder, errno);
+        fail("同步文件夹", folder, errno);
 }
+
+namespace {
 
 void removeStale(const QString& journal)
 {
     if (::unlink(nativePath(journal).constData()) != 0 && errno != ENOENT)
-        fail("Removing", journal, errno);
+        fail("删除", journal, errno);
 }
 
 // Writes a fresh journal and puts it on disk, entry included. On failure nothing
@@ -167,18 +171,18 @@ void writeJournal(const QString& journal, const QByteArray& before, const QByteA
 {
     removeStale(journal);
     if (!stepAllowed(RewriteStep::Journal))
-        fail("Writing", journal, EIO);
+        fail("写入", journal, EIO);
     const QByteArray name = nativePath(journal);
     const QByteArray rec = journalRecord(before, after);
     try {
         {
             const Fd fd(::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
             if (fd.fd < 0)
-                fail("Creating", journal, errno);
+                fail("创建", journal, errno);
             if (!writeAll(fd.fd, rec.constData(), size_t(rec.size()), 0))
-                fail("Writing", journal, errno);
+                fail("写入", journal, errno);
             if (::fsync(fd.fd) != 0)
-                fail("Syncing", journal, errno);
+                fail("同步", journal, errno);
         }
         syncFolder(journal);
     } catch (...) {
@@ -242,10 +246,10 @@ Recovery recoverFileStart(const QString& path, const QString& journal)
     {
         const Fd f(::open(nativePath(path).constData(), O_RDONLY | O_CLOEXEC));
         if (f.fd < 0 && errno != ENOENT)
-            fail("Opening", path, errno);
+            fail("打开", path, errno);
         const bool read = f.fd >= 0 && readAll(f.fd, now.data(), n, 0);
         if (!read && f.fd >= 0 && errno != EINVAL)
-            fail("Reading", path, errno);
+            fail("读取", path, errno);
         if (!read) {
             removeStale(journal);  // no such file, or too short to be the one rewritten
             return Recovery::Discarded;
@@ -260,11 +264,11 @@ Recovery recoverFileStart(const QString& path, const QString& journal)
     if (now != after) {
         const Fd f(::open(nativePath(path).constData(), O_RDWR | O_CLOEXEC));
         if (f.fd < 0)
-            fail("Opening for writing", path, errno);
+            fail("以写入方式打开", path, errno);
         if (!writeAll(f.fd, after.constData(), n, 0))
-            fail("Writing", path, errno);
+            fail("写入", path, errno);
         if (::fdatasync(f.fd) != 0)
-            fail("Syncing", path, errno);
+            fail("同步", path, errno);
     }
     removeStale(journal);
     return Recovery::Finished;
@@ -274,20 +278,20 @@ void rewriteFileStart(const QString& path, const QByteArray& bytes, const QStrin
 {
     const int n = int(bytes.size());
     if (n == 0 || n > kMaxBytes)
-        fail("Rewriting the start of", path, EINVAL);
+        fail("改写开头字节的", path, EINVAL);
     recoverFileStart(path, journal);
 
     const Fd f(::open(nativePath(path).constData(), O_RDWR | O_CLOEXEC));
     if (f.fd < 0)
-        fail("Opening for writing", path, errno);
+        fail("以写入方式打开", path, errno);
     struct stat st {};
     if (::fstat(f.fd, &st) != 0)
-        fail("Reading", path, errno);
+        fail("读取", path, errno);
     if (!S_ISREG(st.st_mode) || st.st_size < off_t(n))
-        fail("Rewriting the start of", path, EINVAL);
+        fail("改写开头字节的", path, EINVAL);
     QByteArray before(n, '\0');
     if (!readAll(f.fd, before.data(), size_t(n), 0))
-        fail("Reading", path, errno);
+        fail("读取", path, errno);
     if (before == bytes)
         return;
 
@@ -308,14 +312,14 @@ void rewriteFileStart(const QString& path, const QByteArray& bytes, const QStrin
     if (const int err = stepError(RewriteStep::Write,
                                   [&] { return writeAll(f.fd, bytes.constData(), size_t(n), 0); })) {
         undo();
-        fail("Writing", path, err);
+        fail("写入", path, err);
     }
     if (const int err = stepError(RewriteStep::Sync, [&] { return ::fdatasync(f.fd) == 0; })) {
         undo();
-        fail("Syncing", path, err);
+        fail("同步", path, err);
     }
     if (!stepAllowed(RewriteStep::Remove))
-        fail("Removing", journal, EIO);
+        fail("删除", journal, EIO);
     removeStale(journal);
 }
 

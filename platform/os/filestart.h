@@ -49,6 +49,10 @@ enum class Recovery {
 // (the journal is then kept).
 Recovery recoverFileStart(const QString& path, const QString& journal);
 
+// Syncs the folder of `path`, so that a file just created, renamed or removed
+// there stays so. Throws FileError.
+void syncFolder(const QString& path);
+
 // True when another process (or another connection of this one) holds a lock on
 // any byte of the file. False for a missing file. Closing the probe's descriptor
 // drops this process's own POSIX locks on the file, so ask only while this

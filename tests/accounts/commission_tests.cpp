@@ -135,6 +135,15 @@ TEST_F(CommissionWindow, OpensWithTheDefaultsAndThisMonthsResult)
         EXPECT_NEAR(h->sectionSize(pos), widths[pos] * unit, 2) << pos;
     EXPECT_EQ(g.horizontalScrollBar()->maximum(), 0);
     EXPECT_GE(h->sectionSize(7), 130 * unit - 2);
+
+    // A wider window: the columns share out the new width in the same proportions.
+    w.resize(w.width() + 300, w.height());
+    QApplication::processEvents();
+    const double wider = h->sectionSize(0) / 70.0;
+    EXPECT_GT(wider, unit * 1.2);
+    for (int pos = 0; pos < 7; ++pos)
+        EXPECT_NEAR(h->sectionSize(pos), widths[pos] * wider, 2) << pos;
+    EXPECT_EQ(g.horizontalScrollBar()->maximum(), 0);
 }
 
 TEST_F(CommissionWindow, OpensWithTheStoredSettingsAndOutOfRangeIndexesFallBack)
@@ -267,11 +276,17 @@ TEST_F(CommissionWindow, EnterComputesFromEveryBoundControl)
     const QList<QWidget*> bound = {w.com_seldayYGLR, w.com_seltimeYGLR, w.cbbcomyearYGLR, w.DateEditFromYGLR,
                                    w.DateEditToYGLR,  w.EdYGTCBL,        w.DBYGTC,         w.BTCSTC,
                                    w.EXCYGlr,         w.BTPrintYGLR,     w.spSkinButton2};
+    // Enter of the main keys, and of the keypad on every other control.
+    bool keypad = false;
     for (QWidget* c : bound) {
         w.ADOQ.close();
-        QTest::keyClick(c, Qt::Key_Return);
-        EXPECT_TRUE(w.ADOQ.active()) << c->objectName().toStdString();
+        if (keypad)
+            QTest::keyClick(c, Qt::Key_Enter, Qt::KeypadModifier);
+        else
+            QTest::keyClick(c, Qt::Key_Return);
+        EXPECT_TRUE(w.ADOQ.active()) << c->objectName().toStdString() << (keypad ? " keypad" : "");
         EXPECT_TRUE(w.isVisible()) << c->objectName().toStdString();
+        keypad = !keypad;
     }
 }
 

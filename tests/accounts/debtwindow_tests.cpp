@@ -546,7 +546,12 @@ TEST_F(DebtWindow, HistoryDeleteRemovesExactlyTheRowsSelectedInTheListShown)
     EXPECT_EQ(lastMessage(*script), QStringLiteral("请指定要删除的记录。"));
     EXPECT_EQ(repaymentIds(), (QList<qint64>{a, b, c, s}));
 
-    // 全部还款记录 in the panel lists all again; 取消 only closes the panel.
+    // 全部还款记录, above the list and in the panel, lists all again; 取消 only closes the panel.
+    clickButton(w.BTNXFALL);
+    ASSERT_EQ(w.DBhkjl->model()->rowCount(), 3);
+    clickButton(w.spSkinButton3);
+    clickButton(w.btnczcx);
+    ASSERT_EQ(w.DBhkjl->model()->rowCount(), 2);
     clickButton(w.spSkinButton3);
     clickButton(w.BtnCZALLCX);
     EXPECT_FALSE(w.plhkjl->isVisible());
@@ -574,9 +579,7 @@ TEST_F(DebtWindow, HistoryDeleteRemovesExactlyTheRowsSelectedInTheListShown)
     q.open();
     EXPECT_DOUBLE_EQ(q.number(0, 0), 6);
 
-    // Back to every repayment with the button above the list; one row: the single question.
-    clickButton(w.BTNXFALL);
-    ASSERT_EQ(w.DBhkjl->model()->rowCount(), 1);
+    // One row: the single question.
     clickCell(w.DBhkjl, 0, 1);
     clickButton(w.BTNSCHKJL);
     EXPECT_EQ(lastMessage(*script), QStringLiteral("您确定要删除这条记录吗？！"));

@@ -524,13 +524,18 @@ TEST_F(MoneyTab, PartnerTypeAheadQuickAddAndTheBook)
     retypeText(p->comwldw, QStringLiteral("物业"));
     EXPECT_EQ(p->comwldw->items().toList(), QStringList{QStringLiteral("物业公司")});
     EXPECT_TRUE(p->wldwclicked);
-    // Opened again, the list has every partner.
     p->comwldw->hidePopup();
+    // Left for the amount: a text set by the program does not search again,
+    // and the list opened over it keeps what it had.
+    leaveEdit(p->comwldw, p->SZje);
+    p->comwldw->setText(QStringLiteral("物业公司"));
+    pickComboItem(p->comwldw, QStringLiteral("物业公司"));
+    EXPECT_EQ(p->comwldw->count(), 1);
+    // After a pick from it, the list opens with every partner again.
     pressKey(p->comwldw, Qt::Key_Down, Qt::AltModifier);
     EXPECT_TRUE(p->comwldw->droppedDown());
     EXPECT_EQ(p->comwldw->count(), 3);
     p->comwldw->hidePopup();
-    // Left for the amount: a text set by the program does not search again.
     leaveEdit(p->comwldw, p->SZje);
     p->comwldw->setText(QStringLiteral("物流"));
     EXPECT_EQ(p->comwldw->count(), 3);
@@ -584,7 +589,8 @@ TEST_F(MoneyTab, QueryPanelShowsEveryChoiceWhole)
         Frm_shopmanage->show();
         Frm_shopmanage->run(Cmd::SBSZClick);
         ASSERT_TRUE(page()->isVisible());
-        page()->szfindbtnClick();
+        QApplication::processEvents();
+        clickButton(page()->szfindbtn);
         for (const Case& c : cases) {
             SCOPED_TRACE(QStringLiteral("%1x%2 period %3 kind %4")
                              .arg(screen.width())
@@ -592,10 +598,8 @@ TEST_F(MoneyTab, QueryPanelShowsEveryChoiceWhole)
                              .arg(c.period)
                              .arg(c.kind)
                              .toStdString());
-            page()->RB_SeltimeTypesz->setItemIndex(c.period);
-            page()->RB_SeltimeTypeszClick();
-            page()->RBSZZL->setItemIndex(c.kind);
-            page()->RBSZZLClick();
+            chooseRadio(page()->RB_SeltimeTypesz, c.period);
+            chooseRadio(page()->RBSZZL, c.kind);
             QApplication::processEvents();
             QWidget* panel = page()->Panelsz;
             ASSERT_TRUE(panel->isVisible());
@@ -613,16 +617,14 @@ TEST_F(MoneyTab, QueryPanelShowsEveryChoiceWhole)
             }
             EXPECT_GT(checked, 15);  // the radios, captions and buttons were looked at
         }
-        page()->spSkinButton4Click();
+        clickButton(page()->spSkinButton4);
+        EXPECT_TRUE(page()->Panelsz->isHidden());
     }
 }
 
 TEST_F(MoneyTab, EnterMovesAlongTheTwoSteps)
 {
     open();
-    Frm_shopmanage->show();
-    QApplication::setActiveWindow(Frm_shopmanage);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Frm_shopmanage));
     page()->ComHdmc->setFocus();
     QTest::keyClick(page()->ComHdmc->lineEdit(), Qt::Key_Return);
     EXPECT_TRUE(page()->comwldw->hasFocus());

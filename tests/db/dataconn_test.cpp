@@ -58,8 +58,8 @@ TEST_F(DbConnTest, FirstStartCreatesTheShopFileAndExitMarksIt)
 {
     EXPECT_TRUE(PrepareDatabaseFile());
     EXPECT_EQ(readAll(dbPath()).left(16), DatabaseFileMarker);
+    EXPECT_FALSE(QFileInfo::exists(dbPath() + ".new"));
     OpenDatabase();
-    EXPECT_TRUE(CreateDatabaseSchema());
 
     EXPECT_EQ(db().tableNames(), kTenTables);
     EXPECT_TRUE(TableExists(QStringLiteral("HDMC")));
@@ -164,8 +164,7 @@ QByteArray jetFileStart()
 
 INSTANTIATE_TEST_SUITE_P(
     Files, DbForeignFileTest,
-    ::testing::Values(ForeignFile{"random", randomBytes()}, ForeignFile{"empty", QByteArray()},
-                      ForeignFile{"jet", jetFileStart()},
+    ::testing::Values(ForeignFile{"random", randomBytes()}, ForeignFile{"jet", jetFileStart()},
                       ForeignFile{"shortText", QByteArray("hello")}),
     [](const ::testing::TestParamInfo<ForeignFile>& info) { return std::string(info.param.name); });
 
@@ -445,7 +444,7 @@ TEST_F(DbConnTest, FileThatCannotBeWrittenIsRefusedUnchanged)
                 try {
                     OpenDatabase();
                 } catch (const jet::Error& e) {
-                    return e.message().contains(QStringLiteral("cannot be opened for writing")) ? 0 : 2;
+                    return e.message().contains(QStringLiteral("不能写入")) ? 0 : 2;
                 }
                 return 3;
             },

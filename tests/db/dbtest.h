@@ -33,6 +33,7 @@ protected:
     void TearDown() override
     {
         os::setRewriteFaultHook(nullptr);
+        setCreateHook(nullptr);
         FreeDataModule();
     }
 

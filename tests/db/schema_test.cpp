@@ -2,6 +2,7 @@
 
 #include "db/schema.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <map>
@@ -294,9 +295,9 @@ TEST_F(DbSchemaTest, UpgradeOfAnUpToDateFileChangesNothing)
 
 TEST_F(DbSchemaTest, FailingUpgradeLeavesNothingHalfDone)
 {
-    // userinfo is never created by the upgrade, so its column step fails.
+    // The default activities fail to go in, after the common texts did.
     QStringList layout = kOldLayout;
-    layout.removeIf([](const QString& s) { return s.contains("userinfo"); });
+    layout << "create trigger refuse before insert on hdmc begin select raise(abort, 'refused'); end";
     buildFile(dbPath(), layout);
 
     EXPECT_THROW(StartDatabase(), jet::Error);
@@ -311,17 +312,19 @@ TEST_F(DbSchemaTest, FailingUpgradeLeavesNothingHalfDone)
 
 TEST_F(DbSchemaTest, FailingCreationLeavesNoFileBehind)
 {
-    ASSERT_TRUE(PrepareDatabaseFile());
-    OpenDatabase();
-    // Every write of this connection now fails, as a full disk would make it.
-    db().execute(QStringLiteral("PRAGMA query_only=1"));
-    EXPECT_THROW(CreateDatabaseSchema(), jet::Error);
-    EXPECT_FALSE(QFileInfo::exists(dbPath()));
-    EXPECT_FALSE(QFileInfo::exists(dbPath() + "-journal"));
+    for (CreateStep failing : {CreateStep::Opened, CreateStep::Tables, CreateStep::Marked}) {
+        SCOPED_TRACE(int(failing));
+        setCreateHook([failing](CreateStep s) { return s != failing; });
+        EXPECT_THROW(PrepareDatabaseFile(), jet::Error);
+        const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
+    }
 
-    // So the next start creates it again, whole.
+    // So the next start creates it, whole.
+    setCreateHook(nullptr);
     StartDatabase();
     EXPECT_EQ(db().tableNames().size(), 10);
+    EXPECT_EQ(rows(QStringLiteral("select count(*) from hdmc")), QStringList{"13"});
     CloseDatabase();
 }
 

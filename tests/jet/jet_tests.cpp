@@ -461,6 +461,45 @@ TEST_F(JetTest, BadStatementThrowsSqliteMessage)
     EXPECT_THROW(db.execute("SELECT ?", {}), jet::Error);  // parameter count
 }
 
+// What a user reads of a failure: Chinese, SQLite's words at most in brackets.
+TEST_F(JetTest, FailuresReadInChineseWithSqlitesWordsInBrackets)
+{
+    const auto textOf = [this](const char* sql) {
+        try {
+            db.execute(QString::fromUtf8(sql));
+        } catch (const std::exception& e) {
+            return jet::userText(e);
+        }
+        return QStringLiteral("ran");
+    };
+    db.execute("CREATE TABLE t (a INTEGER UNIQUE)");
+    db.execute("INSERT INTO t VALUES (1)");
+    EXPECT_EQ(textOf("select * from userinfo"), QStringLiteral("数据库中没有表“userinfo”（no such table: userinfo）"));
+    EXPECT_EQ(textOf("select 合计 from t"), QStringLiteral("数据库中没有列“合计”（no such column: 合计）"));
+    EXPECT_EQ(textOf("INSERT INTO t VALUES (1)"),
+              QStringLiteral("数据不符合数据库的约束（UNIQUE constraint failed: t.a）"));
+    EXPECT_EQ(textOf("SELEC 1"), QStringLiteral("数据库操作出错（near \"SELEC\": syntax error）"));
+
+    const struct {
+        int code;
+        const char* words;
+        const char* text;
+    } cases[] = {
+        {SQLITE_CANTOPEN, "unable to open database file", "无法打开或创建数据库文件（unable to open database file）"},
+        {SQLITE_FULL, "database or disk is full", "磁盘已满，数据没有写入（database or disk is full）"},
+        {SQLITE_CORRUPT, "database disk image is malformed", "数据库文件已损坏（database disk image is malformed）"},
+        {SQLITE_NOTADB, "file is not a database", "数据库文件已损坏（file is not a database）"},
+        {SQLITE_READONLY, "attempt to write a readonly database",
+         "数据库文件不能写入（attempt to write a readonly database）"},
+        {SQLITE_BUSY, "database is locked", "数据库文件正被其他程序使用（database is locked）"},
+        {SQLITE_IOERR, "disk I/O error", "读写数据库文件时出错（disk I/O error）"},
+        {0, "我们自己的话", "我们自己的话"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(jet::userText(jet::Error(QString::fromUtf8(c.words), c.code)), QString::fromUtf8(c.text)) << c.words;
+    EXPECT_EQ(jet::userText(std::runtime_error("plain")), QStringLiteral("plain"));
+}
+
 TEST_F(JetTest, TrailingSecondStatementIsRejected)
 {
     db.execute("CREATE TABLE t (a INTEGER)");

@@ -1,4 +1,7 @@
+#include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
+#include <QTest>
 
 #include "nav_fixture.h"
 #include "platform/jet/jet.h"
@@ -143,8 +146,8 @@ TEST_F(Backup, BadRestoreFileChangesNothingAndSaysWhy)
     const Case cases[] = {
         {path("noise.db"), "所选文件不是数据库文件"},
         {path("damaged.db"), "所选文件不是可用的数据库文件"},
-        {path("other.db"), "所选文件不是本程序的数据库文件（缺少表：userinfo、ypck、ypRk、KhGHS）"},
-        {path("partial.db"), "所选文件不是本程序的数据库文件（缺少表：ypRk、KhGHS）"},
+        {path("other.db"), "所选文件不是本程序的数据库文件（缺少表：userinfo、ypck、ypRk）"},
+        {path("partial.db"), "所选文件不是本程序的数据库文件（缺少表：ypRk）"},
         {path("missing.db"), "所选文件不存在"},
         {DatabaseFilePath(), "所选文件就是正在使用的数据库文件"},
     };
@@ -169,12 +172,65 @@ TEST_F(Backup, BackupThatCannotBeWrittenIsReported)
     signIn(QStringLiteral("超级用户"));
     const QByteArray current = readAll(DatabaseFilePath());
     EXPECT_FALSE(backupTo(path("no-such-folder/saved.db")));
-    EXPECT_TRUE(messages().value(0).startsWith(QStringLiteral("数据备份失败："))) << messages().value(0).toStdString();
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("数据备份失败：无法打开或创建数据库文件（unable to open database file）")});
     EXPECT_FALSE(QFile::exists(path("no-such-folder/saved.db")));
 
     EXPECT_FALSE(backupTo(DatabaseFilePath()));
     EXPECT_EQ(messages(), QStringList{QStringLiteral("数据备份失败：不能把备份写到正在使用的数据库文件上")});
     EXPECT_EQ(readAll(DatabaseFilePath()), current);
+}
+
+// A page of the shop's file is damaged: the start says so and writes nothing more,
+// the super user still signs in, and a backup put back makes the shop whole.
+TEST_F(Backup, ADamagedDatabaseIsPutRightFromABackup)
+{
+    signIn(QStringLiteral("超级用户"));
+    addUser(QStringLiteral("keep"), QStringLiteral("p"), QStringLiteral("甲"));
+    jet::Connection& db = Frmdataconn->adoConn;
+    db.execute(QStringLiteral("insert into ypck (商品名称,出库数量) values ('笔',1)"));
+    ASSERT_TRUE(backupTo(path("saved.db")));
+    jet::Dataset q(&db);
+    q.setSql(QStringLiteral("select rootpage from sqlite_master where name='ypck'"));
+    q.open();
+    const int page = int(q.field(0).asInteger());
+    q.close();
+    delete Frm_shopmanage;
+    frmjxclogin->FormClose();
+    delete frmjxclogin;
+    FreeDataModule();
+
+    QByteArray damaged = readAll(DatabaseFilePath());
+    ASSERT_GT(page, 1);
+    damaged.replace((page - 1) * 4096, 4096, QByteArray(4096, '\x55'));
+    writeAll(DatabaseFilePath(), damaged);
+
+    script->clear();
+    login();
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("数据库文件“%1”已损坏（database disk image is malformed）。\n"
+                                                     "为保护其中的数据，程序不再向它写入任何内容。"
+                                                     "请登录后用“数据管理”菜单中的“数据还原”从备份恢复。")
+                                          .arg(DatabaseFilePath())});
+    ASSERT_TRUE(frmjxclogin->databaseReady());
+    EXPECT_EQ(frmjxclogin->Com_user->count(), 2);
+    script->clear();
+    frmjxclogin->Com_user->setCurrentIndex(0);
+    QTest::keyClick(frmjxclogin->Edit_Password, Qt::Key_Return);
+    ASSERT_NE(Frm_shopmanage, nullptr);
+    EXPECT_EQ(messages(), QStringList{});
+    EXPECT_EQ(readAll(DatabaseFilePath()).mid(16), damaged.mid(16));
+
+    restoreFrom(path("saved.db"));
+    ASSERT_EQ(messages().size(), 2) << messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(messages()[1].startsWith(QStringLiteral("数据还原成功！"))) << messages()[1].toStdString();
+    FreeDataModule();
+    StartDatabase();
+    EXPECT_EQ(userIds(Frmdataconn->adoConn), QStringList{QStringLiteral("keep")});
+    jet::Dataset sales(&Frmdataconn->adoConn);
+    sales.setSql(QStringLiteral("select 商品名称 from ypck"));
+    sales.open();
+    EXPECT_EQ(sales.recordCount(), 1);
+    EXPECT_TRUE(DatabaseDamage().isEmpty());
+    Frmdataconn->adoConn.execute(QStringLiteral("insert into hkjl (bz) values ('after')"));
 }
 
 TEST_F(Backup, BackupAndRestoreNeedTheirRights)

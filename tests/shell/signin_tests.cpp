@@ -2,7 +2,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <functional>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
@@ -140,22 +142,114 @@ TEST_F(SignIn, FailedAttemptThenAnotherUserGetsTheSecondUsersRights)
     EXPECT_FALSE(frmjxclogin->isVisible());
 }
 
+// A file that is not the shop's is refused with the reason after "数据库打开出错!",
+// nobody signs in, and closing the window leaves it byte for byte.
 TEST_F(SignIn, NobodySignsInWhileTheDatabaseCannotBeOpened)
 {
-    QFile f(dir.filePath(QStringLiteral("dbOffice.db")));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QByteArray(4096, '\x5a'));
-    f.close();
+    const QString db = dir.filePath(QStringLiteral("dbOffice.db"));
+    const QString asFound = dir.filePath(QStringLiteral("as-found"));
+    const QString refused = QStringLiteral("数据库打开出错!\n“%1”不是本程序的数据库文件%2，程序没有改动它。");
+    const struct {
+        const char* name;
+        std::function<void()> build;
+        QString message;
+    } cases[] = {
+        {"bytes of no database",
+         [&] {
+             QFile f(db);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write(QByteArray(4096, '\x5a'));
+         },
+         refused.arg(db, QString())},
+        {"another program's database",
+         [&] {
+             jet::Connection c;
+             c.setDatabaseName(db);
+             c.open(true);
+             c.execute(QStringLiteral("create table notes(t TEXT)"));
+             c.execute(QStringLiteral("insert into notes values ('theirs')"));
+         },
+         refused.arg(db, QStringLiteral("（缺少表：userinfo、ypck、ypRk）"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(db);
+        c.build();
+        QFile::remove(asFound);
+        ASSERT_TRUE(QFile::copy(db, asFound));
 
-    login();
-    EXPECT_FALSE(frmjxclogin->databaseReady());
-    EXPECT_EQ(script->texts().value(0), QStringLiteral("数据库打开出错!"));
-    script->clear();
-    showLogin();
-    frmjxclogin->Edit_Password->setText(QStringLiteral("2619"));
-    clickButton(frmjxclogin->Button_in);
-    EXPECT_EQ(Frm_shopmanage, nullptr);
-    EXPECT_EQ(script->texts(), QStringList{QStringLiteral("数据库打开出错!")});
+        script->clear();
+        login();
+        EXPECT_FALSE(frmjxclogin->databaseReady());
+        EXPECT_EQ(script->texts(), QStringList{c.message});
+        EXPECT_EQ(script->shown().value(0).caption, QStringLiteral("提示"));
+        script->clear();
+        showLogin();
+        frmjxclogin->Edit_Password->setText(QStringLiteral("2619"));
+        clickButton(frmjxclogin->Button_in);
+        EXPECT_EQ(Frm_shopmanage, nullptr);
+        EXPECT_EQ(script->texts(), QStringList{QStringLiteral("数据库打开出错!")});
+
+        QTest::keyClick(frmjxclogin->Edit_Password, Qt::Key_Escape);
+        delete frmjxclogin;
+        FreeDataModule();
+        EXPECT_EQ(QProcess::execute(QStringLiteral("cmp"), {db, asFound}), 0);
+        EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("temp.db"))));
+    }
+}
+
+// A clear master password written into filename.ini is replaced by its salted
+// hash at the next start; an empty value (off) and an absent key (2619) stay.
+TEST_F(SignIn, AClearMasterPasswordIsHashedAtTheNextStart)
+{
+    const QString ini = dir.filePath(QStringLiteral("filename.ini"));
+    const auto restart = [&] {
+        if (frmjxclogin) {
+            frmjxclogin->FormClose();
+            delete frmjxclogin;
+        }
+        FreeDataModule();
+        login();
+    };
+    const auto fileText = [&] {
+        QFile f(ini);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+
+    {
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("; the owner's note\n[Sys]\ntop1=本店\nMasterPassword= Owner 7788 \n");
+    }
+    restart();
+    const QString text = fileText();
+    EXPECT_FALSE(text.contains(QStringLiteral("7788"))) << text.toStdString();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("; the owner's note\n[Sys]\ntop1=本店\nMasterPassword=pbkdf2-sha256$")))
+        << text.toStdString();
+    const QString stored = os::IniFile(ini).readString(QStringLiteral("Sys"), QStringLiteral("MasterPassword"));
+    EXPECT_TRUE(os::verifyPassword(QStringLiteral("Owner 7788"), stored));
+    const SignInCase cases[] = {
+        {"nobody", "Owner 7788", true}, {"nobody", " Owner 7788 ", true}, {"超级用户", "Owner 7788", true},
+        {"nobody", "owner 7788", false}, {"nobody", "2619", false},       {"nobody", stored.toUtf8().constData(), false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(frmjxclogin->CheckSignIn(QString::fromUtf8(c.user), QString::fromUtf8(c.pass)), c.ok)
+            << c.user << " / " << c.pass;
+    }
+    // Hashed once: the next start leaves it.
+    restart();
+    EXPECT_EQ(fileText(), text);
+
+    // Off stays off; without the key the default stays, and nothing is written.
+    os::IniFile(ini).writeString(QStringLiteral("Sys"), QStringLiteral("MasterPassword"), QString());
+    restart();
+    EXPECT_TRUE(fileText().contains(QStringLiteral("\nMasterPassword=\n")));
+    EXPECT_FALSE(frmjxclogin->CheckSignIn(QStringLiteral("nobody"), QStringLiteral("2619")));
+    os::IniFile(ini).deleteKey(QStringLiteral("Sys"), QStringLiteral("MasterPassword"));
+    const QString withoutKey = fileText();
+    restart();
+    EXPECT_EQ(fileText(), withoutKey);
+    EXPECT_TRUE(frmjxclogin->CheckSignIn(QStringLiteral("nobody"), QStringLiteral("2619")));
 }
 
 TEST_F(SignIn, ChangedSuperUserPasswordIsStoredAsAHash)
