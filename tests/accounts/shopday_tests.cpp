@@ -153,7 +153,7 @@ TEST_F(ShopDay, EveryWindowGivesTheDaysProfitToTheCent)
         perCustomer << customers->masterGrid->datasetModel()->cellText(r, columnOf(customers->masterGrid, QStringLiteral("客户利润")));
     perCustomer.sort();
     EXPECT_EQ(perCustomer, (QStringList{"54.45", "70.92"}));
-    EXPECT_EQ(printed([customers] { customers->BTPrintKHLRClick(); }).value(QStringLiteral("Memo52")),
+    EXPECT_EQ(printed([customers] { clickButton(customers->printButton); }).value(QStringLiteral("Memo52")),
               QStringLiteral("125.37"));
 
     Frm_shopmanage->run(Cmd::MenuYGLRClick);
@@ -165,7 +165,7 @@ TEST_F(ShopDay, EveryWindowGivesTheDaysProfitToTheCent)
         perSeller << staff->masterGrid->datasetModel()->cellText(r, columnOf(staff->masterGrid, QStringLiteral("员工利润")));
     perSeller.sort();
     EXPECT_EQ(perSeller, (QStringList{"54.45", "70.92"}));
-    EXPECT_EQ(printed([staff] { staff->BTPrintYGLRClick(); }).value(QStringLiteral("Memo47")), QStringLiteral("125.37"));
+    EXPECT_EQ(printed([staff] { clickButton(staff->printButton); }).value(QStringLiteral("Memo47")), QStringLiteral("125.37"));
 }
 
 }  // namespace

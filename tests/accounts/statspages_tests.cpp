@@ -29,9 +29,13 @@
 #include "platform/os/inifile.h"
 #include "shop/clock.h"
 #include "shop/navhint.h"
+#include "platform/excel/sheetreader.h"
+#include "tests/common/controls.h"
+#include "tests/common/gridclicks.h"
 #include "tests/common/shopdb_fixture.h"
 #include "platform/gridprint/gridprint.h"
 #include "tests/common/testhost.h"
+#include "tests/common/urlcatcher.h"
 #include "tests/os/waituntil.h"
 
 namespace {
@@ -82,6 +86,14 @@ protected:
     }
 
     QWidget* sheet(const char* name) const { return stack->findChild<QWidget*>(QString::fromLatin1(name)); }
+    // The page control shown at 1366x768 and active, so the tabs' controls take clicks and keys.
+    void showStack()
+    {
+        stack->resize(1366, 768);
+        stack->show();
+        stack->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(stack.get()));
+    }
 
     static void sell(double qty, double total, const QString& date, const QString& customer = QStringLiteral("甲"),
                      const QString& seller = QStringLiteral("张三"))
@@ -214,7 +226,8 @@ TEST_F(StatsPages, MonthlyTabShowsTheYearsMonthsWithFootersAndChart)
     EXPECT_EQ(active(c), std::vector<int>{0});  // the defaults: bars of 实际销售金额
 
     // Another year from the combo: Jet's empty months, no footers without rows elsewhere.
-    month->Com_year->setText(QStringLiteral("2013"));
+    showStack();
+    pickComboItem(month->Com_year, QStringLiteral("2013"));
     EXPECT_EQ(c->title(), QStringLiteral("2013年各月销售额统计"));
     EXPECT_EQ(c->value(1, 1), 100);
 }
@@ -244,7 +257,7 @@ TEST_F(StatsPages, DisplayModeShowsTheBarsOrLinesOfTheTickedAmounts)
         {0, {false, false, true}, {2}},
     };
     shopFixture();
-    host->run(Cmd::N1Click);
+    showStack();
     for (AmountStatPage* page : std::initializer_list<AmountStatPage*>{month, day}) {
         host->run(page == month ? Cmd::N1Click : Cmd::NRXSTJClick);
         for (const auto& c : cases) {
@@ -252,18 +265,16 @@ TEST_F(StatsPages, DisplayModeShowsTheBarsOrLinesOfTheTickedAmounts)
             for (int s : c.shown)
                 want[size_t(s)] = true;
             EXPECT_EQ(DisplayedSeries(c.item, c.ticks), want);
+            // The boxes set quietly, then a click on the mode applies them.
             for (int i = 0; i < 3; ++i)
                 page->contentChecks[i]->setChecked(c.ticks[size_t(i)]);
-            page->modeRadio->setItemIndex(c.item);
-            if (page == month)
-                month->RBXSFSClick();
-            else
-                day->RBDAYXSFSClick();
+            page->modeRadio->setItemIndex(1 - c.item);
+            chooseRadio(page->modeRadio, c.item);
             EXPECT_EQ(active(page->chart), c.shown) << "item " << c.item;
         }
         // A click on a content box applies the mode at once (the last case ticked the third).
         page->modeRadio->setItemIndex(1);
-        QTest::mouseClick(page->contentChecks[1], Qt::LeftButton, {}, QPoint(4, page->contentChecks[1]->height() / 2));
+        tickCheck(page->contentChecks[1]);
         EXPECT_EQ(active(page->chart), (std::vector<int>{4, 5}));
     }
 }
@@ -385,9 +396,10 @@ TEST_F(StatsPages, DailyTabShowsTheMonthsDaysInTheirFormat)
     EXPECT_EQ(day->DBGridEh11->datasetModel()->cellText(19, 0), QStringLiteral("20"));
 
     // February of a leap year, picked from the list.
-    day->comdayyear->setText(QStringLiteral("2024"));
+    showStack();
+    retypeText(day->comdayyear, QStringLiteral("2024"));
     EXPECT_EQ(list().recordCount(), 30);  // typing alone runs nothing
-    day->comdaymonth->setItemIndex(1);
+    pickComboItem(day->comdaymonth, QStringLiteral("2"));
     EXPECT_EQ(list().recordCount(), 29);
     EXPECT_EQ(day->Chart4->title(), QStringLiteral("2024年2月各日销售额统计"));
 }
@@ -415,20 +427,27 @@ TEST_F(StatsPages, DailyChartMarksShowTheAmountsAsTheListDoes)
 TEST_F(StatsPages, DailyTabRefusesAMonthOutsideTheYearAndWaitsForEmptyTexts)
 {
     shopFixture();
+    showStack();
     host->run(Cmd::NRXSTJClick);
     const QVariantList params = list().params();
+    // One box typed, the other picked from its list: the pick runs the statistic.
     const struct {
+        bool yearTyped;
         const char* year;
         const char* month;
         QString message;
-    } cases[] = {{"2014", "13", PeriodSelector::BadMonth}, {"2014", "0", PeriodSelector::BadMonth},
-                 {"2014", "6月", PeriodSelector::BadMonth}, {"二〇一四", "6", PeriodSelector::BadYear},
-                 {"", "6", QString()},                      {"2014", "", QString()}};
+    } cases[] = {{false, "2014", "13", PeriodSelector::BadMonth}, {false, "2014", "0", PeriodSelector::BadMonth},
+                 {false, "2014", "6月", PeriodSelector::BadMonth}, {true, "二〇一四", "6", PeriodSelector::BadYear},
+                 {true, "", "6", QString()},                       {false, "2014", "", QString()}};
     for (const auto& c : cases) {
         script->clear();
-        day->comdayyear->setText(QString::fromUtf8(c.year));
-        day->comdaymonth->setText(QString::fromUtf8(c.month));
-        day->comdayyearClick();
+        if (c.yearTyped) {
+            retypeText(day->comdayyear, QString::fromUtf8(c.year));
+            pickComboItem(day->comdaymonth, QString::fromUtf8(c.month));
+        } else {
+            retypeText(day->comdaymonth, QString::fromUtf8(c.month));
+            pickComboItem(day->comdayyear, QString::fromUtf8(c.year));
+        }
         EXPECT_EQ(script->texts(), c.message.isEmpty() ? QStringList{} : QStringList{c.message}) << c.month;
         EXPECT_EQ(list().params(), params) << c.year << "-" << c.month;
     }
@@ -453,19 +472,20 @@ TEST_F(StatsPages, EmployeeTabSharesThePeriodAndAllYearsMeansAllMonths)
     EXPECT_EQ(staff->Chart2->title(), QStringLiteral("2014年6月各员工销售成绩统计"));
     EXPECT_EQ(labels(staff->Chart2, 0), (QStringList{"", "李四", "张三"}));
 
-    staff->Com_peryear->setText(QStringLiteral("所有年"));
+    showStack();
+    pickComboItem(staff->Com_peryear, QStringLiteral("所有年"));
     EXPECT_EQ(staff->Com_permonth->text(), QStringLiteral("所有月份"));
     EXPECT_FALSE(staff->Com_permonth->isEnabled());
     EXPECT_EQ(staff->Chart2->title(), QStringLiteral("所有年年所有月份各员工销售成绩统计"));
     EXPECT_EQ(listColumn(0), (QStringList{"", "李四", "王五", "张三"}));
 
-    staff->Com_peryear->setText(QStringLiteral("2014"));
+    pickComboItem(staff->Com_peryear, QStringLiteral("2014"));
     EXPECT_TRUE(staff->Com_permonth->isEnabled());
     EXPECT_EQ(staff->Chart2->title(), QStringLiteral("2014年所有月份各员工销售成绩统计"));
     EXPECT_EQ(listColumn(1), (QStringList{"25", "-15", "50"}));
     EXPECT_TRUE(script->texts().isEmpty());
 
-    staff->Com_permonth->setText(QStringLiteral("13"));
+    retypeText(staff->Com_permonth, QStringLiteral("13"));
     EXPECT_EQ(script->texts(), QStringList{PeriodSelector::BadMonth});
 }
 
@@ -479,10 +499,11 @@ TEST_F(StatsPages, CustomerChartNamesTheUnknownCustomerAndSwitchesBarsAndPie)
     EXPECT_EQ(labels(customer->Chart3, 1), labels(customer->Chart3, 0));
     EXPECT_EQ(customer->SBKhxstjxsfs->itemIndex(), 0);
     EXPECT_EQ(active(customer->Chart3), std::vector<int>{1});
-    customer->SBKhxstjxsfs->setItemIndex(1);
+    showStack();
+    chooseRadio(customer->SBKhxstjxsfs, 1);
     EXPECT_EQ(active(customer->Chart3), std::vector<int>{0});
 
-    customer->comkhtjyear->setText(QStringLiteral("所有年"));
+    pickComboItem(customer->comkhtjyear, QStringLiteral("所有年"));
     EXPECT_EQ(customer->Chart3->title(), QStringLiteral("所有年年所有月份客户销售统计"));
     EXPECT_EQ(customer->Chart3->pointCount(0), 4);
     EXPECT_EQ(active(customer->Chart3), std::vector<int>{0});  // the statistic keeps the chosen mode
@@ -491,10 +512,11 @@ TEST_F(StatsPages, CustomerChartNamesTheUnknownCustomerAndSwitchesBarsAndPie)
 TEST_F(StatsPages, ChartsDrawTheShownSeriesInTheirColours)
 {
     shopFixture();
+    showStack();
     host->run(Cmd::N1Click);
     for (QCheckBox* b : month->contentChecks)
-        b->setChecked(true);
-    month->RBXSFSClick();
+        if (!b->isChecked())
+            tickCheck(b);
     month->Chart1->sync();
     QChart* c = month->Chart1->chart();
     EXPECT_EQ(c->legend()->alignment(), Qt::AlignBottom);
@@ -590,27 +612,33 @@ TEST_F(StatsPages, PieSlicesGiveTheListsShareAndLeaveOutRowsAtOrBelowZero)
 TEST_F(StatsPages, TitleClicksSortTheListUpThenDown)
 {
     shopFixture();
+    showStack();
     host->run(Cmd::NKHXSTJClick);
     forms::DataGrid* g = customer->DBGridEh10;
-    g->horizontalHeader()->sectionClicked(1);
+    clickTitle(g, 1);
     EXPECT_EQ(listColumn(1), (QStringList{"-15", "10", "25"}));
     EXPECT_EQ(g->sortMarker(1), forms::SortMarker::Up);
-    g->horizontalHeader()->sectionClicked(1);
+    clickTitle(g, 1);
     EXPECT_EQ(listColumn(1), (QStringList{"25", "10", "-15"}));
 }
 
 TEST_F(StatsPages, LeftBarsOpenTheOtherStatisticsAndTheDebtWindows)
 {
     shopFixture();
-    for (StatPage* page : std::initializer_list<StatPage*>{month, day, staff, customer}) {
+    showStack();
+    const Cmd entries[] = {Cmd::N1Click, Cmd::NRXSTJClick, Cmd::N2Click, Cmd::NKHXSTJClick};
+    const StatPage* pages[] = {month, day, staff, customer};
+    for (int p = 0; p < 4; ++p) {
         const QStringList names = {"N1Click", "NRXSTJClick", "N2Click", "NKHXSTJClick", "KHQKTJClick", "GHSQKTJClick"};
         for (int i = 0; i < 6; ++i) {
+            host->run(entries[p]);  // the tab in front, so its bar takes the click
             host->ran.clear();
-            page->leftButtons[i]->click();
-            EXPECT_EQ(host->ran, QStringList{names[i]}) << page->objectName().toStdString();
+            clickButton(pages[p]->leftButtons[i]);
+            EXPECT_EQ(host->ran, QStringList{names[i]}) << pages[p]->objectName().toStdString();
         }
     }
-    month->leftButtons[1]->click();
+    host->run(Cmd::N1Click);
+    clickButton(month->leftButtons[1]);
     EXPECT_EQ(stack->currentWidget(), sheet("spSkinTabSheet10"));
     EXPECT_EQ(list().fieldNames().value(0), QStringLiteral("日"));
 }
@@ -619,25 +647,59 @@ TEST_F(StatsPages, LeftBarsOpenTheOtherStatisticsAndTheDebtWindows)
 
 namespace {
 
-TEST_F(StatsPages, EachTabPrintsItsGridUnderItsChartsTitleAndNothingOfTheLastPrint)
+// 打印 and 导出EXCEL under each tab's grid: the print shows the grid under the
+// chart's title and nothing of the last print; the workbook holds the list as
+// shown under the same title.
+TEST_F(StatsPages, EachTabPrintsAndExportsItsGridUnderItsChartsTitle)
 {
     shopFixture();
-    host->run(Cmd::N1Click);
-    // A parties print left its title and footers on the shared printer.
-    gridprint::PrintSettings& carried = host->printer.settings();
-    carried.title = {QStringLiteral("客户清单")};
-    carried.pageFooter.right = {QStringLiteral("&[Page]/&[Pages]")};
-    gridprint::PreviewScript prints;
-    month->spSkinButton12Click();
-    ASSERT_EQ(prints.shown().size(), 1u);
-    const gridprint::PrintSettings& s = prints.last().settings;
-    EXPECT_EQ(s.beforeGrid, QStringList{QStringLiteral("2014年各月销售额统计")});
-    EXPECT_TRUE(s.title.isEmpty());
-    EXPECT_TRUE(s.pageFooter.right.isEmpty());
-    int cells = 0;
-    for (const gridprint::PrintItem& it : prints.last().pages.items(0))
-        cells += it.kind == gridprint::ItemKind::Cell ? 1 : 0;
-    EXPECT_EQ(cells, 12 * 4);
+    showStack();
+    const struct {
+        Cmd entry;
+        StatPage* page;
+        const char* title;
+    } tabs[] = {{Cmd::N1Click, month, "2014年各月销售额统计"},
+                {Cmd::NRXSTJClick, day, "2014年6月各日销售额统计"},
+                {Cmd::N2Click, staff, "2014年6月各员工销售成绩统计"},
+                {Cmd::NKHXSTJClick, customer, "2014年6月客户销售统计"}};
+    for (const auto& t : tabs) {
+        SCOPED_TRACE(t.title);
+        host->run(t.entry);
+        const int rows = list().recordCount(), columns = list().fieldCount();
+        ASSERT_GT(rows, 0);
+        // A parties print left its title and footers on the shared printer.
+        gridprint::PrintSettings& carried = host->printer.settings();
+        carried.title = {QStringLiteral("客户清单")};
+        carried.pageFooter.right = {QStringLiteral("&[Page]/&[Pages]")};
+        gridprint::PreviewScript prints;
+        clickButton(t.page->printButton);
+        ASSERT_EQ(prints.shown().size(), 1u);
+        const gridprint::PrintSettings& s = prints.last().settings;
+        EXPECT_EQ(s.beforeGrid, QStringList{QString::fromUtf8(t.title)});
+        EXPECT_TRUE(s.title.isEmpty());
+        EXPECT_TRUE(s.pageFooter.right.isEmpty());
+        int cells = 0;
+        for (int p = 0; p < prints.last().pages.pageCount(); ++p)
+            cells += int(prints.last().pages.texts(p, gridprint::ItemKind::Cell).size());
+        EXPECT_EQ(cells, rows * columns);
+
+        const QString file = dir.filePath(QString::fromUtf8(t.title) + QStringLiteral(".xlsx"));
+        script->answerFile(file);
+        UrlCatcher opened;
+        clickButton(t.page->excelButton);
+        excel::SheetData sheet;
+        QString error;
+        ASSERT_TRUE(excel::readFirstSheet(file, &sheet, &error)) << error.toStdString();
+        EXPECT_EQ(sheet.text(1, 2), QString::fromUtf8(t.title));
+        QStringList header, keys;
+        for (int c = sheet.firstColumn(); c <= sheet.lastColumn(); ++c)
+            header << sheet.text(3, c);
+        EXPECT_EQ(header, list().fieldNames());
+        for (int r = 4; r < 4 + rows; ++r)
+            keys << sheet.text(r, sheet.firstColumn());
+        EXPECT_EQ(keys, listColumn(0));
+        EXPECT_EQ(opened.urls.size(), 1);
+    }
 }
 
 }  // namespace

@@ -413,12 +413,7 @@ TEST_F(StockPage_, ThresholdBoxRefusesWhatIsNoNumberAsItIsEntered)
         {TextInput::Pasted, QStringLiteral("inf."), ".", "4"},
         {TextInput::InputMethod, QStringLiteral("2。5。"), "2.5.", "4"},
     };
-    openFrame();
-    Frm_shopmanage->resize(1366, 768);
-    Frm_shopmanage->show();
-    Frm_shopmanage->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Frm_shopmanage));
-    Frm_shopmanage->run(Cmd::SBKCCKClick);
+    showFrame()->run(Cmd::SBKCCKClick);
     StockPage* p = page();
     ASSERT_TRUE(p->EDKCSL->isEnabled());
     for (const Case& c : cases) {

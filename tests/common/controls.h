@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -86,6 +87,14 @@ inline void clickButton(const QObject* root, const QString& name)
     clickButton(control<QAbstractButton>(root, name));
 }
 
+// A left click in the middle of any shown widget (a label with a click
+// handler, a box that opens something).
+inline void clickWidget(QWidget* w)
+{
+    if (controls::inView(w, "widget"))
+        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+}
+
 // A double click in the middle of a widget as the mouse makes it: press,
 // release, the second press (the double click) and its release.
 inline void doubleClick(QWidget* w)
@@ -118,8 +127,10 @@ inline void chooseRadio(forms::SkinRadioGroup* group, int index)
 
 // Opens a combo's list with a click on its arrow, then clicks the item with
 // this text in the list. Fails when the list does not open or lacks the item.
-inline void pickComboItem(forms::SkinComboBox* combo, const QString& text)
+// A plain QComboBox as well as the skin one.
+inline void pickComboItem(QComboBox* combo, const QString& text)
 {
+    auto* skin = qobject_cast<forms::SkinComboBox*>(combo);
     if (!controls::inView(combo, "combo"))
         return;
     QStyleOptionComboBox opt;
@@ -128,7 +139,7 @@ inline void pickComboItem(forms::SkinComboBox* combo, const QString& text)
     opt.subControls = QStyle::SC_All;
     const QRect arrow =
         combo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, combo);
-    if (!combo->droppedDown())
+    if (!(skin ? skin->droppedDown() : combo->view()->isVisible()))
         QTest::mouseClick(combo, Qt::LeftButton, {}, arrow.center());
     QListView* list = nullptr;
     for (QListView* v : combo->findChildren<QListView*>())
@@ -138,7 +149,7 @@ inline void pickComboItem(forms::SkinComboBox* combo, const QString& text)
         ADD_FAILURE() << "the list of " << combo->objectName().toStdString() << " did not open";
         return;
     }
-    const int row = combo->items().indexOf(text);
+    const int row = skin ? skin->items().indexOf(text) : combo->findText(text, Qt::MatchExactly);
     if (row < 0) {
         ADD_FAILURE() << combo->objectName().toStdString() << " has no item " << text.toStdString();
         combo->hidePopup();
@@ -146,6 +157,14 @@ inline void pickComboItem(forms::SkinComboBox* combo, const QString& text)
     }
     const QModelIndex index = list->model()->index(row, combo->modelColumn());
     list->scrollTo(index);
+    if (!skin) {
+        // A plain combo's list ignores a release that comes within a double
+        // click's time of its opening: the item is chosen as by the arrow keys
+        // and Enter.
+        list->setCurrentIndex(index);
+        QTest::keyClick(list, Qt::Key_Return);
+        return;
+    }
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
 }
 

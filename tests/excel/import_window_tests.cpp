@@ -20,6 +20,8 @@
 #include "excel/importentry.h"
 #include "platform/excel/sheetreader.h"
 #include "platform/forms/datagrid.h"
+#include "tests/common/controls.h"
+#include "tests/common/gridclicks.h"
 #include "tests/common/pdftext.h"
 #include "tests/common/urlcatcher.h"
 #include "tests/excel/sheetbuilder.h"
@@ -81,12 +83,12 @@ protected:
     void chooseAndImport(const QString& file)
     {
         script->answerFile(file);
-        FrmDREXECEL->spSkinButton1->click();
+        clickButton(FrmDREXECEL->spSkinButton1);
         WhenUp report([] { return static_cast<QWidget*>(FrmDRBG); }, [this] {
             reportMemo = FrmDRBG->Memo1->toPlainText();
             reportListShown = !FrmDRBG->DgDRBB->isHidden();
             reportDeleteShown = !FrmDRBG->Btdel->isHidden();
-            FrmDRBG->spSkinButton2->click();
+            clickButton(FrmDRBG->spSkinButton2);
         });
         // Noted while the import runs: its first progress step lets this timer in.
         QTimer::singleShot(0, [this] {
@@ -97,7 +99,7 @@ protected:
             FrmDREXECEL->close();
             closeRefused = FrmDREXECEL->isVisible();
         });
-        FrmDREXECEL->BtDRExc->click();
+        clickButton(FrmDREXECEL->BtDRExc);
         reportShown = report.ran();
     }
 
@@ -169,7 +171,7 @@ TEST_F(ImportWindow, TheSalesReturnModeAndThePartyTabChooseTheirTargets)
     WhenUp first([] { return static_cast<QWidget*>(FrmDREXECEL); }, [&] {
         target = FrmDREXECEL->TargetCaption;
         names = FrmDREXECEL->DRMEMO->toPlainText();
-        FrmDREXECEL->spSkinButton11->click();
+        clickButton(FrmDREXECEL->spSkinButton11);
     });
     sales->Btn_ExcelcK->click();
     ASSERT_TRUE(first.ran());
@@ -220,17 +222,18 @@ TEST_F(ImportWindow, AFileItCannotReadChangesNothing)
     bool importStaysOff = false;
     QString emptyPathMessage;
     WhenUp window([] { return static_cast<QWidget*>(FrmDREXECEL); }, [&] {
-        FrmDREXECEL->BtDRExcClick();  // nothing chosen yet
+        // The button is off until a file is chosen; its handler still refuses an empty path.
+        FrmDREXECEL->BtDRExcClick();
         emptyPathMessage = messages().value(0);
         for (const QString& f : {encrypted, text}) {
             script->clear();
             script->answerFile(f);
-            FrmDREXECEL->spSkinButton1->click();
-            FrmDREXECEL->BtDRExc->click();
+            clickButton(FrmDREXECEL->spSkinButton1);
+            clickButton(FrmDREXECEL->BtDRExc);
             errors << messages().value(0);
         }
         importStaysOff = !FrmDREXECEL->BtDRExc->isEnabled() && FrmDREXECEL->spSkinButton1->isEnabled();
-        FrmDREXECEL->spSkinButton11->click();
+        clickButton(FrmDREXECEL->spSkinButton11);
     });
     page->Btn_ExcelRK->click();
     ASSERT_TRUE(window.ran());
@@ -258,7 +261,7 @@ TEST_F(ImportWindow, ACancelledImportShowsTheReasonAndKeepsTheWindowOpen)
         chooseAndImport(file);
         stillOpen = FrmDREXECEL->isVisible();
         importOff = !FrmDREXECEL->BtDRExc->isEnabled();
-        FrmDREXECEL->spSkinButton11->click();
+        clickButton(FrmDREXECEL->spSkinButton11);
     });
     page->Btn_ExcelRK->click();
     ASSERT_TRUE(window.ran());
@@ -308,8 +311,8 @@ TEST_F(ImportWindow, TheSampleSheetHoldsTheImportableNames)
     UrlCatcher opened;
     WhenUp window([] { return static_cast<QWidget*>(FrmDREXECEL); }, [&] {
         script->answerFile(file);
-        FrmDREXECEL->EXCELDEMO->click();
-        FrmDREXECEL->spSkinButton11->click();
+        clickButton(FrmDREXECEL->EXCELDEMO);
+        clickButton(FrmDREXECEL->spSkinButton11);
     });
     Frm_shopmanage->page<PurchasePage>()->Btn_ExcelRK->click();
     ASSERT_TRUE(window.ran());
@@ -347,8 +350,8 @@ protected:
     {
         WhenUp up([w] { return static_cast<QWidget*>(w); }, [&] {
             script->answerFile(pdf);
-            w->MenuPrintPdf->trigger();
-            w->spSkinButton2->click();
+            chooseMenuItem(w->PopPrint, w->MenuPrintPdf);
+            clickButton(w->spSkinButton2);
         });
         FrmDREXECEL->BTDRBG->click();
         return up.ran();
@@ -371,16 +374,14 @@ TEST_F(ReportWindow, ListNewestFirstDetailsAndDeleteOfSelectedRows)
         EXPECT_FALSE(w->DgDRBB->isColumnHidden(2));
         EXPECT_TRUE(w->DgDRBB->isColumnHidden(3));
         EXPECT_TRUE(w->DgDRBB->isColumnHidden(4));
-        w->DgDRBB->selectRow(2);
-        w->ADOQ.setRecNo(2);
-        w->DgDRBBCellClick();
+        clickCell(w->DgDRBB, 2, 1);
         EXPECT_EQ(w->Memo1->toPlainText(), QStringLiteral("导入时间:2026-12-11 23:00:00\n昨天\n\n导入不成功原因:第7行为空\n"));
         EXPECT_EQ(w->printLines(), (QStringList{"-----------导入报告------------------------", "导入时间:2026-12-11 23:00:00",
                                                 "昨天", "导入不成功原因:第7行为空"}));
         w->DgDRBB->selectAll();
         script->answer(forms::Reply::Yes);
-        w->Btdel->click();
-        w->spSkinButton2->click();
+        clickButton(w->Btdel);
+        clickButton(w->spSkinButton2);
     });
     FrmDREXECEL->BTDRBG->click();
     ASSERT_TRUE(up.ran());
@@ -390,16 +391,16 @@ TEST_F(ReportWindow, ListNewestFirstDetailsAndDeleteOfSelectedRows)
     EXPECT_TRUE(w->Memo1->toPlainText().isEmpty());
 }
 
-TEST_F(ReportWindow, AnEmptyBookAndAMissingPrinter)
+TEST_F(ReportWindow, DeleteInAnEmptyBookAndPrintWithoutAPrinterSayWhy)
 {
     TFrmDRBG* w = open();
     WhenUp up([w] { return static_cast<QWidget*>(w); }, [&] {
         EXPECT_TRUE(w->Memo1->toPlainText().isEmpty());
-        w->Btdel->click();
+        clickButton(w->Btdel);
         if (QPrinterInfo::defaultPrinter().isNull()) {
-            w->btxfprint->click();
+            clickButton(w->btxfprint);
         }
-        w->spSkinButton2->click();
+        clickButton(w->spSkinButton2);
     });
     FrmDREXECEL->BTDRBG->click();
     ASSERT_TRUE(up.ran());

@@ -705,7 +705,15 @@ TEST_F(SharedWidth, AShortUnbreakableTextIsMetBeforeLongTextsShare)
 TEST_F(SharedWidth, AColumnDraggedByTheUserKeepsItsNewWidthAndOffGivesTheSetWidthsBack)
 {
     viewportWidth(900);
-    grid->horizontalHeader()->resizeSection(Remark, std::lround(120 * grid->widthScale()));
+    // The right edge of the title dragged with the mouse to the new width.
+    QHeaderView* h = grid->horizontalHeader();
+    const int edge = h->sectionViewportPosition(Remark) + h->sectionSize(Remark) - 1;
+    const int y = h->height() / 2;
+    const int to = edge + int(std::lround(120 * grid->widthScale())) - h->sectionSize(Remark);
+    QTest::mousePress(h->viewport(), Qt::LeftButton, {}, QPoint(edge, y));
+    QTest::mouseMove(h->viewport(), QPoint((edge + to) / 2, y));
+    QTest::mouseMove(h->viewport(), QPoint(to, y));
+    QTest::mouseRelease(h->viewport(), Qt::LeftButton, {}, QPoint(to, y));
     EXPECT_EQ(grid->columnWidth(Remark), 120);
 
     grid->setShareWidth(false);

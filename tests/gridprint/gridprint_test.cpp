@@ -714,9 +714,9 @@ TEST_F(GridPrint, PdfTextReadsBackAsPrinted)
     EXPECT_TRUE(testpdf::radicalsIn(text).isEmpty()) << testpdf::radicalsIn(text).toStdString();
 }
 
-// Without a script the real preview opens; its PDF button writes the print
-// to the file the user names.
-TEST_F(GridPrint, PreviewOpensAndExportsPdf)
+// Without a script the real preview opens and shows every page; its PDF
+// button writes them all to the file the user names.
+TEST_F(GridPrint, PreviewShowsEveryPageAndItsPdfButtonWritesThemAll)
 {
     fill(60);
     printer.settings().title = {QStringLiteral("经营收支清单")};

@@ -2,6 +2,7 @@
 #include "report_fixture.h"
 
 #include "platform/forms/dialogs.h"
+#include "tests/common/controls.h"
 #include "tests/common/pdftext.h"
 #include "platform/report/designer.h"
 #include "platform/report/modal.h"
@@ -24,17 +25,21 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QFontComboBox>
+#include <QImage>
 #include <QUrl>
 
 #include <zip.h>
 
 #include <algorithm>
+#include <functional>
 
 using namespace report;
 using rt::band;
@@ -114,15 +119,11 @@ TEST_F(Windows, PreviewShowsPagesZoomsAndPrintsToPdf)
         EXPECT_EQ(p->windowTitle(), QStringLiteral("打印预览"));
         pages = p->prepared()->pageCount();
         EXPECT_EQ(p->pageCount->text(), QStringLiteral("/ %1").arg(pages));
-        p->btnLast->click();
-        lastShown = p->currentPage();
-        p->btnFirst->click();
-        EXPECT_EQ(p->currentPage(), 1);
-        p->btnNext->click();
-        EXPECT_EQ(p->pageBox->value(), 2);
-        p->zoomBox->setCurrentIndex(p->zoomBox->findText(QStringLiteral("页宽")));
-        p->zoomChanged(p->zoomBox->currentIndex());
+        pickComboItem(p->zoomBox, QStringLiteral("页宽"));
         EXPECT_NEAR(p->view->zoom(), p->view->fitWidthZoom(), 1e-9);
+        clickButton(p->btnLast);
+        lastShown = p->currentPage();
+        // The last page is drawn where it shows.
         const QImage shot = p->view->viewport()->grab().toImage();
         // Some page (white) and some text (dark) in sight.
         int white = 0, dark = 0;
@@ -133,8 +134,20 @@ TEST_F(Windows, PreviewShowsPagesZoomsAndPrintsToPdf)
                 dark += g < 100;
             }
         painted = white > 100 && dark > 10;
-        p->btnPrint->click();  // the next action prints to a file
-        p->btnExit->click();
+        clickButton(p->btnPrior);
+        EXPECT_EQ(p->currentPage(), 2);
+        clickButton(p->btnFirst);
+        EXPECT_EQ(p->currentPage(), 1);
+        clickButton(p->btnNext);
+        EXPECT_EQ(p->pageBox->value(), 2);
+        retypeText(p->pageBox, QStringLiteral("3"));
+        pressKey(p->pageBox, Qt::Key_Return);
+        EXPECT_EQ(p->currentPage(), 3);
+        // Scrolled back to the top, the page box follows.
+        p->view->verticalScrollBar()->setValue(0);
+        EXPECT_EQ(p->pageBox->value(), 1);
+        clickButton(p->btnPrint);  // the next action prints to a file
+        clickButton(p->btnExit);
         return int(QDialog::Accepted);
     });
     script.then([&](QDialog* d) {
@@ -243,7 +256,7 @@ TEST_F(Windows, PrintAndExportShowTheirPagesAndStopOnCancel)
         script.then([&](QDialog* d) {
             auto* p = static_cast<ReportPreview*>(d);
             pages = p->prepared()->pageCount();
-            (c.print ? p->btnPrint : p->btnExport)->click();
+            clickButton(c.print ? p->btnPrint : p->btnExport);
             return int(QDialog::Accepted);
         });
         if (c.print)
@@ -373,7 +386,7 @@ TEST_F(Windows, PageSetupLaysThePagesOutAgain)
     script.then([&](QDialog* d) {
         auto* p = static_cast<ReportPreview*>(d);
         before = p->prepared()->pageCount();
-        p->btnPageSetup->click();
+        clickButton(p->btnPageSetup);
         after = p->prepared()->pageCount();
         size = p->prepared()->pageSize();
         EXPECT_EQ(p->pageCount->text(), QStringLiteral("/ %1").arg(after));
@@ -384,19 +397,34 @@ TEST_F(Windows, PageSetupLaysThePagesOutAgain)
         EXPECT_NE(dlg, nullptr);
         if (!dlg)
             return 0;
-        dlg->cbPaper->setCurrentIndex(dlg->cbPaper->findText(QStringLiteral("A5")));
-        emit dlg->cbPaper->activated(dlg->cbPaper->currentIndex());
+        pickComboItem(dlg->cbPaper, QStringLiteral("A5"));
         dlg->rbLandscape->setChecked(true);
         dlg->edLeft->setValue(100);
         dlg->edRight->setValue(100);
-        dlg->okClick();  // 200 mm of margins on a 210 mm page: refused
+        clickButton(dlg->btnOk);  // 200 mm of margins on a 210 mm page: refused
         EXPECT_EQ(dlg->result(), 0);
         dlg->edLeft->setValue(8);
         dlg->edRight->setValue(8);
-        dlg->okClick();
+        clickButton(dlg->btnOk);
+        return dlg->result();
+    });
+    script.then([](QDialog* d) {  // opened again: a width typed makes the paper custom; 取消 keeps the pages
+        auto* p = static_cast<ReportPreview*>(d);
+        clickButton(p->btnPageSetup);
+        return int(QDialog::Accepted);
+    });
+    QString customPaper;
+    script.then([&](QDialog* d) {
+        auto* dlg = static_cast<PageSetupDialog*>(d);
+        retypeText(dlg->edWidth, QStringLiteral("200"));
+        customPaper = dlg->cbPaper->currentText();
+        clickButton(dlg->btnCancel);
+        EXPECT_FALSE(dlg->isVisible());  // closed by 取消
         return dlg->result();
     });
     EXPECT_TRUE(showPreview(r));
+    EXPECT_TRUE(showPreview(r));
+    EXPECT_EQ(customPaper, QStringLiteral("自定义"));
     EXPECT_EQ(before, 3);
     EXPECT_GT(after, before);  // 148 mm high pages hold fewer rows
     EXPECT_NEAR(size.width(), 210, 0.5);
@@ -422,7 +450,7 @@ TEST_F(Windows, ExportWritesTenPagesASheetAndOpensTheWorkbook)
     script.then([&](QDialog* d) {
         auto* p = static_cast<ReportPreview*>(d);
         pages = p->prepared()->pageCount();
-        p->btnExport->click();
+        clickButton(p->btnExport);
         return int(QDialog::Accepted);
     });
     EXPECT_TRUE(showPreview(r));
@@ -468,7 +496,6 @@ TEST_F(Windows, ScriptedMessageBoxesAloneNeverLeaveAReportWindowOpen)
 TEST_F(Windows, DesignerEditsMovesAndSavesBackToTheFile)
 {
     ModalScript script;
-    bool ok = false;
     script.then([&](QDialog* d) {
         auto* des = qobject_cast<ReportDesigner*>(d);
         EXPECT_NE(des, nullptr);
@@ -524,12 +551,13 @@ TEST_F(Windows, DesignerEditsMovesAndSavesBackToTheFile)
         EXPECT_EQ(des->cbDataset->currentText(), QStringLiteral("RMDBDataSet1"));
         des->edBandHeight->setValue(7);
 
-        ok = des->saveClick();
-        des->closeClick();
+        clickButton(des->btnSave);
+        clickButton(des->btnClose);  // saved: closes without a question
         return des->result();
     });
+    forms::DialogScript dialogs;
     EXPECT_TRUE(showDesigner(r, nullptr, {}));
-    EXPECT_TRUE(ok);
+    EXPECT_TRUE(dialogs.shown().isEmpty());
 
     Template back;
     ASSERT_TRUE(back.load(path("xsbb.chm"), nullptr));
@@ -545,6 +573,109 @@ TEST_F(Windows, DesignerEditsMovesAndSavesBackToTheFile)
     EXPECT_EQ(r.templ().findObject(QStringLiteral("mcaption"))->text, QStringLiteral("采购进货报表"));
 }
 
+// Every editor of the designer's panel, worked as a user does, changes the
+// chosen object or band; the tree chooses what it lists; the tool buttons add
+// their kind of object.
+TEST_F(Windows, EachEditorOfThePanelChangesWhatIsChosen)
+{
+    QImage logo(8, 8, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    ASSERT_TRUE(logo.save(path("logo.png")));
+    forms::DialogScript dialogs;
+    dialogs.answerFile(path("logo.png"));
+    // The work in a function of its own, so an ASSERT leaves it and the window closes.
+    const auto work = [&](ReportDesigner* des) {
+        des->resize(1366, 740);
+        const auto party = [des] { return *des->work().findObject(QStringLiteral("vParty")); };
+        des->select(QStringLiteral("vParty"));
+        const QString otherFace = des->cbFont->itemText(des->cbFont->currentIndex() == 0 ? 1 : 0);
+        const struct {
+            const char* what;
+            std::function<void()> act;
+            std::function<bool(const ReportObject&)> holds;
+        } objectEdits[] = {
+            {"italic", [&] { tickCheck(des->cbItalic); }, [](const ReportObject& o) { return o.font.italic; }},
+            {"underline", [&] { tickCheck(des->cbUnderline); }, [](const ReportObject& o) { return o.font.underline; }},
+            {"word wrap", [&] { tickCheck(des->cbWordWrap); }, [](const ReportObject& o) { return o.wordWrap; }},
+            {"stretch", [&] { tickCheck(des->cbStretch); }, [](const ReportObject& o) { return o.stretch; }},
+            {"left line", [&] { tickCheck(des->cbFrameLeft); }, [](const ReportObject& o) { return o.frame.left; }},
+            {"top line", [&] { tickCheck(des->cbFrameTop); }, [](const ReportObject& o) { return o.frame.top; }},
+            {"right line", [&] { tickCheck(des->cbFrameRight); }, [](const ReportObject& o) { return o.frame.right; }},
+            {"line width", [&] { retypeText(des->edFrameWidth, QStringLiteral("2")); },
+             [](const ReportObject& o) { return o.frame.width == 2; }},
+            {"top", [&] { retypeText(des->edY, QStringLiteral("3")); }, [](const ReportObject& o) { return o.rect.y() == 3; }},
+            {"height", [&] { retypeText(des->edH, QStringLiteral("5")); },
+             [](const ReportObject& o) { return o.rect.height() == 5; }},
+            {"vertical alignment", [&] { pickComboItem(des->cbVAlign, QStringLiteral("下")); },
+             [](const ReportObject& o) { return o.vAlign == VAlign::Bottom; }},
+            {"face", [&] { pickComboItem(des->cbFont, otherFace); },
+             [&](const ReportObject& o) { return o.font.family == otherFace; }},
+            {"format", [&] { typeText(des->edFormat, QStringLiteral("0.00")); },
+             [](const ReportObject& o) { return o.displayFormat == QStringLiteral("0.00"); }},
+        };
+        for (const auto& e : objectEdits) {
+            SCOPED_TRACE(e.what);
+            EXPECT_FALSE(e.holds(party()));
+            e.act();
+            EXPECT_TRUE(e.holds(party()));
+        }
+        pickComboItem(des->cbBand, QStringLiteral("ReportTitle1"));
+        EXPECT_EQ(des->work().bandOf(des->work().findObject(QStringLiteral("vParty")))->name, QStringLiteral("ReportTitle1"));
+
+        // The tree chooses; each tool button adds its kind to the chosen band.
+        QTreeWidgetItem* page = des->objectTree->topLevelItem(2);  // the bands in their order
+        des->objectTree->scrollToItem(page);
+        QTest::mouseClick(des->objectTree->viewport(), Qt::LeftButton, {},
+                          des->objectTree->visualItemRect(page).center());
+        ASSERT_NE(des->selectedBand(), nullptr);
+        EXPECT_EQ(des->selectedBand()->name, QStringLiteral("PageFooter1"));
+        EXPECT_EQ(des->selectedObject(), nullptr);
+        const struct {
+            QToolButton* button;
+            ObjectKind kind;
+        } adds[] = {{des->btnAddLine, ObjectKind::Line}, {des->btnAddFrame, ObjectKind::Frame},
+                    {des->btnAddPicture, ObjectKind::Picture}, {des->btnAddBarcode, ObjectKind::Barcode}};
+        for (const auto& a : adds) {
+            clickButton(a.button);
+            ASSERT_NE(des->selectedObject(), nullptr);
+            EXPECT_EQ(des->selectedObject()->kind, a.kind);
+            EXPECT_EQ(des->work().bandOf(des->selectedObject())->name, QStringLiteral("PageFooter1"));
+            if (a.kind == ObjectKind::Picture) {
+                EXPECT_EQ(des->selectedObject()->picture.pixelColor(0, 0), QColor(Qt::red));  // the file chosen
+            }
+        }
+        pickComboItem(des->cbSymbology, QStringLiteral("QRCode"));
+        EXPECT_EQ(des->selectedObject()->symbology, QStringLiteral("QRCode"));
+
+        // The band editors, each on a band of the kind it belongs to.
+        des->select(QStringLiteral("MasterData1"));
+        tickCheck(des->cbNewPage);
+        tickCheck(des->cbReprint);
+        retypeText(des->cbDataset, QStringLiteral("RMDBDataSet2"));
+        const Band* master = des->work().findBand(QStringLiteral("MasterData1"));
+        EXPECT_TRUE(master->startNewPage);
+        EXPECT_TRUE(master->reprint);
+        EXPECT_EQ(master->dataset, QStringLiteral("RMDBDataSet2"));
+        chooseMenuItem(des->btnAddBand->menu(), QStringLiteral("分组头"));
+        typeText(des->edCondition, QStringLiteral("[客户]"));
+        EXPECT_EQ(des->selectedBand()->condition, QStringLiteral("[客户]"));
+        chooseMenuItem(des->btnAddBand->menu(), QStringLiteral("明细数据"));
+        typeText(des->edMasterLink, QStringLiteral("客户=客户"));
+        EXPECT_EQ(des->selectedBand()->masterLink, QStringLiteral("客户=客户"));
+        chooseMenuItem(des->btnAddBand->menu(), QStringLiteral("分组头"));
+        chooseMenuItem(des->btnAddBand->menu(), QStringLiteral("分组尾"));
+        pickComboItem(des->cbGroup, QStringLiteral("GroupHeader2"));
+        EXPECT_EQ(des->selectedBand()->group, QStringLiteral("GroupHeader2"));
+    };
+    ModalScript script;
+    script.then([&](QDialog* d) {
+        work(static_cast<ReportDesigner*>(d));
+        return int(QDialog::Rejected);
+    });
+    showDesigner(r, nullptr, {});
+    EXPECT_EQ(script.shown(), QStringList{"ReportDesigner"});
+}
+
 TEST_F(Windows, ProtectedMemosAskBeforeTheyAreRenamedOrDeleted)
 {
     const QStringList protectedNames = {QStringLiteral("mcaption"), QStringLiteral("mkdr")};
@@ -558,8 +689,8 @@ TEST_F(Windows, ProtectedMemosAskBeforeTheyAreRenamedOrDeleted)
         auto* des = static_cast<ReportDesigner*>(d);
         auto rename = [des](const QString& from, const QString& to) {
             des->select(from);
-            des->edName->setText(to);
-            des->renameFromBox();
+            retypeText(des->edName, to);
+            pressKey(des->edName, Qt::Key_Return);
         };
         rename(QStringLiteral("mcaption"), QStringLiteral("Memo1"));
         EXPECT_NE(des->work().findObject(QStringLiteral("mcaption")), nullptr);
@@ -573,13 +704,14 @@ TEST_F(Windows, ProtectedMemosAskBeforeTheyAreRenamedOrDeleted)
         EXPECT_NE(des->work().findObject(QStringLiteral("vSum")), nullptr);
 
         des->select(QStringLiteral("mkdr"));
-        des->deleteClick();
+        clickButton(des->btnDelete);
         EXPECT_NE(des->work().findObject(QStringLiteral("mkdr")), nullptr);
-        des->select(QStringLiteral("vSum"));  // not protected: no question
-        des->deleteClick();
+        des->select(QStringLiteral("vSum"));  // not protected: no question; the Delete key on the page
+        des->canvas->setFocus();
+        pressKey(des->canvas, Qt::Key_Delete);
         EXPECT_EQ(des->work().findObject(QStringLiteral("vSum")), nullptr);
 
-        des->closeClick();  // modified: asks to save; No
+        clickButton(des->btnClose);  // modified: asks to save; No
         return des->result();
     });
     EXPECT_FALSE(showDesigner(r, nullptr, protectedNames));
@@ -604,12 +736,12 @@ TEST_F(Windows, DesignerBuildsANewBandAndPreviewsIt)
     QStringList previewTexts;
     script.then([&](QDialog* d) {
         auto* des = static_cast<ReportDesigner*>(d);
-        des->addBand(BandType::Summary);
+        chooseMenuItem(des->btnAddBand->menu(), QStringLiteral("报表合计"));
         EXPECT_EQ(des->selectedBand()->name, QStringLiteral("Summary1"));
-        des->addObject(ObjectKind::Memo);
+        clickButton(des->btnAddMemo);
         EXPECT_EQ(des->selectedObject()->name, QStringLiteral("Memo1"));
         des->edText->setPlainText(QStringLiteral("合计：[Sum(RMDBDataSet1.\"合计\")]"));
-        des->btnPreview->click();
+        clickButton(des->btnPreview);
         return int(QDialog::Rejected);
     });
     script.then([&](QDialog* d) {
@@ -632,7 +764,7 @@ TEST_F(Windows, PreviewsDesignButtonReopensTheChangedReport)
     script.then([&](QDialog* d) {
         auto* p = static_cast<ReportPreview*>(d);
         before = p->prepared()->page(0).find(QStringLiteral("mcaption"))->text;
-        p->btnDesign->click();
+        clickButton(p->btnDesign);
         after = p->prepared()->page(0).find(QStringLiteral("mcaption"))->text;
         return int(QDialog::Accepted);
     });
@@ -640,8 +772,8 @@ TEST_F(Windows, PreviewsDesignButtonReopensTheChangedReport)
         auto* des = static_cast<ReportDesigner*>(d);
         des->select(QStringLiteral("mcaption"));
         des->edText->setPlainText(QStringLiteral("新标题"));
-        des->saveClick();
-        des->closeClick();
+        clickButton(des->btnSave);
+        clickButton(des->btnClose);
         return des->result();
     });
     EXPECT_TRUE(showPreview(r));
