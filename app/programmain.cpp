@@ -35,15 +35,9 @@ int ProgramMain(int argc, char** argv)
     // The sign-in window is the main form: the program ends when it closes, even
     // while it is hidden behind the main window.
     QApplication::setQuitOnLastWindowClosed(false);
-    // Ending the session closes the program the way its window does, so the
-    // database gets its marker back. Installed before the database is opened: a
-    // request that comes during the start-up waits for the message loop.
-    os::onTerminationRequest([] {
-        if (Frm_shopmanage && Frm_shopmanage->isVisible())
-            Frm_shopmanage->close();
-        else if (frmjxclogin)
-            frmjxclogin->close();
-    });
+    // Installed before the database is opened: a request that comes during the
+    // start-up waits for the message loop.
+    os::onTerminationRequest(CloseForSessionEnd);
     auto* login = new Tfrmjxclogin;
     login->show();
     const int rc = QApplication::exec();

@@ -31,3 +31,11 @@ bool CheckSingleInstance(os::InstanceChannel& channel, const QString& name)
     channel.setStartNewInstance([] { os::startProgram(QCoreApplication::applicationFilePath(), {}); });
     return true;
 }
+
+void CloseForSessionEnd()
+{
+    if (Frm_shopmanage && Frm_shopmanage->isVisible())
+        Frm_shopmanage->close();
+    else if (frmjxclogin)
+        frmjxclogin->close();
+}

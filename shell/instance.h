@@ -18,3 +18,8 @@ void NameApplication();
 // Refuses a second copy with the message that fits what the first copy shows and
 // returns false; otherwise makes `channel` the first copy's and returns true.
 bool CheckSingleInstance(os::InstanceChannel& channel, const QString& name = InstanceName);
+
+// What a session end (a termination request) does: closes the program the way
+// its window does, the main window while it is shown, else the sign-in window,
+// so that the database gets its marker back.
+void CloseForSessionEnd();

@@ -6,6 +6,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPaintEvent>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
@@ -458,6 +461,9 @@ TEST_F(DebtWindow, DebtReportPrintsEveryMasterRowWithItsRowsOrNamesTheMissingTem
     sale(QStringLiteral("王"), QStringLiteral("2024-01-01"), 100, 0, 100);
     sale(QStringLiteral("王"), QStringLiteral("2024-01-05"), 50, 0, 50);
     sale(QStringLiteral("李"), QStringLiteral("2024-02-01"), 60, 20, 40);
+    // Enough rows of a third party for several pages.
+    for (int i = 1; i <= 60; ++i)
+        sale(QStringLiteral("张"), QStringLiteral("2024-03-01"), 1000 + i, 0, 1000 + i);
     auto window = shown(CustomerDebtWindow());
     TFrmKHqkhk& w = *window;
 
@@ -484,23 +490,50 @@ TEST_F(DebtWindow, DebtReportPrintsEveryMasterRowWithItsRowsOrNamesTheMissingTem
     WriteSysString(QString::fromLatin1(sys::top1), QStringLiteral("甲商店"), QString());
     WriteSysString(QString::fromLatin1(sys::top3), QStringLiteral("文三路1号"), QString());
 
-    // Only 王's rows are open in the window; the print has everyone's.
+    // Only 王's rows are open in the window; the print has everyone's. It is
+    // printed from the preview to a PDF file.
     clickPlus(w, w.ADOQMS.text(0, 0) == QStringLiteral("王") ? 0 : 1);
+    ASSERT_EQ(w.DBGridEh2->model()->rowCount(), 2);
+    const QString pdf = dir.filePath(QStringLiteral("debts.pdf"));
     QStringList texts;
+    int pages = 0;
     modal.then([&](QDialog* d) {
         auto* p = qobject_cast<report::ReportPreview*>(d);
-        if (p)
-            for (int i = 0; i < p->prepared()->pageCount(); ++i)
-                texts << p->prepared()->page(i).texts();
+        EXPECT_NE(p, nullptr);
+        if (!p)
+            return int(QDialog::Rejected);
+        pages = p->prepared()->pageCount();
+        for (int i = 0; i < pages; ++i)
+            texts << p->prepared()->page(i).texts();
+        clickButton(p->btnPrint);  // the print dialog is the next window
+        return int(QDialog::Accepted);
+    });
+    modal.then([&pdf](QDialog* d) {
+        auto* dlg = qobject_cast<QPrintDialog*>(d);
+        EXPECT_NE(dlg, nullptr);
+        if (!dlg)
+            return int(QDialog::Rejected);
+        dlg->printer()->setOutputFormat(QPrinter::PdfFormat);
+        dlg->printer()->setOutputFileName(pdf);
         return int(QDialog::Accepted);
     });
     clickButton(w.spSkinButton8);
+    EXPECT_EQ(modal.shown(), (QStringList{QStringLiteral("ReportPreview"), QStringLiteral("PrintDialog")}));
     ASSERT_FALSE(texts.isEmpty());
     EXPECT_EQ(texts.mid(0, 3), (QStringList{QStringLiteral("甲商店销售出货应收（欠款）报表"),
                                             QStringLiteral(" 地址：文三路1号"), QStringLiteral("开单人：小张")}));
-    EXPECT_EQ(texts.mid(3).size(), 5);  // two masters, three detail rows
-    EXPECT_TRUE(texts.contains(QStringLiteral("李")));
-    EXPECT_TRUE(texts.contains(QStringLiteral("40")));
+    EXPECT_GT(pages, 1);
+
+    // The printed file: every page, every party and every row.
+    QString error;
+    EXPECT_EQ(testpdf::pdfPageCount(pdf, &error), pages) << error.toStdString();
+    const QString text = testpdf::pdfText(pdf, false, &error);
+    ASSERT_FALSE(text.isEmpty()) << error.toStdString();
+    for (const char* shown : {"甲商店销售出货应收（欠款）报表", "地址：文三路1号", "开单人：小张", "王", "李", "张", "100", "50", "40"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << shown;
+    const QStringList words = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    for (int i = 1; i <= 60; ++i)
+        EXPECT_TRUE(words.contains(QString::number(1000 + i))) << 1000 + i;
     EXPECT_EQ(w.DBGridEh2->model()->rowCount(), 2);  // the panel still shows 王's rows
 }
 

@@ -87,6 +87,14 @@ inline void clickButton(const QObject* root, const QString& name)
     clickButton(control<QAbstractButton>(root, name));
 }
 
+// A left click in the middle of any shown widget (a label with a click
+// handler, a box that opens something).
+inline void clickWidget(QWidget* w)
+{
+    if (controls::inView(w, "widget"))
+        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+}
+
 // A double click in the middle of a widget as the mouse makes it: press,
 // release, the second press (the double click) and its release.
 inline void doubleClick(QWidget* w)

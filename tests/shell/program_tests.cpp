@@ -12,6 +12,7 @@
 #include "platform/os/singleinstance.h"
 #include "shell/instance.h"
 #include "shell_fixture.h"
+#include "tests/common/controls.h"
 
 namespace {
 
@@ -103,6 +104,35 @@ TEST(Program, TerminatedProgramLeavesTheMarker)
     ASSERT_TRUE(p.waitForFinished(15000));
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(fileStart(db), QByteArray("Gccwbhynhveg&nrl"));
+}
+
+// What the program does on a termination request (the process test above sends
+// one while only the sign-in window shows): with the main window shown, that
+// window closes, and with it the sign-in window and the database.
+class SessionEnd : public ShellTest {};
+
+TEST_F(SessionEnd, ClosesTheShownWindowAndTheDatabase)
+{
+    for (bool signedIn : {true, false}) {
+        SCOPED_TRACE(signedIn);
+        login()->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frmjxclogin));
+        if (signedIn) {
+            pressKey(frmjxclogin->Edit_Password, Qt::Key_Return);
+            ASSERT_NE(Frm_shopmanage, nullptr);
+            ASSERT_TRUE(Frm_shopmanage->isVisible());
+        }
+        CloseForSessionEnd();
+        if (signedIn) {
+            EXPECT_FALSE(Frm_shopmanage->isVisible());
+        }
+        EXPECT_FALSE(frmjxclogin->isVisible());
+        EXPECT_FALSE(Frmdataconn->adoConn.connected());
+        EXPECT_EQ(fileStart(dir.filePath(QStringLiteral("dbOffice.db"))), QByteArray("Gccwbhynhveg&nrl"));
+        delete Frm_shopmanage;
+        delete frmjxclogin;
+        FreeDataModule();
+    }
 }
 
 }  // namespace

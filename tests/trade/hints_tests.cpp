@@ -5,6 +5,7 @@
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QWindow>
 
@@ -461,9 +462,9 @@ TEST_F(Hints, PartyListsNarrowAndRefill)
         QStringList matches;
     };
     const Side sides[] = {
-        {"supplier", p()->Com_Ghs, [this] { openMode(true); }, [this] { p()->Com_GhsEnter(); },
+        {"supplier", p()->Com_Ghs, [this] { openMode(true); }, [this] { enterEdit(p()->Com_Ghs); },
          &TradeState::ghsclicked, {"alice", "bob1", "bob2", "carol"}, "bob", {"bob1", "bob2"}},
-        {"customer", s()->Com_Kh, [this] { openMode(false); }, [this] { s()->Com_KhEnter(); },
+        {"customer", s()->Com_Kh, [this] { openMode(false); }, [this] { enterEdit(s()->Com_Kh); },
          &TradeState::khclicked, {"amy", "mia", "zed"}, "m", {"amy", "mia"}},
     };
     for (const Side& side : sides) {
@@ -527,25 +528,25 @@ TEST_F(Hints, QuotesAndWildcardsAreOnlyCharacters)
     };
     auto purchasePage = [this] { openMode(true); };
     const std::vector<Case> cases = {
-        {"Com_Ghs", [this] { return p()->Com_Ghs; }, [&] { purchasePage(); p()->Com_GhsEnter(); }, "'", {"o'neil"}},
-        {"Com_Ghs", [this] { return p()->Com_Ghs; }, [&] { purchasePage(); p()->Com_GhsEnter(); }, "%", {"100%"}},
-        {"Com_Ghs", [this] { return p()->Com_Ghs; }, [&] { purchasePage(); p()->Com_GhsEnter(); }, "_", {"a_b"}},
-        {"Com_Ghs", [this] { return p()->Com_Ghs; }, [&] { purchasePage(); p()->Com_GhsEnter(); }, "\\", {"a\\b"}},
-        {"Com_Kh", [this] { return s()->Com_Kh; }, [this] { openMode(false); s()->Com_KhEnter(); }, "'",
+        {"Com_Ghs", [this] { return p()->Com_Ghs; }, [&] { purchasePage(); enterEdit(p()->Com_Ghs); }, "'", {"o'neil"}},
+        {"Com_Ghs", [this] { return p()->Com_Ghs; }, [&] { purchasePage(); enterEdit(p()->Com_Ghs); }, "%", {"100%"}},
+        {"Com_Ghs", [this] { return p()->Com_Ghs; }, [&] { purchasePage(); enterEdit(p()->Com_Ghs); }, "_", {"a_b"}},
+        {"Com_Ghs", [this] { return p()->Com_Ghs; }, [&] { purchasePage(); enterEdit(p()->Com_Ghs); }, "\\", {"a\\b"}},
+        {"Com_Kh", [this] { return s()->Com_Kh; }, [this] { openMode(false); enterEdit(s()->Com_Kh); }, "'",
          {"o'neil"}},
-        {"Com_Kh", [this] { return s()->Com_Kh; }, [this] { openMode(false); s()->Com_KhEnter(); }, "_",
+        {"Com_Kh", [this] { return s()->Com_Kh; }, [this] { openMode(false); enterEdit(s()->Com_Kh); }, "_",
          {"a_b"}},
         {"Com_productClass", [this] { return p()->Com_productClass; },
-         [&] { purchasePage(); p()->Com_productClassEnter(); }, "'", {"o'cls"}},
+         [&] { purchasePage(); enterEdit(p()->Com_productClass); }, "'", {"o'cls"}},
         {"Com_productClass", [this] { return p()->Com_productClass; },
-         [&] { purchasePage(); p()->Com_productClassEnter(); }, "_", {"q_c"}},
+         [&] { purchasePage(); enterEdit(p()->Com_productClass); }, "_", {"q_c"}},
         {"Com_productClass", [this] { return p()->Com_productClass; },
-         [&] { purchasePage(); p()->Com_productClassEnter(); }, "%", {"p%c"}},
+         [&] { purchasePage(); enterEdit(p()->Com_productClass); }, "%", {"p%c"}},
         {"Com_product", [this] { return p()->Com_product; },
          [&] {
              purchasePage();
              p()->Com_productClass->setText(QStringLiteral("o'cls"));
-             p()->Com_productEnter();
+             enterEdit(p()->Com_product);
          },
          "'", {"o'name"}},
         {"Com_model", [this] { return p()->Com_model; },
@@ -553,7 +554,7 @@ TEST_F(Hints, QuotesAndWildcardsAreOnlyCharacters)
              purchasePage();
              p()->Com_productClass->setText(QStringLiteral("o'cls"));
              p()->Com_product->setText(QStringLiteral("o'name"));
-             p()->Com_modelEnter();
+             enterEdit(p()->Com_model);
          },
          "%", {"s%1"}},
     };
@@ -562,10 +563,8 @@ TEST_F(Hints, QuotesAndWildcardsAreOnlyCharacters)
         c.box()->setText(QString::fromUtf8(c.typed));
         EXPECT_EQ(c.box()->items().toList(), c.matches) << c.combo << " " << c.typed;
         c.box()->setText(QString());
-        for (void (PurchasePage::*exit)() : {&PurchasePage::Com_GhsExit, &PurchasePage::Com_productClassExit,
-                                              &PurchasePage::Com_productExit, &PurchasePage::Com_modelExit})
-            (p()->*exit)();
-        s()->Com_KhExit();
+        // Out of the box, so the next case enters afresh.
+        leaveEdit(c.box(), c.box() == s()->Com_Kh ? static_cast<QWidget*>(s()->DBGridEh2) : p()->DBGridEh1);
     }
     // The code box has no list of its own; a quote there still prices and counts.
     purchasePage();
@@ -595,7 +594,7 @@ TEST_F(Hints, AFailingListStopsNeitherTheDebtNorThePrice)
     const QStringList items = s()->Com_Kh->items().toList();
     ASSERT_EQ(items, QStringList{"甲"});
     Frmdataconn->adoConn.execute(QStringLiteral("alter table KhGHS rename to KhGHS_gone"));
-    s()->Com_KhEnter();
+    enterEdit(s()->Com_Kh);
     s()->Com_Kh->setText(QStringLiteral("甲"));
     EXPECT_TRUE(errorShown());
     EXPECT_EQ(s()->Com_Kh->items().toList(), items);
@@ -635,10 +634,12 @@ TEST_F(Hints, LeavingTheCodeBoxRefusesAnotherProductsCode)
         p()->Com_productClass->setText(QString::fromUtf8(c.productClass));
         p()->Com_product->setText(QString::fromUtf8(c.product));
         p()->Com_number->setText(QStringLiteral(" ") + code);
-        p()->Com_numberExit();
+        enterEdit(p()->Com_number);
+        p()->memo_rk->setFocus(Qt::TabFocusReason);  // out of the box: its exit runs
         if (c.refused) {
             EXPECT_EQ(shownTexts(), QStringList{"该商品编码已被其他商品使用,请重新输入新的商品编码"}) << c.name;
             EXPECT_TRUE(p()->Com_number->text().isEmpty()) << c.name;
+            EXPECT_TRUE(p()->Com_number->hasFocus()) << c.name;  // back for a new code
         } else {
             EXPECT_TRUE(shownTexts().isEmpty()) << c.name;
             EXPECT_EQ(p()->Com_number->text(), QStringLiteral(" ") + code) << c.name;

@@ -259,8 +259,9 @@ TEST_F(Lookup, ClicksInTheSalesListSortChooseCloseAndConfirm)
     EXPECT_EQ(s()->Edit_product->text(), "乙");
 }
 
-// A click on the purchase lookup's current row loads it again.
-TEST_F(Lookup, ClickOnThePurchaseListsCurrentRowLoadsItAgain)
+// A click on a row of the purchase lookup loads it, also the current row
+// again; an arrow key loads the row it reaches.
+TEST_F(Lookup, ClicksAndArrowsInThePurchaseListLoadTheirRow)
 {
     bought("类", "甲", "规", "A1");
     bought("类", "乙", "规", "B1");
@@ -276,6 +277,8 @@ TEST_F(Lookup, ClickOnThePurchaseListsCurrentRowLoadsItAgain)
     clickCell(w->DBGridEhCX, b1, 1);
     EXPECT_EQ(w->Com_productClass->text(), "类");
     EXPECT_EQ(w->Com_number->text(), "B1");
+    pressKey(w->DBGridEhCX, b1 == 0 ? Qt::Key_Down : Qt::Key_Up);
+    EXPECT_EQ(w->Com_number->text(), "A1");
     w->close();
 }
 

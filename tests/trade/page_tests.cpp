@@ -186,14 +186,14 @@ TEST_F(Pages, RefusedSwitchLeavesBothPagesAsTheyWere)
 
 TEST_F(Pages, FirstProductHintWhileNoPurchaseExists)
 {
-    openFrame()->FormShow();
+    showFrame();
     script->clear();
-    purchase()->SBCgjhClick();
+    openMode(true);
     ASSERT_EQ(shownTexts().size(), 1);
     EXPECT_TRUE(shownTexts().first().startsWith(QStringLiteral("操作提示:请依次录入“商品大类”")));
     addPurchase({QStringLiteral("2014-06-01"), 1, 1, QStringLiteral("超级用户"), QStringLiteral("a")});
     script->clear();
-    purchase()->SBCgjhClick();
+    openMode(true);
     EXPECT_TRUE(shownTexts().isEmpty());
 }
 
@@ -215,8 +215,8 @@ TEST_F(Pages, KindRadiosDecideWhetherReturnsAreListed)
     };
     const Side sides[] = {
         {Frm_shopmanage->spSkinTabSheet1, purchase()->RGJJH, purchase()->RGJHandTH,
-         [this] { purchase()->MenuItem2Click(); }, purchase()->DBGridEh1, QStringLiteral("全部采购进货和退货记录合计")},
-        {Frm_shopmanage->spSkinTabSheet2, sales()->RGJCH, sales()->RGCHandTH, [this] { sales()->MenuItem4Click(); },
+         [this] { openMode(true, true); }, purchase()->DBGridEh1, QStringLiteral("全部采购进货和退货记录合计")},
+        {Frm_shopmanage->spSkinTabSheet2, sales()->RGJCH, sales()->RGCHandTH, [this] { openMode(false, true); },
          sales()->DBGridEh2, QStringLiteral("全部销售出货和退货记录合计")},
     };
     for (const Side& s : sides) {

@@ -361,17 +361,28 @@ TEST_F(PurchaseEntry, AmountHandlersKeepTotalPaidAndDebtInStep)
     open();
     fillPurchase({});
     ASSERT_EQ(p()->Edit_sum->text(), QStringLiteral("20"));
+    enterEdit(p()->memo_rk);  // the focus away from the amounts
     // Entering the total puts price x quantity back over a typed one.
     p()->Edit_sum->setText(QStringLiteral("99"));
-    p()->Edit_sumEnter();
+    enterEdit(p()->Edit_sum);
     EXPECT_EQ(p()->Edit_sum->text(), QStringLiteral("20"));
     // Leaving price or quantity does the same; paid stays.
-    p()->Edit_sumYF->setText(QStringLiteral("5"));
-    p()->Edit_sum->setText(QStringLiteral("99"));
-    p()->Edit_productcountExit();
-    EXPECT_EQ(p()->Edit_sum->text(), QStringLiteral("20"));
-    EXPECT_EQ(p()->Edit_sumYF->text(), QStringLiteral("5"));
-    EXPECT_EQ(p()->cgqkje->text(), QStringLiteral("15"));
+    for (QLineEdit* amount : {p()->Edit_productmoney, p()->Edit_productcount}) {
+        const std::string name = amount->objectName().toStdString();
+        enterEdit(amount);
+        p()->Edit_sumYF->setText(QStringLiteral("5"));
+        p()->Edit_sum->setText(QStringLiteral("99"));
+        leaveEdit(amount, p()->memo_rk);
+        EXPECT_EQ(p()->Edit_sum->text(), QStringLiteral("20")) << name;
+        EXPECT_EQ(p()->Edit_sumYF->text(), QStringLiteral("5")) << name;
+        EXPECT_EQ(p()->cgqkje->text(), QStringLiteral("15")) << name;
+    }
+    // A click on the debt says how to change it.
+    script->clear();
+    clickWidget(p()->cgqkje);
+    ASSERT_EQ(script->shown().size(), 1);
+    EXPECT_EQ(script->shown().at(0).caption, forms::applicationTitle());
+    EXPECT_TRUE(script->shown().at(0).text.startsWith(QStringLiteral("直接修改＂已付金额＂")));
 
     // A bad price is reported at once, in the words of the mode.
     script->clear();
@@ -382,12 +393,6 @@ TEST_F(PurchaseEntry, AmountHandlersKeepTotalPaidAndDebtInStep)
     script->clear();
     p()->Edit_productcount->setText(QStringLiteral("2.."));
     EXPECT_EQ(shownTexts(), QStringList{"退货数量输入有误,应为合法的数字值"});
-
-    script->clear();
-    p()->cgqkjeClick();
-    ASSERT_EQ(script->shown().size(), 1);
-    EXPECT_EQ(script->shown().at(0).caption, forms::applicationTitle());
-    EXPECT_TRUE(script->shown().at(0).text.startsWith(QStringLiteral("直接修改＂已付金额＂")));
 }
 
 }  // namespace

@@ -254,13 +254,13 @@ TEST_F(SalesEntry, AmountHandlers)
     s()->CEdit_sum->setText(QStringLiteral("20"));
     EXPECT_EQ(s()->edqkje->text(), QStringLiteral("10"));
     // Leaving the price puts the amount received back to price x quantity.
-    s()->CEdit_productmoneyExit();
+    leaveEdit(s()->CEdit_productmoney, s()->memo_ck);
     EXPECT_EQ(s()->CEdit_sum->text(), QStringLiteral("30"));
     EXPECT_EQ(s()->edqkje->text(), QStringLiteral("0"));
     // A discounted total stays until price or quantity changes.
     s()->CEdit_sumHJ->setText(QStringLiteral("25"));
     s()->CEdit_sum->setText(QStringLiteral("25"));
-    s()->CEdit_productmoneyExit();
+    leaveEdit(s()->CEdit_productmoney, s()->memo_ck);
     EXPECT_EQ(s()->CEdit_sumHJ->text(), QStringLiteral("25"));
     script->clear();
     s()->CEdit_productcount->setText(QStringLiteral("."));
@@ -268,9 +268,10 @@ TEST_F(SalesEntry, AmountHandlers)
     EXPECT_EQ(s()->CEdit_sumHJ->text(), QStringLiteral("25"));
 
     script->clear();
-    s()->edqkjeClick();
-    s()->lxsqkClick();
-    s()->lxsyfClick();
+    // A click on the debt or on either caption says how to change it.
+    for (QWidget* w : {static_cast<QWidget*>(s()->edqkje), static_cast<QWidget*>(s()->lxsqk),
+                       static_cast<QWidget*>(s()->lxsyf)})
+        clickWidget(w);
     ASSERT_EQ(shownTexts().size(), 3);
     for (const QString& t : shownTexts())
         EXPECT_TRUE(t.startsWith(QStringLiteral("直接修改＂已付金额＂"))) << t.toStdString();
