@@ -492,6 +492,74 @@ TEST_F(Hints, PartyListsNarrowAndRefill)
     EXPECT_FALSE(errorShown());
 }
 
+// Each list box through its own events, as the user meets them: typed in, it
+// narrows its list; left, a text the program sets there searches nothing; a
+// pick of the text it already holds runs only the pick (the next level
+// fills, or for a party the list may refill); opened next, it lists all.
+TEST_F(Hints, EachListBoxNarrowsStopsSearchingWhenLeftAndRefillsAfterAPick)
+{
+    store(true, "K1", {"pa", "2014-06-01", 5, 1, "sa"}, "ca", "na");
+    store(true, "K2", {"pa", "2014-06-01", 5, 1, "sb"}, "ca", "na");
+    store(true, "K3", {"pa", "2014-06-01", 5, 1, "z"}, "ca", "na");
+    store(true, "K4", {"pa", "2014-06-01", 5, 1, "sa"}, "ca", "nb");
+    store(true, "K5", {"pa", "2014-06-01", 5, 1, "sa"}, "ca", "y");
+    store(true, "K6", {"pa", "2014-06-01", 5, 1, "sa"}, "cb", "na");
+    store(true, "K7", {"pa", "2014-06-01", 5, 1, "sa"}, "x", "na");
+    for (const char* name : {"pa", "pb", "q"}) {
+        supplier(QString::fromLatin1(name));
+        customer(QString::fromLatin1(name));
+    }
+    struct Case {
+        const char* box;
+        bool purchaseSide;
+        std::function<void()> prepare;  // the levels above, set by the program
+        QStringList narrowed;            // after typing "typed"
+        QStringList all;
+        std::function<QString()> next;  // what the pick fills, or nothing
+        const char* filled;
+    };
+    auto empty = [] {};
+    const Case cases[] = {
+        {"Com_productClass", true, empty, {"ca", "cb"}, {"ca", "cb", "x"},
+         [this] { return p()->Com_product->text(); }, "na"},
+        {"Com_product", true, [this] { p()->Com_productClass->setText(QStringLiteral("ca")); }, {"na", "nb"},
+         {"na", "nb", "y"}, [this] { return p()->Com_model->text(); }, "sa"},
+        {"Com_model", true,
+         [this] {
+             p()->Com_productClass->setText(QStringLiteral("ca"));
+             p()->Com_product->setText(QStringLiteral("na"));
+         },
+         {"sa", "sb"}, {"sa", "sb", "z"}, [this] { return p()->Com_number->text(); }, "K1"},
+        {"Com_Ghs", true, empty, {"pa", "pb"}, {"pa", "pb", "q"}, {}, ""},
+        {"Com_Kh", false, empty, {"pa", "pb"}, {"pa", "pb", "q"}, {}, ""},
+    };
+    open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box);
+        openMode(c.purchaseSide);
+        QWidget* page = c.purchaseSide ? static_cast<QWidget*>(p()) : s();
+        QWidget* elsewhere = c.purchaseSide ? static_cast<QWidget*>(p()->DBGridEh1) : s()->DBGridEh2;
+        auto* box = control<forms::SkinComboBox>(page, QString::fromLatin1(c.box));
+        ASSERT_NE(box, nullptr);
+        enterEdit(elsewhere);
+        c.prepare();
+        const QString first = c.narrowed.first();
+        typeText(box, first.left(1));
+        EXPECT_EQ(box->items().toList(), c.narrowed);
+        leaveEdit(box, elsewhere);
+        box->setText(first);  // by the program
+        EXPECT_EQ(box->items().toList(), c.narrowed) << "searched after it was left";
+        pickComboItem(box, first);
+        if (c.next) {
+            EXPECT_EQ(c.next(), QString::fromLatin1(c.filled));
+        }
+        pickComboItem(box, first);  // opened again: the whole list
+        EXPECT_EQ(box->items().toList(), c.all);
+        leaveEdit(box, elsewhere);
+    }
+    EXPECT_FALSE(errorShown());
+}
+
 TEST_F(Hints, AfterAnAddTheSupplierListHoldsEverySupplier)
 {
     for (const char* name : {"beta", "alpha"})
