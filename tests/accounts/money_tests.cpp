@@ -187,13 +187,8 @@ TEST_F(MoneyTab, AddStoresTheSignedAmountAndTheNewPartner)
 TEST_F(MoneyTab, AmountThatIsNoNumberIsRefusedByAddAndModify)
 {
     const qint64 id = row(QStringLiteral("房租(经营支出)"), -800);
-    struct Case {
-        TextInput how;
-        QString text;
-        const char* holds;
-    };
-    const QString huge = QStringLiteral("1") + QString(400, QLatin1Char('0'));  // 1e400 in digits
-    const Case cases[] = {
+    const QString huge = digitsOf1e400();
+    const Entered cases[] = {
         {TextInput::Typed, QStringLiteral("1.2.3"), "1.2.3"},
         {TextInput::Typed, QStringLiteral(".."), ".."},
         {TextInput::Typed, huge, nullptr},
@@ -209,7 +204,7 @@ TEST_F(MoneyTab, AmountThatIsNoNumberIsRefusedByAddAndModify)
     ASSERT_TRUE(QTest::qWaitForWindowActive(Frm_shopmanage));
     Frm_shopmanage->run(Cmd::SBSZClick);  // the show opened the first tab
     for (QPushButton* button : {page()->szADDbtn, page()->szeditbtn}) {
-        for (const Case& c : cases) {
+        for (const Entered& c : cases) {
             SCOPED_TRACE(button->objectName().toStdString() + " " + c.text.left(12).toStdString());
             const int r = rowOf(id);
             ASSERT_GE(r, 0);
@@ -217,8 +212,7 @@ TEST_F(MoneyTab, AmountThatIsNoNumberIsRefusedByAddAndModify)
             QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
                               grid->visualRect(grid->model()->index(r, 2)).center());
             ASSERT_EQ(page()->selid, QString::number(id));
-            reenterText(page()->SZje, c.how, c.text);
-            EXPECT_EQ(page()->SZje->text().toStdString(), c.holds ? std::string(c.holds) : c.text.toStdString());
+            enterChecked(page()->SZje, c);
             script->clear();
             clickButton(button);
             EXPECT_EQ(messages(), QStringList{QStringLiteral("金额有误,应为数字！")});

@@ -336,13 +336,8 @@ TEST_F(RepayWindow, AnAmountThatIsNoNumberIsRefusedNotPaid)
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
     w->hykh->setText(QStringLiteral("王"));
     clickButton(w->btnqbhq);  // the row ticked
-    struct Case {
-        TextInput how;
-        QString text;
-        const char* holds;
-    };
-    const QString huge = QStringLiteral("1") + QString(400, QLatin1Char('0'));  // 1e400 in digits
-    const Case cases[] = {
+    const QString huge = digitsOf1e400();
+    const Entered cases[] = {
         {TextInput::Typed, QStringLiteral("1.2.3"), "1.2.3"},
         {TextInput::Typed, QStringLiteral("."), "."},
         {TextInput::Typed, QStringLiteral("-"), "-"},
@@ -353,10 +348,9 @@ TEST_F(RepayWindow, AnAmountThatIsNoNumberIsRefusedNotPaid)
         {TextInput::Pasted, QStringLiteral("1e400.5."), "1400.5."},
         {TextInput::InputMethod, QStringLiteral("5。5。"), "5.5."},
     };
-    for (const Case& c : cases) {
+    for (const Entered& c : cases) {
         SCOPED_TRACE(c.text.left(12).toStdString());
-        reenterText(w->hkje, c.how, c.text);
-        EXPECT_EQ(w->hkje->text().toStdString(), c.holds ? std::string(c.holds) : c.text.toStdString());
+        enterChecked(w->hkje, c);
         script->clear();
         clickButton(w->btnbc);
         EXPECT_EQ(messages(), QStringList{QStringLiteral("还款金额输入有误,应为数字！")});

@@ -238,6 +238,27 @@ inline void reenterText(QLineEdit* w, TextInput how, const QString& text)
     }
 }
 
+// A text entered one way and what the field holds after its key filter has
+// had it (nullptr: the text whole).
+struct Entered {
+    TextInput how;
+    QString text;
+    const char* holds;
+};
+
+// 1e400 written out in digits: key by key it passes a filter that takes digits.
+inline QString digitsOf1e400()
+{
+    return QStringLiteral("1") + QString(400, QLatin1Char('0'));
+}
+
+// Enters `e` into `w` over what it held and checks what the field kept.
+inline void enterChecked(QLineEdit* w, const Entered& e)
+{
+    reenterText(w, e.how, e.text);
+    EXPECT_EQ(w->text().toStdString(), e.holds ? std::string(e.holds) : e.text.toStdString());
+}
+
 // A key pressed and released on a shown widget (a function key, Enter, Esc).
 inline void pressKey(QWidget* w, int key, Qt::KeyboardModifiers mods = {})
 {

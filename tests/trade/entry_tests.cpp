@@ -433,7 +433,7 @@ TEST_F(Entry, AmountBoxesRefuseWhatIsNoNumberWithTheirOwnMessage)
         Box refused;       // whose message the add shows
         const char* holds; // what the refused box holds then
     };
-    const QString huge = QStringLiteral("1") + QString(400, QLatin1Char('0'));  // 1e400 in digits
+    const QString huge = digitsOf1e400();
     const QString big = QStringLiteral("1") + QString(200, QLatin1Char('0'));   // big x big is past a double
     const Case cases[] = {
         {{{Price, TextInput::Typed, QStringLiteral("1.2.3")}}, Price, "1.2.3"},
