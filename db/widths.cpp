@@ -8,7 +8,12 @@ void CheckWidth(const QString& table, const QString& column, const QString& text
 {
     const int width = TextWidth(table, column);
     if (width > 0 && text.size() > width)
-        throw jet::Error(QStringLiteral("%1超过了最大长度%2个字符").arg(column).arg(width));
+        throw jet::Error(column + OverWidthText(width));
+}
+
+QString OverWidthText(int width)
+{
+    return QStringLiteral("超过了最大长度%1个字符").arg(width);
 }
 
 }  // namespace db

@@ -71,5 +71,7 @@ consteval int Width(std::string_view table, std::string_view column)
 // is refused as the file's engine refused it, with nothing written. Throws
 // jet::Error naming the column.
 void CheckWidth(const QString& table, const QString& column, const QString& text);
+// "超过了最大长度N个字符": what a store and the import say of a text too long.
+QString OverWidthText(int width);
 
 }  // namespace db

@@ -510,8 +510,7 @@ private:
     {
         for (const Field& f : fields_)
             if (f.stored && f.kind == Kind::Text && !f.isNull && f.length > 0 && f.text.size() > f.length)
-                return badValueStop(r, f.sourceColumn, f.name, f.text,
-                                    QStringLiteral("超过了最大长度%1个字符").arg(f.length));
+                return badValueStop(r, f.sourceColumn, f.name, f.text, db::OverWidthText(f.length));
         for (const Field& f : fields_) {
             if (!f.stored)
                 continue;
