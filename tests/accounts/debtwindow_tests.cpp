@@ -95,13 +95,7 @@ protected:
             QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
     }
     // A click on the "+" at the start of a master row.
-    static void clickPlus(TFrmKHqkhk& w, int row)
-    {
-        QHeaderView* heads = w.DBGridEh1->verticalHeader();
-        if (controls::inView(heads, "row heads"))
-            QTest::mouseClick(heads->viewport(), Qt::LeftButton, {},
-                              QPoint(heads->width() / 2, heads->sectionViewportPosition(row) + heads->sectionSize(row) / 2));
-    }
+    static void clickPlus(TFrmKHqkhk& w, int row) { clickRowHead(w.DBGridEh1, row); }
 };
 
 // ------------------------------------------------------------------ entries
@@ -235,22 +229,17 @@ TEST_F(DebtWindow, APlusOpensTheRowsItsMasterRowAddsWhateverTheNamesCase)
     w.FormShow();
     w.show();
     ASSERT_EQ(w.DBGridEh1->model()->rowCount(), 5);
-    QHeaderView* heads = w.DBGridEh1->verticalHeader();
-    auto clickHead = [heads](int row) {
-        QTest::mouseClick(heads->viewport(), Qt::LeftButton, {},
-                          QPoint(heads->width() / 2, heads->sectionViewportPosition(row) + heads->sectionSize(row) / 2));
-    };
     for (int r = 0; r < 5; ++r) {
         const QString party = w.ADOQMS.text(r, 0);
         SCOPED_TRACE(party.toStdString());
-        clickHead(r);
+        clickPlus(w, r);
         ASSERT_EQ(w.openParty(), party);
         const int rows = w.DBGridEh2->model()->rowCount();
         EXPECT_EQ(rows, party.compare(QStringLiteral("abc"), Qt::CaseInsensitive) == 0 ? 2 : 1);
         for (int d = 0; d < rows; ++d)
             EXPECT_TRUE(jet::sameKey(w.adoqMX.text(d, 0), party)) << w.adoqMX.text(d, 0).toStdString();
         EXPECT_EQ(w.DBGridEh2->footerText(10), w.DBGridEh1->datasetModel()->cellText(r, 3));
-        clickHead(r);
+        clickPlus(w, r);
         ASSERT_TRUE(w.openParty().isNull());
     }
 }

@@ -208,9 +208,7 @@ TEST_F(MoneyTab, AmountThatIsNoNumberIsRefusedByAddAndModify)
             SCOPED_TRACE(button->objectName().toStdString() + " " + c.text.left(12).toStdString());
             const int r = rowOf(id);
             ASSERT_GE(r, 0);
-            forms::DataGrid* grid = page()->DBGridEh6;
-            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
-                              grid->visualRect(grid->model()->index(r, 2)).center());
+            clickCell(page()->DBGridEh6, r, 2);
             ASSERT_EQ(page()->selid, QString::number(id));
             enterChecked(page()->SZje, c);
             script->clear();

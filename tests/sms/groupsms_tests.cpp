@@ -745,8 +745,7 @@ TEST_F(SmsWindowTest, ClickOnTheTickBoxTicksOnceAndKeepsTheOrder)
     TFrmQFDXPT& w = openRecording();
     clickTitle(w.DBKH, 2);  // 供货商简称 ascending
     ASSERT_EQ(rowOf(w, a), 0);
-    const QRect cell = w.DBKH->visualRect(w.DBKH->model()->index(0, 1));
-    QTest::mouseClick(w.DBKH->viewport(), Qt::LeftButton, {}, cell.center());
+    clickCell(w.DBKH, 0, 1);
     EXPECT_TRUE(flagged(db(), a));
     EXPECT_EQ(w.Edt_Sms_Phone->toPlainText(), QStringLiteral("13800000001"));
     EXPECT_EQ(rowOf(w, a), 0);
