@@ -2,6 +2,10 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QStringDecoder>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <limits>
 
@@ -10,19 +14,36 @@ namespace os {
 namespace {
 
 // The file as lines; the line ending and a leading byte-order mark are kept so a
-// rewrite changes only what the call asked for.
+// rewrite changes only what the call asked for. A file that is not UTF-8 is read
+// in GB18030, the code page Chinese Windows editors write; a rewrite then writes
+// it as UTF-8.
 struct Lines {
     QStringList lines;
     QString eol = QStringLiteral("\n");
     bool bom = false;
+    // Bytes neither decoding reads (or a file that cannot be read at all): reads
+    // make the best of it, but a rewrite would lose them, so none is made.
+    bool unreadable = false;
 };
+
+// True when the whole of data decodes without error; *text is the decoder's
+// reading either way (none when the code page is not available).
+bool decodes(const QByteArray& data, QStringDecoder decoder, QString* text)
+{
+    if (!decoder.isValid())
+        return false;
+    *text = decoder.decode(data);
+    return !decoder.hasError();
+}
 
 Lines load(const QString& path)
 {
     Lines doc;
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    if (!f.open(QIODevice::ReadOnly)) {
+        doc.unreadable = f.exists();
         return doc;
+    }
     QByteArray data = f.readAll();
     if (data.startsWith("\xEF\xBB\xBF")) {
         doc.bom = true;
@@ -30,7 +51,15 @@ Lines load(const QString& path)
     }
     if (data.contains("\r\n"))
         doc.eol = QStringLiteral("\r\n");
-    QString text = QString::fromUtf8(data);
+    constexpr auto whole = QStringConverter::Flag::Stateless;  // a cut-off last character is an error
+    QString text;
+    if (!decodes(data, QStringDecoder(QStringDecoder::Utf8, whole), &text)) {
+        // With a byte-order mark the file says it is UTF-8.
+        QString legacy;
+        doc.unreadable = doc.bom || !decodes(data, QStringDecoder("GB18030", whole), &legacy);
+        if (!legacy.isNull())
+            text = legacy;
+    }
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     if (text.isEmpty())
         return doc;
@@ -40,12 +69,34 @@ Lines load(const QString& path)
     return doc;
 }
 
+// The existing file's mode, owner and group onto the scratch file that replaces
+// it: the scratch file is new, and Qt's own copy of the mode adds the owner's
+// write bit whenever the writer may write (root always may).
+void keepModeAndOwner(const QString& path, int fd)
+{
+    struct stat old {};  // none for a new file
+    if (::stat(QFile::encodeName(path).constData(), &old) != 0)
+        return;
+    struct stat now {};
+    if (::fstat(fd, &now) == 0 && (now.st_uid != old.st_uid || now.st_gid != old.st_gid)) {
+        // Only root gives a file away; anyone keeps a group they belong to.
+        if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
+            [[maybe_unused]] const int rc = ::fchown(fd, uid_t(-1), old.st_gid);
+        }
+    }
+    ::fchmod(fd, old.st_mode & 07777);
+}
+
 bool save(const QString& path, const Lines& doc)
 {
+    if (doc.unreadable)
+        return false;
     // Scratch file renamed over the old one: a crash leaves old or new, never half.
+    // A link is followed: the file it points to is replaced, the link stays.
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         return false;
+    keepModeAndOwner(path, f.handle());
     QByteArray out;
     if (doc.bom)
         out += "\xEF\xBB\xBF";

@@ -2,12 +2,24 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <ostream>
 #include <string>
+
+#include "tests/common/otheruser.h"
+
+// Texts as a Chinese Windows editor writes them (GBK).
+#define GBK_SHOP_SETTINGS "\xb1\xbe\xb5\xea\xc9\xe8\xd6\xc3"                      // 本店设置
+#define GBK_EAST_SHOP "\xb6\xab\xb7\xbd\xd0\xa1\xb5\xea"                          // 东方小店
+#define GBK_EAST_TRADING "\xb6\xab\xb7\xbd\xc9\xcc\xc3\xb3\xd3\xd0\xcf\xde\xb9\xab\xcb\xbe"  // 东方商贸有限公司
+#define GBK_PASSWORD "\xbf\xda\xc1\xee" "2619"                                       // 口令2619
 
 namespace {
 
@@ -167,6 +179,105 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"ByteOrderMarkKept", "\xEF\xBB\xBF[Sys]\na=1\n", "Sys", "a", "2", "\xEF\xBB\xBF[Sys]\na=2\n"},
         WriteCase{"NoFinalLineEnd", "[Sys]\na=1", "Sys", "b", "2", "[Sys]\na=1\nb=2\n"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct EncodingCase {
+    const char* name;
+    const char* before;
+    const char* section;
+    const char* key;
+    const char* reads;
+    const char* after;  // after writing [Sys] a=1; nullptr: the write is refused and the file stays
+};
+
+void PrintTo(const EncodingCase& c, std::ostream* os) { *os << c.name; }
+
+class IniEncoding : public IniFileTest, public ::testing::WithParamInterface<EncodingCase> {};
+
+// A file that is not UTF-8 is read in GB18030 and rewritten as UTF-8, every line
+// kept; bytes neither reads are never replaced by a rewrite.
+TEST_P(IniEncoding, ReadsGbkAndRewritesAsUtf8)
+{
+    const EncodingCase& c = GetParam();
+    put(c.before);
+    os::IniFile ini(path());
+    EXPECT_EQ(ini.readString(QString::fromUtf8(c.section), QString::fromUtf8(c.key)), QString::fromUtf8(c.reads));
+    EXPECT_EQ(ini.writeString(QStringLiteral("Sys"), QStringLiteral("a"), QStringLiteral("1")), c.after != nullptr);
+    EXPECT_EQ(contents(), QByteArray(c.after ? c.after : c.before));
+    EXPECT_EQ(ini.readString(QString::fromUtf8(c.section), QString::fromUtf8(c.key)), QString::fromUtf8(c.reads));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IniEncoding,
+    ::testing::Values(
+        EncodingCase{"Utf8File", "; 本店设置\n[Sys]\nTitle=东方小店\n", "Sys", "Title", "东方小店",
+                     "; 本店设置\n[Sys]\nTitle=东方小店\na=1\n"},
+        EncodingCase{"GbkFile", "[Sys]\r\nTitle=" GBK_EAST_SHOP "\r\n", "Sys", "Title", "东方小店",
+                     "[Sys]\r\nTitle=东方小店\r\na=1\r\n"},
+        EncodingCase{"GbkFileWithCommentsAndBothSections",
+                     "; " GBK_SHOP_SETTINGS "\n[Sys]\nTitle=" GBK_EAST_SHOP "\nMasterPassword=" GBK_PASSWORD
+                     "\n\n[dx]\n; " GBK_EAST_TRADING "\nEdt_EntName=" GBK_EAST_TRADING "\n",
+                     "dx", "Edt_EntName", "东方商贸有限公司",
+                     "; 本店设置\n[Sys]\nTitle=东方小店\nMasterPassword=口令2619\na=1\n\n[dx]\n; 东方商贸有限公司\n"
+                     "Edt_EntName=东方商贸有限公司\n"},
+        EncodingCase{"UndecodableByteRefused", "[Sys]\nTitle=" GBK_EAST_SHOP "\n; \xff\n", "Sys", "Title",
+                     "东方小店", nullptr},
+        EncodingCase{"CutOffLastCharacterRefused", "[Sys]\nTitle=" GBK_EAST_SHOP "\n;\xb6", "Sys", "Title",
+                     "东方小店", nullptr},
+        EncodingCase{"ByteOrderMarkWithGbkRefused", "\xEF\xBB\xBF[Sys]\nTitle=" GBK_EAST_SHOP "\nk=v\n", "Sys",
+                     "k", "v", nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct ModeCase {
+    const char* name;
+    mode_t mode;
+    bool throughLink;
+};
+
+void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.name; }
+
+class IniRewriteKeeps : public IniFileTest, public ::testing::WithParamInterface<ModeCase> {};
+
+// The tests run as root, who may write any file and give it to its owner.
+TEST_P(IniRewriteKeeps, ModeAndOwner)
+{
+    const ModeCase& c = GetParam();
+    put("[Sys]\na=1\n");
+    const QByteArray file = QFile::encodeName(path());
+    ASSERT_EQ(::chown(file.constData(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(file.constData(), c.mode), 0);
+    const QString link = dir.filePath(QStringLiteral("link.ini"));
+    ASSERT_TRUE(QFile::link(path(), link));
+
+    os::IniFile ini(c.throughLink ? link : path());
+    ASSERT_TRUE(ini.writeString(QStringLiteral("Sys"), QStringLiteral("a"), QStringLiteral("2")));
+    EXPECT_EQ(contents(), QByteArray("[Sys]\na=2\n"));
+    struct stat st {};
+    ASSERT_EQ(::stat(file.constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.mode);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, 65534u);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, IniRewriteKeeps,
+                         ::testing::Values(ModeCase{"Mode640", 0640, false}, ModeCase{"ReadOnly444", 0444, false},
+                                           ModeCase{"Mode640ThroughLink", 0640, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A file this account may write but not read would lose every other line.
+TEST_F(IniFileTest, FileThatCannotBeReadIsNotRewritten)
+{
+    put("[Sys]\na=1\nb=2\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(path()).constData(), 0222), 0);
+    {
+        ReadOnlyForUs other(dir.path(), {});
+        ASSERT_TRUE(other.active());
+        os::IniFile ini(path());
+        EXPECT_EQ(ini.readString(QStringLiteral("Sys"), QStringLiteral("b"), QStringLiteral("d")), QStringLiteral("d"));
+        EXPECT_FALSE(ini.writeString(QStringLiteral("Sys"), QStringLiteral("a"), QStringLiteral("9")));
+    }
+    EXPECT_EQ(contents(), QByteArray("[Sys]\na=1\nb=2\n"));
+}
 
 TEST_F(IniFileTest, TypedWritesUseDecimalText)
 {

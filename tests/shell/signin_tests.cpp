@@ -7,9 +7,12 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStringDecoder>
 #include <QTest>
 
 #include <functional>
+
+#include <sys/stat.h>
 
 #include "platform/jet/jet.h"
 #include "platform/os/inifile.h"
@@ -250,6 +253,47 @@ TEST_F(SignIn, AClearMasterPasswordIsHashedAtTheNextStart)
     restart();
     EXPECT_EQ(fileText(), withoutKey);
     EXPECT_TRUE(frmjxclogin->CheckSignIn(QStringLiteral("nobody"), QStringLiteral("2619")));
+}
+
+// A settings file written in GBK by a Chinese Windows editor: the start hashes
+// the master password as the owner wrote it, keeps every other text readable and
+// the file's mode, and the password signs in through the window.
+TEST_F(SignIn, AGbkMasterPasswordSignsInAfterTheStartRewritesTheFile)
+{
+    const QString ini = dir.filePath(QStringLiteral("filename.ini"));
+    {
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        // "; 本店设置", "Title=东方小店", "MasterPassword=口令2619", "[dx]", "Edt_EntName=东方商贸有限公司" in GBK.
+        f.write("; \xb1\xbe\xb5\xea\xc9\xe8\xd6\xc3\r\n[Sys]\r\nTitle=\xb6\xab\xb7\xbd\xd0\xa1\xb5\xea\r\n"
+                "MasterPassword=\xbf\xda\xc1\xee" "2619\r\n\r\n[dx]\r\n"
+                "Edt_EntName=\xb6\xab\xb7\xbd\xc9\xcc\xc3\xb3\xd3\xd0\xcf\xde\xb9\xab\xcb\xbe\r\n");
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(ini).constData(), 0640), 0);
+
+    showLogin();
+    QFile f(ini);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+    const QString text = utf8.decode(f.readAll());
+    EXPECT_FALSE(utf8.hasError());
+    ASSERT_TRUE(text.endsWith(QStringLiteral("\r\n"))) << text.toStdString();
+    const QStringList lines = text.chopped(2).split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 7) << text.toStdString();
+    EXPECT_EQ(lines.mid(0, 3), (QStringList{QStringLiteral("; 本店设置"), QStringLiteral("[Sys]"),
+                                            QStringLiteral("Title=东方小店")}));
+    EXPECT_TRUE(lines[3].startsWith(QStringLiteral("MasterPassword=pbkdf2-sha256$"))) << lines[3].toStdString();
+    EXPECT_EQ(lines.mid(4), (QStringList{QString(), QStringLiteral("[dx]"),
+                                         QStringLiteral("Edt_EntName=东方商贸有限公司")}));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(ini).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+
+    frmjxclogin->Com_user->setEditText(QStringLiteral("nobody"));
+    typeText(frmjxclogin->Edit_Password, QStringLiteral("口令2619"));
+    clickButton(frmjxclogin->Button_in);
+    EXPECT_TRUE(script->texts().isEmpty()) << script->texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_NE(Frm_shopmanage, nullptr);
 }
 
 TEST_F(SignIn, ChangedSuperUserPasswordIsStoredAsAHash)
