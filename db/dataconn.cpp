@@ -95,11 +95,12 @@ bool writeFileStart(const QString& path, const QByteArray& bytes)
 struct Look {
     enum Kind {
         Missing,
-        Unmade,      // no bytes, or none of the shop's tables and no row: made anew
-        Shop,        // holds the shop's tables
-        NotOurs,     // starts with neither the header nor the marker
-        Foreign,     // a database without the shop's tables
-        Unreadable,  // its tables cannot be read (code, words)
+        Unmade,           // no bytes, no table, or only the shop's own tables with no row: made anew
+        Shop,             // holds the shop's tables
+        NotOurs,          // starts with neither the header nor the marker
+        Foreign,          // a database without the shop's tables
+        Unreadable,       // its tables cannot be read (code, words)
+        JournalNotAFile,  // a pipe, link or device stands at its journal's name
     } kind = Missing;
     QStringList missing;
     int code = 0;
@@ -107,12 +108,35 @@ struct Look {
     bool hotJournal = false;  // SQLite rolls it back at the open
 };
 
+bool allIn(const QStringList& names, const QStringList& ours)
+{
+    for (const QString& n : names)
+        if (!ours.contains(n, Qt::CaseInsensitive))
+            return false;
+    return true;
+}
+
+// Nothing but the shop's own tables and indexes (SQLite's internal ones aside):
+// what a first start of an older version left when it was killed. Any other
+// table, index, view or trigger is someone else's.
+bool onlyShopSchema(const jet::FileContents& contents)
+{
+    return allIn(contents.tables, ShopSchemaTables()) && allIn(contents.indexes, ShopSchemaIndexes())
+           && contents.others.isEmpty();
+}
+
 Look lookAt(const QString& path)
 {
     Look look;
     const QFileInfo info(path);
     if (!info.exists())
         return look;
+    // SQLite would open it as a hot journal by name, and block on a pipe.
+    const qint64 rollback = jet::journalRollbackPages(path);
+    if (rollback == jet::kJournalNotAFile) {
+        look.kind = Look::JournalNotAFile;
+        return look;
+    }
     // A file in WAL mode may hold its rows in the -wal file beside it.
     const bool walBeside = QFileInfo(path + QStringLiteral("-wal")).size() > 0;
     if (info.size() == 0) {
@@ -124,7 +148,6 @@ Look lookAt(const QString& path)
         look.kind = Look::NotOurs;
         return look;
     }
-    const qint64 rollback = jet::journalRollbackPages(path);
     look.hotJournal = rollback >= 0;
     // The file as it was before the interrupted transaction has one page at most:
     // the schema's own, so no table.
@@ -145,8 +168,7 @@ Look lookAt(const QString& path)
     const bool wal = head.size() >= 20 && (head[18] == 2 || head[19] == 2);
     if (look.missing.isEmpty())
         look.kind = Look::Shop;
-    else if (look.missing.size() == ShopDatabaseTables.size() && !contents.anyRows && !look.hotJournal && !wal &&
-             !walBeside)
+    else if (onlyShopSchema(contents) && !contents.anyRows && !look.hotJournal && !wal && !walBeside)
         look.kind = Look::Unmade;
     else
         look.kind = Look::Foreign;
@@ -161,8 +183,14 @@ QString notOursText(const QString& path, const QStringList& missing = {})
     return text + QStringLiteral("，程序没有改动它。");
 }
 
-// A file left by a first start killed before its tables were made holds nothing:
-// it goes, so the start makes the file anew.
+QString journalNotAFileText(const QString& path)
+{
+    return QStringLiteral("“%1-journal”不是普通文件，不能作为数据库的日志打开；程序没有打开数据库，也没有改动任何文件。")
+        .arg(path);
+}
+
+// A file left by a first start killed before its tables were made and filled
+// holds nothing: it goes, so the start makes the file anew.
 void discardIfUnmade(const QString& path)
 {
     if (QFileInfo::exists(path) && mayWrite(path) && lookAt(path).kind == Look::Unmade)
@@ -331,6 +359,8 @@ void OpenDatabase()
         throw jet::Error(look.words, look.code);
     case Look::Foreign:
         throw jet::Error(notOursText(db, look.missing));
+    case Look::JournalNotAFile:
+        throw jet::Error(journalNotAFileText(db));
     case Look::Missing:
     case Look::Unmade:
     case Look::NotOurs:

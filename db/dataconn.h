@@ -57,10 +57,11 @@ QStringList MissingShopTables(const QStringList& tables);
 // At every start, before the database is opened: first settles a rewrite of the
 // start that a killed run left half done (temp.db), then takes over dbOffice.mdb,
 // or marks the existing dbOffice.db once it is known to be a shop file, or creates
-// a new one. A file that holds no bytes, or none of ShopDatabaseTables and no row
-// in any table (a first start killed early by an older version), is made anew;
-// any other file is never replaced, and one that is not a shop file is neither
-// marked nor written. A new file is made whole, with its tables, under a scratch
+// a new one. A file that holds no bytes, no table, or only tables and indexes of
+// the shop's own schema with no row (a first start killed early by an older
+// version) is made anew; any other file is never replaced, and one that is not a
+// shop file, or has something other than a regular file at dbOffice.db-journal,
+// is neither marked nor written. A new file is made whole, with its tables, under a scratch
 // name and then renamed into place, so dbOffice.db is whole or absent. True only
 // when it created a new file. Throws when creating fails (no file is left then).
 bool PrepareDatabaseFile();
@@ -68,7 +69,8 @@ bool PrepareDatabaseFile();
 // Puts the header back and opens adoConn on dbOffice.db, having first checked,
 // without writing, that the file is a shop file. Throws jet::Error with the reason
 // (Chinese) when the file is missing, held by another process, not writable by
-// this process or not a shop file; with SQLite's code (NOTADB, CORRUPT, ...) when
+// this process or not a shop file, or when its journal's name holds something
+// other than a regular file (SQLite is then not opened on it); with SQLite's code (NOTADB, CORRUPT, ...) when
 // it cannot be opened; os::FileError when the header cannot be put back. A file
 // that opens but has a damaged page leaves adoConn open and writing nothing more
 // (DatabaseDamage).

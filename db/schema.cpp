@@ -8,14 +8,14 @@
 
 namespace {
 
-struct TableDef {
+struct Definition {
     const char* name;
     const char* create;
 };
 
 // Creation order. Jet's counter, bit, varchar/memo, datetime and FLOAT/double are
 // written as SQLite's autoincrement key, 0/1 integer, case-blind text, ISO text and REAL.
-const TableDef kTables[] = {
+const Definition kTables[] = {
     {"dxzc",
      " Create table dxzc(ID INTEGER PRIMARY KEY AUTOINCREMENT,序列号 TEXT COLLATE NOCASE,"
      "密码 TEXT COLLATE NOCASE,签名 TEXT COLLATE NOCASE)"},
@@ -70,9 +70,11 @@ const TableDef kTables[] = {
 // The stock and profit statements group both movement tables by the product key
 // and sum quantity and total, filtered by date: these indexes hold all of that,
 // so the sums need neither a sort nor a read of the rows. Results are unchanged.
-const char* const kIndexes[] = {
-    "CREATE INDEX IF NOT EXISTS ypck_product ON ypck(商品大类,商品名称,商品规格,商品编码,出库日期,出库数量,合计)",
-    "CREATE INDEX IF NOT EXISTS ypRk_product ON ypRk(商品大类,商品名称,商品规格,商品编码,入库日期,入库数量,合计)",
+const Definition kIndexes[] = {
+    {"ypck_product",
+     "CREATE INDEX IF NOT EXISTS ypck_product ON ypck(商品大类,商品名称,商品规格,商品编码,出库日期,出库数量,合计)"},
+    {"ypRk_product",
+     "CREATE INDEX IF NOT EXISTS ypRk_product ON ypRk(商品大类,商品名称,商品规格,商品编码,入库日期,入库数量,合计)"},
 };
 
 const char* const kDefaultActivities[] = {
@@ -200,17 +202,36 @@ void addMissingColumns(jet::Connection& c, const char* table, const std::vector<
     }
 }
 
+template <size_t N>
+QStringList namesOf(const Definition (&defs)[N])
+{
+    QStringList names;
+    for (const Definition& d : defs)
+        names << QString::fromUtf8(d.name);
+    return names;
+}
+
 }  // namespace
+
+QStringList ShopSchemaTables()
+{
+    return namesOf(kTables);
+}
+
+QStringList ShopSchemaIndexes()
+{
+    return namesOf(kIndexes);
+}
 
 bool CreateDatabaseSchema()
 {
     jet::Connection& c = conn();
     try {
         jet::Transaction tx(c);
-        for (const TableDef& t : kTables)
+        for (const Definition& t : kTables)
             exec(c, t.create);
-        for (const char* sql : kIndexes)
-            exec(c, sql);
+        for (const Definition& i : kIndexes)
+            exec(c, i.create);
         addDefaultActivities(c);
         tx.commit();
     } catch (...) {
@@ -265,7 +286,7 @@ bool UpgradeDatabaseSchema()
         jet::Transaction tx(c);
         for (const char* name : kUpgradeTables) {
             if (TableExists(QString::fromUtf8(name))) continue;
-            for (const TableDef& t : kTables)
+            for (const Definition& t : kTables)
                 if (qstrcmp(t.name, name) == 0)
                     exec(c, t.create);
         }
@@ -276,8 +297,8 @@ bool UpgradeDatabaseSchema()
         addMissingColumns(c, "userinfo", kUserColumns);
         addMissingColumns(c, "yprk", kStockInColumns);
         addMissingColumns(c, "ypck", kStockOutColumns);
-        for (const char* sql : kIndexes)
-            exec(c, sql);
+        for (const Definition& i : kIndexes)
+            exec(c, i.create);
         tx.commit();
     }
     WipeStoredSmsPasswords(c);

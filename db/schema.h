@@ -1,9 +1,16 @@
 // The shop's ten tables: creation in a new file and the upgrade of an older one.
 #pragma once
 
+#include <QStringList>
+
 namespace jet {
 class Connection;
 }
+
+// The names of the shop's tables (creation order) and of the indexes it makes;
+// the upgrade adds only tables of this list.
+QStringList ShopSchemaTables();
+QStringList ShopSchemaIndexes();
 
 // Builds the ten tables and the default activity names in the new, empty file that
 // adoConn points at, all in one transaction, and closes adoConn. On failure nothing

@@ -9,7 +9,11 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace jet {
 
@@ -228,13 +232,16 @@ FileContents contentsOf(sqlite3* db, bool live)
     FileContents out;
     sqlite3_stmt* st = nullptr;
     int rc = sqlite3_prepare_v2(db,
-                                "SELECT name FROM sqlite_master WHERE type='table' "
-                                "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rowid",
+                                "SELECT type, name FROM sqlite_master "
+                                "WHERE name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rowid",
                                 -1, &st, nullptr);
     if (rc == SQLITE_OK)
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
-            out.tables << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
-                                            sqlite3_column_bytes(st, 0));
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            const QByteArray type(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+            const QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)),
+                                                   sqlite3_column_bytes(st, 1));
+            (type == "table" ? out.tables : type == "index" ? out.indexes : out.others) << name;
+        }
     sqlite3_finalize(st);
     if (rc != SQLITE_DONE) {
         if (live)
@@ -294,13 +301,23 @@ qint64 journalRollbackPages(const QString& path)
     // The header of a rollback journal: 8 bytes of magic, the record count, the
     // checksum seed, then the database's size in pages before the transaction.
     static const char kMagic[8] = {'\xd9', '\xd5', '\x05', '\xf9', '\x20', '\xa1', '\x63', '\xd7'};
-    QFile j(path + QStringLiteral("-journal"));
-    if (!j.open(QIODevice::ReadOnly))
+    const QByteArray name = QFile::encodeName(path + QStringLiteral("-journal"));
+    // A pipe planted there would block a plain open until a writer came.
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0) {
+        const bool notAFile = errno != ENOENT && ::lstat(name.constData(), &st) == 0 && !S_ISREG(st.st_mode);
+        return notAFile ? kJournalNotAFile : -1;
+    }
+    char head[20];
+    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    const bool read = regular && ::pread(fd, head, sizeof head, 0) == ssize_t(sizeof head);
+    ::close(fd);
+    if (!regular)
+        return kJournalNotAFile;
+    if (!read || std::memcmp(head, kMagic, sizeof kMagic) != 0)
         return -1;
-    const QByteArray head = j.read(20);
-    if (head.size() < 20 || std::memcmp(head.constData(), kMagic, sizeof kMagic) != 0)
-        return -1;
-    return qint64(bigEndian(head.constData() + 16));
+    return qint64(bigEndian(head + 16));
 }
 
 }  // namespace jet

@@ -13,6 +13,8 @@ namespace jet {
 
 struct FileContents {
     QStringList tables;    // user tables, in creation order
+    QStringList indexes;   // indexes made by a statement (not a key's own)
+    QStringList others;    // views and triggers
     bool anyRows = false;  // some table holds a row, as far as could be read
     QString damage;        // SQLite's words when a table could not be read; empty when sound
 };
@@ -30,7 +32,10 @@ FileContents inspectFile(const QString& path, const QByteArray& seenStart = {}, 
 FileContents inspect(Connection& c);
 
 // The size in pages a hot rollback journal beside `path` would roll the file back
-// to; -1 when there is no hot journal.
+// to; -1 when there is no hot journal, kJournalNotAFile when something other than
+// a regular file stands at its name (a pipe, a link, a device): that is looked at
+// without blocking and without following the link, and SQLite must not open it.
+constexpr qint64 kJournalNotAFile = -2;
 qint64 journalRollbackPages(const QString& path);
 
 }  // namespace jet

@@ -1,6 +1,7 @@
-// What the start does with the file it finds: a file that holds nothing (left by a
-// first start killed early) is made anew, a file with rows is never replaced, a
-// file of another program is never written, and a damaged one is written no more.
+// What the start does with the file it finds: a file that holds nothing but what a
+// first start killed early left is made anew, a file with rows is never replaced,
+// a file of another program (or one with no regular file as its journal) is never
+// written, and a damaged one is written no more.
 #include "dbtest.h"
 
 #include "db/schema.h"
@@ -11,6 +12,8 @@
 #include <QProcess>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -121,7 +124,7 @@ enum class Unmade {
     OneEmptyPageWithItsJournal,
     OneEmptyPageWithItsJournalMarked,
     KilledInItsCommit,
-    AnEmptyTableOfNoShop,
+    ShopTablesWithoutRows,
 };
 
 class UnmadeFile : public StartFile, public ::testing::WithParamInterface<std::pair<const char*, Unmade>> {
@@ -152,8 +155,15 @@ protected:
         case Unmade::KilledInItsCommit:
             buildKilledCommit(p);
             break;
-        case Unmade::AnEmptyTableOfNoShop:
-            buildFile(p, {"create table t(x)"});
+        case Unmade::ShopTablesWithoutRows:
+            // Some of the shop's tables, one of its indexes, and SQLite's own
+            // sqlite_sequence, as a first start of an older version left them.
+            buildFile(p,
+                      {"create table dxzc(ID INTEGER PRIMARY KEY AUTOINCREMENT, 序列号 TEXT)",
+                       QString::fromLatin1(kUserinfo),
+                       "create table ypck(ID INTEGER PRIMARY KEY AUTOINCREMENT, 商品名称 TEXT, 合计 REAL)",
+                       "create index ypck_product on ypck(商品名称, 合计)"},
+                      false);
             break;
         }
     }
@@ -191,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
                       std::pair{"OneEmptyPageWithItsJournal", Unmade::OneEmptyPageWithItsJournal},
                       std::pair{"OneEmptyPageWithItsJournalMarked", Unmade::OneEmptyPageWithItsJournalMarked},
                       std::pair{"KilledInItsCommit", Unmade::KilledInItsCommit},
-                      std::pair{"AnEmptyTableOfNoShop", Unmade::AnEmptyTableOfNoShop}),
+                      std::pair{"ShopTablesWithoutRows", Unmade::ShopTablesWithoutRows}),
     [](const auto& info) { return std::string(info.param.first); });
 
 TEST_F(StartFile, AFileWithRowsIsNeverReplaced)
@@ -269,13 +279,21 @@ TEST_F(StartFile, FirstStartKilledAtAnyStepLeavesNoHalfFile)
 
 // Another program's SQLite file named dbOffice.db: never marked, opened or written,
 // with its header (as that program leaves it) or with the marker an older version
-// of this program wrote over it.
-TEST_F(StartFile, AnotherProgramsDatabaseStaysByteForByte)
+// of this program wrote over it. Empty tables of its own make it no less its own.
+struct ForeignDatabase {
+    const char* name;
+    QStringList statements;
+    QString missing;
+};
+
+class AnotherProgramsDatabase : public StartFile, public ::testing::WithParamInterface<ForeignDatabase> {};
+
+TEST_P(AnotherProgramsDatabase, StaysByteForByte)
 {
     for (bool marked : {false, true}) {
         SCOPED_TRACE(marked);
         QFile::remove(dbPath());
-        buildFile(dbPath(), {"create table notes(t TEXT)", "insert into notes values ('theirs')"}, marked);
+        buildFile(dbPath(), GetParam().statements, marked);
         ASSERT_TRUE(QFile::copy(dbPath(), path("as-found")));
 
         EXPECT_FALSE(PrepareDatabaseFile());
@@ -283,8 +301,8 @@ TEST_F(StartFile, AnotherProgramsDatabaseStaysByteForByte)
             OpenDatabase();
             ADD_FAILURE() << "opened";
         } catch (const jet::Error& e) {
-            EXPECT_EQ(e.message(), QStringLiteral("“%1”不是本程序的数据库文件（缺少表：userinfo、ypck、ypRk），程序没有改动它。")
-                                       .arg(dbPath()));
+            EXPECT_EQ(e.message(), QStringLiteral("“%1”不是本程序的数据库文件（缺少表：%2），程序没有改动它。")
+                                       .arg(dbPath(), GetParam().missing));
             EXPECT_EQ(jet::userText(e), e.message());
         }
         EXPECT_NO_THROW(CloseDatabase());
@@ -295,6 +313,103 @@ TEST_F(StartFile, AnotherProgramsDatabaseStaysByteForByte)
         QFile::remove(path("as-found"));
     }
 }
+
+const QString kAllMissing = QStringLiteral("userinfo、ypck、ypRk");
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, AnotherProgramsDatabase,
+    ::testing::Values(
+        ForeignDatabase{"ATableWithARow", {"create table notes(t TEXT)", "insert into notes values ('theirs')"},
+                        kAllMissing},
+        ForeignDatabase{"TwoEmptyTables", {"create table notes(x text)", "create table ypck_old(y)"}, kAllMissing},
+        ForeignDatabase{"AnEmptyTableBesideShopTables",
+                        {"create table hdmc(ID INTEGER PRIMARY KEY AUTOINCREMENT, 活动名称 TEXT)",
+                         "create table dxzc(ID INTEGER PRIMARY KEY AUTOINCREMENT, 序列号 TEXT)",
+                         "create table notes(x text)"},
+                        kAllMissing},
+        ForeignDatabase{"AnIndexOfItsOwnOnAShopTable",
+                        {"create table hdmc(ID INTEGER PRIMARY KEY AUTOINCREMENT, 活动名称 TEXT)",
+                         "create index theirs on hdmc(活动名称)"},
+                        kAllMissing},
+        ForeignDatabase{"AViewAndNoTable", {"create view v as select 1 as one"}, kAllMissing}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Something that is not a regular file at dbOffice.db-journal (a pipe would block
+// a plain open; a link points at some other file): the start neither hangs, nor
+// opens it as a journal, nor lets SQLite open it; it says why and changes nothing.
+enum class JournalName { Pipe, Link };
+
+struct PlantedJournal {
+    const char* name;
+    JournalName journal;
+    bool shop;  // beside a shop with a row, else beside a file of no bytes
+};
+
+class AJournalThatIsNoFile : public StartFile, public ::testing::WithParamInterface<PlantedJournal> {
+protected:
+    // Ends the test program if the start hangs, so a regression fails.
+    struct Watchdog {
+        Watchdog() { ::alarm(60); }
+        ~Watchdog() { ::alarm(0); }
+    };
+};
+
+TEST_P(AJournalThatIsNoFile, IsRefusedWithoutBlockingAndLeftAsItIs)
+{
+    const PlantedJournal c = GetParam();
+    if (c.shop)
+        buildShop(QStringLiteral("one"));
+    else
+        writeAll(dbPath(), QByteArray());
+    const QString journal = dbPath() + "-journal";
+    const QByteArray journalName = QFile::encodeName(journal);
+    // The link's target reads as a hot journal that would roll the file back to
+    // one empty page.
+    const QString target = path("elsewhere");
+    const QByteArray targetBytes = QByteArray::fromHex("d9d505f920a163d7000000010000000000000001") + QByteArray(492, '\0');
+    if (c.journal == JournalName::Pipe) {
+        ASSERT_EQ(::mkfifo(journalName.constData(), 0600), 0);
+    } else {
+        writeAll(target, targetBytes);
+        ASSERT_TRUE(QFile::link(QStringLiteral("elsewhere"), journal));
+    }
+    ASSERT_TRUE(QFile::copy(dbPath(), path("as-found")));
+    const QString reason =
+        QStringLiteral("“%1-journal”不是普通文件，不能作为数据库的日志打开；程序没有打开数据库，也没有改动任何文件。")
+            .arg(dbPath());
+
+    const Watchdog watchdog;
+    EXPECT_FALSE(PrepareDatabaseFile());
+    try {
+        OpenDatabase();
+        ADD_FAILURE() << "opened";
+    } catch (const jet::Error& e) {
+        EXPECT_EQ(jet::userText(e), reason);
+    }
+    EXPECT_FALSE(db().connected());
+    CloseDatabase();
+    EXPECT_THROW(StartDatabase(), jet::Error);
+    EXPECT_FALSE(db().connected());
+    CloseDatabase();
+
+    EXPECT_TRUE(sameFiles(dbPath(), path("as-found")));
+    struct stat st {};
+    ASSERT_EQ(::lstat(journalName.constData(), &st), 0);
+    if (c.journal == JournalName::Pipe) {
+        EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    } else {
+        EXPECT_TRUE(S_ISLNK(st.st_mode));
+        EXPECT_EQ(readAll(target), targetBytes);
+    }
+    EXPECT_FALSE(QFileInfo::exists(tempPath()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Journals, AJournalThatIsNoFile,
+    ::testing::Values(PlantedJournal{"PipeBesideAShop", JournalName::Pipe, true},
+                      PlantedJournal{"PipeBesideAFileOfNoBytes", JournalName::Pipe, false},
+                      PlantedJournal{"LinkBesideAShop", JournalName::Link, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A shop file with a damaged page: the start says so and writes nothing into it
 // (no default texts, no upgrade, no new rows); reads still work, so a backup can
