@@ -131,6 +131,11 @@ Look lookAt(const QString& path)
     const QFileInfo info(path);
     if (!info.exists())
         return look;
+    // A pipe, socket or device is no database; reading one may block for ever.
+    if (!info.isFile()) {
+        look.kind = Look::NotOurs;
+        return look;
+    }
     // SQLite would open it as a hot journal by name, and block on a pipe.
     const qint64 rollback = jet::journalRollbackPages(path);
     if (rollback == jet::kJournalNotAFile) {
@@ -343,6 +348,8 @@ void OpenDatabase()
     c.clearDamage();
     if (!QFileInfo::exists(db))
         throw jet::Error(QStringLiteral("数据库文件“%1”不存在。").arg(db));
+    if (!QFileInfo(db).isFile())
+        throw jet::Error(notOursText(db));
     if (os::isFileLocked(db))
         throw jet::Error(QStringLiteral("数据库文件“%1”正被其他程序使用。").arg(db));
     if (!os::isFileWritable(db))

@@ -244,7 +244,7 @@ Recovery recoverFileStart(const QString& path, const QString& journal)
     const size_t n = size_t(after.size());
     QByteArray now(int(n), '\0');
     {
-        const Fd f(::open(nativePath(path).constData(), O_RDONLY | O_CLOEXEC));
+        const Fd f(::open(nativePath(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
         if (f.fd < 0 && errno != ENOENT)
             fail("打开", path, errno);
         const bool read = f.fd >= 0 && readAll(f.fd, now.data(), n, 0);
@@ -325,7 +325,8 @@ void rewriteFileStart(const QString& path, const QByteArray& bytes, const QStrin
 
 bool isFileLocked(const QString& path)
 {
-    const Fd fd(::open(nativePath(path).constData(), O_RDONLY | O_CLOEXEC));
+    // Without O_NONBLOCK a pipe at that name would wait for a writer.
+    const Fd fd(::open(nativePath(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.fd < 0)
         return false;
     // An open-file-description probe conflicts with every other lock holder, also a

@@ -411,6 +411,31 @@ INSTANTIATE_TEST_SUITE_P(
                       PlantedJournal{"LinkBesideAShop", JournalName::Link, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A pipe standing at dbOffice.db itself: a plain open would wait for a writer for
+// ever. It is not a database: refused, and left where it is.
+TEST_F(StartFile, APipeInPlaceOfTheFileIsRefusedWithoutBlocking)
+{
+    const QByteArray name = QFile::encodeName(dbPath());
+    ASSERT_EQ(::mkfifo(name.constData(), 0600), 0);
+    ::alarm(60);  // a hang ends the test program, so it fails
+
+    EXPECT_FALSE(PrepareDatabaseFile());
+    try {
+        OpenDatabase();
+        ADD_FAILURE() << "opened";
+    } catch (const jet::Error& e) {
+        EXPECT_EQ(jet::userText(e), QStringLiteral("“%1”不是本程序的数据库文件，程序没有改动它。").arg(dbPath()));
+    }
+    EXPECT_FALSE(db().connected());
+    CloseDatabase();
+    ::alarm(0);
+
+    struct stat st {};
+    ASSERT_EQ(::lstat(name.constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_FALSE(QFileInfo::exists(tempPath()));
+}
+
 // A shop file with a damaged page: the start says so and writes nothing into it
 // (no default texts, no upgrade, no new rows); reads still work, so a backup can
 // be put back. The exit leaves it as it was found.
