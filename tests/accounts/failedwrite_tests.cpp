@@ -99,11 +99,11 @@ TEST_F(FailedWrite, EachWindowSaysWhyOnTheNextLine)
         w.write();
         const QString said = messages().value(messages().size() - 1);
         const QStringList lines = said.split(QLatin1Char('\n'));
-        ASSERT_EQ(lines.size(), 2) << said.toStdString();
-        EXPECT_EQ(lines[0], QStringLiteral("数据处理失败！"));
-        EXPECT_TRUE(lines[1].startsWith(QStringLiteral("数据库文件已损坏，为保护其中的数据，程序不再向它写入任何内容")))
-            << lines[1].toStdString();
-        EXPECT_TRUE(lines[1].contains(QStringLiteral("“数据还原”"))) << lines[1].toStdString();
+        EXPECT_EQ(lines.size(), 2) << said.toStdString();
+        EXPECT_EQ(lines.value(0), QStringLiteral("数据处理失败！"));
+        EXPECT_TRUE(lines.value(1).startsWith(QStringLiteral("数据库文件已损坏，为保护其中的数据，程序不再向它写入任何内容")))
+            << said.toStdString();
+        EXPECT_TRUE(lines.value(1).contains(QStringLiteral("“数据还原”"))) << said.toStdString();
     }
 }
 
