@@ -11,12 +11,14 @@
 #include <QPushButton>
 
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "entry_fixture.h"
 #include "tests/common/controls.h"
+#include "tests/common/otheruser.h"
 #include "platform/forms/skincontrols.h"
 #include "db/dataconn.h"
 #include "platform/jet/jet.h"
@@ -111,7 +113,9 @@ TEST_F(Entry, FailedSaveLeavesNeitherRowNorParty)
 // says why, in Chinese first.
 struct FileFault {
     const char* name;
-    void (*make)();
+    // Makes the fault in the program folder; what it puts in `keep` holds it
+    // until the purchase is added.
+    void (*make)(const QString& folder, std::shared_ptr<void>* keep);
     const char* reason;  // how the second line starts
     const char* names;   // what else it holds
 };
@@ -126,7 +130,7 @@ class FailedAdd : public Entry, public ::testing::WithParamInterface<FileFault> 
 // The first page of the parties book overwritten behind the open connection,
 // which reads it afresh: the start did not see it, the save's look-up of the
 // supplier does.
-void damagePartiesBook()
+void damagePartiesBook(const QString&, std::shared_ptr<void>*)
 {
     jet::Connection& c = Frmdataconn->adoConn;
     jet::Dataset q(&c);
@@ -148,7 +152,7 @@ void damagePartiesBook()
 
 // The file may not grow, and the rows it holds fill its last page: the next row
 // needs room it cannot have, as on a full disk.
-void fillTheDisk()
+void fillTheDisk(const QString&, std::shared_ptr<void>*)
 {
     jet::Connection& c = Frmdataconn->adoConn;
     jet::Dataset q(&c);
@@ -165,19 +169,29 @@ void fillTheDisk()
     ADD_FAILURE() << "the file kept growing";
 }
 
+// The folder turned read-only before the first write of the session: the
+// journal that every write needs cannot be made beside the file.
+void makeFolderReadOnly(const QString& folder, std::shared_ptr<void>* keep)
+{
+    auto readOnly = std::make_shared<ReadOnlyForUs>(folder, QStringList{folder});
+    ASSERT_TRUE(readOnly->active());
+    *keep = readOnly;
+}
+
 TEST_P(FailedAdd, SaysWhyOnTheNextLine)
 {
     const FileFault& fault = GetParam();
-    stockProduct();
     open();
     openMode(true);
-    fault.make();
+    std::shared_ptr<void> keep;
+    fault.make(dir.path(), &keep);
     const int rows = rowCount(true);
     script->clear();
     EntryInput in;
     in.party = QStringLiteral("新供");
     fill(true, in);
     add(true);
+    keep.reset();
     const QStringList lines = lastShown().split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), 2) << lastShown().toStdString();
     EXPECT_EQ(lines[0], QStringLiteral("数据处理失败！"));
@@ -191,7 +205,9 @@ INSTANTIATE_TEST_SUITE_P(Faults, FailedAdd,
                                                      "数据库文件已损坏，为保护其中的数据，程序不再向它写入任何内容",
                                                      "请用“数据管理”菜单中的“数据还原”从备份恢复"},
                                            FileFault{"full", fillTheDisk, "磁盘已满",
-                                                     "（database or disk is full）"}),
+                                                     "（database or disk is full）"},
+                                           FileFault{"readonly", makeFolderReadOnly, "数据库文件不能写入",
+                                                     "（attempt to write a readonly database）"}),
                          [](const ::testing::TestParamInfo<FileFault>& info) { return std::string(info.param.name); });
 
 TEST_F(Entry, SavedRowIsNeverReportedFailedWhenTheListCannotBeShown)
