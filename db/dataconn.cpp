@@ -4,6 +4,7 @@
 #include "platform/jet/inspect.h"
 #include "platform/os/filestart.h"
 #include "platform/os/paths.h"
+#include "platform/os/syserror.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,7 +14,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 TFrmdataconn* Frmdataconn = nullptr;
 
@@ -223,8 +223,7 @@ void createDatabaseFile(const QString& path)
         if (QFileInfo::exists(path))
             throw jet::Error(QStringLiteral("数据库文件“%1”已经存在").arg(path));
         if (::rename(QFile::encodeName(scratch).constData(), QFile::encodeName(path).constData()) != 0)
-            throw jet::Error(QStringLiteral("无法把“%1”改名为“%2”（%3）")
-                                 .arg(scratch, path, QString::fromLocal8Bit(std::strerror(errno))));
+            throw jet::Error(QStringLiteral("无法把“%1”改名为“%2”：%3").arg(scratch, path, os::systemErrorText(errno)));
         os::syncFolder(path);
         reached(CreateStep::Placed);
     } catch (...) {

@@ -20,6 +20,7 @@
 #include "shell/login.h"
 #include "shell/userstore.h"
 #include "shop/context.h"
+#include "shop/failure.h"
 #include "shop/pagehost.h"
 #include "db/widths.h"
 
@@ -343,11 +344,11 @@ void EmployeePage::Button_deleClick()
     if (!forms::askYesNo(question, kCaption))
         return;
 
-    bool deleted = false;
+    QString failure;
     try {
         users::deleteUsers(*ds.connection(), ids);
-        deleted = true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        failure = shop::dataFailedText(e);
     }
     // Nothing is chosen in the reloaded list, so a second 删除 asks for a row.
     seluserid.clear();
@@ -356,7 +357,7 @@ void EmployeePage::Button_deleClick()
     } catch (const std::exception& e) {
         forms::showException(e);
     }
-    forms::showMessage(deleted ? QStringLiteral("删除成功！") : QStringLiteral("数据处理失败！"), kCaption);
+    forms::showMessage(failure.isEmpty() ? QStringLiteral("删除成功！") : failure, kCaption);
 }
 
 void EmployeePage::writeUser(const QString& id, const QString& name, const QString& password)
@@ -417,8 +418,8 @@ void EmployeePage::but_sureClick()
             for (QLineEdit* e : {Edit_userId, Edit_userName, Edit_userPass})
                 e->clear();
         }
-    } catch (const std::exception&) {
-        forms::showMessage(QStringLiteral("数据处理失败！"), kCaption);
+    } catch (const std::exception& e) {
+        forms::showMessage(shop::dataFailedText(e), kCaption);
     }
     spSkinTabSheet4Show();
     focusButtonAdd();

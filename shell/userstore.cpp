@@ -128,7 +128,7 @@ void modifyUser(jet::Connection& conn, const QString& oldUserId, const UserRecor
     const int changed = conn.execute(
         QStringLiteral("update userinfo set %1=? where userId=?").arg(columns.join(QStringLiteral("=?,"))), values);
     if (changed != 1)
-        throw jet::Error(QStringLiteral("the user being modified no longer exists"));
+        throw jet::Error(QStringLiteral("要修改的用户已不存在"));
     t.commit();
 }
 

@@ -65,7 +65,7 @@ void saveEntry(jet::Connection& conn, const EntrySide& e, const EntryRow& row, c
         const int changed = conn.execute(
             QStringLiteral("update %1 set %2=? where ID=?").arg(e.table, columns.join(QStringLiteral("=?,"))), values);
         if (changed != 1)
-            throw jet::Error(QStringLiteral("the row to edit is no longer there"));
+            throw jet::Error(QStringLiteral("要修改的记录已不存在"));
     }
 
     if (!row.party.isEmpty()) {

@@ -12,6 +12,7 @@
 #include "platform/forms/datagrid.h"
 #include "platform/forms/dialogs.h"
 #include "platform/os/paths.h"
+#include "platform/os/savefile.h"
 #include "platform/report/designer.h"
 #include "platform/report/preview.h"
 #include "query/debtsql.h"
@@ -86,8 +87,16 @@ QStringList installTemplates(const QString& folder)
             continue;
         QFile in(QStringLiteral(":/templates/") + name);
         QSaveFile out(path);
-        if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly) || out.write(in.readAll()) < 0
-            || !out.commit())
+        if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly)) {
+            failed << name;
+            continue;
+        }
+        // A disk that fills up takes part of it without an error: only a whole
+        // template may take its name.
+        const QByteArray bytes = in.readAll();
+        if (out.write(bytes) != bytes.size())
+            out.cancelWriting();
+        if (!os::commitWhole(out))
             failed << name;
     }
     return failed;

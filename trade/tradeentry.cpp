@@ -23,6 +23,7 @@
 #include "platform/forms/skincontrols.h"
 #include "platform/jet/jet.h"
 #include "shop/entryrules.h"
+#include "shop/failure.h"
 #include "shop/rights.h"
 #include "shop/clock.h"
 #include "trade/entryhints.h"
@@ -324,8 +325,8 @@ bool TradePage::saveEntry(const QString& id, const Amounts& a)
     try {
         trade::saveEntry(context().conn, entrySide(), row, id,
                          {context().rights.ggyhright, context().curusername});
-    } catch (const std::exception&) {
-        tell(QStringLiteral("数据处理失败！"));
+    } catch (const std::exception& e) {
+        tell(shop::dataFailedText(e));
         return false;
     }
     state().curpeotype = entrySide().partyType;

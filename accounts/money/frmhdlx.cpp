@@ -17,6 +17,7 @@
 #include "platform/forms/datagrid.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/named.h"
+#include "shop/failure.h"
 
 using forms::named;
 
@@ -309,8 +310,8 @@ void TFrmHdlx::BtnDelClick()
     int deleted = 0;
     try {
         deleted = activities::deleteActivities(conn_, ids);
-    } catch (const std::exception&) {
-        forms::showMessage(QStringLiteral("数据处理失败！"), kCaption, this);
+    } catch (const std::exception& e) {
+        forms::showMessage(shop::dataFailedText(e), kCaption, this);
         return;
     }
     forms::guarded([this] {
@@ -318,7 +319,7 @@ void TFrmHdlx::BtnDelClick()
         DBGridEh7->refresh();
         afterQuery();
     });
-    forms::showMessage(deleted > 0 ? QStringLiteral("删除记录成功！") : QStringLiteral("数据处理失败！"), kCaption, this);
+    forms::showMessage(deleted > 0 ? QStringLiteral("删除记录成功！") : shop::dataFailedText(), kCaption, this);
 }
 
 void TFrmHdlx::DBGridEh7TitleClick(int column)

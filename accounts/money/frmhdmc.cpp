@@ -12,6 +12,7 @@
 #include "platform/forms/dialogs.h"
 #include "platform/forms/named.h"
 #include "platform/forms/maxlength.h"
+#include "shop/failure.h"
 
 using forms::named;
 
@@ -129,8 +130,8 @@ void TFrmHdmc::spSkinButton7Click()
     activities::Saved result;
     try {
         result = editmode ? activities::modifyActivity(conn_, editid, f) : activities::addActivity(conn_, f);
-    } catch (const std::exception&) {
-        forms::showMessage(QStringLiteral("数据处理失败！"), kCaption, this);
+    } catch (const std::exception& e) {
+        forms::showMessage(shop::dataFailedText(e), kCaption, this);
         reject();
         return;
     }
@@ -143,7 +144,7 @@ void TFrmHdmc::spSkinButton7Click()
         Com_product->clear();
         return;
     case activities::Saved::Missing:
-        forms::showMessage(QStringLiteral("数据处理失败！"), kCaption, this);
+        forms::showMessage(shop::dataFailedText(), kCaption, this);
         reject();
         return;
     case activities::Saved::Done:

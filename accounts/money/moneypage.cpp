@@ -36,6 +36,7 @@
 #include "platform/gridprint/layouts.h"
 #include "shop/clock.h"
 #include "shop/entryrules.h"
+#include "shop/failure.h"
 #include "shop/context.h"
 #include "shop/navhint.h"
 #include "shop/pagehost.h"
@@ -50,7 +51,6 @@ using forms::named;
 namespace {
 
 const QString kCaption = QStringLiteral("提示");
-const QString kFailed = QStringLiteral("数据处理失败！");
 const QString kActivityHint = QStringLiteral("新增或选择活动名点右边放大镜");
 const QString kListTitle = QStringLiteral("经营收支清单");
 
@@ -542,7 +542,7 @@ QString refusal(money::Saved s)
     case money::Saved::BadAmount:
         return QStringLiteral("金额有误,应为数字！");
     case money::Saved::Missing:
-        return kFailed;
+        return shop::dataFailedText();
     case money::Saved::Done:
         break;
     }
@@ -563,8 +563,8 @@ void MoneyPage::szADDbtnClick()
     }
     try {
         money::addEntry(context().conn, e);
-    } catch (const std::exception&) {
-        forms::showMessage(kFailed, kCaption);
+    } catch (const std::exception& failure) {
+        forms::showMessage(shop::dataFailedText(failure), kCaption);
         return;
     }
     RBmx->setItemIndex(0);
@@ -592,8 +592,8 @@ void MoneyPage::szeditbtnClick()
     }
     try {
         why = refusal(money::modifyEntry(context().conn, selid.toLongLong(), e));
-    } catch (const std::exception&) {
-        why = kFailed;
+    } catch (const std::exception& failure) {
+        why = shop::dataFailedText(failure);
     }
     if (!why.isEmpty()) {
         forms::showMessage(why, kCaption);
@@ -633,11 +633,11 @@ void MoneyPage::szdelbtnClick()
     int deleted = 0;
     try {
         deleted = money::deleteEntries(context().conn, ids);
-    } catch (const std::exception&) {
-        forms::showMessage(kFailed, kCaption);
+    } catch (const std::exception& e) {
+        forms::showMessage(shop::dataFailedText(e), kCaption);
         return;
     }
-    forms::showMessage(deleted > 0 ? QStringLiteral("删除记录成功！") : kFailed, kCaption);
+    forms::showMessage(deleted > 0 ? QStringLiteral("删除记录成功！") : shop::dataFailedText(), kCaption);
     spSkinTabSheet8Show();
     selid.clear();
 }

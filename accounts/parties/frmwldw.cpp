@@ -16,6 +16,7 @@
 #include "platform/forms/named.h"
 #include "platform/forms/skincontrols.h"
 #include "shop/context.h"
+#include "shop/failure.h"
 #include "accounts/parties/partyboxes.h"
 
 using forms::named;
@@ -181,8 +182,8 @@ void TFrmWLDW::spSkinButton7Click()
     parties::Saved result;
     try {
         result = parties::addParty(conn_, PartyKind, f);
-    } catch (const std::exception&) {
-        forms::showMessage(QStringLiteral("数据处理失败！"), kCaption, this);
+    } catch (const std::exception& e) {
+        forms::showMessage(shop::dataFailedText(e), kCaption, this);
         return;
     }
     switch (result) {

@@ -32,6 +32,7 @@
 #include "platform/gridprint/gridprint.h"
 #include "shop/context.h"
 #include "shop/entryrules.h"
+#include "shop/failure.h"
 #include "shop/navhint.h"
 #include "shop/pagehost.h"
 #include "shop/settings.h"
@@ -43,7 +44,6 @@ using forms::named;
 namespace {
 
 const QString kCaption = QStringLiteral("提示");
-const QString kFailed = QStringLiteral("数据处理失败！");
 
 // Default widths of the list columns 1 to 15; columns 0 (peoid) and 16
 // (peotype) are hidden.
@@ -492,8 +492,8 @@ void PartiesPage::SBKHGLAddClick()
         // A row clicked before fills the locked box with its own salesman.
         f.salesman = entryrules::newRowHandler({context().rights.ggyhright, context().curusername}, f.salesman);
         result = parties::addParty(context().conn, curpeotype, f);
-    } catch (const std::exception&) {
-        forms::showMessage(kFailed, kCaption);
+    } catch (const std::exception& e) {
+        forms::showMessage(shop::dataFailedText(e), kCaption);
         return;
     }
     if (result == parties::Saved::EmptyName) {
@@ -523,8 +523,8 @@ void PartiesPage::SBKHGLEditClick()
     parties::Saved result;
     try {
         result = parties::modifyParty(context().conn, selid.toLongLong(), curpeotype, panelFields(*this));
-    } catch (const std::exception&) {
-        forms::showMessage(kFailed, kCaption);
+    } catch (const std::exception& e) {
+        forms::showMessage(shop::dataFailedText(e), kCaption);
         return;
     }
     switch (result) {
@@ -535,7 +535,7 @@ void PartiesPage::SBKHGLEditClick()
         forms::showMessage(duplicateText(curpeokind));
         return;
     case parties::Saved::Missing:
-        forms::showMessage(kFailed, kCaption);
+        forms::showMessage(shop::dataFailedText(), kCaption);
         return;
     case parties::Saved::Done:
         break;
@@ -591,13 +591,13 @@ void PartiesPage::SBKHGLDelClick()
     int deleted = 0;
     try {
         deleted = parties::deleteParties(context().conn, ids);
-    } catch (const std::exception&) {
-        forms::showMessage(kFailed, kCaption);
+    } catch (const std::exception& e) {
+        forms::showMessage(shop::dataFailedText(e), kCaption);
         return;
     }
     hideRows(ids);
     selid.clear();
-    forms::showMessage(deleted > 0 ? QStringLiteral("删除记录成功！") : kFailed, kCaption);
+    forms::showMessage(deleted > 0 ? QStringLiteral("删除记录成功！") : shop::dataFailedText(), kCaption);
 }
 
 // ------------------------------------------------------------------ search

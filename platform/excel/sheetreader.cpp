@@ -2,6 +2,7 @@
 
 #include "platform/excel/reader_internal.h"
 #include "platform/jet/jet.h"
+#include "platform/os/syserror.h"
 
 #include <QDate>
 #include <QFile>
@@ -383,7 +384,7 @@ bool readFirstSheet(const QString& path, SheetData* out, QString* error)
     QString text;
     switch (refusal) {
     case Refusal::Unreadable:
-        text = QStringLiteral("无法打开文件“%1”：%2").arg(file, f.errorString());
+        text = QStringLiteral("无法打开文件“%1”：%2").arg(file, os::systemErrorText(f.errorString()));
         break;
     case Refusal::Encrypted:
         text = QStringLiteral("文件“%1”设有打开密码（已加密），无法读取。请在Excel中取消密码并保存后再导入。").arg(file);

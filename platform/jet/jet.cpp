@@ -84,6 +84,8 @@ QString userText(const std::exception& e)
     const QString words = QString::fromUtf8(e.what());
     if (!err || err->code() == 0)
         return words;
+    if (dynamic_cast<const detail::FoundDamage*>(err))
+        return detail::damageFound(words);
     return failureText(err->code(), words) + QStringLiteral("（") + words + QStringLiteral("）");
 }
 
@@ -100,11 +102,25 @@ QHash<sqlite3*, Connection*>& owners()
 
 }  // namespace
 
+namespace {
+
+QString damageText(const QString& words, bool refused)
+{
+    return QStringLiteral("数据库文件已损坏，为保护其中的数据，程序不再向它写入任何内容%1。"
+                          "请用“数据管理”菜单中的“数据还原”从备份恢复（%2）")
+        .arg(refused ? QStringLiteral("，这次的修改没有保存") : QString(), words);
+}
+
+}  // namespace
+
 QString damageRefusal(const QString& words)
 {
-    return QStringLiteral("数据库文件已损坏，为保护其中的数据，程序不再向它写入任何内容，这次的修改没有保存。"
-                          "请用“数据管理”菜单中的“数据还原”从备份恢复（%1）")
-        .arg(words);
+    return damageText(words, true);
+}
+
+QString damageFound(const QString& words)
+{
+    return damageText(words, false);
 }
 
 Connection* connectionOf(sqlite3* db)
@@ -130,8 +146,10 @@ void refuseWriteIfDamaged(sqlite3* db, sqlite3_stmt* st)
     const char* msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     const QString words = QString::fromUtf8(msg ? msg : sqlite3_errstr(rc));
     if (isDamage(rc))
-        if (Connection* c = connectionOf(db))
+        if (Connection* c = connectionOf(db)) {
             c->noteDamage(words);
+            throw FoundDamage(words, rc);
+        }
     throw Error(words, rc);
 }
 

@@ -37,7 +37,8 @@ bool isDamage(int code);
 
 // What a user reads for a failure: for a database Error with a SQLite code, what
 // went wrong in Chinese with SQLite's own words in brackets; our own messages
-// (code 0) and any other exception as they are.
+// (code 0) and any other exception as they are. A damage that a statement of a
+// Connection found also says that nothing more is written and where to turn.
 QString userText(const std::exception& e);
 
 // Dates go into and come out of the database as zero-padded ISO text, so text

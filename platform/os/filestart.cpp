@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/os/syserror.h"
+
 namespace os {
 
 namespace {
@@ -32,12 +34,10 @@ bool stepAllowed(RewriteStep step)
     return !hook || hook(step);
 }
 
-// The step in Chinese, the system's own words in brackets.
+// The step and why in Chinese, the system's own words in brackets.
 [[noreturn]] void fail(const char* what, const QString& path, int err)
 {
-    const QString text = QStringLiteral("%1文件“%2”失败（%3）")
-                             .arg(QString::fromUtf8(what), path,
-                                  QString::fromLocal8Bit(std::strerror(err)));
+    const QString text = QStringLiteral("%1文件“%2”失败：%3").arg(QString::fromUtf8(what), path, systemErrorText(err));
     throw FileError(text.toStdString());
 }
 

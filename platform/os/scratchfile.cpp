@@ -134,7 +134,7 @@ QString fileErrorReason(int err)
     case 0:
         return QStringLiteral("写入文件时出错");
     default:
-        return QString::fromLocal8Bit(std::strerror(err));
+        return QStringLiteral("写入文件时出错（%1）").arg(QString::fromLocal8Bit(std::strerror(err)));
     }
 }
 

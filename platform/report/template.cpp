@@ -10,6 +10,8 @@
 #include <QSaveFile>
 #include <QSet>
 
+#include "platform/os/syserror.h"
+
 namespace report {
 
 namespace {
@@ -406,7 +408,8 @@ bool Template::load(const QString& path, QString* error)
         return false;
     }
     if (!f.open(QIODevice::ReadOnly)) {
-        err = QStringLiteral("报表模板文件 %1 无法打开：%2").arg(QDir::toNativeSeparators(path), f.errorString());
+        err = QStringLiteral("报表模板文件 %1 无法打开：%2")
+                  .arg(QDir::toNativeSeparators(path), os::systemErrorText(f.errorString()));
         return false;
     }
     QString why;
@@ -426,7 +429,8 @@ bool Template::save(const QString& path, QString* error) const
             return true;
     }
     if (error)
-        *error = QStringLiteral("报表模板文件 %1 无法保存：%2").arg(QDir::toNativeSeparators(path), f.errorString());
+        *error = QStringLiteral("报表模板文件 %1 无法保存：%2")
+                     .arg(QDir::toNativeSeparators(path), os::systemErrorText(f.errorString()));
     return false;
 }
 

@@ -27,6 +27,27 @@ struct Cell {
     bool across = false;  // centred over the columns it covers
 };
 
+// Why the library could not write the book, in Chinese first and its own words after.
+QString closeFailure(lxw_error rc)
+{
+    const char* why = "写入工作簿时出错";
+    switch (rc) {
+    case LXW_ERROR_CREATING_XLSX_FILE:
+        why = "无法创建该文件，多半是没有写入权限或文件夹不存在";
+        break;
+    case LXW_ERROR_CREATING_TMPFILE:
+    case LXW_ERROR_READING_TMPFILE:
+        why = "无法使用临时文件";
+        break;
+    case LXW_ERROR_MEMORY_MALLOC_FAILED:
+        why = "内存不足";
+        break;
+    default:
+        break;
+    }
+    return QStringLiteral("%1（%2）").arg(QString::fromUtf8(why), QString::fromUtf8(lxw_strerror(rc)));
+}
+
 double snap(double v)
 {
     return std::round(v / kSnap) * kSnap;
@@ -184,7 +205,7 @@ bool writeXlsx(PreparedReport& r, const QString& path, int pagesPerSheet, QStrin
     const lxw_error rc = workbook_close(wb);
     if (rc != LXW_NO_ERROR) {
         if (error)
-            *error = QStringLiteral("无法写入文件 %1：%2").arg(QDir::toNativeSeparators(path), QString::fromUtf8(lxw_strerror(rc)));
+            *error = QStringLiteral("无法写入文件 %1：%2").arg(QDir::toNativeSeparators(path), closeFailure(rc));
         return false;
     }
     return true;

@@ -137,6 +137,8 @@ TEST_F(DbFileStartTest, RealFailuresAreReportedWithTheFileName)
         ADD_FAILURE() << "no error reported";
     } catch (const os::FileError& e) {
         EXPECT_TRUE(QString::fromUtf8(e.what()).contains(badJournal)) << e.what();
+        // Why, in Chinese first: the system's words only in brackets after it.
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("失败：文件或文件夹不存在（"))) << e.what();
     }
     EXPECT_EQ(readAll(file), before);
 

@@ -380,7 +380,8 @@ TEST_F(Reader, RefusesWhatItCannotReadWithAClearMessage)
     QString error;
     SheetData s;
     EXPECT_FALSE(excel::readFirstSheet(path(QStringLiteral("没有.xlsx")), &s, &error));
-    EXPECT_TRUE(error.contains(QStringLiteral("无法打开文件“没有.xlsx”"))) << error.toStdString();
+    // Why, in Chinese first: the system's words only in brackets after it.
+    EXPECT_TRUE(error.startsWith(QStringLiteral("无法打开文件“没有.xlsx”：文件或文件夹不存在（"))) << error.toStdString();
 }
 
 TEST_F(Reader, SharedStringsRepeatedEmptyAndLongReadAsWritten)

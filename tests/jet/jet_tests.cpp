@@ -500,6 +500,40 @@ TEST_F(JetTest, FailuresReadInChineseWithSqlitesWordsInBrackets)
     EXPECT_EQ(jet::userText(std::runtime_error("plain")), QStringLiteral("plain"));
 }
 
+// A statement that finds the file damaged stops the writes; its failure says so
+// and names the way back, as every refused write after it does.
+TEST_F(JetTest, ADamageFoundByAStatementSaysWhereToTurn)
+{
+    db.execute("CREATE TABLE t (a TEXT)");
+    db.execute("INSERT INTO t VALUES ('x')");
+    const qint64 page = scalar("select rootpage from sqlite_master where name='t'").toLongLong();
+    const qint64 size = scalar("select page_size from pragma_page_size").toLongLong();
+    db.close();
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek((page - 1) * size));
+        ASSERT_EQ(f.write(QByteArray(size, '\x55')), size);
+    }
+    db.open();
+    const auto failure = [this](const char* sql) {
+        try {
+            db.execute(QString::fromUtf8(sql));
+        } catch (const jet::Error& e) {
+            return jet::userText(e);
+        }
+        return QStringLiteral("ran");
+    };
+    const QString found = failure("select a from t");
+    EXPECT_EQ(found, QStringLiteral("数据库文件已损坏，为保护其中的数据，程序不再向它写入任何内容。"
+                                    "请用“数据管理”菜单中的“数据还原”从备份恢复（database disk image is malformed）"));
+    EXPECT_EQ(db.damage(), QStringLiteral("database disk image is malformed"));
+    const QString refused = failure("INSERT INTO t VALUES ('y')");
+    EXPECT_TRUE(refused.startsWith(QStringLiteral("数据库文件已损坏，为保护其中的数据，程序不再向它写入任何内容，这次的修改没有保存。")))
+        << refused.toStdString();
+    EXPECT_TRUE(refused.contains(QStringLiteral("“数据还原”"))) << refused.toStdString();
+}
+
 TEST_F(JetTest, TrailingSecondStatementIsRejected)
 {
     db.execute("CREATE TABLE t (a INTEGER)");

@@ -471,6 +471,26 @@ TEST_F(Windows, ExportWritesTenPagesASheetAndOpensTheWorkbook)
     EXPECT_TRUE(sheet2.contains("<v>1</v>"));
 }
 
+// A workbook the folder does not take: the box says why, in Chinese first.
+TEST_F(Windows, AnExportTheFolderDoesNotTakeSaysWhyInChinese)
+{
+    sale(QStringLiteral("客户"), QStringLiteral("商品"), 1, 1);
+    open(ds, QStringLiteral("select * from ypck order by ID"));
+    forms::DialogScript dialogs;
+    dialogs.answerFile(path("没有/导出"));
+    ModalScript script;
+    script.then([](QDialog* d) {
+        clickButton(static_cast<ReportPreview*>(d)->btnExport);
+        return int(QDialog::Accepted);
+    });
+    EXPECT_TRUE(showPreview(r));
+    ASSERT_FALSE(dialogs.shown().isEmpty());
+    const QString said = dialogs.shown().last().text;
+    EXPECT_TRUE(said.startsWith(QStringLiteral("无法写入文件 %1：无法创建该文件")
+                                    .arg(QDir::toNativeSeparators(path("没有/导出.xlsx")))))
+        << said.toStdString();
+}
+
 TEST_F(Windows, AReportThatCannotBePreparedIsReportedNotShown)
 {
     r.setMemoText(QStringLiteral("vSum"), QStringLiteral("[RMDBDataSet1.\"没有\"]"));

@@ -400,6 +400,24 @@ TEST_F(EmployeeTab, SingleDeleteRemovesTheRowItNamed)
     EXPECT_EQ(script->texts(), QStringList{QStringLiteral("当前用户表中记录为空")});
 }
 
+// A file found damaged takes no delete; the message says so and where to turn.
+TEST_F(EmployeeTab, AFailedDeleteSaysWhy)
+{
+    addUser(QStringLiteral("bob"), QStringLiteral("b1"), QStringLiteral("鲍勃"));
+    page->spSkinTabSheet4Show();
+    Frmdataconn->adoConn.noteDamage(QStringLiteral("database disk image is malformed"));
+    clickRow(QStringLiteral("bob"));
+    script->answer(forms::Reply::Yes);
+    clickButton(page->Button_dele);
+    ASSERT_EQ(script->texts().size(), 2);
+    const QStringList lines = script->texts()[1].split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 2) << script->texts()[1].toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("数据处理失败！"));
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("数据库文件已损坏"))) << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].contains(QStringLiteral("“数据还原”"))) << lines[1].toStdString();
+    EXPECT_EQ(storedIds(), QStringList{QStringLiteral("bob")});
+}
+
 TEST_F(EmployeeTab, LoginNameWithAQuoteIsSavedSignsInAndIsModifiedAlone)
 {
     addUser(QStringLiteral("alice"), QStringLiteral("a1"), QStringLiteral("爱丽丝"), {QStringLiteral("yhright")});
@@ -444,7 +462,7 @@ TEST_F(EmployeeTab, ModifyOfAUserDeletedMeanwhileFails)
     Frmdataconn->adoConn.execute(QStringLiteral("delete from userinfo"));
     page->Edit_userName->setText(QStringLiteral("新名"));
     clickButton(page->but_sure);
-    EXPECT_EQ(script->texts(), QStringList{QStringLiteral("数据处理失败！")});
+    EXPECT_EQ(script->texts(), QStringList{QStringLiteral("数据处理失败！\n要修改的用户已不存在")});
     EXPECT_TRUE(storedIds().isEmpty());
     EXPECT_FALSE(page->pan_usermaneage->isVisibleTo(sheet.get()));
     EXPECT_EQ(page->Edit_userName->text(), QStringLiteral("新名")) << "the fields keep their text";

@@ -2,6 +2,7 @@
 // transaction per save, the clicked row is the edited one, a stored row comes
 // back unchanged, deletes, the debt label and the handler of a restricted user.
 #include <QApplication>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,12 +11,16 @@
 #include <QPushButton>
 
 #include <functional>
+#include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "entry_fixture.h"
 #include "tests/common/controls.h"
+#include "tests/common/otheruser.h"
 #include "platform/forms/skincontrols.h"
+#include "db/dataconn.h"
 #include "platform/jet/jet.h"
 #include "tests/common/controls.h"
 
@@ -84,7 +89,7 @@ TEST_F(Entry, FailedSaveLeavesNeitherRowNorParty)
             in.party = QString::fromUtf8(side.party);
             fill(side.purchase, in);
             add(side.purchase);
-            EXPECT_EQ(shownTexts(), QStringList{"数据处理失败！"}) << side.name << failing;
+            EXPECT_EQ(shownTexts(), QStringList{"数据处理失败！\n数据不符合数据库的约束（no）"}) << side.name << failing;
             EXPECT_EQ(rowCount(side.purchase), rows) << side.name << failing;
             EXPECT_EQ(partyCount(), parties) << side.name << failing;
             // Nothing was saved, so the panel keeps what was typed.
@@ -103,6 +108,107 @@ TEST_F(Entry, FailedSaveLeavesNeitherRowNorParty)
         EXPECT_EQ(state(side.purchase).curpeotype, side.partyType) << side.name;
     }
 }
+
+// A file that does not take the purchase: under "数据处理失败！" the next line
+// says why, in Chinese first.
+struct FileFault {
+    const char* name;
+    // Makes the fault in the program folder; what it puts in `keep` holds it
+    // until the purchase is added.
+    void (*make)(const QString& folder, std::shared_ptr<void>* keep);
+    const char* reason;  // how the second line starts
+    const char* names;   // what else it holds
+};
+
+void PrintTo(const FileFault& f, std::ostream* os)
+{
+    *os << f.name;
+}
+
+class FailedAdd : public Entry, public ::testing::WithParamInterface<FileFault> {};
+
+// The first page of the parties book overwritten behind the open connection,
+// which reads it afresh: the start did not see it, the save's look-up of the
+// supplier does.
+void damagePartiesBook(const QString&, std::shared_ptr<void>*)
+{
+    jet::Connection& c = Frmdataconn->adoConn;
+    jet::Dataset q(&c);
+    q.setSql(QStringLiteral("select rootpage, (select page_size from pragma_page_size) from sqlite_master "
+                            "where name='KhGHS'"));
+    q.open();
+    const qint64 page = q.field(0).asInteger();
+    const qint64 size = q.field(1).asInteger();
+    q.close();
+    c.close();
+    QFile f(DatabaseFilePath());
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek((page - 1) * size));
+    ASSERT_EQ(f.write(QByteArray(size, '\x55')), size);
+    f.close();
+    c.open();
+    ASSERT_TRUE(c.damage().isEmpty());
+}
+
+// The file may not grow, and the rows it holds fill its last page: the next row
+// needs room it cannot have, as on a full disk.
+void fillTheDisk(const QString&, std::shared_ptr<void>*)
+{
+    jet::Connection& c = Frmdataconn->adoConn;
+    jet::Dataset q(&c);
+    q.setSql(QStringLiteral("select page_count from pragma_page_count"));
+    q.open();
+    c.execute(QStringLiteral("PRAGMA max_page_count=%1").arg(q.field(0).asInteger()));
+    for (int i = 0; i < 10000; ++i) {
+        try {
+            c.execute(QStringLiteral("insert into ypRk (备注) values ('')"));
+        } catch (const jet::Error&) {
+            return;
+        }
+    }
+    ADD_FAILURE() << "the file kept growing";
+}
+
+// The folder turned read-only before the first write of the session: the
+// journal that every write needs cannot be made beside the file.
+void makeFolderReadOnly(const QString& folder, std::shared_ptr<void>* keep)
+{
+    auto readOnly = std::make_shared<ReadOnlyForUs>(folder, QStringList{folder});
+    ASSERT_TRUE(readOnly->active());
+    *keep = readOnly;
+}
+
+TEST_P(FailedAdd, SaysWhyOnTheNextLine)
+{
+    const FileFault& fault = GetParam();
+    open();
+    openMode(true);
+    std::shared_ptr<void> keep;
+    fault.make(dir.path(), &keep);
+    const int rows = rowCount(true);
+    script->clear();
+    EntryInput in;
+    in.party = QStringLiteral("新供");
+    fill(true, in);
+    add(true);
+    keep.reset();
+    const QStringList lines = lastShown().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 2) << lastShown().toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("数据处理失败！"));
+    EXPECT_TRUE(lines[1].startsWith(QString::fromUtf8(fault.reason))) << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].contains(QString::fromUtf8(fault.names))) << lines[1].toStdString();
+    EXPECT_EQ(rowCount(true), rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, FailedAdd,
+                         ::testing::Values(FileFault{"damaged", damagePartiesBook,
+                                                     "数据库文件已损坏，为保护其中的数据，程序不再向它写入任何内容",
+                                                     "请用“数据管理”菜单中的“数据还原”从备份恢复"},
+                                           FileFault{"full", fillTheDisk, "磁盘已满",
+                                                     "（database or disk is full）"},
+                                           FileFault{"readonly", makeFolderReadOnly, "数据库文件不能写入",
+                                                     "（attempt to write a readonly database）"}),
+                         [](const ::testing::TestParamInfo<FileFault>& info) { return std::string(info.param.name); });
 
 TEST_F(Entry, SavedRowIsNeverReportedFailedWhenTheListCannotBeShown)
 {

@@ -2,6 +2,7 @@
 // template, what the named memos get, which rows and parties are printed, and
 // that every print leaves the list unfiltered and the tab reset.
 #include <QAbstractButton>
+#include <QDir>
 #include <QDialog>
 #include <QFile>
 #include <QItemSelectionModel>
@@ -12,6 +13,9 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QToolButton>
+
+#include <csignal>
+#include <sys/resource.h>
 
 #include "accounts/stockpage.h"
 #include "panels/printheader.h"
@@ -782,6 +786,26 @@ QStringList fields(const char* list)
 
 // Every default template is written once, holds the memos its caller fills and
 // prepares over the fields its caller binds.
+// A disk that takes only part of a template: none is left cut short under its
+// name, where no later start would write it again, and each is named as not
+// written. Small and large templates alike (Qt buffers the small ones).
+TEST(DefaultTemplates, NoneIsLeftCutShortByAFullDisk)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 8192;  // less than any template
+    setrlimit(RLIMIT_FSIZE, &small);
+    const QStringList failed = reportprint::installTemplates(dir.path());
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(failed, reportprint::defaultTemplateNames());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
 TEST(DefaultTemplates, InstalledWhenMissingAndPreparedOverTheirCallersFields)
 {
     QTemporaryDir dir;
