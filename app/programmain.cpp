@@ -6,6 +6,7 @@
 #include <QTranslator>
 
 #include "db/dataconn.h"
+#include "platform/forms/dialogs.h"
 #include "platform/forms/fonts.h"
 #include "platform/forms/screenfit.h"
 #include "platform/os/paths.h"
@@ -39,8 +40,9 @@ int ProgramMain(int argc, char** argv)
     // start-up waits for the message loop.
     os::onTerminationRequest(CloseForSessionEnd);
     auto* login = new Tfrmjxclogin;
-    login->show();
-    const int rc = QApplication::exec();
+    if (!forms::sessionEnded())
+        login->show();
+    const int rc = RunMessageLoop();
 
     delete Frm_shopmanage;
     delete login;
