@@ -37,7 +37,8 @@ int ProgramMain(int argc, char** argv)
     // while it is hidden behind the main window.
     QApplication::setQuitOnLastWindowClosed(false);
     // Installed before the database is opened: a request that comes during the
-    // start-up waits for the message loop.
+    // start-up waits for the message loop, and one that comes while a start box
+    // is open closes that box first.
     os::onTerminationRequest(CloseForSessionEnd);
     auto* login = new Tfrmjxclogin;
     if (!forms::sessionEnded())
