@@ -6,6 +6,7 @@
 #include <QTranslator>
 
 #include "db/dataconn.h"
+#include "platform/forms/dialogs.h"
 #include "platform/forms/fonts.h"
 #include "platform/forms/screenfit.h"
 #include "platform/os/paths.h"
@@ -36,11 +37,13 @@ int ProgramMain(int argc, char** argv)
     // while it is hidden behind the main window.
     QApplication::setQuitOnLastWindowClosed(false);
     // Installed before the database is opened: a request that comes during the
-    // start-up waits for the message loop.
+    // start-up waits for the message loop, and one that comes while a start box
+    // is open closes that box first.
     os::onTerminationRequest(CloseForSessionEnd);
     auto* login = new Tfrmjxclogin;
-    login->show();
-    const int rc = QApplication::exec();
+    if (!forms::sessionEnded())
+        login->show();
+    const int rc = RunMessageLoop();
 
     delete Frm_shopmanage;
     delete login;

@@ -1,6 +1,8 @@
 #include "shell/instance.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QThread>
+#include <QTimer>
 
 #include "platform/forms/dialogs.h"
 #include "platform/os/programs.h"
@@ -32,10 +34,37 @@ bool CheckSingleInstance(os::InstanceChannel& channel, const QString& name)
     return true;
 }
 
+namespace {
+bool mainLoopRuns = false;
+bool closeWaiting = false;
+}  // namespace
+
 void CloseForSessionEnd()
 {
+    forms::setSessionEnded(true);
+    forms::closeModalWindows();
+    // A handler whose box or window was just closed goes on once its loop
+    // returns; the database closes after that, never under it.
+    if (QThread::currentThread()->loopLevel() > (mainLoopRuns ? 1 : 0)) {
+        if (!closeWaiting) {
+            closeWaiting = true;
+            QTimer::singleShot(20, QCoreApplication::instance(), [] {
+                closeWaiting = false;
+                CloseForSessionEnd();
+            });
+        }
+        return;
+    }
     if (Frm_shopmanage && Frm_shopmanage->isVisible())
         Frm_shopmanage->close();
     else if (frmjxclogin)
         frmjxclogin->close();
+}
+
+int RunMessageLoop()
+{
+    mainLoopRuns = true;
+    const int rc = QApplication::exec();
+    mainLoopRuns = false;
+    return rc;
 }

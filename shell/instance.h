@@ -19,7 +19,12 @@ void NameApplication();
 // returns false; otherwise makes `channel` the first copy's and returns true.
 bool CheckSingleInstance(os::InstanceChannel& channel, const QString& name = InstanceName);
 
-// What a session end (a termination request) does: closes the program the way
-// its window does, the main window while it is shown, else the sign-in window,
-// so that the database gets its marker back.
+// What a session end (a termination request) does: closes every box and modal
+// window unanswered, then, once their loops have returned, closes the program
+// the way its window does, the main window while it is shown, else the sign-in
+// window, so that the database gets its marker back.
 void CloseForSessionEnd();
+
+// The program's message loop; a session that ended while a start box was open
+// closes the program from it.
+int RunMessageLoop();

@@ -640,13 +640,6 @@ void TFrmQFDXPT::Btn_Send_SmsClick()
 {
     if (busy_)
         return;
-    // A session that ends meanwhile cuts the call in flight short (its batch is
-    // then in doubt), sends nothing more and lets the send write down what
-    // became of each batch before the program closes the database.
-    os::TerminationHold hold([this] {
-        stopRequested_ = true;
-        gateway_->cutOff();
-    });
     try {
         const QString content = Edt_Sms_Cont->toPlainText();
         const QString signature = Edqm->text();
@@ -678,6 +671,14 @@ void TFrmQFDXPT::Btn_Send_SmsClick()
         int endCode = 0;
         bool stopped = false;
         {
+            // A session that ends meanwhile cuts the call in flight short (its
+            // batch is then in doubt), sends nothing more and lets the send write
+            // down what became of each batch before the program closes the
+            // database. Only here: a box waits for nobody at a session's end.
+            os::TerminationHold hold([this] {
+                stopRequested_ = true;
+                gateway_->cutOff();
+            });
             BusyScope busy(*this, true);
             for (const QString& batch : sms::numberBatches(numbers)) {
                 // After a result that ends the send, or a stop, nothing more goes out.
@@ -702,6 +703,9 @@ void TFrmQFDXPT::Btn_Send_SmsClick()
                     endCode = code;
                 }
             }
+            if (tally.anySkipped())
+                addLogLine(QStringLiteral("未发送  : ") + tally.unsent().join(u',') + QStringLiteral(" : ") +
+                           clock().toString(QStringLiteral("HH:mm:ss")));
         }
         Lzt->setText(QStringLiteral("    "));
         // No one is left to read a message while the program ends.
@@ -713,9 +717,6 @@ void TFrmQFDXPT::Btn_Send_SmsClick()
             // Only the numbers surely not sent stay in the list, so that sending
             // again sends nothing twice. When nothing went out the list stays
             // as typed.
-            if (tally.anySkipped())
-                addLogLine(QStringLiteral("未发送  : ") + tally.unsent().join(u',') + QStringLiteral(" : ") +
-                           clock().toString(QStringLiteral("HH:mm:ss")));
             if (tally.sentCount() > 0 || tally.doubtfulCount() > 0)
                 Edt_Sms_Phone->setPlainText(tally.unsent().join(u','));
             // The code that ended the send, else the first failure; none when

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QLoggingCategory>
 #include <QMessageBox>
 #include <QPointer>
 #include <QAbstractButton>
@@ -14,10 +15,23 @@ namespace forms {
 
 namespace {
 
+Q_LOGGING_CATEGORY(lcDialogs, "brim.dialogs")
+
+bool g_sessionEnded = false;
+
 DialogScript*& activeScript()
 {
     static DialogScript* script = nullptr;
     return script;
+}
+
+// A box nobody is left to answer: its text is kept in the program's log.
+bool notShownAtSessionEnd(const QString& caption, const QString& text)
+{
+    if (!g_sessionEnded)
+        return false;
+    qCWarning(lcDialogs).noquote() << "not shown, the session has ended:" << caption << "-" << text;
+    return true;
 }
 
 QString captionOr(const QString& caption)
@@ -87,6 +101,8 @@ void message(DialogKind kind, QMessageBox::Icon icon, const QString& text, const
              QWidget* parent)
 {
     const QString cap = captionOr(caption);
+    if (notShownAtSessionEnd(cap, text))
+        return;
     if (DialogScript* s = DialogScript::active()) {
         s->record({kind, cap, text, {}, {}, false});
         return;
@@ -97,6 +113,8 @@ void message(DialogKind kind, QMessageBox::Icon icon, const QString& text, const
 QString fileDialog(DialogKind kind, const QString& caption, const QString& dir, const QString& filter,
                    QWidget* parent)
 {
+    if (notShownAtSessionEnd(caption, dir))
+        return {};
     if (DialogScript* s = DialogScript::active()) {
         QString name;
         const bool scripted = s->takeFile(&name);
@@ -141,6 +159,8 @@ void showError(const QString& text, const QString& caption, QWidget* parent)
 bool askYesNo(const QString& text, const QString& caption, QWidget* parent)
 {
     const QString cap = captionOr(caption);
+    if (notShownAtSessionEnd(cap, text))
+        return false;
     if (DialogScript* s = DialogScript::active()) {
         Reply r = Reply::No;
         const bool scripted = s->takeReply(&r);
@@ -155,6 +175,8 @@ bool askYesNo(const QString& text, const QString& caption, QWidget* parent)
 Reply askYesNoCancel(const QString& text, const QString& caption, QWidget* parent)
 {
     const QString cap = captionOr(caption);
+    if (notShownAtSessionEnd(cap, text))
+        return Reply::Cancel;
     if (DialogScript* s = DialogScript::active()) {
         Reply r = Reply::Cancel;
         const bool scripted = s->takeReply(&r);
@@ -199,6 +221,44 @@ void guarded(const std::function<void()>& work)
     } catch (const std::exception& e) {
         showException(e);
     }
+}
+
+void setSessionEnded(bool ended)
+{
+    g_sessionEnded = ended;
+}
+
+bool sessionEnded()
+{
+    return g_sessionEnded;
+}
+
+bool closeModalWindows()
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return false;
+    bool any = false;
+    while (QWidget* popup = QApplication::activePopupWidget()) {
+        any = true;
+        popup->close();
+        if (QApplication::activePopupWidget() == popup)
+            break;
+    }
+    QList<QPointer<QWidget>> windows;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        windows.append(w);
+    for (const QPointer<QWidget>& w : windows) {
+        if (!w || !w->isVisible() || !w->isModal())
+            continue;
+        any = true;
+        // done() rather than reject(): a window's own close questions would wait
+        // for an answer, and what it has not saved stays unsaved.
+        if (auto* dialog = qobject_cast<QDialog*>(w.data()))
+            dialog->done(QDialog::Rejected);
+        else
+            w->close();
+    }
+    return any;
 }
 
 DialogScript::DialogScript() : previous_(activeScript())

@@ -43,6 +43,18 @@ void showErrorText(const QString& text);
 // Runs a handler's work; a failure goes to the standard error box.
 void guarded(const std::function<void()>& work);
 
+// The session ends (log-off, a closed terminal): from then on no box waits for
+// an answer, since nobody is left to give one. Its text goes to the program's
+// log instead, a question answers No (Cancel where it has one), a file dialog
+// is cancelled, and no script records them. Tests set it back to false.
+void setSessionEnded(bool ended);
+bool sessionEnded();
+
+// Closes every modal window and menu now open, unanswered (a box as cancelled,
+// a window as rejected, without its own close questions), so that the nested
+// loops they run return; true when there was one.
+bool closeModalWindows();
+
 struct ShownDialog {
     DialogKind kind;
     QString caption;

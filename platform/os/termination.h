@@ -1,5 +1,6 @@
-// SIGTERM and SIGINT delivered as a call on the event loop, the counterpart of the
-// system asking a program to end at log-off.
+// SIGTERM, SIGHUP and SIGINT delivered as a call on the event loop, the
+// counterpart of the system asking a program to end at log-off: a closed
+// terminal or a hung-up session ends the program the same orderly way.
 #pragma once
 
 #include <functional>

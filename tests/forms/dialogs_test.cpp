@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QDeadlineTimer>
+#include <QDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
@@ -239,6 +240,85 @@ TEST_F(RealBoxTest, FocusReturnsToTheWidgetThatHadIt)
     forms::showWarning(QStringLiteral("单价不能为空"), QStringLiteral("提示"));
     EXPECT_EQ(buttonTexts, QStringList{QStringLiteral("确定")});
     EXPECT_TRUE(waitUntil([&] { return QApplication::focusWidget() == second; }));
+}
+
+// A window whose close asks first, as an editor with unsaved changes does.
+class AskingDialog : public QDialog {
+public:
+    void reject() override
+    {
+        if (forms::askYesNoCancel(QStringLiteral("报表已修改，是否保存？")) == Reply::Cancel)
+            return;
+        QDialog::reject();
+    }
+};
+
+// A session's end closes whatever box or modal window is open, unanswered, and
+// from then on a box waits for nobody: it returns at once without a window.
+TEST_F(RealBoxTest, SessionEndClosesTheOpenBoxAndNoLaterBoxWaits)
+{
+    const struct {
+        const char* name;
+        std::function<QString()> show;
+        QString unanswered;
+        bool box;  // one of the dialogs' own boxes (a window of a program's own runs on its own)
+    } cases[] = {
+        {"message", [] { forms::showError(QStringLiteral("磁盘已满")); return QStringLiteral("returned"); },
+         QStringLiteral("returned"), true},
+        {"question", [] { return QString::fromLatin1(forms::askYesNo(QStringLiteral("删除？")) ? "yes" : "no"); },
+         QStringLiteral("no"), true},
+        {"three answers",
+         [] { return QString::number(int(forms::askYesNoCancel(QStringLiteral("保存？")))); },
+         QString::number(int(Reply::Cancel)), true},
+        {"file", [] { return forms::getOpenFileName(QStringLiteral("打开")); }, QString(), true},
+        {"window asking on close",
+         [] {
+             AskingDialog d;
+             return QString::number(d.exec());
+         },
+         QString::number(QDialog::Rejected), false},
+    };
+    // Fails the test instead of hanging it: a window nobody closed is closed.
+    bool watchdogClosed = false;
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [&] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            watchdogClosed = true;
+            d->done(QDialog::Rejected);
+        }
+    });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        watchdogClosed = false;
+        QTimer endOnShow;
+        QObject::connect(&endOnShow, &QTimer::timeout, [&] {
+            if (QApplication::activeModalWidget()) {
+                endOnShow.stop();
+                forms::setSessionEnded(true);
+                forms::closeModalWindows();
+            }
+        });
+        endOnShow.start(5);
+        watchdog.start(20000);
+        EXPECT_EQ(c.show(), c.unanswered);
+        EXPECT_FALSE(watchdogClosed);
+        EXPECT_TRUE(forms::sessionEnded());
+
+        if (c.box) {
+            bool shownAfter = false;
+            QTimer spy;
+            QObject::connect(&spy, &QTimer::timeout, [&] {
+                shownAfter = shownAfter || QApplication::activeModalWidget();
+            });
+            spy.start(0);
+            watchdog.start(20000);
+            EXPECT_EQ(c.show(), c.unanswered);
+            EXPECT_FALSE(shownAfter);
+            EXPECT_FALSE(watchdogClosed);
+        }
+        forms::setSessionEnded(false);
+    }
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QClipboard>
 #include <QFile>
 #include <QDateEdit>
@@ -9,10 +10,12 @@
 #include <QScrollBar>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimeEdit>
+#include <QTimer>
 
 #include <csignal>
 #include <unistd.h>
@@ -418,77 +421,141 @@ TEST_F(GroupSmsSoap, StopEndsTheSendBeforeTheNextBatch)
     EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("成功!")});
 }
 
-// The session ends (SIGTERM, through the program's own handler) while the
-// gateway holds the second of three batches: the program's end waits for the
-// send, which cuts that call short and calls its batch in doubt, sends no
-// third batch, asks nothing, and writes every line (to the window and to the
-// program's log) before the database is closed.
+// The session ends (SIGTERM, a hang-up or Ctrl+C, through the program's own
+// handler) while the gateway holds the second of three batches: the program's
+// end waits for the send, which cuts that call short and calls its batch in
+// doubt, sends no third batch, asks nothing, and writes every line (to the
+// window and to the program's log) before the database is closed.
 TEST_F(GroupSmsSoap, SessionEndDuringASendLogsTheBatchInFlightAsInDoubt)
 {
     addCustomers(450);
-    FakeSoapServer server;
-    server.script(QStringLiteral("sendSMS"), FakeReply::value(QStringLiteral("1")));
-    server.setDefault(FakeReply::silent());
-    // Only the session's end cuts the second call short.
-    TFrmQFDXPT& w = open(soapGateway(server.url(), 60000));
-    const QStringList all = tickAll(w);
-    shownTexts();
+    for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(sig);
+        FakeSoapServer server;
+        server.script(QStringLiteral("sendSMS"), FakeReply::value(QStringLiteral("1")));
+        server.setDefault(FakeReply::silent());
+        // Only the session's end cuts the second call short.
+        TFrmQFDXPT& w = open(soapGateway(server.url(), 60000));
+        waits.clear();
+        const QStringList all = tickAll(w);
+        shownTexts();
 
-    static QStringList* programLog = nullptr;
-    QStringList logged;
-    programLog = &logged;
-    const QtMessageHandler previous =
-        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) { programLog->append(m); });
-    struct AtClose {
-        QStringList windowLog;
-        bool busy;
-        bool databaseOpen;
-    };
-    QList<AtClose> closes;
-    // What the program does on the request: close the database.
-    os::onTerminationRequest([&] {
-        closes.append({logLines(w), w.busy(), db().connected()});
-        logged << QStringLiteral("<database closed>");
-        db().close();
-    });
-    server.onRequest = [&](const RecordedRequest&) {
-        if (server.requests.size() == 2)
-            ::kill(::getpid(), SIGTERM);
-    };
+        static QStringList* programLog = nullptr;
+        QStringList logged;
+        programLog = &logged;
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext&, const QString& m) { programLog->append(m); });
+        struct AtClose {
+            QStringList windowLog;
+            bool busy;
+            bool databaseOpen;
+        };
+        QList<AtClose> closes;
+        // What the program does on the request: close the database.
+        os::onTerminationRequest([&] {
+            closes.append({logLines(w), w.busy(), db().connected()});
+            logged << QStringLiteral("<database closed>");
+            db().close();
+        });
+        server.onRequest = [&](const RecordedRequest&) {
+            if (server.requests.size() == 2)
+                ::kill(::getpid(), sig);
+        };
 
-    QTest::mouseClick(w.Btn_Send_Sms, Qt::LeftButton);
-    const QList<AtClose> beforeTheLoop = closes;
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-    qInstallMessageHandler(previous);
-    os::onTerminationRequest([] {});
+        QTest::mouseClick(w.Btn_Send_Sms, Qt::LeftButton);
+        const QList<AtClose> beforeTheLoop = closes;
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        qInstallMessageHandler(previous);
+        os::onTerminationRequest([] {});
 
-    EXPECT_TRUE(beforeTheLoop.isEmpty()) << "the program ended inside the send";
-    ASSERT_EQ(server.requests.size(), 2);
-    const QStringList lines = {
-        QStringLiteral("发送成功 :  ") + all.mid(0, 200).join(u',') + QStringLiteral(" :  08:15:00"),
-        QStringLiteral("结果不明  : ") + all.mid(200, 200).join(u',') + QStringLiteral(" : 08:15:00"),
-        QStringLiteral("未发送  : ") + all.mid(400).join(u',') + QStringLiteral(" : 08:15:00")};
-    EXPECT_EQ(logLines(w), lines);
-    EXPECT_EQ(w.Edt_Sms_Phone->toPlainText(), all.mid(400).join(u','));
-    EXPECT_TRUE(shownTexts().isEmpty());
-    EXPECT_EQ(waits, QList<int>{1000});  // after the first batch only
-    ASSERT_EQ(closes.size(), 1);
-    EXPECT_EQ(closes[0].windowLog, lines);
-    EXPECT_FALSE(closes[0].busy);
-    EXPECT_TRUE(closes[0].databaseOpen);
-    const qsizetype closed = logged.indexOf(QStringLiteral("<database closed>"));
-    for (const QString& line : lines) {
-        const qsizetype at = logged.indexOf(line);
-        EXPECT_TRUE(at >= 0 && at < closed) << line.left(20).toStdString();
+        EXPECT_TRUE(beforeTheLoop.isEmpty()) << "the program ended inside the send";
+        ASSERT_EQ(server.requests.size(), 2);
+        const QStringList lines = {
+            QStringLiteral("发送成功 :  ") + all.mid(0, 200).join(u',') + QStringLiteral(" :  08:15:00"),
+            QStringLiteral("结果不明  : ") + all.mid(200, 200).join(u',') + QStringLiteral(" : 08:15:00"),
+            QStringLiteral("未发送  : ") + all.mid(400).join(u',') + QStringLiteral(" : 08:15:00")};
+        EXPECT_EQ(logLines(w), lines);
+        EXPECT_EQ(w.Edt_Sms_Phone->toPlainText(), all.mid(400).join(u','));
+        EXPECT_TRUE(shownTexts().isEmpty());
+        EXPECT_EQ(waits, QList<int>{1000});  // after the first batch only
+        ASSERT_EQ(closes.size(), 1);
+        EXPECT_EQ(closes[0].windowLog, lines);
+        EXPECT_FALSE(closes[0].busy);
+        EXPECT_TRUE(closes[0].databaseOpen);
+        const qsizetype closed = logged.indexOf(QStringLiteral("<database closed>"));
+        for (const QString& line : lines) {
+            const qsizetype at = logged.indexOf(line);
+            EXPECT_TRUE(at >= 0 && at < closed) << line.left(20).toStdString();
+        }
+        for (const QString& m : logged) {
+            EXPECT_FALSE(m.contains(QStringLiteral("not sent"))) << m.left(200).toStdString();
+            EXPECT_FALSE(m.contains(QStringLiteral("sending stopped"))) << m.left(200).toStdString();
+        }
+        EXPECT_FALSE(w.busy());
+        db().open();
+        EXPECT_EQ(sms::readAccount(db()).signature, QStringLiteral("宏达商行"));  // kept before the close
+        window.reset();
     }
-    for (const QString& m : logged) {
-        EXPECT_FALSE(m.contains(QStringLiteral("not sent"))) << m.left(200).toStdString();
-        EXPECT_FALSE(m.contains(QStringLiteral("sending stopped"))) << m.left(200).toStdString();
+}
+
+// A session end while the send's check box or its result box is open is not
+// put off behind the box: the program's close runs at once, and it closes the
+// box. (The boxes here are real; a watchdog plays the user who never comes.)
+TEST_F(GroupSmsSoap, SessionEndDuringTheSendsBoxesIsNotPutOff)
+{
+    const qint64 party = addParty(1, QStringLiteral("客户"), mobile(1));
+    const struct {
+        const char* name;
+        QString content;
+        QString box;
+    } cases[] = {
+        {"check", QString(), QStringLiteral("请输入要发送的短信内容!")},
+        {"result", QStringLiteral("周末全场八折"), QStringLiteral("成功!")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TFrmQFDXPT& w = openRecording();
+        click(w, party);
+        fillMessage(w, c.content);
+        QString boxAtRequest;
+        int requests = 0;
+        os::onTerminationRequest([&] {
+            ++requests;
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                boxAtRequest = box->text();
+            forms::closeModalWindows();
+        });
+        QTimer signalOnBox;
+        QObject::connect(&signalOnBox, &QTimer::timeout, [&] {
+            if (QApplication::activeModalWidget()) {
+                signalOnBox.stop();
+                ::kill(::getpid(), SIGTERM);
+            }
+        });
+        bool watchdogClosed = false;
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                watchdogClosed = true;
+                box->done(QDialog::Rejected);
+            }
+        });
+        script.reset();
+        signalOnBox.start(5);
+        watchdog.start(20000);
+
+        QTest::mouseClick(w.Btn_Send_Sms, Qt::LeftButton);
+        script = std::make_unique<forms::DialogScript>();
+        QCoreApplication::processEvents();
+        os::onTerminationRequest([] {});
+
+        EXPECT_EQ(boxAtRequest, c.box);
+        EXPECT_EQ(requests, 1);
+        EXPECT_FALSE(watchdogClosed);
+        window.reset();
     }
-    EXPECT_FALSE(w.busy());
-    db().open();
-    EXPECT_EQ(sms::readAccount(db()).signature, QStringLiteral("宏达商行"));  // kept before the close
 }
 
 // The account of a send, from the codes of its batches and what became of
