@@ -99,6 +99,21 @@ bool ScratchFile::close()
     return true;
 }
 
+void ScratchFile::failShortWrite()
+{
+    if (path_.isEmpty() || error_)
+        return;
+    const bool own = fd_ >= 0;
+    const int fd = own ? fd_ : ::open(QFile::encodeName(path_).constData(), O_WRONLY | O_CLOEXEC);
+    int err = 0;
+    struct stat st {};
+    if (fd >= 0 && ::fstat(fd, &st) == 0)
+        err = ::posix_fallocate(fd, st.st_size, st.st_blksize > 0 ? st.st_blksize : 4096);
+    if (!own && fd >= 0)
+        ::close(fd);
+    fail(err);  // 0 (room again by now): reason unknown, EIO
+}
+
 bool ScratchFile::commit()
 {
     if (committed_)

@@ -34,6 +34,12 @@ public:
     // failed write.
     bool close();
 
+    // For a writer that opens the file by name and never hears of its own
+    // failed writes: the file it left is short. Asks the disk why (one more
+    // block is refused for the same reason: no room, a size limit), and makes
+    // commit() refuse.
+    void failShortWrite();
+
     // Flushes the scratch file to disk, renames it over the target and syncs
     // the folder. False with error(); the scratch file is then dropped and the
     // target untouched, unless only the folder sync failed.
