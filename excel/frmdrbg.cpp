@@ -212,8 +212,9 @@ QStringList TFrmDRBG::printLines() const
     return lines;
 }
 
-bool TFrmDRBG::print(const QString& pdfFile)
+bool TFrmDRBG::print(const QString& pdfFile, QString* error)
 {
+    *error = QStringLiteral("打印失败，请检查打印机！");
     QPrinter printer(QPrinter::HighResolution);
     if (pdfFile.isEmpty()) {
         const QPrinterInfo info = QPrinterInfo::defaultPrinter();
@@ -231,7 +232,12 @@ bool TFrmDRBG::print(const QString& pdfFile)
         return false;
     // A PDF file is put in place only when whole.
     forms::PrintFile file(&printer);
-    return file.ready() && excelimport::paintReport(printLines(), printFont(), printer) && file.finish();
+    if (!file.ready() || !excelimport::paintReport(printLines(), printFont(), printer) || !file.finish()) {
+        if (!file.error().isEmpty())
+            *error = file.error();
+        return false;
+    }
+    return true;
 }
 
 QString TFrmDRBG::documentName()
@@ -241,8 +247,9 @@ QString TFrmDRBG::documentName()
 
 void TFrmDRBG::btxfprintClick()
 {
-    if (!print(QString()))
-        forms::showError(QStringLiteral("打印失败，请检查打印机！"), QString(), this);
+    QString error;
+    if (!print(QString(), &error))
+        forms::showError(error, QString(), this);
 }
 
 void TFrmDRBG::btxfprintPdfClick()
@@ -254,8 +261,9 @@ void TFrmDRBG::btxfprintPdfClick()
         return;
     if (!file.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
         file += QStringLiteral(".pdf");
-    if (!print(file))
-        forms::showError(QStringLiteral("打印失败，请检查打印机！"), QString(), this);
+    QString error;
+    if (!print(file, &error))
+        forms::showError(error, QString(), this);
 }
 
 void TFrmDRBG::BtdelClick()

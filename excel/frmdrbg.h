@@ -75,7 +75,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    bool print(const QString& pdfFile);
+    // To the default printer, or into pdfFile. False with what to tell the user.
+    bool print(const QString& pdfFile, QString* error);
     jet::Connection& conn_;
 };
 

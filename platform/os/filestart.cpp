@@ -149,12 +149,18 @@ bool parseJournal(const QByteArray& rec, QByteArray* before, QByteArray* after)
 
 }  // namespace
 
+int trySyncFolder(const QString& path)
+{
+    const Fd dir(::open(nativePath(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.fd < 0 || ::fsync(dir.fd) != 0)
+        return errno ? errno : EIO;
+    return 0;
+}
+
 void syncFolder(const QString& path)
 {
-    const QString folder = QFileInfo(path).absolutePath();
-    const Fd dir(::open(nativePath(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.fd < 0 || ::fsync(dir.fd) != 0)
-        fail("同步文件夹", folder, errno);
+    if (const int err = trySyncFolder(path))
+        fail("同步文件夹", QFileInfo(path).absolutePath(), err);
 }
 
 namespace {

@@ -52,6 +52,8 @@ Recovery recoverFileStart(const QString& path, const QString& journal);
 // Syncs the folder of `path`, so that a file just created, renamed or removed
 // there stays so. Throws FileError.
 void syncFolder(const QString& path);
+// The same without throwing: errno of the failure, 0 when synced.
+int trySyncFolder(const QString& path);
 
 // True when another process (or another connection of this one) holds a lock on
 // any byte of the file. False for a missing file. Closing the probe's descriptor

@@ -1,13 +1,17 @@
 #include "platform/os/scratchfile.h"
 
+#include "platform/os/filestart.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace os {
@@ -26,22 +30,56 @@ bool ScratchFile::fail(int err)
     return false;
 }
 
+namespace {
+
+// The file a path names, through any symbolic links (a relative link counts
+// from the folder it lies in). Empty when the links run in a loop.
+QByteArray throughLinks(QByteArray path)
+{
+    for (int hops = 0; hops < 40; ++hops) {
+        char link[PATH_MAX];
+        const ssize_t n = ::readlink(path.constData(), link, sizeof link);
+        if (n < 0 || n == ssize_t(sizeof link))
+            return path;  // not a link (or nothing there yet)
+        if (link[0] == '/')
+            path = QByteArray(link, n);
+        else
+            path = path.left(path.lastIndexOf('/') + 1) + QByteArray(link, n);
+    }
+    return {};
+}
+
+}  // namespace
+
 bool ScratchFile::create()
 {
     if (!path_.isEmpty())
         return fd_ >= 0;
-    const QFileInfo target(target_);
-    const QString dir = target.absolutePath();
+    // Through a link the file it points to is replaced: the scratch file goes
+    // beside that one, and the link stays.
+    const QByteArray real = throughLinks(QFile::encodeName(QFileInfo(target_).absoluteFilePath()));
+    if (real.isEmpty())
+        return fail(ELOOP);
+    real_ = QFile::decodeName(real);
+    struct stat old {};
+    const bool replaces = ::stat(real.constData(), &old) == 0 && S_ISREG(old.st_mode);
+    const qsizetype slash = real_.lastIndexOf(QLatin1Char('/'));
+    const QString dir = real_.left(slash), name = real_.mid(slash + 1);
     // A fresh name with O_EXCL: never someone else's file, and an unwritable
     // folder is known before anything is written.
     for (int attempt = 0; attempt < 8; ++attempt) {
-        const QString name = QStringLiteral("%1/.%2.%3.tmp")
-                                 .arg(dir, target.fileName())
-                                 .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-        const int fd = ::open(QFile::encodeName(name).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const QString scratch = QStringLiteral("%1/.%2.%3.tmp")
+                                    .arg(dir, name)
+                                    .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        const int fd = ::open(QFile::encodeName(scratch).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
+            // The mode of the file it replaces, from the start: a private
+            // file's new content is never readable by others. A folder
+            // without modes (a FAT stick) may refuse and needs none.
+            if (replaces)
+                (void)::fchmod(fd, old.st_mode & 0777);
             fd_ = fd;
-            path_ = name;
+            path_ = scratch;
             return true;
         }
         if (errno != EEXIST)
@@ -59,6 +97,21 @@ bool ScratchFile::close()
     if (::close(fd) != 0 && errno != EINTR)
         return fail(errno);
     return true;
+}
+
+void ScratchFile::failShortWrite()
+{
+    if (path_.isEmpty() || error_)
+        return;
+    const bool own = fd_ >= 0;
+    const int fd = own ? fd_ : ::open(QFile::encodeName(path_).constData(), O_WRONLY | O_CLOEXEC);
+    int err = 0;
+    struct stat st {};
+    if (fd >= 0 && ::fstat(fd, &st) == 0)
+        err = ::posix_fallocate(fd, st.st_size, st.st_blksize > 0 ? st.st_blksize : 4096);
+    if (!own && fd >= 0)
+        ::close(fd);
+    fail(err);  // 0 (room again by now): reason unknown, EIO
 }
 
 bool ScratchFile::commit()
@@ -81,7 +134,7 @@ bool ScratchFile::commit()
         ::close(fd);
     if (!err && !close())
         err = error_;
-    if (!err && std::rename(local.constData(), QFile::encodeName(target_).constData()) != 0)
+    if (!err && std::rename(local.constData(), QFile::encodeName(real_).constData()) != 0)
         err = errno;
     if (err) {
         fail(err);
@@ -89,6 +142,9 @@ bool ScratchFile::commit()
         return false;
     }
     committed_ = true;
+    // The rename itself on disk.
+    if (const int syncErr = trySyncFolder(real_))
+        return fail(syncErr);
     return true;
 }
 

@@ -1,9 +1,11 @@
 // A file written whole or not at all. The writing goes to a scratch file
 // beside the target (the same folder, so the rename never crosses disks),
 // which takes the target's place only by commit(): a stop, a failure or a
-// killed run leaves a file that was there byte for byte. For writers that
-// need a file name or a descriptor (a printer, SQLite, a zip writer); a
-// QIODevice writer has QSaveFile for the same.
+// killed run leaves a file that was there byte for byte. The new file keeps
+// the mode of the one it replaces; a target that is a symbolic link is
+// written through: the file it points to is replaced and the link stays.
+// For writers that need a file name or a descriptor (a printer, SQLite, a zip
+// writer); a QIODevice writer has QSaveFile for the same.
 #pragma once
 
 #include <QString>
@@ -24,14 +26,23 @@ public:
     const QString& target() const { return target_; }
     // The scratch file's name, for writers that open the file by name.
     const QString& path() const { return path_; }
-    // The descriptor create() opened; -1 once closed.
+    // The descriptor create() opened; -1 once closed. A writer that opens the
+    // file by name may leave it open: commit() then flushes through it, which
+    // hears of a failed write-back the other writer's descriptor had.
     int fd() const { return fd_; }
-    // Closes the descriptor, for a writer that opens the file by name. False
-    // with error() when the close reports a failed write.
+    // Closes the descriptor. False with error() when the close reports a
+    // failed write.
     bool close();
 
-    // Flushes the scratch file to disk and renames it over the target. False
-    // with error(); the scratch file is then dropped and the target untouched.
+    // For a writer that opens the file by name and never hears of its own
+    // failed writes: the file it left is short. Asks the disk why (one more
+    // block is refused for the same reason: no room, a size limit), and makes
+    // commit() refuse.
+    void failShortWrite();
+
+    // Flushes the scratch file to disk, renames it over the target and syncs
+    // the folder. False with error(); the scratch file is then dropped and the
+    // target untouched, unless only the folder sync failed.
     bool commit();
     // Drops the scratch file now.
     void discard();
@@ -45,6 +56,7 @@ private:
     bool fail(int err);
 
     QString target_;
+    QString real_;  // the file the target names, through any links
     QString path_;
     int fd_ = -1;
     int error_ = 0;

@@ -1,6 +1,8 @@
 // The import window and the report window, opened from the tabs of the
 // signed-in main window.
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -13,6 +15,7 @@
 #include <QToolButton>
 
 #include <cmath>
+#include <optional>
 
 #include "accounts/parties/partiespage.h"
 #include "excel/frmdrbg.h"
@@ -21,6 +24,7 @@
 #include "platform/excel/sheetreader.h"
 #include "platform/forms/datagrid.h"
 #include "tests/common/controls.h"
+#include "tests/common/filesizelimit.h"
 #include "tests/common/gridclicks.h"
 #include "tests/common/pdftext.h"
 #include "tests/common/urlcatcher.h"
@@ -345,12 +349,18 @@ protected:
                      {when, summary, unknown, failed});
     }
     // Opens the report window from the import window, prints it to pdf through
-    // its menu and closes it; false when the window never came up.
-    bool printToPdf(TFrmDRBG* w, const QString& pdf)
+    // its menu (under a file-size limit when one is given) and closes it; false
+    // when the window never came up.
+    bool printToPdf(TFrmDRBG* w, const QString& pdf, rlim_t sizeLimit = 0)
     {
         WhenUp up([w] { return static_cast<QWidget*>(w); }, [&] {
             script->answerFile(pdf);
-            chooseMenuItem(w->PopPrint, w->MenuPrintPdf);
+            {
+                std::optional<FileSizeLimit> limit;
+                if (sizeLimit)
+                    limit.emplace(sizeLimit);
+                chooseMenuItem(w->PopPrint, w->MenuPrintPdf);
+            }
             clickButton(w->spSkinButton2);
         });
         FrmDREXECEL->BTDRBG->click();
@@ -408,6 +418,27 @@ TEST_F(ReportWindow, DeleteInAnEmptyBookAndPrintWithoutAPrinterSayWhy)
     if (QPrinterInfo::defaultPrinter().isNull())
         expected << QStringLiteral("打印失败，请检查打印机！");
     EXPECT_EQ(messages(), expected);
+}
+
+// A PDF that cannot be written whole (a size limit stands in for a full disk)
+// is said to be so, with the reason, and the earlier file stays byte for byte.
+TEST_F(ReportWindow, APdfThatCannotBeWrittenWholeSaysWhyAndKeepsTheEarlierFile)
+{
+    TFrmDRBG* w = open();
+    report(QStringLiteral("2026-12-12 10:20:00"), QStringLiteral("导入完成"), QString(), QStringLiteral("EXCEL第3行记录,重复"));
+    const QString pdf = dir.filePath(QStringLiteral("报告.pdf"));
+    const QByteArray earlier = "%PDF-1.4 earlier report\n";
+    {
+        QFile old(pdf);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write(earlier);
+    }
+    ASSERT_TRUE(printToPdf(w, pdf, 8 * 1024));
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("无法写入文件 %1（文件超过了系统允许的大小）").arg(QDir::toNativeSeparators(pdf))});
+    QFile kept(pdf);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), earlier);
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden), QStringList());
 }
 
 // The printed report keeps 5 mm or more off the paper's edge, as a reader of

@@ -5,6 +5,7 @@
 #include "platform/forms/datagrid.h"
 #include "platform/forms/dialogs.h"
 #include "platform/jet/jet.h"
+#include "tests/common/filesizelimit.h"
 #include "tests/common/urlcatcher.h"
 #include "tests/excel/workbookfiles.h"
 
@@ -16,9 +17,6 @@
 #include <QUrl>
 
 #include <gtest/gtest.h>
-
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
 
@@ -455,15 +453,11 @@ TEST_F(Export, WriteFailureMidwayLeavesTheOldFileAndSaysWhy)
     forms::DialogScript script;
     script.answerFile(target);
     TOLEExcel x = connected(QStringLiteral("还款记录"));
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 64 * 1024;
-    setrlimit(RLIMIT_FSIZE, &small);
-    const bool written = x.ExportDataSource(big);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    bool written = true;
+    {
+        FileSizeLimit limit(64 * 1024);
+        written = x.ExportDataSource(big);
+    }
 
     EXPECT_FALSE(written);
     ASSERT_EQ(script.shown().size(), 2);

@@ -4,13 +4,17 @@
 #include "platform/gridprint/gridprint.h"
 #include "platform/gridprint/layouts.h"
 #include "platform/jet/jet.h"
+#include "tests/common/filesizelimit.h"
 #include "tests/common/pdftext.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QPrintPreviewWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -18,6 +22,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -773,6 +778,64 @@ TEST_F(GridPrint, PreviewShowsEveryPageAndItsPdfButtonWritesThemAll)
     EXPECT_EQ(dialogs.shown()[0].kind, forms::DialogKind::SaveFile);
     // The list's own title and the print date are proposed as the file's name.
     EXPECT_EQ(QFileInfo(dialogs.shown()[0].text).fileName(), QStringLiteral("经营收支清单2014-06-12.pdf"));
+}
+
+// Printed from the real preview into a PDF file that cannot be written whole
+// (a size limit stands in for a full disk; the printer never hears of it):
+// the error says why and the earlier file stays byte for byte.
+TEST_F(GridPrint, PreviewPrintToAPdfThatCannotBeWrittenWholeSaysWhyAndKeepsTheEarlierFile)
+{
+    fill(60);
+    printer.settings().title = {QStringLiteral("经营收支清单")};
+    const QString pdf = dir.filePath(QStringLiteral("清单.pdf"));
+    const QByteArray earlier = "%PDF-1.4 earlier list\n";
+    {
+        QFile old(pdf);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write(earlier);
+    }
+    forms::DialogScript dialogs;
+    bool chosen = false;
+    // A timer does not fire again while its own handler waits in the print
+    // dialog: one looks for the preview, one for the print dialog.
+    QTimer pollPreview, pollPrintDialog;
+    QObject::connect(&pollPrintDialog, &QTimer::timeout, [&] {
+        auto* d = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        if (!d)
+            return;
+        pollPrintDialog.stop();
+        chosen = true;
+        d->printer()->setOutputFormat(QPrinter::PdfFormat);
+        d->printer()->setOutputFileName(pdf);
+        d->done(QDialog::Accepted);
+    });
+    QObject::connect(&pollPreview, &QTimer::timeout, [&] {
+        auto* d = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+        if (!d)
+            return;
+        pollPreview.stop();
+        auto* bar = d->findChild<QToolBar*>();
+        for (QAction* a : bar->actions())
+            if (a->text() == QStringLiteral("Print")) {
+                pollPrintDialog.start(20);
+                FileSizeLimit limit(8 * 1024);
+                QTest::mouseClick(bar->widgetForAction(a), Qt::LeftButton);
+            }
+        if (d->isVisible())
+            d->reject();
+    });
+    pollPreview.start(20);
+    script.reset();  // the real preview
+    printer.preview(*grid);
+    EXPECT_TRUE(chosen);
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_EQ(dialogs.shown()[0].kind, forms::DialogKind::Error);
+    EXPECT_EQ(dialogs.shown()[0].text,
+              QStringLiteral("无法写入文件 %1（文件超过了系统允许的大小）").arg(QDir::toNativeSeparators(pdf)));
+    QFile kept(pdf);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), earlier);
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden), QStringList());
 }
 
 }  // namespace

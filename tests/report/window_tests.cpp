@@ -3,6 +3,7 @@
 
 #include "platform/forms/dialogs.h"
 #include "tests/common/controls.h"
+#include "tests/common/filesizelimit.h"
 #include "tests/common/pdftext.h"
 #include "platform/report/designer.h"
 #include "platform/report/modal.h"
@@ -343,6 +344,42 @@ TEST_F(Windows, PrintAndExportShowTheirPagesAndStopOnCancel)
             EXPECT_TRUE(zipEntries(out).contains(QStringLiteral("xl/worksheets/sheet1.xml")));
         }
     }
+}
+
+// A print to a PDF file that cannot be written whole (a size limit stands in
+// for a full disk; the printer itself never hears of it) says so with the
+// reason and leaves the earlier file byte for byte, no scratch file beside it.
+TEST_F(Windows, APrintToAPdfThatCannotBeWrittenWholeSaysWhyAndKeepsTheEarlierFile)
+{
+    const QString out = path(QStringLiteral("printed.pdf"));
+    const QByteArray earlier = "%PDF-1.4 earlier pages\n";
+    {
+        QFile old(out);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write(earlier);
+    }
+    forms::DialogScript dialogs;
+    ModalScript script;
+    script.then([&](QDialog* d) {
+        FileSizeLimit limit(8 * 1024);
+        clickButton(static_cast<ReportPreview*>(d)->btnPrint);
+        return int(QDialog::Accepted);
+    });
+    script.then([&](QDialog* d) {
+        auto* dlg = static_cast<QPrintDialog*>(d);
+        dlg->printer()->setOutputFormat(QPrinter::PdfFormat);
+        dlg->printer()->setOutputFileName(out);
+        return int(QDialog::Accepted);
+    });
+    EXPECT_TRUE(showPreview(r));
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_EQ(dialogs.shown()[0].kind, forms::DialogKind::Error);
+    EXPECT_EQ(dialogs.shown()[0].text,
+              QStringLiteral("无法写入文件 %1（文件超过了系统允许的大小）").arg(QDir::toNativeSeparators(out)));
+    QFile kept(out);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), earlier);
+    EXPECT_EQ(QDir(path(QString())).entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden), QStringList());
 }
 
 // A page wider than the window opens at the page's width, a narrower one at
