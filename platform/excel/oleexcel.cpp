@@ -139,7 +139,7 @@ struct TOLEExcel::Columns {
         FieldKind kind = FieldKind::Plain;
         bool codeCell = false;   // this cell in text format, its value as text
         bool textColumn = false; // the whole column in text format, values as text
-        int decimals = -1;       // a grid column's display format: its numbers as shown; -1 as they are
+        int decimals = -1;       // a grid column's display format: its numbers as shown; -1 none
     };
     std::vector<Col> list;
     bool typed = false;  // grid export: Booleans and dates stay typed values
@@ -245,13 +245,10 @@ bool TOLEExcel::writeTo(const QString& path, const jet::Dataset& ds, const Colum
                 else
                     w.writeText(row, col, valueText(v, c.kind));
             } else if (isNumber(v)) {
-                // The dataset export writes what the list shows (15 significant
-                // digits); the grid export the figure its column shows, still a
-                // number, or the value itself where the column has no format.
+                // The figure the list shows, still a number: in the column's
+                // format, or to 15 significant digits where it has none.
                 const double x = v.toDouble();
-                w.writeNumber(row, col, !cols.typed        ? jet::floatText(x).toDouble()
-                                        : c.decimals >= 0 ? jet::roundShown(x, c.decimals)
-                                                          : x);
+                w.writeNumber(row, col, c.decimals >= 0 ? jet::roundShown(x, c.decimals) : jet::floatShown(x));
             } else {
                 const QString t = v.toString();
                 DateTimeParts d;

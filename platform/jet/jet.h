@@ -296,9 +296,14 @@ bool sameKey(QStringView a, QStringView b);
 QString keyFold(QStringView s);
 
 // Jet's round: half to even at n decimals (negative n rounds to tens, hundreds...).
-// "Exactly half" is decided on the decimal value: x * 10^n within 4 ulps of k + 0.5
-// counts as a half, so 0.125 -> 0.12, 2.675 -> 2.68 (typed as a half), and 1.005
-// (binary 1.00499...) -> 1. Registered as the SQL round(x) and round(x, n).
+// "Exactly half" is decided on the decimal digits: the shortest ones that read
+// back as x (0.125 -> 0.12, 2.675 -> 2.68, and 1.005 -> 1 though binary holds
+// 1.00499...), or the noise of arithmetic: within 4 ulps of a half, off it
+// by at most one unit of the 16th significant digit while 15 digits reach past
+// the half's 5 (0.1 + 0.20005 -> 0.3 at 4). Anything else rounds as its digits
+// say, at every magnitude: 20000000000.123456 -> 20000000000.1235. A value
+// holding no digit at the n-th decimal (1e20, DBL_MAX) stays. Registered as the
+// SQL round(x) and round(x, n).
 double jetRound(double x, int decimals);
 
 // A figure as a person rounds it for showing: the value taken to 15 significant
@@ -311,13 +316,17 @@ double jetRound(double x, int decimals);
 // shownFixed: the fixed text with exactly `decimals` decimals and a '-' before a
 // non-zero negative result ("-6.00", "0.00" for -0.001); floatText when not finite.
 // roundShown: the double nearest that text, no negative zero; unchanged when not
-// finite.
+// finite or when that text lies beyond the largest double (DBL_MAX at 2 decimals).
 QString shownFixed(double x, int decimals);
 double roundShown(double x, int decimals);
 
 // Shows a float as the class library did: up to 15 significant digits, no
 // trailing zeros.
 QString floatText(double x);
+// The figure floatText shows, as a number: 85.71000000000001 -> 85.71. What a
+// cell of a column without a display format holds in an export. Unchanged when
+// not finite or when the figure lies beyond the largest double (DBL_MAX).
+double floatShown(double x);
 
 // A typed amount or quantity as a number, read as the entry boxes read one:
 // blanks around, an optional sign, digits with at most one point ("12", "1.5",

@@ -3,12 +3,12 @@
 //
 // Rounding: a double such as 1.005 is really 1.00499999999999989..., so "exactly
 // half" cannot be decided on the binary value. jetRound (SQL's round) scales by
-// 10^n in double and calls the scaled value "exactly half" when it lies within 4
-// ulps of k+0.5; a half goes to the even neighbour, anything else to the nearest.
-// The result is k / 10^n, the double nearest the decimal. Values whose scaled
-// magnitude is 2^47 or more have no fraction left to round and come back
-// unchanged. What is shown (shownFixed, roundShown, and Format) is rounded on the
-// value's 15 significant digits, half away from zero, as a person rounds.
+// 10^n in double; beyond 4 ulps of k+0.5 the nearest integer k is the answer,
+// k / 10^n the double nearest the decimal. Near a half, and where the scaled
+// value (2^47 or more) holds too few bits of fraction for that test, the shortest
+// decimal digits that read back as the value decide, a half to the even
+// neighbour. What is shown (shownFixed, roundShown, and Format) is rounded on
+// the value's 15 significant digits, half away from zero, as a person rounds.
 #include "platform/jet/jet.h"
 #include "platform/jet/jet_internal.h"
 
@@ -124,29 +124,88 @@ QDateTime parseDateTime(const QString& text)
 
 namespace detail {
 
-// Rounds |x| * 10^decimals to an integer (as a double), deciding "exactly half"
-// with a tolerance of 4 ulps and sending a half to the even neighbour. Returns
-// false when the value is too large (or not finite) to have a fraction at that
-// scale; `out` then holds x * 10^decimals.
-static bool roundScaledHalfEven(double ax, int decimals, double& out)
+// The decimal digits of a finite, non-negative value: d[i] stands at the place
+// 10^(exp - i); places outside hold zeros.
+struct Digits {
+    char d[24];
+    int n = 0;
+    int exp = 0;
+};
+
+// `significant` digits correctly rounded from the binary value, or with 0 the
+// shortest digits that read back as the same double (up to 17).
+static Digits digitsOf(double ax, int significant)
 {
-    const double p = std::pow(10.0, decimals);
-    const double scaled = decimals >= 0 ? ax * p : ax / std::pow(10.0, -decimals);
-    if (!std::isfinite(scaled) || scaled >= 140737488355328.0 /* 2^47 */) {
-        out = scaled;
-        return false;
+    char sci[48];
+    const auto r = significant > 0
+                       ? std::to_chars(sci, sci + sizeof sci, ax, std::chars_format::scientific, significant - 1)
+                       : std::to_chars(sci, sci + sizeof sci, ax, std::chars_format::scientific);
+    // sci is "d.ddde+XX": the digits, then the exponent of the first.
+    Digits g;
+    const char* p = sci;
+    for (; p < r.ptr && *p != 'e'; ++p)
+        if (*p >= '0' && *p <= '9') g.d[g.n++] = *p;
+    if (p < r.ptr) {
+        ++p;
+        if (*p == '+') ++p;
+        std::from_chars(p, r.ptr, g.exp);
     }
-    const double fl = std::floor(scaled);
-    const double diff = scaled - fl - 0.5;
-    const double tol = 4.0 * (std::nextafter(scaled, HUGE_VAL) - scaled);
-    double k;
-    if (std::fabs(diff) <= tol) {
-        k = std::fmod(fl, 2.0) == 0.0 ? fl : fl + 1;
-    } else {
-        k = diff < 0 ? fl : fl + 1;
+    return g;
+}
+
+// Whether the digits reach past the place 10^-decimals, where rounding looks.
+static bool reachesPast(const Digits& g, int decimals)
+{
+    return g.exp + decimals + 1 < g.n;
+}
+
+// Rounds the digits at the place 10^-decimals on the first digit dropped, a
+// half away from zero.
+static void roundDigits(Digits& g, int decimals)
+{
+    const int keep = g.exp + decimals + 1;
+    if (keep >= g.n)
+        return;
+    const bool up = keep >= 0 && g.d[keep] >= '5';
+    g.n = std::max(keep, 0);
+    if (!up)
+        return;
+    int i = g.n - 1;
+    while (i >= 0 && g.d[i] == '9') g.d[i--] = '0';
+    if (i >= 0) {
+        ++g.d[i];
+    } else {  // 9.99 -> 10.0: a new leading digit one place up
+        std::memmove(g.d + 1, g.d, size_t(g.n));
+        g.d[0] = '1';
+        ++g.n;
+        ++g.exp;
     }
-    out = k;
-    return true;
+}
+
+// The first 17 digits as an integer, zeros after the last.
+static long long seventeenDigits(const Digits& g)
+{
+    long long v = 0;
+    for (int i = 0; i < 17; ++i)
+        v = v * 10 + (i < g.n ? g.d[i] - '0' : 0);
+    return v;
+}
+
+// The double nearest the digits; false when it lies beyond the largest double.
+static bool valueOf(const Digits& g, double& out)
+{
+    if (g.n == 0) {
+        out = 0;
+        return true;
+    }
+    char sci[48];
+    int k = 0;
+    sci[k++] = g.d[0];
+    sci[k++] = '.';
+    for (int i = 1; i < g.n; ++i) sci[k++] = g.d[i];
+    sci[k++] = 'e';
+    k = int(std::to_chars(sci + k, sci + sizeof sci, g.exp).ptr - sci);
+    return std::from_chars(sci, sci + k, out).ec == std::errc();
 }
 
 }  // namespace detail
@@ -156,9 +215,52 @@ double jetRound(double x, int decimals)
     if (!std::isfinite(x) || x == 0) return x;
     if (decimals > 15) return x;
     const double ax = std::fabs(x);
-    double k;
-    if (!detail::roundScaledHalfEven(ax, decimals, k)) return x;
-    double r = decimals >= 0 ? k / std::pow(10.0, decimals) : k * std::pow(10.0, -decimals);
+    const double p = std::pow(10.0, std::abs(decimals));
+    const double scaled = decimals >= 0 ? ax * p : ax / p;
+    const double fl = std::floor(scaled);
+    const double diff = scaled - fl - 0.5;
+    const double tol = 4.0 * (std::nextafter(scaled, HUGE_VAL) - scaled);
+    const bool wide = scaled < 140737488355328.0;  // 2^47: bits enough for a fraction
+    double r = x;
+    if (wide && std::fabs(diff) > tol) {
+        // Far from a half: the nearest integer.
+        const double k = diff < 0 ? fl : fl + 1;
+        r = decimals >= 0 ? k / p : k * p;
+    } else {
+        // Near a half, or too large for that test: on the shortest digits that
+        // read back as x. With none past the place, x is rounded already (1e20,
+        // or a value too large to hold that decimal).
+        const detail::Digits g = detail::digitsOf(ax, 0);
+        if (!detail::reachesPast(g, decimals)) return x;
+        // The first digit past the place decides; a 5 with nothing after it is
+        // a half, as typed. So is noise of arithmetic: a value within 4 ulps
+        // of a half, its 15 significant digits that half, and past them at
+        // most one unit of the 16th digit off it (2.6749999999999994,
+        // 5.994999999999999). A value whose 15 digits end at the half's 5 is
+        // never taken for one (7329526794.192745, 20000000000.123456).
+        const int keep = g.exp + decimals + 1;
+        const char first = keep >= 0 ? g.d[keep] : '0';
+        bool up = first >= '5';
+        bool isHalf = first == '5' && keep + 1 == g.n;
+        if (!isHalf && wide && keep >= 0 && g.exp - 14 < -decimals - 1) {
+            detail::Digits half = g;  // the kept digits and a 5
+            half.n = keep + 1;
+            half.d[keep] = '5';
+            isHalf = std::llabs(detail::seventeenDigits(g) - detail::seventeenDigits(half)) <= 10;
+        }
+        if (isHalf) {
+            const int last = keep > 0 ? g.d[keep - 1] - '0' : 0;
+            up = last % 2 == 1;
+        }
+        detail::Digits kept = g;
+        kept.n = std::max(keep, 0);
+        if (up) {  // one more unit at the place: a 5 after the kept digits, rounded away
+            if (keep < 0) kept.exp = -decimals - 1;
+            kept.d[kept.n++] = '5';
+            detail::roundDigits(kept, decimals);
+        }
+        detail::valueOf(kept, r);
+    }
     r = x < 0 ? -r : r;
     return r + 0.0;  // no negative zero
 }
@@ -175,42 +277,11 @@ constexpr int kShownBuf = 310 + 1 + kShownMaxDecimals + 8;
 static int shownDigits(double ax, int decimals, char* buf)  // ax finite, not negative
 {
     decimals = std::clamp(decimals, 0, kShownMaxDecimals);
-    char sci[40];
-    const auto r = std::to_chars(sci, sci + sizeof sci, ax, std::chars_format::scientific, 14);
-    // sci is "d.dddddddddddddde+XX": 15 digits, then the exponent of the first.
-    char dig[16];
-    int nd = 0;
-    const char* p = sci;
-    for (; p < r.ptr && *p != 'e'; ++p)
-        if (*p >= '0' && *p <= '9') dig[nd++] = *p;
-    int exp = 0;
-    if (p < r.ptr) {
-        ++p;
-        if (*p == '+') ++p;
-        std::from_chars(p, r.ptr, exp);
-    }
-    // Digits at or above the last shown place; the next one decides the rounding.
-    const int keep = exp + decimals + 1;
-    if (keep < nd) {
-        const bool up = keep >= 0 && dig[keep] >= '5';
-        nd = std::max(keep, 0);
-        if (up) {
-            int i = nd - 1;
-            while (i >= 0 && dig[i] == '9') dig[i--] = '0';
-            if (i >= 0) {
-                ++dig[i];
-            } else {  // 9.99 -> 10.0: a new leading digit one place up
-                std::memmove(dig + 1, dig, size_t(nd));
-                dig[0] = '1';
-                ++nd;
-                ++exp;
-            }
-        }
-    }
-    // dig[i] stands at the place 10^(exp - i); anything outside is a zero.
-    auto at = [&](int place) { const int i = exp - place; return i >= 0 && i < nd ? dig[i] : '0'; };
+    Digits g = digitsOf(ax, 15);
+    roundDigits(g, decimals);
+    auto at = [&](int place) { const int i = g.exp - place; return i >= 0 && i < g.n ? g.d[i] : '0'; };
     int n = 0;
-    for (int place = std::max(exp, 0); place >= 0; --place) buf[n++] = at(place);
+    for (int place = std::max(g.exp, 0); place >= 0; --place) buf[n++] = at(place);
     if (decimals > 0) {
         buf[n++] = '.';
         for (int place = -1; place >= -decimals; --place) buf[n++] = at(place);
@@ -234,12 +305,28 @@ QString shownFixed(double x, int decimals)
 double roundShown(double x, int decimals)
 {
     if (!std::isfinite(x)) return x;
-    char buf[detail::kShownBuf];
-    const int n = detail::shownDigits(std::fabs(x), decimals, buf);
-    double v = 0;
-    std::from_chars(buf, buf + n, v);
+    detail::Digits g = detail::digitsOf(std::fabs(x), 15);
+    detail::roundDigits(g, std::clamp(decimals, 0, detail::kShownMaxDecimals));
+    double v;
+    if (!detail::valueOf(g, v))
+        return x;  // the shown digits lie beyond the largest double (DBL_MAX)
     return std::signbit(x) && v != 0 ? -v : v;
 }
+
+namespace detail {
+
+// floatText's figure of a finite value, as C text; returns the length.
+static int floatChars(double x, char* buf, size_t size)
+{
+    int n = std::snprintf(buf, size, "%.15g", x);
+    // Beyond 15 integer digits: plain digits rather than an exponent.
+    const double ax = std::fabs(x);
+    if (std::strchr(buf, 'e') && ax >= 1e15 && ax < 1e21)
+        n = std::snprintf(buf, size, "%.0f", x);
+    return n;
+}
+
+}  // namespace detail
 
 QString floatText(double x)
 {
@@ -247,15 +334,18 @@ QString floatText(double x)
     if (std::isnan(x)) return QStringLiteral("NAN");
     if (std::isinf(x)) return x > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15g", x);
-    if (!std::strchr(buf, 'e')) return QString::fromLatin1(buf);
-    // Beyond 15 integer digits: plain digits rather than an exponent.
-    const double ax = std::fabs(x);
-    if (ax >= 1e15 && ax < 1e21) {
-        std::snprintf(buf, sizeof buf, "%.0f", x);
-        return QString::fromLatin1(buf);
-    }
-    return QString::fromLatin1(buf);
+    return QString::fromLatin1(buf, detail::floatChars(x, buf, sizeof buf));
+}
+
+double floatShown(double x)
+{
+    if (!std::isfinite(x)) return x;
+    char buf[64];
+    const int n = detail::floatChars(x, buf, sizeof buf);
+    double v;
+    if (std::from_chars(buf, buf + n, v).ec != std::errc())
+        return x;  // beyond the largest double (DBL_MAX)
+    return v + 0.0;
 }
 
 void FloatSum::add(double x)

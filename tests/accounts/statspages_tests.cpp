@@ -36,6 +36,7 @@
 #include "platform/gridprint/gridprint.h"
 #include "tests/common/testhost.h"
 #include "tests/common/urlcatcher.h"
+#include "tests/excel/workbookfiles.h"
 #include "tests/os/waituntil.h"
 
 namespace {
@@ -705,6 +706,42 @@ TEST_F(StatsPages, EachTabPrintsAndExportsItsGridUnderItsChartsTitle)
 }  // namespace
 
 namespace {
+
+// A month whose sales and returns add up to 85.71000000000001 in binary: the
+// list shows 85.71 (no display format), and the exported cell holds that
+// figure as a number, not the binary noise.
+TEST_F(StatsPages, MonthlyExportHoldsTheFiguresTheListShows)
+{
+    sell(1, 85.73, "2014-03-05");
+    sell(-1, -0.02, "2014-03-09");
+    showStack();
+    host->run(Cmd::N1Click);
+    ASSERT_EQ(list().recordCount(), 12);
+    const int march = 2, actual = list().fieldIndex(QStringLiteral("实际销售金额"));
+    ASSERT_EQ(actual, 1);
+    ASSERT_EQ(list().value(march, actual).toDouble(), 85.73 - 0.02);
+    ASSERT_NE(85.73 - 0.02, 85.71);
+    EXPECT_EQ(month->DBGridEh9->datasetModel()->cellText(march, actual), QStringLiteral("85.71"));
+
+    const QString file = dir.filePath(QStringLiteral("月销售统计.xlsx"));
+    script->answerFile(file);
+    UrlCatcher opened;
+    clickButton(month->excelButton);
+    ASSERT_TRUE(QFile::exists(file));
+    const auto cells = testxl::rawCells(file);
+    const struct {
+        const char* ref;
+        const char* value;
+    } want[] = {{"A3", "月份"}, {"A6", "3"}, {"B6", "85.71"}, {"C6", "85.73"}, {"D6", "-0.02"}};
+    for (const auto& w : want) {
+        ASSERT_TRUE(cells.count(QLatin1String(w.ref))) << w.ref;
+        const testxl::RawCell& c = cells.at(QLatin1String(w.ref));
+        EXPECT_EQ(c.value.toStdString(), w.value) << w.ref;
+        if (w.ref[1] != '3') {
+            EXPECT_EQ(c.type.toStdString(), "") << w.ref;  // a number
+        }
+    }
+}
 
 TEST_F(StatsPages, EveryColumnAndTotalOfTheGridShowsWhole)
 {

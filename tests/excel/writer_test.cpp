@@ -18,6 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string>
+
 namespace {
 
 using excel::TOLEExcel;
@@ -298,7 +301,7 @@ TEST_F(Export, TextsComeBackAsWritten)
     }
 }
 
-TEST_F(Export, DatasetNumbersAreTheListsFifteenDigitsGridNumbersTheValue)
+TEST_F(Export, DatasetAndGridNumbersAreTheListsFifteenDigits)
 {
     jet::Dataset sums(&db);
     sums.setSql(QStringLiteral("select 1.0 / 3 as 合计"));
@@ -312,12 +315,13 @@ TEST_F(Export, DatasetNumbersAreTheListsFifteenDigitsGridNumbersTheValue)
     grid.setDataset(&sums);
     const QString typed = path(QStringLiteral("typed.xlsx"));
     ASSERT_TRUE(x.exportGridTo(typed, grid));
-    EXPECT_EQ(testxl::rawCells(typed)[QStringLiteral("A4")].value, QStringLiteral("0.3333333333333333"));
+    EXPECT_EQ(testxl::rawCells(typed)[QStringLiteral("A4")].value, QStringLiteral("0.333333333333333"));
 }
 
-// A grid column with a display format exports the figure the grid shows, as
-// a number; a column without one keeps the value. The cells hold no noise the
-// grid hides: 9101.3 stays 9101.3, not 9101.299999999999.
+// A grid column exports the figure the grid shows, as a number: in its display
+// format, or to 15 significant digits where it has none. The cells hold no
+// noise the grid hides: 9101.3 stays 9101.3, not 9101.299999999999, and
+// 40.35000000000001 is 40.35; the largest double keeps its value.
 TEST_F(Export, GridNumbersInAFormattedColumnAreTheFiguresTheGridShows)
 {
     struct Case {
@@ -328,16 +332,20 @@ TEST_F(Export, GridNumbersInAFormattedColumnAreTheFiguresTheGridShows)
         const char* plain;   // the column without a format
     };
     const double profit = 6.06 - 0.5 * 0.13;  // amount less quantity times unit cost: 5.994999999999999
+    const std::string maxShown = "179769313486232" + std::string(294, '0') + ".00";
     const Case cases[] = {
-        {profit, "6.00", "6", "6", "5.994999999999999"},
+        {profit, "6.00", "6", "6", "5.995"},
         {2.675, "2.68", "2.68", "2.68", "2.675"},
         {1.005, "1.01", "1.01", "1.01", "1.005"},
         {9101.30000000113, "9101.30", "9101.3", "9101.3", "9101.30000000113"},
-        {40.35000000000001, "40.35", "40.35", "40.35", "40.35000000000001"},
+        {40.35000000000001, "40.35", "40.35", "40.35", "40.35"},
+        {85.73 - 0.02, "85.71", "85.71", "85.71", "85.71"},
         {9101.3, "9101.30", "9101.3", "9101.3", "9101.3"},
         {-0.125, "-0.13", "-0.13", "-0.13", "-0.125"},
         {-0.001, "0.00", "0", "0", "-0.001"},
         {0.0049, "0.00", "0", "0", "0.0049"},
+        {std::numeric_limits<double>::max(), maxShown.c_str(), "1.7976931348623157e+308",
+         "1.7976931348623157e+308", "1.7976931348623157e+308"},
     };
     ASSERT_EQ(QString::number(profit, 'g', 17), QStringLiteral("5.9949999999999992"));
     db.execute(QStringLiteral("create table figures (n INTEGER, x REAL)"));
@@ -371,7 +379,7 @@ TEST_F(Export, GridNumbersInAFormattedColumnAreTheFiguresTheGridShows)
         EXPECT_EQ(cell("A").value, QString::fromLatin1(c.cell2));
         EXPECT_EQ(cell("B").value, QString::fromLatin1(c.cellH));
         EXPECT_EQ(cell("C").value, QString::fromLatin1(c.plain));
-        EXPECT_EQ(cell("C").value.toDouble(), c.value);  // the value itself, read back exactly
+        EXPECT_EQ(jet::floatText(cell("C").value.toDouble()), grid.datasetModel()->cellText(int(i), 2));
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iomanip>
 #include <iterator>
 #include <limits>
 #include <optional>
@@ -105,21 +106,47 @@ TEST(JetHelpers, AmountReaderTakesTheEntrysFormsOnly)
 
 TEST_F(JetTest, MoneyRoundsTypedHalvesToEvenAsTheStatementsRound)
 {
-    // Halves as typed, whichever side of the half their binary value lies on.
+    // Halves as typed, whichever side of the half their binary value lies on;
+    // anything else as SQLite's own round(x, 4) rounds it, up to the values
+    // too large to hold a fourth decimal, which stay.
     struct Case {
         double x;
         double want;
+        bool half = false;  // SQLite's own round sends it away from zero
     };
+    const double big = std::numeric_limits<double>::max();
     const Case cases[] = {
-        {1.00005, 1},           {0.00015, 0.0002},      {10.00035, 10.0004},   {2.00105, 2.001},
-        {1.00195, 1.002},       {0.00305, 0.003},       {-1.00005, -1},        {-0.00015, -0.0002},
-        {2.55, 2.55},           {0.1 + 0.2, 0.3},       {12.34567, 12.3457},   {12.34564, 12.3456},
-        {1234567.89, 1234567.89}, {1e20, 1e20},         {0, 0},
+        {1.00005, 1, true},           {0.00015, 0.0002, true},      {10.00035, 10.0004, true},
+        {2.00105, 2.001, true},       {1.00195, 1.002, true},       {0.00305, 0.003, true},
+        {-1.00005, -1, true},         {-0.00015, -0.0002, true},    {2.55, 2.55},
+        {0.1 + 0.2, 0.3},             {12.34567, 12.3457},          {12.34564, 12.3456},
+        {1234567.89, 1234567.89},     {1e20, 1e20},                 {0, 0},
+        {0.1 + 0.20005, 0.3, true},  // a half off by arithmetic's last digit
+        {776047099.1142503, 776047099.1143},                        {9000000000.123456, 9000000000.1235},
+        {14000000000.123456, 14000000000.1235},
+        {20000000000.123456, 20000000000.1235},                     {-20000000000.123456, -20000000000.1235},
+        {20000000000.12345, 20000000000.1234, true},                {20000000000.12355, 20000000000.1236, true},
+        {123456789012.34567, 123456789012.3457},                    {549755813887.99994, 549755813887.9999},
+        {549755813888.0001220703125, 549755813888.0001220703125},   {big, big},
+        {-big, -big},
     };
+    sqlite3* plain = nullptr;  // no functions of ours registered
+    ASSERT_EQ(sqlite3_open(":memory:", &plain), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(plain, "select round(?,4)", -1, &st, nullptr), SQLITE_OK);
     for (const Case& c : cases) {
-        EXPECT_DOUBLE_EQ(jet::roundMoney(c.x), c.want) << c.x;
+        EXPECT_EQ(jet::roundMoney(c.x), c.want) << std::setprecision(17) << c.x << " -> " << jet::roundMoney(c.x);
         EXPECT_EQ(scalar(QStringLiteral("select round(?,4)"), {c.x}).toDouble(), jet::roundMoney(c.x)) << c.x;
+        sqlite3_reset(st);
+        sqlite3_bind_double(st, 1, c.x);
+        ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+        if (!c.half) {
+            EXPECT_EQ(sqlite3_column_double(st, 0), c.want)
+                << std::setprecision(17) << c.x << " -> " << sqlite3_column_double(st, 0);
+        }
     }
+    sqlite3_finalize(st);
+    sqlite3_close(plain);
     for (double x : {-0.00004, -0.0, -0.00005})
         EXPECT_FALSE(std::signbit(jet::roundMoney(x))) << x;
 }
@@ -132,7 +159,11 @@ TEST(JetHelpers, ShownFiguresRoundTheirDecimalDigitsHalfAwayFromZero)
         double x;
         int n;
         const char* text;
+        bool beyond = false;  // the text lies above the largest double: the value stays
     };
+    const double big = std::numeric_limits<double>::max();
+    const std::string maxText = "179769313486232" + std::string(294, '0') + ".00";
+    const std::string minusMax = "-179769313486232" + std::string(294, '0');
     const Case cases[] = {
         {5.994999999999999, 2, "6.00"}, {2.675, 2, "2.68"},   {1.005, 2, "1.01"},     {-1.005, 2, "-1.01"},
         {-2.675, 2, "-2.68"},           {0.125, 2, "0.13"},   {0.375, 2, "0.38"},     {2.5, 0, "3"},
@@ -146,10 +177,12 @@ TEST(JetHelpers, ShownFiguresRoundTheirDecimalDigitsHalfAwayFromZero)
         {1234567.891, 2, "1234567.89"}, {1e20, 2, "100000000000000000000.00"},        {999999.995, 2, "1000000.00"},
         {0.1 + 0.2, 2, "0.30"},         {33 * 2.55, 2, "84.15"},                      {0.7 * 0.5, 1, "0.4"},
         {2.55, -1, "3"},  // fewer than no decimals reads as none
+        {big, 2, maxText.c_str(), true}, {-big, 0, minusMax.c_str(), true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(jet::shownFixed(c.x, c.n), QString::fromLatin1(c.text)) << c.x << " @" << c.n;
-        EXPECT_EQ(jet::roundShown(c.x, c.n), QString::fromLatin1(c.text).toDouble()) << c.x << " @" << c.n;
+        EXPECT_EQ(jet::roundShown(c.x, c.n), c.beyond ? c.x : QString::fromLatin1(c.text).toDouble())
+            << c.x << " @" << c.n;
     }
     EXPECT_FALSE(std::signbit(jet::roundShown(-0.001, 2)));
     EXPECT_TRUE(std::signbit(jet::roundShown(-0.005, 2)));
@@ -160,6 +193,26 @@ TEST(JetHelpers, ShownFiguresRoundTheirDecimalDigitsHalfAwayFromZero)
     // SQL's round keeps Jet's half to even; only what is shown rounds away.
     EXPECT_EQ(jet::jetRound(0.125, 2), 0.12);
     EXPECT_EQ(jet::roundShown(0.125, 2), 0.13);
+}
+
+// What a column without a display format shows, as a number: its 15 significant
+// digits, so an export's cell holds the figure the list shows.
+TEST(JetHelpers, FloatShownIsTheFloatTextFigureAsANumber)
+{
+    const double big = std::numeric_limits<double>::max();
+    const std::pair<double, double> cases[] = {
+        {85.73 - 0.02, 85.71},          {0.1 + 0.2, 0.3},     {1.0 / 3, 0.333333333333333},
+        {5.994999999999999, 5.995},       {-2.5, -2.5},
+        {1234567890123456789.0, 1234567890123456789.0},  // shown with all its digits
+        {big, big},                     {-big, -big},         {0, 0},
+    };
+    for (const auto& [x, want] : cases) {
+        EXPECT_EQ(jet::floatShown(x), want) << std::setprecision(17) << x << " -> " << jet::floatShown(x);
+        EXPECT_EQ(jet::floatText(jet::floatShown(x)), jet::floatText(x)) << x;
+    }
+    const double inf = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(jet::floatShown(-inf), -inf);
+    EXPECT_TRUE(std::isnan(jet::floatShown(std::nan(""))));
 }
 
 TEST(JetHelpers, FloatTextStrAndFormat)

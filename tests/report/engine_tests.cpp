@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QImage>
 
+#include <limits>
+
 using namespace report;
 using rt::band;
 using rt::memo;
@@ -40,6 +42,10 @@ TEST(CurrToBigNum, ChineseCapitalMoney)
         {2.675, "贰元陆角捌分"},  // typed as a half: rounds up although binary holds 2.67499...
         {5.994999999999999, "陆元整"},  // a profit worked out just below the half: as shown, 6.00
         {1.005, "壹元零壹分"},
+        // Too large for capitals: the figure as shown, never a zero.
+        {20000000000000000.0, "20000000000000000"},
+        {std::numeric_limits<double>::max(), "1.79769313486232e+308"},
+        {-std::numeric_limits<double>::max(), "-1.79769313486232e+308"},
     };
     for (const auto& [amount, want] : cases)
         EXPECT_EQ(currToBigNum(amount), QString::fromUtf8(want)) << amount;
