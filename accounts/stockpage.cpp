@@ -468,8 +468,8 @@ void StockPage::RbkcbjClick()
     plkcbj->setEnabled(on);
     guarded([this, on] {
         SysWriter w;
-        noticeUnsaved(w.writeBool(sys::kcbj.key(), w.fileExisted() ? on : sys::kcbj.def, sys::kcbj.def), SettingsPath(), this,
-                      UnsavedNotice::OnceUntilSaved);
+        const bool ok = w.writeBool(sys::kcbj.key(), w.fileExisted() ? on : sys::kcbj.def, sys::kcbj.def);
+        noticeUnsaved(ok, SettingsPath(), w.errorReason(), this, UnsavedNotice::OnceUntilSaved);
     });
     DBGridEh3->viewport()->update();
 }
@@ -487,8 +487,8 @@ void StockPage::EDKCSLChange()
     guarded([this, &text] {
         SysWriter w;
         const QString def = QString::fromLatin1(sys::kcsl.def);
-        noticeUnsaved(w.writeString(sys::kcsl.key(), w.fileExisted() ? text.trimmed() : def, def), SettingsPath(), this,
-                      UnsavedNotice::OnceUntilSaved);
+        const bool ok = w.writeString(sys::kcsl.key(), w.fileExisted() ? text.trimmed() : def, def);
+        noticeUnsaved(ok, SettingsPath(), w.errorReason(), this, UnsavedNotice::OnceUntilSaved);
     });
     loadAlarmThreshold();
     if (Rbkcbj->isChecked())
@@ -513,8 +513,8 @@ void StockPage::RBXSCBClick()
     const bool on = RBXSCB->isChecked();
     guarded([this, on] {
         SysWriter w;
-        noticeUnsaved(w.writeBool(sys::XSCB.key(), w.fileExisted() ? on : sys::XSCB.def, sys::XSCB.def), SettingsPath(), this,
-                      UnsavedNotice::OnceUntilSaved);
+        const bool ok = w.writeBool(sys::XSCB.key(), w.fileExisted() ? on : sys::XSCB.def, sys::XSCB.def);
+        noticeUnsaved(ok, SettingsPath(), w.errorReason(), this, UnsavedNotice::OnceUntilSaved);
     });
     if (lists().kcckmode)
         return;

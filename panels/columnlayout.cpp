@@ -53,5 +53,6 @@ void applyColumnLayout(forms::DataGrid* grid, const QString& file, const std::ve
         if (defaultWidths[i] > 0)
             cols[i].width = defaultWidths[i];
     grid->setColumns(cols);
-    noticeUnsaved(grid->saveLayout(path), path, grid, UnsavedNotice::OnceUntilSaved);
+    QString why;
+    noticeUnsaved(grid->saveLayout(path, &why), path, why, grid, UnsavedNotice::OnceUntilSaved);
 }

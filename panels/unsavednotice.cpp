@@ -6,7 +6,7 @@
 
 #include "platform/forms/dialogs.h"
 
-bool noticeUnsaved(bool ok, const QString& file, QWidget* parent, UnsavedNotice when)
+bool noticeUnsaved(bool ok, const QString& file, const QString& reason, QWidget* parent, UnsavedNotice when)
 {
     // The writers (file and window) that have already said so.
     static QSet<QString> said;
@@ -20,7 +20,9 @@ bool noticeUnsaved(bool ok, const QString& file, QWidget* parent, UnsavedNotice 
             return false;
         said.insert(writer);
     }
-    forms::showMessage(QStringLiteral("设置没有保存：无法写入设置文件 ") + QDir::toNativeSeparators(file),
-                       QStringLiteral("提示"), parent);
+    QString text = QStringLiteral("设置没有保存：无法写入设置文件 ") + QDir::toNativeSeparators(file);
+    if (!reason.isEmpty())
+        text += QStringLiteral("（") + reason + QStringLiteral("）");
+    forms::showMessage(text, QStringLiteral("提示"), parent);
     return false;
 }

@@ -13,6 +13,8 @@ enum class UnsavedNotice {
                      // until one of its writes succeeds
 };
 
-// When `ok` is false shows "设置没有保存：无法写入设置文件 <file>" (caption 提示)
-// over `parent`, which also tells one writer from another. Returns ok.
-bool noticeUnsaved(bool ok, const QString& file, QWidget* parent, UnsavedNotice when = UnsavedNotice::EveryTime);
+// When `ok` is false shows "设置没有保存：无法写入设置文件 <file>（<reason>）"
+// (caption 提示) over `parent`, which also tells one writer from another.
+// Returns ok.
+bool noticeUnsaved(bool ok, const QString& file, const QString& reason, QWidget* parent,
+                   UnsavedNotice when = UnsavedNotice::EveryTime);

@@ -1,5 +1,6 @@
 #include "shell/changepassword.h"
 
+#include <QDir>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,12 +37,12 @@ bool SuperUserPasswordMatches(const QString& typed)
     return typed == stored.value;
 }
 
-bool StoreSuperUserPassword(const QString& plain)
+bool StoreSuperUserPassword(const QString& plain, QString* why)
 {
     // An empty password is kept as no value, as on a fresh installation.
     if (plain.isEmpty())
-        return os::removeMachineValue(kKey, kValue);
-    return os::writeMachineString(kKey, kValue, os::hashPassword(plain));
+        return os::removeMachineValue(kKey, kValue, why);
+    return os::writeMachineString(kKey, kValue, os::hashPassword(plain), why);
 }
 
 void MoveSuperUserPasswordToShop()
@@ -94,8 +95,11 @@ void TFrm_changepassword::But_okClick()
         Edit_oldPassword->setFocus();
         return;
     }
-    if (!StoreSuperUserPassword(Edit_newPassword->text().trimmed())) {
-        forms::showMessage(QStringLiteral("超级用户密码保存失败，请检查程序文件夹的写入权限！"), QStringLiteral("提示"));
+    QString why;
+    if (!StoreSuperUserPassword(Edit_newPassword->text().trimmed(), &why)) {
+        forms::showMessage(QStringLiteral("超级用户密码保存失败：无法写入文件 %1（%2）")
+                               .arg(QDir::toNativeSeparators(os::machineValuesPath()), why),
+                           QStringLiteral("提示"));
         return;
     }
     forms::showMessage(QStringLiteral("超级用户密码修改成功！"), QStringLiteral("提示"));

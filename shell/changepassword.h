@@ -27,8 +27,8 @@ QString ReadSuperUserPassword();
 // True when `typed` is the super user's password: empty when none is stored,
 // never when the shop's file cannot be read by this account.
 bool SuperUserPasswordMatches(const QString& typed);
-// False when the shop's file cannot be written.
-bool StoreSuperUserPassword(const QString& plain);
+// False when the shop's file cannot be written, with the reason in *why.
+bool StoreSuperUserPassword(const QString& plain, QString* why = nullptr);
 // Earlier versions kept the password in the account's own configuration: it
 // moves to the shop (hashed) unless the shop already has one, and leaves the
 // account either way.

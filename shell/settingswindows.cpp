@@ -34,9 +34,9 @@ QHBoxLayout* buttonRow(QPushButton* ok, QPushButton* cancel)
 
 // A settings file that cannot be written is said, not passed over: the window
 // stays open with what was chosen.
-bool reportWritten(bool ok, QWidget* parent)
+bool reportWritten(bool ok, const SysWriter& w, QWidget* parent)
 {
-    return noticeUnsaved(ok, SettingsPath(), parent);
+    return noticeUnsaved(ok, SettingsPath(), w.errorReason(), parent);
 }
 
 }  // namespace
@@ -136,7 +136,7 @@ void TFrmGSSZ::btn1Click()
     bool ok = w.writeString(QString::fromLatin1(sys::top1), edtop1->text(), QString());
     ok = w.writeString(QString::fromLatin1(sys::top2), edtop2->text(), QString()) && ok;
     ok = w.writeString(QString::fromLatin1(sys::top3), edtop3->text(), QString()) && ok;
-    if (reportWritten(ok, this))
+    if (reportWritten(ok, w, this))
         accept();
 }
 
@@ -187,7 +187,9 @@ void TFrmJMCSSZ::FormShow()
 void TFrmJMCSSZ::spSkinButton5Click()
 {
     const int index = GPCSJL->itemIndex();
-    if (index >= 0 && !reportWritten(WriteSys(IsPurchaseList ? sys::CGJHJL : sys::XSCHJL, index), this))
+    const SysKey<int>& key = IsPurchaseList ? sys::CGJHJL : sys::XSCHJL;
+    SysWriter w;
+    if (index >= 0 && !reportWritten(w.writeInteger(key.key(), index, key.def), w, this))
         return;
     accept();
 }
@@ -238,7 +240,9 @@ void TFrmXTSZ::FormShow()
 void TFrmXTSZ::BtsureClick()
 {
     const int index = RBKJZDYXSOFT->itemIndex();
-    if (index >= 0 && !reportWritten(WriteSys(sys::RBKJZDYXSOFTInWindow, index), this))
+    const SysKey<int>& key = sys::RBKJZDYXSOFTInWindow;
+    SysWriter w;
+    if (index >= 0 && !reportWritten(w.writeInteger(key.key(), index, key.def), w, this))
         return;
     // As with the registry, an entry that cannot be written or removed is skipped.
     if (index == 0)

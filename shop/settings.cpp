@@ -19,25 +19,32 @@ QString SettingsPath()
 
 SysWriter::SysWriter() : ini_(SettingsPath()), existed_(QFileInfo::exists(SettingsPath())) {}
 
+bool SysWriter::written(bool ok)
+{
+    if (!ok && reason_.isEmpty())
+        reason_ = ini_.errorReason();
+    return ok;
+}
+
 bool SysWriter::writeString(const QString& key, const QString& value, const QString& readDefault)
 {
     if (existed_ && ini_.readString(kSys, key, readDefault) == value)
         return true;
-    return ini_.writeString(kSys, key, value);
+    return written(ini_.writeString(kSys, key, value));
 }
 
 bool SysWriter::writeInteger(const QString& key, int value, int readDefault)
 {
     if (existed_ && ini_.readInteger(kSys, key, readDefault) == value)
         return true;
-    return ini_.writeInteger(kSys, key, value);
+    return written(ini_.writeInteger(kSys, key, value));
 }
 
 bool SysWriter::writeBool(const QString& key, bool value, bool readDefault)
 {
     if (existed_ && ini_.readBool(kSys, key, readDefault) == value)
         return true;
-    return ini_.writeBool(kSys, key, value);
+    return written(ini_.writeBool(kSys, key, value));
 }
 
 bool WriteSysString(const QString& key, const QString& value, const QString& readDefault)

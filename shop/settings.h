@@ -13,7 +13,8 @@ QString SettingsPath();
 // written only when the value read with the writer's default differs from the new
 // one (so a value equal to that default is not written for an absent key); while
 // it did not exist, every key of this writer is written. The write functions
-// return false when the file cannot be written.
+// return false when the file cannot be written; errorReason() then says why
+// the first of them failed.
 class SysWriter {
 public:
     SysWriter();
@@ -21,10 +22,14 @@ public:
     bool writeString(const QString& key, const QString& value, const QString& readDefault);
     bool writeInteger(const QString& key, int value, int readDefault);
     bool writeBool(const QString& key, bool value, bool readDefault);
+    const QString& errorReason() const { return reason_; }
 
 private:
+    bool written(bool ok);
+
     os::IniFile ini_;
     bool existed_;
+    QString reason_;
 };
 
 // The caption key as the timer and the tab switches write it: read with the

@@ -838,7 +838,7 @@ void TFrmQFDXPT::Btn_RegClick()
         bool written = true;
         for (const auto& [edit, key] : companyEdits())
             written = ini.writeString(section, QString::fromLatin1(key), edit->text()) && written;
-        noticeUnsaved(written, ini.fileName(), this);
+        noticeUnsaved(written, ini.fileName(), ini.errorReason(), this);
         int code = 0;
         {
             BusyScope busy(*this, false, QStringLiteral("正在向短信网关注册本机和企业信息，请稍候……"));

@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
-#include <QSaveFile>
 #include <QSet>
 #include <QWidget>
 
@@ -86,17 +85,10 @@ QStringList installTemplates(const QString& folder)
         if (QFile::exists(path))
             continue;
         QFile in(QStringLiteral(":/templates/") + name);
-        QSaveFile out(path);
-        if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly)) {
-            failed << name;
-            continue;
-        }
-        // A disk that fills up takes part of it without an error: only a whole
-        // template may take its name.
-        const QByteArray bytes = in.readAll();
-        if (out.write(bytes) != bytes.size())
-            out.cancelWriting();
-        if (!os::commitWhole(out))
+        os::SaveFile out(path);
+        // Only a whole template may take its name.
+        const QByteArray bytes = in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+        if (bytes.isEmpty() || !out.open() || out.write(bytes) != bytes.size() || !out.commit())
             failed << name;
     }
     return failed;

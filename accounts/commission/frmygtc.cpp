@@ -233,7 +233,7 @@ void TFrmYGTC::storeSettings(int base, const QString& rate, int periodKind)
         bool ok = w.writeInteger(sys::RBYGTC.key(), base, sys::RBYGTC.def);
         ok = w.writeString(sys::EdYGTCBL.key(), rate, QString::fromLatin1(sys::EdYGTCBL.def)) && ok;
         ok = w.writeInteger(sys::RBYGTCSJD.key(), periodKind, sys::RBYGTCSJD.def) && ok;
-        noticeUnsaved(ok, SettingsPath(), this, UnsavedNotice::OnceUntilSaved);
+        noticeUnsaved(ok, SettingsPath(), w.errorReason(), this, UnsavedNotice::OnceUntilSaved);
     });
 }
 

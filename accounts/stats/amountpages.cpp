@@ -134,7 +134,7 @@ void AmountStatPage::storeDisplay()
         bool ok = w.writeInteger(keys_.mode.key(), modeRadio->itemIndex(), keys_.mode.def);
         for (int i = 0; i < 3; ++i)
             ok = w.writeBool(keys_.content[i].key(), contentChecks[i]->isChecked(), keys_.content[i].def) && ok;
-        noticeUnsaved(ok, SettingsPath(), this, UnsavedNotice::OnceUntilSaved);
+        noticeUnsaved(ok, SettingsPath(), w.errorReason(), this, UnsavedNotice::OnceUntilSaved);
     });
 }
 

@@ -1,6 +1,7 @@
 #include "platform/forms/datagrid.h"
 
 #include "platform/jet/jet.h"
+#include "platform/os/savefile.h"
 
 #include <QEvent>
 #include <QFile>
@@ -11,7 +12,6 @@
 #include <QMap>
 #include <QPainter>
 #include <QResizeEvent>
-#include <QSaveFile>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyleOptionHeader>
@@ -992,11 +992,16 @@ bool readBool(const QString& s, bool& out)
 
 }  // namespace
 
-bool DataGrid::saveLayout(const QString& path) const
+bool DataGrid::saveLayout(const QString& path, QString* error) const
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+    os::SaveFile file(path);
+    auto fail = [&] {
+        if (error)
+            *error = file.errorReason();
         return false;
+    };
+    if (!file.open())
+        return fail();
     QTextStream out(&file);
     out.setEncoding(QStringConverter::Utf8);
     const std::vector<GridColumn> cols = columns();
@@ -1010,7 +1015,9 @@ bool DataGrid::saveLayout(const QString& path) const
             << "\nfooter=" << footerName(c.footer) << "\nfootertext=" << escaped(c.footerText) << "\n";
     }
     out.flush();
-    return out.status() == QTextStream::Ok && file.commit();
+    if (out.status() != QTextStream::Ok || !file.commit())
+        return fail();
+    return true;
 }
 
 bool DataGrid::loadLayout(const QString& path)

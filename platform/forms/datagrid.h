@@ -159,8 +159,10 @@ public:
 
     // The column set in our own text format: order, field, title, band, width,
     // visibility, alignment, format, check box and footer. A missing or
-    // damaged file makes loadLayout return false and change nothing.
-    bool saveLayout(const QString& path) const;
+    // damaged file makes loadLayout return false and change nothing. A save
+    // that cannot be written whole leaves the earlier file and puts the reason
+    // in *error.
+    bool saveLayout(const QString& path, QString* error = nullptr) const;
     bool loadLayout(const QString& path);
 
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;

@@ -1,7 +1,6 @@
 #include "platform/forms/printfile.h"
 
 #include <QByteArrayView>
-#include <QDir>
 #include <QFile>
 #include <QPrinter>
 
@@ -12,11 +11,6 @@
 namespace forms {
 
 namespace {
-
-QString cannotWrite(const QString& path, const os::ScratchFile& file)
-{
-    return QStringLiteral("无法写入文件 %1（%2）").arg(QDir::toNativeSeparators(path), file.errorReason());
-}
 
 // The next word of a PDF's cross-reference part from `at` on; moves `at` past it.
 QByteArrayView word(QByteArrayView pdf, qsizetype& at)
@@ -96,7 +90,7 @@ PrintFile::PrintFile(QPrinter* printer) : printer_(printer), target_(printer->ou
     // that finish() flushes through it.
     if (!file_->create()) {
         ready_ = false;
-        error_ = cannotWrite(target_, *file_);
+        error_ = file_->failureText();
         return;
     }
     printer_->setOutputFileName(file_->path());
@@ -119,7 +113,7 @@ bool PrintFile::finish()
     if (!pdfWhole(file_->path()))
         file_->failShortWrite();
     if (!file_->commit()) {
-        error_ = cannotWrite(target_, *file_);
+        error_ = file_->failureText();
         return false;
     }
     return true;

@@ -6,6 +6,7 @@
 #include "platform/forms/fonts.h"
 #include "platform/forms/printfile.h"
 #include "platform/jet/jet.h"
+#include "platform/os/savefile.h"
 
 #include <QAction>
 #include <QDir>
@@ -17,7 +18,6 @@
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QToolBar>
 
 #include <algorithm>
@@ -740,26 +740,35 @@ PageModel GridPrinter::layout(const QPageLayout& page, bool pageNumbers) const
 
 namespace {
 
-bool paintPdf(const PageModel& m, const QPageLayout& page, const QString& path, int maxPages)
+// Whole or not at all: a failure leaves an earlier file of the name as it was
+// and says why in *error.
+bool paintPdf(const PageModel& m, const QPageLayout& page, const QString& path, int maxPages, QString* error)
 {
-    // Whole or not at all: a failure leaves an earlier file of the name as it was.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    os::SaveFile file(path);
+    auto fail = [&] {
+        if (error)
+            *error = file.failureText();
         return false;
+    };
+    if (!file.open())
+        return fail();
     QPdfWriter writer(&file);
     writer.setResolution(int(kDpi));
     writer.setCreator(QStringLiteral("Brimvale"));
     writer.setPageLayout(QPageLayout(page.pageSize(), page.orientation(), QMarginsF()));
     QPainter painter;
     if (!painter.begin(&writer))
-        return false;
+        return fail();
     const int n = maxPages < 0 ? m.pageCount() : std::min(maxPages, m.pageCount());
     for (int i = 0; i < n; ++i) {
         if (i > 0)
             writer.newPage();
         m.paint(painter, i);
     }
-    return painter.end() && file.commit();
+    // A write the disk refused is known to the file, not to the painter.
+    if (!painter.end() || !file.commit())
+        return fail();
+    return true;
 }
 
 }  // namespace
@@ -774,10 +783,10 @@ QString GridPrinter::documentName(const QWidget* parent) const
     return forms::documentName(title, printDate(), QStringLiteral("打印"));
 }
 
-bool GridPrinter::writePdf(const QString& path, int maxPages) const
+bool GridPrinter::writePdf(const QString& path, int maxPages, QString* error) const
 {
     const QPageLayout page = pageLayout();
-    return paintPdf(layout(page), page, path, maxPages);
+    return paintPdf(layout(page), page, path, maxPages, error);
 }
 
 void GridPrinter::preview(const forms::DataGrid& grid, QWidget* parent)
@@ -837,8 +846,9 @@ void GridPrinter::preview(const forms::DataGrid& grid, QWidget* parent)
             if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
                 path += QLatin1String(".pdf");
             const QPageLayout page = printer.pageLayout();
-            if (!paintPdf(layout(page), page, path, -1))
-                forms::showError(QStringLiteral("无法写入文件：") + path, QString(), &dialog);
+            QString why;
+            if (!paintPdf(layout(page), page, path, -1, &why))
+                forms::showError(why, QString(), &dialog);
         });
     }
     dialog.exec();

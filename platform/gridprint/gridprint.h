@@ -233,8 +233,9 @@ public:
     QString documentName(const QWidget* parent = nullptr) const;
 
     // Writes the print as PDF; maxPages < 0 writes every page. False when the
-    // file cannot be written.
-    bool writePdf(const QString& path, int maxPages = -1) const;
+    // file cannot be written whole (an earlier file then stays as it was),
+    // with "无法写入文件 <path>（<reason>）" in *error.
+    bool writePdf(const QString& path, int maxPages = -1, QString* error = nullptr) const;
 
     // Points the printer at the grid and opens the preview (navigation, zoom,
     // page setup, printing, PDF); returns when it is closed. While a

@@ -1,9 +1,10 @@
 #include "platform/os/autostart.h"
 
+#include "platform/os/savefile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace os {
 
@@ -70,11 +71,9 @@ bool setAutostart(const QString& appName, const QString& programPath, bool on)
     const QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=") + oneLine(appName)
                          + QStringLiteral("\nExec=") + execArgument(QFileInfo(programPath).absoluteFilePath())
                          + QStringLiteral("\nTerminal=false\nX-GNOME-Autostart-enabled=true\n");
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    f.write(text.toUtf8());
-    return f.commit();
+    SaveFile f(path);
+    const QByteArray bytes = text.toUtf8();
+    return f.open() && f.write(bytes) == bytes.size() && f.commit();
 }
 
 bool autostartEnabled(const QString& appName)

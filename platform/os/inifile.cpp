@@ -1,11 +1,10 @@
 #include "platform/os/inifile.h"
 
-#include <QFile>
-#include <QSaveFile>
-#include <QStringDecoder>
+#include "platform/os/savefile.h"
+#include "platform/os/syserror.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
+#include <QFile>
+#include <QStringDecoder>
 
 #include <limits>
 
@@ -24,6 +23,7 @@ struct Lines {
     // Bytes neither decoding reads (or a file that cannot be read at all): reads
     // make the best of it, but a rewrite would lose them, so none is made.
     bool unreadable = false;
+    QString why;  // of an unreadable file, in the user's words
 };
 
 // True when the whole of data decodes without error; *text is the decoder's
@@ -42,6 +42,7 @@ Lines load(const QString& path)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         doc.unreadable = f.exists();
+        doc.why = systemErrorText(f.errorString());
         return doc;
     }
     QByteArray data = f.readAll();
@@ -57,6 +58,8 @@ Lines load(const QString& path)
         // With a byte-order mark the file says it is UTF-8.
         QString legacy;
         doc.unreadable = doc.bom || !decodes(data, QStringDecoder("GB18030", whole), &legacy);
+        if (doc.unreadable)
+            doc.why = QStringLiteral("文件中有无法识别的文字，改写会丢失它们");
         if (!legacy.isNull())
             text = legacy;
     }
@@ -69,34 +72,12 @@ Lines load(const QString& path)
     return doc;
 }
 
-// The existing file's mode, owner and group onto the scratch file that replaces
-// it: the scratch file is new, and Qt's own copy of the mode adds the owner's
-// write bit whenever the writer may write (root always may).
-void keepModeAndOwner(const QString& path, int fd)
-{
-    struct stat old {};  // none for a new file
-    if (::stat(QFile::encodeName(path).constData(), &old) != 0)
-        return;
-    struct stat now {};
-    if (::fstat(fd, &now) == 0 && (now.st_uid != old.st_uid || now.st_gid != old.st_gid)) {
-        // Only root gives a file away; anyone keeps a group they belong to.
-        if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
-            [[maybe_unused]] const int rc = ::fchown(fd, uid_t(-1), old.st_gid);
-        }
-    }
-    ::fchmod(fd, old.st_mode & 07777);
-}
-
-bool save(const QString& path, const Lines& doc)
+// Writes the lines over the file, whole or not at all. An empty text when
+// written, else why not.
+QString save(const QString& path, const Lines& doc)
 {
     if (doc.unreadable)
-        return false;
-    // Scratch file renamed over the old one: a crash leaves old or new, never half.
-    // A link is followed: the file it points to is replaced, the link stays.
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    keepModeAndOwner(path, f.handle());
+        return doc.why.isEmpty() ? QStringLiteral("无法读取原有的文件") : doc.why;
     QByteArray out;
     if (doc.bom)
         out += "\xEF\xBB\xBF";
@@ -104,11 +85,10 @@ bool save(const QString& path, const Lines& doc)
         out += line.toUtf8();
         out += doc.eol.toLatin1();
     }
-    if (f.write(out) != out.size()) {
-        f.cancelWriting();
-        return false;
-    }
-    return f.commit();
+    SaveFile f(path);
+    if (f.open() && f.write(out) == out.size() && f.commit())
+        return {};
+    return f.errorReason();
 }
 
 bool sameName(const QString& a, const QString& b)
@@ -225,6 +205,12 @@ bool parseInteger(const QString& text, int* out)
 
 IniFile::IniFile(const QString& path) : path_(path) {}
 
+bool IniFile::saved(const QString& why)
+{
+    errorReason_ = why;
+    return why.isEmpty();
+}
+
 QString IniFile::readString(const QString& section, const QString& key, const QString& def) const
 {
     const Lines doc = load(path_);
@@ -271,7 +257,7 @@ bool IniFile::writeString(const QString& section, const QString& key, const QStr
         doc.lines.append(QLatin1Char('[') + section + QLatin1Char(']'));
         doc.lines.append(key + QLatin1Char('=') + value);
     }
-    return save(path_, doc);
+    return saved(save(path_, doc));
 }
 
 bool IniFile::writeInteger(const QString& section, const QString& key, int value)
@@ -316,13 +302,13 @@ bool IniFile::eraseSection(const QString& section)
     Lines doc = load(path_);
     const Range r = findSection(doc.lines, section);
     if (r.header < 0)
-        return true;
+        return saved({});
     doc.lines.erase(doc.lines.begin() + r.header, doc.lines.begin() + r.end);
     // The last section gone: no blank lines left hanging at the end.
     if (r.header == doc.lines.size())
         while (!doc.lines.isEmpty() && doc.lines.last().trimmed().isEmpty())
             doc.lines.removeLast();
-    return save(path_, doc);
+    return saved(save(path_, doc));
 }
 
 bool IniFile::deleteKey(const QString& section, const QString& key)
@@ -330,9 +316,9 @@ bool IniFile::deleteKey(const QString& section, const QString& key)
     Lines doc = load(path_);
     const int at = findKey(doc.lines, findSection(doc.lines, section), key);
     if (at < 0)
-        return true;
+        return saved({});
     doc.lines.removeAt(at);
-    return save(path_, doc);
+    return saved(save(path_, doc));
 }
 
 }  // namespace os

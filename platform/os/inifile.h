@@ -23,7 +23,9 @@ public:
     // Stored as an integer: non-zero is true.
     bool readBool(const QString& section, const QString& key, bool def = false) const;
 
-    // Writes return false when the file cannot be written.
+    // Writes return false when the file cannot be written: the file then
+    // stays as it was, and errorReason() says why. Each write replaces the
+    // whole file (its mode, owner and group kept; a link followed).
     bool writeString(const QString& section, const QString& key, const QString& value);
     bool writeInteger(const QString& section, const QString& key, int value);
     bool writeBool(const QString& section, const QString& key, bool value);
@@ -36,8 +38,15 @@ public:
     bool eraseSection(const QString& section);
     bool deleteKey(const QString& section, const QString& key);
 
+    // Why the last write failed, in the user's words; empty after one that
+    // succeeded.
+    const QString& errorReason() const { return errorReason_; }
+
 private:
+    bool saved(const QString& why);
+
     QString path_;
+    QString errorReason_;
 };
 
 }  // namespace os

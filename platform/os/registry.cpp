@@ -7,6 +7,7 @@
 
 #include "platform/os/inifile.h"
 #include "platform/os/paths.h"
+#include "platform/os/syserror.h"
 
 #include <memory>
 
@@ -48,15 +49,26 @@ QString machineSection(const QString& key)
     return k.split(QLatin1Char('\\'), Qt::SkipEmptyParts).join(QLatin1Char('\\'));
 }
 
+bool keptPrivate(QString* why)
+{
+    if (keepMachineValuesPrivate())
+        return true;
+    *why = QStringLiteral("无法把文件设为只有本账户可读写");
+    return false;
+}
+
 // The file exists owner-only before anything is written into it, so the value
 // is never readable to others, not even for a moment. The INI writer's scratch
 // file takes the permissions of the file it replaces.
-bool createPrivateFile(const QString& path)
+bool createPrivateFile(const QString& path, QString* why)
 {
     if (QFileInfo::exists(path))
-        return keepMachineValuesPrivate();
+        return keptPrivate(why);
     QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnly);
+    if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnly))
+        return true;
+    *why = systemErrorText(f.errorString());
+    return false;
 }
 
 }  // namespace
@@ -118,16 +130,25 @@ MachineValue readMachineString(const QString& key, const QString& name)
     return {MachineValue::Present, ini.readString(section, name)};
 }
 
-bool writeMachineString(const QString& key, const QString& name, const QString& value)
+bool writeMachineString(const QString& key, const QString& name, const QString& value, QString* why)
 {
+    QString dummy;
+    QString& reason = why ? *why : dummy;
     const QString path = machineValuesPath();
-    if (!createPrivateFile(path))
+    if (!createPrivateFile(path, &reason))
         return false;
-    return IniFile(path).writeString(machineSection(key), name, value) && keepMachineValuesPrivate();
+    IniFile ini(path);
+    if (!ini.writeString(machineSection(key), name, value)) {
+        reason = ini.errorReason();
+        return false;
+    }
+    return keptPrivate(&reason);
 }
 
-bool removeMachineValue(const QString& key, const QString& name)
+bool removeMachineValue(const QString& key, const QString& name, QString* why)
 {
+    QString dummy;
+    QString& reason = why ? *why : dummy;
     const QString path = machineValuesPath();
     if (!QFileInfo::exists(path))
         return true;
@@ -135,7 +156,11 @@ bool removeMachineValue(const QString& key, const QString& name)
     const QString section = machineSection(key);
     if (!ini.valueExists(section, name))
         return true;
-    return ini.deleteKey(section, name) && keepMachineValuesPrivate();
+    if (!ini.deleteKey(section, name)) {
+        reason = ini.errorReason();
+        return false;
+    }
+    return keptPrivate(&reason);
 }
 
 bool keepMachineValuesPrivate()

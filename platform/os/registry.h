@@ -42,10 +42,11 @@ struct MachineValue {
 };
 
 MachineValue readMachineString(const QString& key, const QString& name);
-// Creates the file owner-only; false when it cannot be written.
-bool writeMachineString(const QString& key, const QString& name, const QString& value);
+// Creates the file owner-only; false when it cannot be written (the file then
+// stays as it was), with the reason in *why.
+bool writeMachineString(const QString& key, const QString& name, const QString& value, QString* why = nullptr);
 // Removing a value that is not there is no error.
-bool removeMachineValue(const QString& key, const QString& name);
+bool removeMachineValue(const QString& key, const QString& name, QString* why = nullptr);
 // Narrows the file to owner-only when a copy made it readable to others;
 // false when that fails. No file is no error.
 bool keepMachineValuesPrivate();

@@ -2,6 +2,7 @@
 
 #include "platform/os/filestart.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -49,6 +50,22 @@ QByteArray throughLinks(QByteArray path)
     return {};
 }
 
+// The owner, group and mode of the file replaced, from the start: a private
+// file's new content is never readable by others, and a file written for
+// another account stays theirs. Only root gives a file away; anyone keeps a
+// group they belong to. A folder without modes (a FAT stick) may refuse and
+// needs none.
+void keepOwnerAndMode(int fd, const struct stat& old)
+{
+    struct stat now {};
+    if (::fstat(fd, &now) == 0 && (now.st_uid != old.st_uid || now.st_gid != old.st_gid)
+        && ::fchown(fd, old.st_uid, old.st_gid) != 0) {
+        [[maybe_unused]] const int rc = ::fchown(fd, uid_t(-1), old.st_gid);
+    }
+    // After the owner: a change of owner drops the set-id bits.
+    [[maybe_unused]] const int rc = ::fchmod(fd, old.st_mode & 0777);
+}
+
 }  // namespace
 
 bool ScratchFile::create()
@@ -63,6 +80,10 @@ bool ScratchFile::create()
     real_ = QFile::decodeName(real);
     struct stat old {};
     const bool replaces = ::stat(real.constData(), &old) == 0 && S_ISREG(old.st_mode);
+    // A file this account may not write is not replaced behind its back
+    // either (the folder may well let the rename through).
+    if (replaces && ::faccessat(AT_FDCWD, real.constData(), W_OK, AT_EACCESS) != 0)
+        return fail(errno);
     const qsizetype slash = real_.lastIndexOf(QLatin1Char('/'));
     const QString dir = real_.left(slash), name = real_.mid(slash + 1);
     // A fresh name with O_EXCL: never someone else's file, and an unwritable
@@ -73,11 +94,8 @@ bool ScratchFile::create()
                                     .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
         const int fd = ::open(QFile::encodeName(scratch).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
-            // The mode of the file it replaces, from the start: a private
-            // file's new content is never readable by others. A folder
-            // without modes (a FAT stick) may refuse and needs none.
             if (replaces)
-                (void)::fchmod(fd, old.st_mode & 0777);
+                keepOwnerAndMode(fd, old);
             fd_ = fd;
             path_ = scratch;
             return true;
@@ -96,6 +114,25 @@ bool ScratchFile::close()
     fd_ = -1;
     if (::close(fd) != 0 && errno != EINTR)
         return fail(errno);
+    return true;
+}
+
+bool ScratchFile::write(const char* data, qint64 size)
+{
+    if (error_)
+        return false;
+    if (fd_ < 0)
+        return fail(EBADF);
+    while (size > 0) {
+        const ssize_t n = ::write(fd_, data, size_t(size));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return fail(errno);
+        }
+        data += n;
+        size -= n;
+    }
     return true;
 }
 
@@ -164,6 +201,11 @@ QString ScratchFile::errorReason() const
     return fileErrorReason(error_);
 }
 
+QString ScratchFile::failureText() const
+{
+    return QStringLiteral("无法写入文件 %1（%2）").arg(QDir::toNativeSeparators(target_), errorReason());
+}
+
 QString fileErrorReason(int err)
 {
     switch (err) {
@@ -172,7 +214,7 @@ QString fileErrorReason(int err)
         return QStringLiteral("磁盘空间不足");
     case EACCES:
     case EPERM:
-        return QStringLiteral("没有写入该文件夹的权限");
+        return QStringLiteral("没有写入权限");
     case EROFS:
         return QStringLiteral("磁盘或文件夹是只读的");
     case ENOENT:

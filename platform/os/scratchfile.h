@@ -2,13 +2,16 @@
 // beside the target (the same folder, so the rename never crosses disks),
 // which takes the target's place only by commit(): a stop, a failure or a
 // killed run leaves a file that was there byte for byte. The new file keeps
-// the mode of the one it replaces; a target that is a symbolic link is
-// written through: the file it points to is replaced and the link stays.
-// For writers that need a file name or a descriptor (a printer, SQLite, a zip
-// writer); a QIODevice writer has QSaveFile for the same.
+// the mode, owner and group of the one it replaces; a target that is a
+// symbolic link is written through: the file it points to is replaced and the
+// link stays. The folder is synced after the rename.
+// Every file the program writes goes through here: writers that need a file
+// name or a descriptor (a printer, SQLite, a zip writer) use it as it is, a
+// QIODevice writer through os::SaveFile.
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 namespace os {
 
@@ -20,7 +23,8 @@ public:
     ScratchFile& operator=(const ScratchFile&) = delete;
 
     // Makes the scratch file, new and empty (never one that was there), open
-    // for writing. False with error() when the folder does not take it.
+    // for writing. False with error() when the folder does not take it, or
+    // the file it would replace is not writable for this account.
     bool create();
 
     const QString& target() const { return target_; }
@@ -30,6 +34,9 @@ public:
     // file by name may leave it open: commit() then flushes through it, which
     // hears of a failed write-back the other writer's descriptor had.
     int fd() const { return fd_; }
+    // Writes all of `data` through the descriptor. False with error() when
+    // the disk takes less; every later write and commit() then refuse.
+    bool write(const char* data, qint64 size);
     // Closes the descriptor. False with error() when the close reports a
     // failed write.
     bool close();
@@ -51,6 +58,8 @@ public:
     int error() const { return error_; }
     // The failure in the user's words.
     QString errorReason() const;
+    // "无法写入文件 <target>（<reason>）", as every writer says it.
+    QString failureText() const;
 
 private:
     bool fail(int err);

@@ -2,13 +2,13 @@
 
 #include "platform/report/report.h"
 #include "platform/forms/printfile.h"
+#include "platform/os/savefile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QSaveFile>
 
 #include <cmath>
 
@@ -128,10 +128,9 @@ bool writePdf(PreparedReport& r, const QString& path, int first, int last, QStri
             *error = why;
         return false;
     };
-    const QString cannot = QStringLiteral("无法写入文件 %1").arg(QDir::toNativeSeparators(path));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(cannot);
+    os::SaveFile file(path);
+    if (!file.open())
+        return fail(file.failureText());
     QPdfWriter writer(&file);
     const QSizeF size = r.pageSize();
     writer.setPageSize(QPageSize(size, QPageSize::Millimeter));
@@ -140,21 +139,21 @@ bool writePdf(PreparedReport& r, const QString& path, int first, int last, QStri
     writer.setCreator(QStringLiteral("Brimvale"));
     QPainter painter;
     if (!painter.begin(&writer))
-        return fail(cannot);
+        return fail(QStringLiteral("无法写入文件 %1").arg(QDir::toNativeSeparators(path)));
     const double pxPerMm = writer.resolution() / 25.4;
     const int total = std::max(0, last - first + 1);
     for (int i = first; i <= last; ++i) {
         if (progress && !progress(i - first, total)) {
             painter.end();
-            file.cancelWriting();
             return fail(QStringLiteral("已取消"));
         }
         if (i > first)
             writer.newPage();
         paintPage(painter, r.page(i - 1), QPointF(0, 0), pxPerMm);
     }
+    // A write the disk refused is known to the file, not to the painter.
     if (!painter.end() || !file.commit())
-        return fail(cannot);
+        return fail(file.failureText());
     return true;
 }
 

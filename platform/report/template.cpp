@@ -7,9 +7,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QSet>
 
+#include "platform/os/savefile.h"
 #include "platform/os/syserror.h"
 
 namespace report {
@@ -422,15 +422,12 @@ bool Template::load(const QString& path, QString* error)
 
 bool Template::save(const QString& path, QString* error) const
 {
-    QSaveFile f(path);
-    if (f.open(QIODevice::WriteOnly)) {
-        f.write(toJson());
-        if (f.commit())
-            return true;
-    }
+    os::SaveFile f(path);
+    const QByteArray json = toJson();
+    if (f.open() && f.write(json) == json.size() && f.commit())
+        return true;
     if (error)
-        *error = QStringLiteral("报表模板文件 %1 无法保存：%2")
-                     .arg(QDir::toNativeSeparators(path), os::systemErrorText(f.errorString()));
+        *error = QStringLiteral("报表模板文件 %1 无法保存：%2").arg(QDir::toNativeSeparators(path), f.errorReason());
     return false;
 }
 

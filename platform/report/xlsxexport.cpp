@@ -1,5 +1,6 @@
 #include "platform/report/xlsxexport.h"
 
+#include "platform/os/scratchfile.h"
 #include "platform/report/report.h"
 
 #include <xlsxwriter.h>
@@ -27,14 +28,12 @@ struct Cell {
     bool across = false;  // centred over the columns it covers
 };
 
-// Why the library could not write the book, in Chinese first and its own words after.
+// Why the library could not make the book (other than a failed write of the
+// file), in Chinese first and its own words after.
 QString closeFailure(lxw_error rc)
 {
     const char* why = "写入工作簿时出错";
     switch (rc) {
-    case LXW_ERROR_CREATING_XLSX_FILE:
-        why = "无法创建该文件，多半是没有写入权限或文件夹不存在";
-        break;
     case LXW_ERROR_CREATING_TMPFILE:
     case LXW_ERROR_READING_TMPFILE:
         why = "无法使用临时文件";
@@ -104,15 +103,23 @@ private:
 bool writeXlsx(PreparedReport& r, const QString& path, int pagesPerSheet, QString* error,
                const std::function<bool(int, int)>& progress)
 {
-    const QByteArray file = QDir::toNativeSeparators(path).toLocal8Bit();
+    auto fail = [&](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    // The library writes the book by file name: into a scratch file that
+    // takes the path's place only when whole.
+    os::ScratchFile file(path);
+    if (!file.create())
+        return fail(file.failureText());
+    const QByteArray scratch = QFile::encodeName(file.path());
     lxw_workbook_options options = {};
     options.constant_memory = LXW_TRUE;  // a long report is written row by row
-    lxw_workbook* wb = workbook_new_opt(file.constData(), &options);
-    if (!wb) {
-        if (error)
-            *error = QStringLiteral("无法写入文件 %1").arg(QDir::toNativeSeparators(path));
-        return false;
-    }
+    lxw_workbook* wb = workbook_new_opt(scratch.constData(), &options);
+    if (!wb)
+        return fail(QStringLiteral("无法写入文件 %1：%2")
+                        .arg(QDir::toNativeSeparators(path), closeFailure(LXW_ERROR_MEMORY_MALLOC_FAILED)));
     Formats formats(wb);
     const int pages = r.pageCount();
     const double pageHeight = r.pageSize().height();
@@ -125,11 +132,8 @@ bool writeXlsx(PreparedReport& r, const QString& path, int pagesPerSheet, QStrin
         if (!ws) {
             // Each sheet is written through a scratch file of its own; a very long
             // report can run out of them.
-            workbook_close(wb);
-            QFile::remove(path);
-            if (error)
-                *error = QStringLiteral("报表有 %1 页，无法全部导出到一个 Excel 文件").arg(pages);
-            return false;
+            lxw_workbook_free(wb);
+            return fail(QStringLiteral("报表有 %1 页，无法全部导出到一个 Excel 文件").arg(pages));
         }
         // The pages stacked one below the other; every memo starts a cell.
         std::vector<std::pair<QPointF, const PageItem*>> items;
@@ -138,11 +142,8 @@ bool writeXlsx(PreparedReport& r, const QString& path, int pagesPerSheet, QStrin
         kept.reserve(size_t(last - first));
         for (int p = first; p < last; ++p) {
             if (progress && !progress(p, pages)) {
-                // The book is written only when closed: dropped, it leaves no file.
                 lxw_workbook_free(wb);
-                if (error)
-                    *error = QStringLiteral("已取消");
-                return false;
+                return fail(QStringLiteral("已取消"));
             }
             kept.push_back(r.page(p));
             const double dy = (p - first) * pageHeight;
@@ -202,12 +203,21 @@ bool writeXlsx(PreparedReport& r, const QString& path, int pagesPerSheet, QStrin
     }
     if (pages == 0)
         workbook_add_worksheet(wb, nullptr);
-    const lxw_error rc = workbook_close(wb);
-    if (rc != LXW_NO_ERROR) {
-        if (error)
-            *error = QStringLiteral("无法写入文件 %1：%2").arg(QDir::toNativeSeparators(path), closeFailure(rc));
-        return false;
+    switch (const lxw_error rc = workbook_close(wb)) {
+    case LXW_NO_ERROR:
+        break;
+    case LXW_ERROR_CREATING_XLSX_FILE:
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_FILE_ADD:
+    case LXW_ERROR_ZIP_CLOSE:
+        // The book itself could not be written: the disk says why.
+        file.failShortWrite();
+        return fail(file.failureText());
+    default:
+        return fail(QStringLiteral("无法写入文件 %1：%2").arg(QDir::toNativeSeparators(path), closeFailure(rc)));
     }
+    if (!file.commit())
+        return fail(file.failureText());
     return true;
 }
 

@@ -4,7 +4,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
-#include <QSaveFile>
+
+#include "platform/os/savefile.h"
 
 namespace sms {
 
@@ -22,16 +23,12 @@ QJsonObject readAll(const QString& path)
 
 bool writeAll(const QString& path, const QJsonObject& keys)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
+    os::SaveFile f(path);
     // Narrow the scratch file before any key is in it.
-    if (!f.setPermissions(kOwnerOnly))
+    if (!f.open() || !f.setPermissions(kOwnerOnly))
         return false;
-    f.write(QJsonDocument(keys).toJson(QJsonDocument::Compact));
-    if (!f.commit())
-        return false;
-    return QFile::setPermissions(path, kOwnerOnly);
+    const QByteArray json = QJsonDocument(keys).toJson(QJsonDocument::Compact);
+    return f.write(json) == json.size() && f.commit();
 }
 
 }  // namespace

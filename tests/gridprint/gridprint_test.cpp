@@ -27,6 +27,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -778,6 +781,67 @@ TEST_F(GridPrint, PreviewShowsEveryPageAndItsPdfButtonWritesThemAll)
     EXPECT_EQ(dialogs.shown()[0].kind, forms::DialogKind::SaveFile);
     // The list's own title and the print date are proposed as the file's name.
     EXPECT_EQ(QFileInfo(dialogs.shown()[0].text).fileName(), QStringLiteral("经营收支清单2014-06-12.pdf"));
+}
+
+// The preview's PDF button writes its file whole or not at all: on a disk that
+// takes only part of it (a size limit stands in) it says why and leaves the
+// earlier file byte for byte; a good write keeps an owner-only file so.
+TEST_F(GridPrint, PreviewPdfButtonWritesWholeWithTheModeOrSaysWhy)
+{
+    fill(60);
+    printer.settings().title = {QStringLiteral("经营收支清单")};
+    const QString pdf = dir.filePath(QStringLiteral("清单.pdf"));
+    const QByteArray earlier = "%PDF-1.4 earlier list\n";
+    for (const bool full : {true, false}) {
+        SCOPED_TRACE(full ? "full disk" : "owner-only file");
+        {
+            QFile old(pdf);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write(earlier);
+        }
+        ASSERT_TRUE(QFile::setPermissions(pdf, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        forms::DialogScript dialogs;
+        dialogs.answerFile(pdf);
+        bool clicked = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* d = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            poll.stop();
+            auto* bar = d->findChild<QToolBar*>();
+            for (QAction* a : bar->actions())
+                if (a->text() == QStringLiteral("PDF")) {
+                    std::optional<FileSizeLimit> limit;
+                    if (full)
+                        limit.emplace(8 * 1024);
+                    QTest::mouseClick(bar->widgetForAction(a), Qt::LeftButton);
+                    clicked = true;
+                }
+            d->reject();
+        });
+        poll.start(20);
+        script.reset();  // the real preview
+        printer.preview(*grid);
+        ASSERT_TRUE(clicked);
+        QFile after(pdf);
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        if (full) {
+            ASSERT_EQ(dialogs.shown().size(), 2);
+            EXPECT_EQ(dialogs.shown()[1].kind, forms::DialogKind::Error);
+            EXPECT_EQ(dialogs.shown()[1].text,
+                      QStringLiteral("无法写入文件 %1（文件超过了系统允许的大小）").arg(QDir::toNativeSeparators(pdf)));
+            EXPECT_EQ(after.readAll(), earlier);
+        } else {
+            EXPECT_EQ(dialogs.shown().size(), 1);  // the save dialog alone
+            QString error;
+            EXPECT_GE(testpdf::pdfPageCount(pdf, &error), 2) << error.toStdString();
+            struct stat st {};
+            ASSERT_EQ(::stat(QFile::encodeName(pdf).constData(), &st), 0);
+            EXPECT_EQ(st.st_mode & 0777, 0600u);
+        }
+        EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden), QStringList());
+    }
 }
 
 // Printed from the real preview into a PDF file that cannot be written whole

@@ -1,12 +1,14 @@
 // The report engine: templates and their files, expressions, preparation into pages.
 #include "report_fixture.h"
 
+#include "tests/common/filesizelimit.h"
 #include "tests/common/gb2312.h"
 #include "tests/common/pdftext.h"
 
 #include "platform/report/expr.h"
 #include "platform/report/paint.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 
@@ -1112,7 +1114,22 @@ TEST_F(Prepare, PdfHoldsTheRequestedPages)
     EXPECT_TRUE(two.contains(QStringLiteral("客户100")));
     EXPECT_FALSE(two.contains(QStringLiteral("客户41")));
     EXPECT_FALSE(r.exportPdf(path("no/such/folder/x.pdf")));
-    EXPECT_TRUE(r.errorString().contains(QStringLiteral("x.pdf")));
+    EXPECT_EQ(r.errorString(),
+              QStringLiteral("无法写入文件 %1（文件夹不存在）").arg(QDir::toNativeSeparators(path("no/such/folder/x.pdf"))));
+    // A disk that takes only part of it (a size limit stands in): the earlier
+    // file stays byte for byte.
+    QFile earlier(path("two.pdf"));
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    const QByteArray pages = earlier.readAll();
+    earlier.close();
+    {
+        FileSizeLimit limit(8 * 1024);
+        EXPECT_FALSE(r.exportPdf(path("two.pdf")));
+    }
+    EXPECT_EQ(r.errorString(),
+              QStringLiteral("无法写入文件 %1（文件超过了系统允许的大小）").arg(QDir::toNativeSeparators(path("two.pdf"))));
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    EXPECT_EQ(earlier.readAll(), pages);
 }
 
 // A reader searching or copying from the PDF gets the printed text: figures

@@ -41,6 +41,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
+
+#include <sys/stat.h>
 
 using namespace report;
 using rt::band;
@@ -382,6 +385,98 @@ TEST_F(Windows, APrintToAPdfThatCannotBeWrittenWholeSaysWhyAndKeepsTheEarlierFil
     EXPECT_EQ(QDir(path(QString())).entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden), QStringList());
 }
 
+// The files the report windows write themselves, each from its own button:
+// the preview's workbook and the designer's template. One the disk does not
+// take whole (a size limit stands in for a full disk) says why and leaves the
+// earlier file byte for byte; a good write keeps an owner-only file so.
+TEST_F(Windows, WindowFilesAreWrittenWholeWithTheirModeOrNotAtAll)
+{
+    const QString tooBig = QStringLiteral("文件超过了系统允许的大小");
+    const struct {
+        const char* name;
+        const char* file;
+        bool designer;
+        std::function<void(QDialog*, bool)> act;  // under a size limit when full
+        std::function<QString(const QString&)> fullSays;
+        std::function<bool(const QString&)> readsBack;
+    } writers[] = {
+        {"preview's workbook", "导出.xlsx", false,
+         [](QDialog* d, bool full) {
+             std::optional<FileSizeLimit> limit;
+             if (full)
+                 limit.emplace(2 * 1024);
+             clickButton(static_cast<ReportPreview*>(d)->btnExport);
+         },
+         [&](const QString& f) { return QStringLiteral("无法写入文件 %1（%2）").arg(QDir::toNativeSeparators(f), tooBig); },
+         [](const QString& f) { return zipEntries(f).contains(QStringLiteral("xl/worksheets/sheet1.xml")); }},
+        {"designer's template", "xsbb.chm", true,
+         [](QDialog* d, bool full) {
+             auto* des = static_cast<ReportDesigner*>(d);
+             des->select(QStringLiteral("mcaption"));
+             des->edText->setPlainText(QStringLiteral("采购进货报表"));
+             std::optional<FileSizeLimit> limit;
+             if (full)
+                 limit.emplace(512);
+             clickButton(des->btnSave);
+         },
+         [&](const QString& f) { return QStringLiteral("报表模板文件 %1 无法保存：%2").arg(QDir::toNativeSeparators(f), tooBig); },
+         [](const QString& f) {
+             Template t;
+             return t.load(f, nullptr) && t.findObject(QStringLiteral("mcaption"))->text == QStringLiteral("采购进货报表");
+         }},
+    };
+    auto modeOf = [](const QString& f) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(f).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+    };
+    for (const auto& w : writers) {
+        for (const bool full : {true, false}) {
+            SCOPED_TRACE(std::string(w.name) + (full ? ", full disk" : ", owner-only file"));
+            const QString target = path(QString::fromUtf8(w.file));
+            if (!QFile::exists(target)) {
+                QFile old(target);
+                ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+                old.write("earlier file\n");
+            }
+            ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0600), 0);
+            QFile before(target);
+            ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+            const QByteArray earlier = before.readAll();
+            before.close();
+            UrlCatcher opened;
+            QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "open");
+            forms::DialogScript dialogs;
+            dialogs.answerFile(target);
+            ModalScript script;
+            script.then([&](QDialog* d) {
+                w.act(d, full);
+                return int(QDialog::Rejected);
+            });
+            if (w.designer)
+                showDesigner(r, nullptr, {});
+            else
+                showPreview(r);
+            QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+            QStringList errors;
+            for (const forms::ShownDialog& shown : dialogs.shown())
+                if (shown.kind == forms::DialogKind::Error)
+                    errors << shown.text;
+            QFile after(target);
+            ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+            if (full) {
+                EXPECT_EQ(errors, QStringList{w.fullSays(target)});
+                EXPECT_EQ(after.readAll(), earlier);
+            } else {
+                EXPECT_EQ(errors, QStringList());
+                EXPECT_NE(after.readAll(), earlier);
+                EXPECT_TRUE(w.readsBack(target));
+            }
+            EXPECT_EQ(modeOf(target), 0600);
+            EXPECT_EQ(QDir(path(QString())).entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden), QStringList());
+        }
+    }
+}
+
 // A page wider than the window opens at the page's width, a narrower one at
 // its real size; either way the window fits on the screen.
 TEST_F(Windows, PreviewOpensWithThePagesWidthInSight)
@@ -508,7 +603,7 @@ TEST_F(Windows, ExportWritesTenPagesASheetAndOpensTheWorkbook)
     EXPECT_TRUE(sheet2.contains("<v>1</v>"));
 }
 
-// A workbook the folder does not take: the box says why, in Chinese first.
+// A workbook the folder does not take: the box says why, in Chinese.
 TEST_F(Windows, AnExportTheFolderDoesNotTakeSaysWhyInChinese)
 {
     sale(QStringLiteral("客户"), QStringLiteral("商品"), 1, 1);
@@ -523,9 +618,7 @@ TEST_F(Windows, AnExportTheFolderDoesNotTakeSaysWhyInChinese)
     EXPECT_TRUE(showPreview(r));
     ASSERT_FALSE(dialogs.shown().isEmpty());
     const QString said = dialogs.shown().last().text;
-    EXPECT_TRUE(said.startsWith(QStringLiteral("无法写入文件 %1：无法创建该文件")
-                                    .arg(QDir::toNativeSeparators(path("没有/导出.xlsx")))))
-        << said.toStdString();
+    EXPECT_EQ(said, QStringLiteral("无法写入文件 %1（文件夹不存在）").arg(QDir::toNativeSeparators(path("没有/导出.xlsx"))));
 }
 
 TEST_F(Windows, AReportThatCannotBePreparedIsReportedNotShown)

@@ -18,7 +18,12 @@
 #include "shop/clock.h"
 #include "shop/settings.h"
 #include "shell/settingswindows.h"
+#include "tests/common/filesizelimit.h"
 #include "tests/common/otheruser.h"
+
+#include <optional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -334,7 +339,7 @@ TEST_F(Settings, ASettingsFileThatCannotBeWrittenIsSaid)
     showSignedIn(QStringLiteral("超级用户"));
     writeAll(settingsFile(), "[Sys]\nfilename=Brimvale(绿色版)\ntop1=甲商行\n");
     const QByteArray before = readAll(settingsFile());
-    const QString said = QStringLiteral("设置没有保存：无法写入设置文件 ") + settingsFile();
+    const QString said = QStringLiteral("设置没有保存：无法写入设置文件 %1（没有写入权限）").arg(settingsFile());
     const auto inWindow = [](Cmd entry, const std::function<void(QWidget*)>& act) {
         WhenModal m([&](QWidget* w) {
             act(w);
@@ -447,11 +452,45 @@ TEST_F(Settings, AColumnLayoutThatCannotBeWrittenIsSaidOnce)
     ASSERT_TRUE(readOnly.active());
     script->clear();
     Frm_shopmanage->run(Cmd::SBKhglClick);
-    EXPECT_EQ(messages(), QStringList{QStringLiteral("设置没有保存：无法写入设置文件 ") + layout});
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("设置没有保存：无法写入设置文件 %1（没有写入权限）").arg(layout)});
     EXPECT_EQ(currentPage(), QStringLiteral("spSkinTabSheet7"));
     Frm_shopmanage->run(Cmd::SBKhglClick);
     EXPECT_EQ(messages().size(), 1);
     EXPECT_FALSE(QFile::exists(layout));
+}
+
+// A list's column layout is written whole or not at all: a disk that takes
+// only part of it (a size limit stands in) is said with the reason and leaves
+// the earlier file byte for byte; a good write keeps an owner-only file so.
+TEST_F(Settings, AColumnLayoutIsWrittenWholeWithItsModeOrSaysWhy)
+{
+    showSignedIn(QStringLiteral("超级用户"));
+    const QString layout = dir.filePath(QStringLiteral("newcolumn/khcolumn.ini"));
+    const QByteArray earlier = "a layout of another list\n";
+    for (const bool full : {true, false}) {
+        SCOPED_TRACE(full ? "full disk" : "owner-only file");
+        writeAll(layout, earlier);  // does not fit: the list writes its own
+        ASSERT_TRUE(QFile::setPermissions(layout, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        script->clear();
+        {
+            std::optional<FileSizeLimit> limit;
+            if (full)
+                limit.emplace(256);
+            Frm_shopmanage->run(Cmd::SBKhglClick);
+        }
+        if (full) {
+            EXPECT_EQ(messages(), QStringList{QStringLiteral("设置没有保存：无法写入设置文件 %1（文件超过了系统允许的大小）").arg(layout)});
+            EXPECT_EQ(readAll(layout), earlier);
+        } else {
+            EXPECT_EQ(messages(), QStringList());
+            EXPECT_TRUE(readAll(layout).startsWith("[grid]\n"));
+            struct stat st {};
+            ASSERT_EQ(::stat(QFile::encodeName(layout).constData(), &st), 0);
+            EXPECT_EQ(st.st_mode & 0777, 0600u);
+        }
+        EXPECT_EQ(QDir(dir.filePath(QStringLiteral("newcolumn"))).entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden),
+                  QStringList());
+    }
 }
 
 TEST_F(Settings, AboutBoxShowsOnlyTheTitle)

@@ -21,6 +21,7 @@
 #include "shell/changepassword.h"
 #include "nav_fixture.h"
 #include "tests/common/controls.h"
+#include "tests/common/filesizelimit.h"
 
 namespace {
 
@@ -451,6 +452,30 @@ TEST_F(SuperUserPassword, StaysWithTheShopForOtherAccountsAndCopiedFolders)
     change(QStringLiteral("s3cret"), QString());
     EXPECT_TRUE(frmjxclogin->CheckSignIn(QStringLiteral("超级用户"), QString()));
     EXPECT_FALSE(othersMayRead(file));
+}
+
+// A change the disk does not take whole (a size limit stands in for a full
+// disk) says why and keeps the earlier password file byte for byte: the old
+// password still signs in.
+TEST_F(SuperUserPassword, AChangeTheDiskDoesNotTakeSaysWhyAndKeepsTheOldOne)
+{
+    login();
+    change(QString(), QStringLiteral("s3cret"));
+    const QString file = dir.filePath(QStringLiteral("machine.ini"));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray earlier = f.readAll();
+    f.close();
+    script->clear();
+    {
+        FileSizeLimit limit(64);
+        change(QStringLiteral("s3cret"), QStringLiteral("other"));
+    }
+    EXPECT_EQ(script->texts(), QStringList{QStringLiteral("超级用户密码保存失败：无法写入文件 %1（文件超过了系统允许的大小）")
+                                               .arg(QDir::toNativeSeparators(file))});
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), earlier);
+    EXPECT_TRUE(frmjxclogin->CheckSignIn(QStringLiteral("超级用户"), QStringLiteral("s3cret")));
 }
 
 TEST_F(SuperUserPassword, AFileThisAccountCannotReadIsNoEmptyPassword)

@@ -909,7 +909,7 @@ TEST_F(SmsWindowTest, CompanyDataThatCannotBeWrittenIsSaid)
         ASSERT_TRUE(readOnly.active());
         clickButton(w.Btn_Reg);
     }
-    EXPECT_EQ(shownTexts(), (QStringList{QStringLiteral("设置没有保存：无法写入设置文件 ") + SettingsPath(),
+    EXPECT_EQ(shownTexts(), (QStringList{QStringLiteral("设置没有保存：无法写入设置文件 %1（没有写入权限）").arg(SettingsPath()),
                                          sms::smsResultText(1)}));
     EXPECT_EQ(calls.size(), 1);
     EXPECT_EQ(os::IniFile(SettingsPath()).readString(QStringLiteral("dx"), QStringLiteral("Edt_EntName")),
