@@ -283,15 +283,13 @@ TEST_F(SessionEnd, EndsTheProgramWhateverItWaitsFor)
         CloseDatabase();
         return n;
     };
-    int stockRowsBefore = -1;
     const struct {
         const char* name;
-        int sig;
         std::function<void()> before;  // signed out, the database open
         std::function<void()> run;     // signed in: runs the wait, the signal comes while it runs
         std::function<void()> after;   // the program closed
     } cases[] = {
-        {"查询余额 held by the gateway", SIGHUP,
+        {"查询余额 held by the gateway",
          [&] {
              server = std::make_unique<FakeSoapServer>();
              server->setDefault(FakeReply::silent());
@@ -315,7 +313,7 @@ TEST_F(SessionEnd, EndsTheProgramWhateverItWaitsFor)
                  << logged.join(u'\n').toStdString();
              EXPECT_EQ(logged.filter(QStringLiteral("getBalance")).filter(QStringLiteral("cut off")).size(), 1);
          }},
-        {"the news page held by its server", SIGTERM,
+        {"the news page held by its server",
          [&] {
              server = std::make_unique<FakeSoapServer>();
              server->setDefault(FakeReply::silent());
@@ -327,8 +325,8 @@ TEST_F(SessionEnd, EndsTheProgramWhateverItWaitsFor)
          },
          [] {},
          [&] { EXPECT_EQ(server->requests.size(), 1); }},
-        {"an import halfway", SIGHUP,
-         [&] { stockRowsBefore = 0; },
+        {"an import halfway",
+         [] {},
          [&] {
              testxl::SheetBuilder book;
              book.row(1, {"商品大类", "商品名称", "商品规格", "商品编码", "进货数量", "进货单价"});
@@ -356,11 +354,11 @@ TEST_F(SessionEnd, EndsTheProgramWhateverItWaitsFor)
              EXPECT_TRUE(m.ran());
          },
          [&] {
-             EXPECT_EQ(count("yprk"), stockRowsBefore);
+             EXPECT_EQ(count("yprk"), 0);
              EXPECT_EQ(count("DRBG"), 0);
              EXPECT_EQ(logged.filter(QStringLiteral("没有导入任何记录")).size(), 1) << logged.join(u'\n').toStdString();
          }},
-        {"the please-wait window's computation", SIGINT,
+        {"the please-wait window's computation",
          addSales,
          [&] {
              Frm_shopmanage->run(Cmd::MenuKHLRClick);
