@@ -11,7 +11,6 @@
 #include "platform/forms/screenfit.h"
 #include "platform/os/paths.h"
 #include "platform/os/singleinstance.h"
-#include "platform/os/termination.h"
 #include "shell/instance.h"
 #include "shell/login.h"
 #include "shell/shopmanage.h"
@@ -39,7 +38,7 @@ int ProgramMain(int argc, char** argv)
     // Installed before the database is opened: a request that comes during the
     // start-up waits for the message loop, and one that comes while a start box
     // is open closes that box first.
-    os::onTerminationRequest(CloseForSessionEnd);
+    HandleSessionEnd();
     auto* login = new Tfrmjxclogin;
     if (!forms::sessionEnded())
         login->show();

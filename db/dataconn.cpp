@@ -393,8 +393,12 @@ QString DatabaseDamage()
 
 void CloseDatabase()
 {
-    if (Frmdataconn)
+    if (Frmdataconn) {
         Frmdataconn->adoConn.close();
+        // Final: a statement run after the shut-down (by work still unwinding)
+        // must not open the file again behind the marker. OpenDatabase names it anew.
+        Frmdataconn->adoConn.setDatabaseName(QString());
+    }
     if (!startRestored)
         return;
     MarkDatabaseFile(DatabaseFilePath());

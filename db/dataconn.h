@@ -79,8 +79,9 @@ void OpenDatabase();
 // SQLite's words when the open database was found damaged; empty while sound.
 QString DatabaseDamage();
 
-// Closes adoConn and puts the marker back on a file this run opened. Throws
-// os::FileError when the rewrite fails.
+// Closes adoConn for good (a later statement on it throws instead of opening
+// the file again; OpenDatabase opens it anew) and puts the marker back on a
+// file this run opened. Throws os::FileError when the rewrite fails.
 void CloseDatabase();
 
 // The start-up of the sign-in window up to the user list: the data module, the

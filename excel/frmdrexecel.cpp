@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -18,7 +19,10 @@
 #include "platform/forms/datagrid.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/named.h"
+#include "platform/os/termination.h"
 #include "shop/clock.h"
+
+Q_LOGGING_CATEGORY(lcImport, "brim.import")
 
 using forms::named;
 
@@ -167,7 +171,8 @@ void TFrmDREXECEL::BTDRBGClick()
 
 void TFrmDREXECEL::showReportAfterRun()
 {
-    if (!FrmDRBG)
+    // Nobody is left to close it when the session has ended.
+    if (!FrmDRBG || forms::sessionEnded())
         return;
     FrmDRBG->Btdel->setVisible(false);
     FrmDRBG->DgDRBB->setVisible(false);
@@ -196,6 +201,10 @@ void TFrmDREXECEL::BtDRExcClick()
     }
     importing_ = true;
     setButtonsEnabled(false);
+    // The program's end stops the import; its one transaction takes back what
+    // it wrote, and the end waits for that.
+    bool ending = false;
+    os::TerminationHold hold([&ending] { ending = true; });
     bool finished = false;
     const struct Guard {
         TFrmDREXECEL* w;
@@ -242,6 +251,7 @@ void TFrmDREXECEL::BtDRExcClick()
         QCoreApplication::processEvents();
     };
     hooks.duplicate = [this](const QString& text) { forms::showMessage(text, QString(), this); };
+    hooks.stopped = [&ending] { return ending; };
 
     excelimport::ImportOutcome out;
     bool ran = false;
@@ -254,6 +264,10 @@ void TFrmDREXECEL::BtDRExcClick()
         return;
     }
     switch (out.kind) {
+    case excelimport::ImportOutcome::Stopped:
+        PBar->setValue(0);
+        qCWarning(lcImport).noquote() << out.message;
+        return;
     case excelimport::ImportOutcome::NoHeader:
     case excelimport::ImportOutcome::MissingColumn:
     case excelimport::ImportOutcome::CompetingColumns:

@@ -236,6 +236,9 @@ public:
             jet::Transaction tx(conn_);
             for (int r = h.dataStart; r <= sheet_.lastRow(); ++r) {
                 progress(value_);
+                // What was written so far goes back with the transaction.
+                if (stoppedFromOutside())
+                    return stoppedAt(r);
                 if (blankRow(r)) {
                     progress(value_ + 100);
                     continue;
@@ -255,6 +258,8 @@ public:
                 ++out.successes;
                 progress(value_ + 100);
             }
+            if (!stop && stoppedFromOutside())
+                return stoppedAt(sheet_.lastRow() + 1);
             if (!stop) {
                 flush();
                 insertReport(conn_, req_.now, finishedSummary(req_.path, out.successes, out.skipped), QString(),
@@ -286,6 +291,19 @@ private:
         int column;
         int field;
     };
+
+    bool stoppedFromOutside() const { return hooks_.stopped && hooks_.stopped(); }
+
+    ImportOutcome stoppedAt(int row) const
+    {
+        ImportOutcome out;
+        out.kind = ImportOutcome::Stopped;
+        out.progressMaximum = sheet_.lastRow() * 100 + int(req_.fieldNames.size());
+        const QString where = row > sheet_.lastRow() ? QStringLiteral("保存前")
+                                                      : QStringLiteral("EXCEL第%1行前").arg(row);
+        out.message = QStringLiteral("导入%1文件在%2停止(程序结束),没有导入任何记录.").arg(req_.path, where);
+        return out;
+    }
 
     void progress(int v)
     {

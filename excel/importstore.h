@@ -39,9 +39,10 @@ struct ImportOutcome {
         CompetingColumns,  // two columns may be one name's: nothing written
         Cancelled,      // a row stopped the import: no row stored, a report written
         Finished,       // every row stored or skipped, a report written
+        Stopped,        // stopped from outside (the program is ending): nothing written
     };
     Kind kind = NoHeader;
-    QString message;   // what the window shows at the end
+    QString message;   // what the window shows at the end; Stopped: what the log says
     int successes = 0;
     int skipped = 0;
     QString failures;  // 失败详情
@@ -50,10 +51,13 @@ struct ImportOutcome {
 
 // The window's share of a run: `progress` gets the gauge's value (and lets the
 // window repaint) once per header row searched and once per data row;
-// `duplicate` shows the message of a party already in the book.
+// `duplicate` shows the message of a party already in the book; `stopped`,
+// asked before each data row and before the rows are kept, ends the run
+// (Stopped) when it answers true.
 struct ImportHooks {
     std::function<void(int)> progress;
     std::function<void(const QString&)> duplicate;
+    std::function<bool()> stopped;
 };
 
 // Runs the import of `sheet`. Throws jet::Error when the database fails; then

@@ -7,6 +7,7 @@
 #include "platform/forms/dialogs.h"
 #include "platform/os/programs.h"
 #include "platform/os/singleinstance.h"
+#include "platform/os/termination.h"
 #include "shell/login.h"
 #include "shell/shopmanage.h"
 
@@ -39,10 +40,15 @@ bool mainLoopRuns = false;
 bool closeWaiting = false;
 }  // namespace
 
-void CloseForSessionEnd()
+void CloseBoxesForSessionEnd()
 {
     forms::setSessionEnded(true);
     forms::closeModalWindows();
+}
+
+void CloseForSessionEnd()
+{
+    CloseBoxesForSessionEnd();
     // A handler whose box or window was just closed goes on once its loop
     // returns; the database closes after that, never under it.
     if (QThread::currentThread()->loopLevel() > (mainLoopRuns ? 1 : 0)) {
@@ -59,6 +65,11 @@ void CloseForSessionEnd()
         Frm_shopmanage->close();
     else if (frmjxclogin)
         frmjxclogin->close();
+}
+
+void HandleSessionEnd()
+{
+    os::onTerminationRequest(CloseForSessionEnd, CloseBoxesForSessionEnd);
 }
 
 int RunMessageLoop()

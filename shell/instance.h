@@ -19,11 +19,19 @@ void NameApplication();
 // returns false; otherwise makes `channel` the first copy's and returns true.
 bool CheckSingleInstance(os::InstanceChannel& channel, const QString& name = InstanceName);
 
-// What a session end (a termination request) does: closes every box and modal
-// window unanswered, then, once their loops have returned, closes the program
-// the way its window does, the main window while it is shown, else the sign-in
-// window, so that the database gets its marker back.
+// What a session end (a termination request) does at once, also while work it
+// waits for is stopping (a network call, an import, a print): no box waits for
+// an answer from then on, and every box and modal window closes unanswered.
+void CloseBoxesForSessionEnd();
+
+// What a session end does once no such work holds it: closes the boxes, then,
+// once their loops have returned, closes the program the way its window does,
+// the main window while it is shown, else the sign-in window, so that the
+// database gets its marker back.
 void CloseForSessionEnd();
+
+// Makes a termination request (SIGTERM, SIGHUP, SIGINT) the session end above.
+void HandleSessionEnd();
 
 // The program's message loop; a session that ended while a start box was open
 // closes the program from it.

@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QPointer>
 
+#include "platform/os/termination.h"
+
 class QLabel;
 
 class TFrmKCDD : public QDialog {
@@ -18,11 +20,16 @@ public:
 extern QPointer<TFrmKCDD> FrmKCDD;
 
 // Shows the window centred on `over` and lets it paint before the caller's long
-// work; hides it again when the guard ends, however the work ends.
+// work; hides it again when the guard ends, however the work ends. The
+// program's end waits for the work (one read) rather than closing the
+// database under it.
 class PleaseWait {
 public:
     explicit PleaseWait(QWidget* over);
     ~PleaseWait();
     PleaseWait(const PleaseWait&) = delete;
     PleaseWait& operator=(const PleaseWait&) = delete;
+
+private:
+    os::TerminationHold hold_{[] {}};
 };

@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "platform/os/termination.h"
+
 namespace os {
 
 QByteArray httpGet(const QString& url, int timeoutMs, QString* error)
@@ -36,12 +38,22 @@ QByteArray httpGet(const QString& url, int timeoutMs, QString* error)
     });
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     timer.start(timeoutMs);
-    if (!reply->isFinished())
+    bool cutOff = false;
+    if (!reply->isFinished()) {
+        // The program's end does not wait out the time-out.
+        TerminationHold hold([&] {
+            cutOff = true;
+            reply->abort();
+        });
         loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
 
     QByteArray body;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (timedOut) {
+    if (cutOff) {
+        if (error)
+            *error = QStringLiteral("cut off: the program is ending");
+    } else if (timedOut) {
         if (error)
             *error = QStringLiteral("no answer within %1 ms").arg(timeoutMs);
     } else if (reply->error() != QNetworkReply::NoError) {

@@ -15,6 +15,7 @@ namespace os {
 namespace {
 int g_fds[2] = {-1, -1};
 std::function<void()> g_onRequest;
+std::function<void()> g_atOnce;
 std::vector<TerminationHold*> g_holds;
 bool g_pending = false;
 
@@ -35,6 +36,8 @@ void runRequest()
 
 void runTerminationRequest()
 {
+    if (g_atOnce)
+        g_atOnce();
     if (g_holds.empty()) {
         runRequest();
         return;
@@ -47,9 +50,10 @@ void runTerminationRequest()
             h->stop_();
 }
 
-void onTerminationRequest(std::function<void()> onRequest)
+void onTerminationRequest(std::function<void()> onRequest, std::function<void()> atOnce)
 {
     g_onRequest = std::move(onRequest);
+    g_atOnce = std::move(atOnce);
     if (g_fds[0] >= 0 || ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_fds) != 0)
         return;
     auto* notifier = new QSocketNotifier(g_fds[1], QSocketNotifier::Read, QCoreApplication::instance());

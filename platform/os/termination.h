@@ -8,8 +8,10 @@
 namespace os {
 
 // Installs the handlers once; `onRequest` (the latest one given) runs on the
-// thread of the event loop.
-void onTerminationRequest(std::function<void()> onRequest);
+// thread of the event loop. `atOnce`, when given, runs first at every request,
+// also while a TerminationHold puts onRequest off: what must not wait for that
+// work (nobody is left to answer a box).
+void onTerminationRequest(std::function<void()> onRequest, std::function<void()> atOnce = {});
 
 // Whether a request has come that onRequest has not yet been run for: true
 // only while a TerminationHold puts it off.

@@ -34,6 +34,10 @@ QString PrepareProgress::text(int done, int total) const
 
 bool PrepareProgress::step(int done, int total)
 {
+    if (os::terminationPending()) {
+        cancelled_ = true;
+        return false;
+    }
     const qint64 now = clock_.elapsed();
     if (!dialog_) {
         if (shown_ || now < showAfterMs_) {
@@ -63,7 +67,7 @@ bool PrepareProgress::step(int done, int total)
         QCoreApplication::processEvents();
     }
     // A box closed by any means (取消, Esc, its window frame) stops the work.
-    cancelled_ = !dialog_ || dialog_->wasCanceled() || !dialog_->isVisible();
+    cancelled_ = !dialog_ || dialog_->wasCanceled() || !dialog_->isVisible() || os::terminationPending();
     return !cancelled_;
 }
 

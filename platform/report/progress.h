@@ -9,6 +9,8 @@
 
 #include <functional>
 
+#include "platform/os/termination.h"
+
 class QProgressDialog;
 class QWidget;
 
@@ -27,7 +29,7 @@ public:
     PrepareProgress& operator=(const PrepareProgress&) = delete;
 
     // Moves the bar, lets the box be worked, and answers false once 取消 (or Esc)
-    // was pressed.
+    // was pressed, or the program is to end.
     bool step(int done, int total);
     std::function<bool(int, int)> callback()
     {
@@ -46,6 +48,9 @@ private:
     bool shown_ = false;
     bool cancelled_ = false;
     QPointer<QProgressDialog> dialog_;
+    // The program's end waits for the task to stop (as on 取消), and closes
+    // nothing under it meanwhile.
+    os::TerminationHold hold_{[] {}};
 };
 
 }  // namespace report

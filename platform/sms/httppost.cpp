@@ -8,6 +8,8 @@
 
 #include <memory>
 
+#include "platform/os/termination.h"
+
 namespace sms {
 
 namespace {
@@ -332,8 +334,11 @@ HttpPostResult httpPost(const HttpPostRequest& request)
         socket->connectToHost(request.url.host(), quint16(request.url.port(defaultPort)));
     }
     timer.start(request.timeoutMs);
-    if (!done)
+    if (!done) {
+        // The program's end does not wait out the time-out.
+        os::TerminationHold hold([&] { finish(written ? HttpPostResult::NoAnswer : HttpPostResult::NotSent, cutOff); });
         loop.exec();
+    }
     // The loop ended without the call settling: the application is quitting.
     if (!done)
         finish(written ? HttpPostResult::NoAnswer : HttpPostResult::NotSent, cutOff);

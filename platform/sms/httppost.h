@@ -92,8 +92,9 @@ struct HttpPostResult {
 // Connects, writes the request once and waits in a local event loop (the
 // program keeps painting and taking input) for the answer, an error or the
 // time-out. Asks the server to close after answering. A wait ended from
-// outside (a cancel, or the application quitting its loops) is NoAnswer once
-// the request has left: the server may have carried it out.
+// outside (a cancel, a termination request (os/termination.h), or the
+// application quitting its loops) is NoAnswer once the request has left: the
+// server may have carried it out.
 HttpPostResult httpPost(const HttpPostRequest& request);
 
 }  // namespace sms

@@ -200,6 +200,45 @@ TEST_F(DbConnTest, FileHeldByAnotherProcessIsNeverModified)
     CloseDatabase();
 }
 
+// The shut-down's close is final: work still unwinding after it (a statement
+// after the program's end) neither opens the file again nor writes it, also
+// when the marker could not be put back (the file keeps the engine's header).
+TEST_F(DbConnTest, NoStatementOpensTheFileAfterTheShutDown)
+{
+    const struct {
+        const char* name;
+        std::function<void()> close;
+    } cases[] = {
+        {"marked", [] { CloseDatabase(); }},
+        {"the marker write failed",
+         [] {
+             os::setRewriteFaultHook([](os::RewriteStep s) { return s != os::RewriteStep::Write; });
+             EXPECT_THROW(CloseDatabase(), os::FileError);
+             os::setRewriteFaultHook(nullptr);
+         }},
+        {"another program held the file",
+         [this] {
+             LockHolder other(dbPath(), LockHolder::Fcntl);
+             ASSERT_TRUE(other.locked());
+             CloseDatabase();
+         }},
+    };
+    buildShopFile(QStringLiteral("kept"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartDatabase();
+        c.close();
+        const QByteArray closed = readAll(dbPath());
+        EXPECT_THROW(db().execute(QStringLiteral("insert into hkjl (bz) values ('after the end')")), jet::Error);
+        EXPECT_FALSE(db().connected());
+        EXPECT_EQ(readAll(dbPath()), closed);
+        EXPECT_FALSE(QFileInfo::exists(dbPath() + QStringLiteral("-journal")));
+    }
+    StartDatabase();
+    EXPECT_EQ(notes(), QStringList{"kept"});
+    CloseDatabase();
+}
+
 TEST_F(DbConnTest, FailedRewriteLeavesAWholeFile)
 {
     buildShopFile(QStringLiteral("safe"));

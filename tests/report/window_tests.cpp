@@ -2,6 +2,7 @@
 #include "report_fixture.h"
 
 #include "platform/forms/dialogs.h"
+#include "platform/os/termination.h"
 #include "tests/common/controls.h"
 #include "tests/common/filesizelimit.h"
 #include "tests/common/pdftext.h"
@@ -40,10 +41,13 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <csignal>
 #include <functional>
 #include <optional>
 
 #include <sys/stat.h>
+
+#include <unistd.h>
 
 using namespace report;
 using rt::band;
@@ -224,24 +228,39 @@ TEST_F(Windows, PreparationShowsItsProgressAndStopsOnCancel)
 }
 
 // Printing to a PDF file and exporting show their pages done of all in a box;
-// 取消 (its button or Esc) stops them: a file of the name that was there
-// before stays byte for byte (cmp says so), no scratch file is left, nothing
-// is opened and no error is said. Done, the new file replaces the old.
+// 取消 (its button or Esc) stops them, and so does the session's end (a real
+// signal through the program's handler, which waits for the stop): a file of
+// the name that was there before stays byte for byte (cmp says so), no scratch
+// file is left, nothing is opened and no error is said. Done, the new file
+// replaces the old.
 TEST_F(Windows, PrintAndExportShowTheirPagesAndStopOnCancel)
 {
     for (int i = 101; i <= 400; ++i)
         sale(QStringLiteral("客户%1").arg(i), QStringLiteral("商品"), 1, 1);
     open(ds, QStringLiteral("select * from ypck order by ID"));
+    enum class Stop { Click, Esc, SessionEnd };
     struct Case {
         bool print;  // else export
-        bool byKey;  // Esc, else a click on 取消
+        Stop by;
         bool cancel;
     };
-    const Case cases[] = {{true, false, true}, {true, true, true}, {false, false, true}, {false, true, true},
-                          {true, false, false}, {false, false, false}};
+    const Case cases[] = {{true, Stop::Click, true},       {true, Stop::Esc, true},
+                          {false, Stop::Click, true},      {false, Stop::Esc, true},
+                          {true, Stop::SessionEnd, true},  {false, Stop::SessionEnd, true},
+                          {true, Stop::Click, false},      {false, Stop::Click, false}};
+    // The program's end, once the work lets it run: the box must be gone by then.
+    int requests = 0;
+    bool boxAtRequest = false;
+    os::onTerminationRequest([&] {
+        ++requests;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            boxAtRequest = boxAtRequest || (w->objectName() == QLatin1String("PageProgress") && w->isVisible());
+    });
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << (c.print ? "print" : "export") << (c.byKey ? " Esc" : " click")
+        SCOPED_TRACE(testing::Message() << (c.print ? "print" : "export") << " stop " << int(c.by)
                                         << (c.cancel ? " cancel" : ""));
+        requests = 0;
+        boxAtRequest = false;
         const QString out = path(c.print ? QStringLiteral("printed.pdf") : QStringLiteral("导出.xlsx"));
         const QString kept = path(QStringLiteral("earlier.copy"));
         {  // an earlier print or export of the same name, and a copy to compare with
@@ -294,7 +313,9 @@ TEST_F(Windows, PrintAndExportShowTheirPagesAndStopOnCancel)
                 modal = box->windowModality() == Qt::ApplicationModal;
                 if (values.back() >= 3 && c.cancel && !pressed) {
                     pressed = true;
-                    if (c.byKey)
+                    if (c.by == Stop::SessionEnd)
+                        ::kill(::getpid(), SIGHUP);
+                    else if (c.by == Stop::Esc)
                         QTest::keyClick(box, Qt::Key_Escape);
                     else
                         QTest::mouseClick(box->findChild<QPushButton*>(), Qt::LeftButton);
@@ -333,6 +354,8 @@ TEST_F(Windows, PrintAndExportShowTheirPagesAndStopOnCancel)
         EXPECT_EQ(QDir(path(QString())).entryList({QLatin1Char('*') + name + QLatin1Char('*')}, QDir::Files | QDir::Hidden),
                   QStringList{name});
         const int same = QProcess::execute(QStringLiteral("cmp"), {QStringLiteral("-s"), kept, out});
+        EXPECT_EQ(requests, c.by == Stop::SessionEnd ? 1 : 0);
+        EXPECT_FALSE(boxAtRequest) << "the program's end ran under the work";
         if (c.cancel) {
             EXPECT_GE(values.back(), 3);
             EXPECT_LT(values.back(), pages);
@@ -347,6 +370,7 @@ TEST_F(Windows, PrintAndExportShowTheirPagesAndStopOnCancel)
             EXPECT_TRUE(zipEntries(out).contains(QStringLiteral("xl/worksheets/sheet1.xml")));
         }
     }
+    os::onTerminationRequest([] {});
 }
 
 // A print to a PDF file that cannot be written whole (a size limit stands in

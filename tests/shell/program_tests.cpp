@@ -6,13 +6,23 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 
 #include <csignal>
 #include <unistd.h>
 
+#include "accounts/profit/profitpage.h"
+#include "excel/frmdrexecel.h"
 #include "nav_fixture.h"
+#include "platform/os/http.h"
+#include "platform/os/inifile.h"
+#include "platform/sms/keystore.h"
+#include "sms/groupsms.h"
+#include "tests/excel/sheetbuilder.h"
+#include "tests/sms/fakesoapserver.h"
+#include "trade/purchasepage.h"
 #include "platform/jet/jet.h"
 #include "platform/os/singleinstance.h"
 #include "platform/os/termination.h"
@@ -235,6 +245,159 @@ TEST_F(SessionEnd, ClosesTheShownWindowAndTheDatabase)
         FreeDataModule();
         forms::setSessionEnded(false);
     }
+    os::onTerminationRequest([] {});
+}
+
+// The program's log, kept by a test while it runs.
+QStringList* programLog = nullptr;
+
+// A session end while the program waits on something that is not a box: the
+// wait is cut short or the work stops, the program closes (a watchdog ends a
+// wait that holds it, so that a regression fails instead of hanging), the
+// database gets its marker, and nothing is left half-written.
+TEST_F(SessionEnd, EndsTheProgramWhateverItWaitsFor)
+{
+    HandleSessionEnd();
+    const QString db = dir.filePath(QStringLiteral("dbOffice.db"));
+    QStringList logged;
+    programLog = &logged;
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& m) { programLog->append(m); });
+    const QString serial = QStringLiteral("6SDK-EMY-6688-ABCDE");
+    // Customers with sales this month, for the profit page.
+    auto addSales = [] {
+        for (int i = 1; i <= 30; ++i)
+            Frmdataconn->adoConn.execute(
+                QStringLiteral("insert into ypck (商品大类,商品名称,商品编码,出库日期,出库数量,出库单价,合计,客户) "
+                               "values ('文具','铅笔','001',?,1,2,2,?)"),
+                {jet::dateText(QDate::currentDate()), QStringLiteral("客户%1").arg(i)});
+    };
+    std::unique_ptr<FakeSoapServer> server;
+    // Counts rows on the closed file, as the next start would find it.
+    auto count = [](const char* table) {
+        OpenDatabase();
+        jet::Dataset q(&Frmdataconn->adoConn);
+        q.setSql(QStringLiteral("select count(*) from %1").arg(QLatin1String(table)));
+        q.open();
+        const qint64 n = q.field(0).asInteger();
+        CloseDatabase();
+        return n;
+    };
+    const struct {
+        const char* name;
+        std::function<void()> before;  // signed out, the database open
+        std::function<void()> run;     // signed in: runs the wait, the signal comes while it runs
+        std::function<void()> after;   // the program closed
+    } cases[] = {
+        {"查询余额 held by the gateway",
+         [&] {
+             server = std::make_unique<FakeSoapServer>();
+             server->setDefault(FakeReply::silent());
+             server->onRequest = [](const RecordedRequest&) { ::kill(::getpid(), SIGHUP); };
+             os::IniFile ini(settingsFile());
+             ini.writeString(QStringLiteral("dx"), QStringLiteral("GatewayUrl"), server->url());
+             ini.writeString(QStringLiteral("dx"), QStringLiteral("GatewayTimeout"), QStringLiteral("60000"));
+             Frmdataconn->adoConn.execute(QStringLiteral("insert into dxzc (序列号) values (?)"), {serial});
+             sms::SmsKeyStore(dir.filePath(QStringLiteral("smsgateway.keys"))).setKey(serial, QStringLiteral("k-1"));
+         },
+         [&] {
+             WhenModal m([](QWidget*) { clickButton(FrmQFDXPT->Btn_Balance); });
+             use("NQFDX");
+             EXPECT_TRUE(m.ran());
+         },
+         [&] {
+             EXPECT_EQ(server->requests.size(), 1);
+             // Told as a failed call is, in the log: no box waits.
+             EXPECT_TRUE(logged.filter(QStringLiteral("not shown, the session has ended")).join(u'\n')
+                             .contains(QStringLiteral("网络故障")))
+                 << logged.join(u'\n').toStdString();
+             EXPECT_EQ(logged.filter(QStringLiteral("getBalance")).filter(QStringLiteral("cut off")).size(), 1);
+         }},
+        {"the news page held by its server",
+         [&] {
+             server = std::make_unique<FakeSoapServer>();
+             server->setDefault(FakeReply::silent());
+             server->onRequest = [](const RecordedRequest&) { ::kill(::getpid(), SIGTERM); };
+             os::IniFile(settingsFile()).writeString(QStringLiteral("Sys"), QStringLiteral("NewsPage"), server->url());
+             // A time-out that only the session's end can cut short.
+             new TFrm_shopmanage(QStringLiteral("超级用户"));
+             Frm_shopmanage->fetchNews = [](const QString& url) { return os::httpGet(url, 60000); };
+         },
+         [] {},
+         [&] { EXPECT_EQ(server->requests.size(), 1); }},
+        {"an import halfway",
+         [] {},
+         [&] {
+             testxl::SheetBuilder book;
+             book.row(1, {"商品大类", "商品名称", "商品规格", "商品编码", "进货数量", "进货单价"});
+             for (int r = 2; r <= 1001; ++r)
+                 book.row(r, {QStringLiteral("文具"), QStringLiteral("铅笔"), QStringLiteral("HB"), QString::number(r),
+                              QStringLiteral("1"), QStringLiteral("2")});
+             const QString file = dir.filePath(QStringLiteral("进货.xlsx"));
+             ASSERT_TRUE(book.save(file));
+             Frm_shopmanage->run(Cmd::SBCgjhClick);
+             // Past a few of the batches it writes in one transaction.
+             QTimer halfway;
+             QObject::connect(&halfway, &QTimer::timeout, [&] {
+                 if (FrmDREXECEL && FrmDREXECEL->PBar->value() >= 300 * 100) {
+                     halfway.stop();
+                     ::kill(::getpid(), SIGHUP);
+                 }
+             });
+             WhenModal m([&](QWidget*) {
+                 script->answerFile(file);
+                 clickButton(FrmDREXECEL->spSkinButton1);
+                 halfway.start(1);
+                 clickButton(FrmDREXECEL->BtDRExc);
+             });
+             Frm_shopmanage->page<PurchasePage>()->Btn_ExcelRK->click();
+             EXPECT_TRUE(m.ran());
+         },
+         [&] {
+             EXPECT_EQ(count("yprk"), 0);
+             EXPECT_EQ(count("DRBG"), 0);
+             EXPECT_EQ(logged.filter(QStringLiteral("没有导入任何记录")).size(), 1) << logged.join(u'\n').toStdString();
+         }},
+        {"the please-wait window's computation",
+         addSales,
+         [&] {
+             Frm_shopmanage->run(Cmd::MenuKHLRClick);
+             // Read in the first look at the events, the window's.
+             ::kill(::getpid(), SIGINT);
+             clickButton(Frm_shopmanage->page<CustomerProfitPage>()->allButton);
+             // The computation ran on the open database.
+             EXPECT_EQ(Frm_shopmanage->page<CustomerProfitPage>()->master.recordCount(), 30);
+         },
+         [&] { EXPECT_TRUE(logged.filter(QStringLiteral("not shown")).isEmpty()) << logged.join(u'\n').toStdString(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        logged.clear();
+        login();
+        c.before();
+        login()->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frmjxclogin));
+        bool watchdog = false;
+        QTimer::singleShot(20000, frmjxclogin, [&] {
+            watchdog = true;
+            server.reset();  // its connections end the wait
+        });
+        pressKey(frmjxclogin->Edit_Password, Qt::Key_Return);
+        ASSERT_NE(Frm_shopmanage, nullptr);
+        c.run();
+        EXPECT_TRUE(waitFor([] { return !frmjxclogin->isVisible() && !Frmdataconn->adoConn.connected(); }, 30000));
+        EXPECT_FALSE(watchdog) << "the program waited for the wait";
+        EXPECT_FALSE(Frm_shopmanage->isVisible());
+        EXPECT_EQ(fileStart(db), QByteArray("Gccwbhynhveg&nrl"));
+        if (!watchdog)
+            c.after();
+        delete Frm_shopmanage;
+        delete frmjxclogin;
+        FreeDataModule();
+        forms::setSessionEnded(false);
+        server.reset();
+    }
+    qInstallMessageHandler(previous);
     os::onTerminationRequest([] {});
 }
 }  // namespace
