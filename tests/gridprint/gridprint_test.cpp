@@ -42,6 +42,17 @@ using gridprint::PageModel;
 using gridprint::PreviewScript;
 using gridprint::PrintItem;
 
+// The preview's tool button for the action named `text` (as a user sees it on
+// the bar); null when the bar has none.
+QWidget* previewButton(QPrintPreviewDialog* d, const QString& text)
+{
+    auto* bar = d->findChild<QToolBar*>();
+    for (QAction* a : bar->actions())
+        if (a->text() == text)
+            return bar->widgetForAction(a);
+    return nullptr;
+}
+
 const QDate kToday(2014, 6, 12);
 const QString kDateLine = QStringLiteral("打印日期:2014-06-12");
 
@@ -747,12 +758,9 @@ TEST_F(GridPrint, PreviewShowsEveryPageAndItsPdfButtonWritesThemAll)
                 landscape = true;
             }
         QApplication::processEvents();
-        auto* bar = d->findChild<QToolBar*>();
-        for (QAction* a : bar->actions())
-            if (a->text() == QStringLiteral("PDF")) {
-                QWidget* button = bar->widgetForAction(a);
-                pdfVisible = button && button->isVisible() && bar->rect().contains(button->geometry());
-            }
+        QWidget* button = previewButton(d, QStringLiteral("PDF"));
+        pdfVisible = button && button->isVisible()
+                     && button->parentWidget()->rect().contains(button->geometry());
         for (QAction* a : d->findChildren<QAction*>())
             if (a->text() == QStringLiteral("PDF")) {
                 a->trigger();
@@ -809,15 +817,13 @@ TEST_F(GridPrint, PreviewPdfButtonWritesWholeWithTheModeOrSaysWhy)
             if (!d)
                 return;
             poll.stop();
-            auto* bar = d->findChild<QToolBar*>();
-            for (QAction* a : bar->actions())
-                if (a->text() == QStringLiteral("PDF")) {
-                    std::optional<FileSizeLimit> limit;
-                    if (full)
-                        limit.emplace(8 * 1024);
-                    QTest::mouseClick(bar->widgetForAction(a), Qt::LeftButton);
-                    clicked = true;
-                }
+            if (QWidget* button = previewButton(d, QStringLiteral("PDF"))) {
+                std::optional<FileSizeLimit> limit;
+                if (full)
+                    limit.emplace(8 * 1024);
+                QTest::mouseClick(button, Qt::LeftButton);
+                clicked = true;
+            }
             d->reject();
         });
         poll.start(20);
@@ -878,13 +884,11 @@ TEST_F(GridPrint, PreviewPrintToAPdfThatCannotBeWrittenWholeSaysWhyAndKeepsTheEa
         if (!d)
             return;
         pollPreview.stop();
-        auto* bar = d->findChild<QToolBar*>();
-        for (QAction* a : bar->actions())
-            if (a->text() == QStringLiteral("Print")) {
-                pollPrintDialog.start(20);
-                FileSizeLimit limit(8 * 1024);
-                QTest::mouseClick(bar->widgetForAction(a), Qt::LeftButton);
-            }
+        if (QWidget* button = previewButton(d, QStringLiteral("Print"))) {
+            pollPrintDialog.start(20);
+            FileSizeLimit limit(8 * 1024);
+            QTest::mouseClick(button, Qt::LeftButton);
+        }
         if (d->isVisible())
             d->reject();
     });
