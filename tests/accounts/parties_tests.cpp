@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -314,53 +315,96 @@ TEST_F(PartiesTab, DeleteActsOnChosenRowsOnly)
     EXPECT_EQ(stored(QStringLiteral("A"), 1), 1);
 }
 
-// The page's keys, from the list and the panel's fields, and the search panel's own.
-TEST_F(PartiesTab, KeysOfTheListAndOfTheSearchPanel)
+TEST_F(PartiesTab, EnterGoesOnToTheNextFieldOfTheEntryOrder)
 {
+    signIn(QStringLiteral("超级用户"));
+    PartiesPage* p = shown(Cmd::SBKhglClick);
+    enterEdit(p->EdPeoName);
+    pressKey(p->EdPeoName, Qt::Key_Return);
+    EXPECT_TRUE(p->EdPeoTel->hasFocus());
+}
+
+// Every key of the page's map (the list and the panel's fields and buttons)
+// and of the search box's, and what it did. Before the key a party not yet
+// listed is in the book, so a reload shows; the search box holds "bob".
+struct PartyKey {
+    const char* name;
+    bool searchOpen;
+    bool chosen;  // Ann clicked in the list first
+    const char* control;
+    int key;
+    const char* outcome;  // as PartyKeys::outcome writes it; empty: nothing
+};
+
+void PrintTo(const PartyKey& k, std::ostream* os)
+{
+    *os << k.name;
+}
+
+class PartyKeys : public PartiesTab, public ::testing::WithParamInterface<PartyKey> {
+protected:
+    // Messages (not the file dialog), the workbook written, the print's
+    // title, the search panel left open (and whether the caret is in its
+    // box), a reloaded list (how many rows).
+    QString outcome(int rowsBefore, const QString& file, const gridprint::PreviewScript& prints) const
+    {
+        QStringList parts;
+        for (const QString& m : messages())
+            parts << "msg:" + m;
+        excel::SheetData sheet;
+        QString error;
+        if (QFileInfo::exists(file) && excel::readFirstSheet(file, &sheet, &error))
+            parts << "export:" + sheet.text(1, 2);
+        for (const gridprint::PreviewScript::Shown& p : prints.shown())
+            parts << "print:" + p.settings.title.join(QLatin1Char(' '));
+        if (page()->PalKhgl->isVisible())
+            parts << (page()->EdfindKh->hasFocus() ? "panel, caret in it" : "panel");
+        if (list().recordCount() != rowsBefore)
+            parts << QStringLiteral("list:%1").arg(list().recordCount());
+        return parts.join(QLatin1Char('|'));
+    }
+};
+
+TEST_P(PartyKeys, KeyRunsItsAction)
+{
+    const PartyKey& c = GetParam();
     party(1, QStringLiteral("Ann"));
     party(1, QStringLiteral("Bob"));
     signIn(QStringLiteral("超级用户"));
     PartiesPage* p = shown(Cmd::SBKhglClick);
-
-    // Enter goes on to the next field of the entry order.
-    enterEdit(p->EdPeoName);
-    pressKey(p->EdPeoName, Qt::Key_Return);
-    EXPECT_TRUE(p->EdPeoTel->hasFocus());
-
-    // F6 opens the search; in it F6 searches, F5 lists all, Esc closes.
-    pressKey(p->DBGridEh5, Qt::Key_F6);
-    ASSERT_TRUE(p->PalKhgl->isVisible());
-    EXPECT_TRUE(p->EdfindKh->hasFocus());
-    typeText(p->EdfindKh, QStringLiteral("bob"));
-    pressKey(p->EdfindKh, Qt::Key_F6);
-    EXPECT_EQ(listed(), QStringList{QStringLiteral("Bob")});
-    EXPECT_FALSE(p->PalKhgl->isVisible());
-    pressKey(p->EdPeoQQ, Qt::Key_F5);
-    EXPECT_EQ(listed().size(), 2);
-    pressKey(p->SBKHGLAll, Qt::Key_F6);
-    pressKey(p->EdfindKh, Qt::Key_Escape);
-    EXPECT_FALSE(p->PalKhgl->isVisible());
-    EXPECT_EQ(listed().size(), 2);
-    pressKey(p->DBGridEh5, Qt::Key_F6);
-    retypeText(p->EdfindKh, QStringLiteral("ann"));
-    pressKey(p->EdfindKh, Qt::Key_F6);
-    EXPECT_EQ(listed(), QStringList{QStringLiteral("Ann")});
-    pressKey(p->DBGridEh5, Qt::Key_F6);
-    pressKey(p->EdfindKh, Qt::Key_F5);
-    EXPECT_FALSE(p->PalKhgl->isVisible());
-    EXPECT_EQ(listed().size(), 2);
-
-    // F7 exports the list.
-    const QString file = dir.filePath(QStringLiteral("kh.xlsx"));
+    if (c.chosen)
+        click(rowOf(QStringLiteral("Ann")));
+    if (c.searchOpen) {
+        clickButton(p->SBKHGLQuery);
+        p->EdfindKh->setText(QStringLiteral("bob"));
+    }
+    party(1, QStringLiteral("Cid"));
+    const int before = list().recordCount();
+    const QString file = dir.filePath(QStringLiteral("keys.xlsx"));
+    script->clear();
     script->answerFile(file);
     UrlCatcher opened;
-    pressKey(p->DBGridEh5, Qt::Key_F7);
-    excel::SheetData sheet;
-    QString error;
-    ASSERT_TRUE(excel::readFirstSheet(file, &sheet, &error)) << error.toStdString();
-    EXPECT_EQ(sheet.text(1, 2), QStringLiteral("客户清单"));
-    EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+    gridprint::PreviewScript prints;
+    pressKey(control<QWidget>(p, QString::fromLatin1(c.control)), c.key);
+    EXPECT_EQ(outcome(before, file, prints).toStdString(), c.outcome);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, PartyKeys,
+    ::testing::Values(
+        // The page's map.
+        PartyKey{"F2", false, false, "EdPeoTel", Qt::Key_F2, "msg:客户名称不能为空！"},
+        PartyKey{"F3", false, true, "DBGridEh5", Qt::Key_F3, "msg:您确定要删除这条记录吗？！"},
+        PartyKey{"F4", false, true, "EdPeoName", Qt::Key_F4, "msg:客户修改成功！|list:3"},
+        PartyKey{"F5", false, false, "EdPeoQQ", Qt::Key_F5, "list:3"},
+        PartyKey{"F6", false, false, "DBGridEh5", Qt::Key_F6, "panel, caret in it"},
+        PartyKey{"F7", false, false, "SBKHGLQuery", Qt::Key_F7, "export:客户清单"},
+        PartyKey{"F8", false, false, "SBKHGLAll", Qt::Key_F8, "print:客户清单"},
+        // The search box's map.
+        PartyKey{"SearchF6", true, false, "EdfindKh", Qt::Key_F6, "list:1"},
+        PartyKey{"SearchF5", true, false, "EdfindKh", Qt::Key_F5, "list:3"},
+        PartyKey{"SearchEsc", true, false, "EdfindKh", Qt::Key_Escape, ""}),
+    [](const ::testing::TestParamInfo<PartyKey>& info) { return std::string(info.param.name); });
 
 TEST_F(PartiesTab, NoEditRightRefusesModifyAndDelete)
 {
