@@ -787,7 +787,7 @@ TEST_F(ActivityWindows, EachShowOfTheEditorStartsInTheNameWithNothingSaved)
         clickButton(FrmHdlx->btnadd);
         ASSERT_TRUE(save.ran());
     }
-    EXPECT_EQ(caretOnAdd, QStringLiteral("Com_product"));
+    EXPECT_EQ(caretOnAdd.toStdString(), "Com_product");
     ASSERT_GE(rowOfName(QStringLiteral("广告费")), 0);
 
     const int fee = rowOfName(QStringLiteral("杂费"));
@@ -804,7 +804,7 @@ TEST_F(ActivityWindows, EachShowOfTheEditorStartsInTheNameWithNothingSaved)
         clickButton(FrmHdlx->btnedit);
         ASSERT_TRUE(leave.ran());
     }
-    EXPECT_EQ(caretOnModify, QStringLiteral("Com_product"));
+    EXPECT_EQ(caretOnModify.toStdString(), "Com_product");
     EXPECT_FALSE(FrmHdmc->saved);
     EXPECT_EQ(FrmHdlx->pickid, chosen);
     EXPECT_TRUE(FrmHdlx->btnedit->isEnabled());

@@ -678,6 +678,82 @@ TEST_F(PartiesTab, QuickAddKeepsTheWindowOpenOnADuplicateAndEscLeavesThePanel)
     EXPECT_EQ(stored(QStringLiteral("Ann"), 1), 1);
 }
 
+// Each showing of the quick-add window puts the caret in the short name,
+// wherever the last one left it.
+TEST_F(PartiesTab, EachShowingOfTheQuickAddStartsInTheShortName)
+{
+    signIn(QStringLiteral("超级用户"));
+    shown(Cmd::SBXschClick);
+    for (int showing = 1; showing <= 2; ++showing) {
+        QString caret;
+        WhenModal leave([&](QWidget*) {
+            caret = FrmWLDW->focusWidget() ? FrmWLDW->focusWidget()->objectName() : QString();
+            enterEdit(FrmWLDW->EdPeoTel);
+            pressKey(FrmWLDW->EdPeoTel, Qt::Key_Escape);
+        });
+        Frm_shopmanage->page<SalesPage>()->spSkinButton13->click();
+        ASSERT_TRUE(leave.ran());
+        EXPECT_EQ(caret.toStdString(), "EdPeoName") << "showing " << showing;
+    }
+}
+
+// The keys of the quick-add window, opened from the sales panel: Enter saves
+// and Esc leaves from any field, but an open list takes its own Enter and Esc.
+struct QuickAddKey {
+    const char* name;
+    const char* control;
+    bool listOpen;  // the sex list opened and its first item highlighted first
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    const char* outcome;  // as the test writes it
+};
+
+void PrintTo(const QuickAddKey& k, std::ostream* os)
+{
+    *os << k.name;
+}
+
+class QuickAddKeys : public PartiesTab, public ::testing::WithParamInterface<QuickAddKey> {};
+
+TEST_P(QuickAddKeys, KeyRunsItsAction)
+{
+    const QuickAddKey& c = GetParam();
+    signIn(QStringLiteral("超级用户"));
+    shown(Cmd::SBXschClick);
+    SalesPage* sales = Frm_shopmanage->page<SalesPage>();
+    QString window;
+    WhenModal act([&](QWidget*) {
+        FrmWLDW->EdPeoName->setText(QStringLiteral("Dan"));
+        auto* target = FrmWLDW->findChild<QWidget*>(QString::fromLatin1(c.control));
+        ASSERT_NE(target, nullptr) << c.control;
+        if (c.listOpen) {
+            pressKey(target, Qt::Key_Down, Qt::AltModifier);
+            ASSERT_TRUE(FrmWLDW->edpeosex->droppedDown());
+            pressKey(target, Qt::Key_Down);
+        }
+        pressKey(target, c.key, c.modifiers);
+        window = FrmWLDW->isVisible() ? QStringLiteral("open") : QStringLiteral("closed");
+        if (!FrmWLDW->edpeosex->text().isEmpty())
+            window += "|sex:" + FrmWLDW->edpeosex->text();
+    });
+    sales->spSkinButton13->click();
+    ASSERT_TRUE(act.ran());
+    QString outcome = window;
+    if (stored(QStringLiteral("Dan"), 1) > 0)
+        outcome += "|saved, customer:" + sales->Com_Kh->text();
+    EXPECT_EQ(outcome.toStdString(), c.outcome);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, QuickAddKeys,
+    ::testing::Values(QuickAddKey{"Return", "EdPeoTel", false, Qt::Key_Return, {}, "closed|saved, customer:Dan"},
+                      QuickAddKey{"Enter", "MemoPeoAddr", false, Qt::Key_Enter, Qt::KeypadModifier,
+                                  "closed|saved, customer:Dan"},
+                      QuickAddKey{"Esc", "EdPeoQQ", false, Qt::Key_Escape, {}, "closed"},
+                      QuickAddKey{"ReturnInTheOpenList", "edpeosex", true, Qt::Key_Return, {}, "open|sex:男"},
+                      QuickAddKey{"EscInTheOpenList", "edpeosex", true, Qt::Key_Escape, {}, "open"}),
+    [](const ::testing::TestParamInfo<QuickAddKey>& info) { return std::string(info.param.name); });
+
 TEST_F(PartiesTab, QuickAddForAnEmployeeFixesTheSalesman)
 {
     signInWith({QStringLiteral("rkright")});

@@ -512,7 +512,7 @@ TEST_F(Lookup, EachShowingStartsAfreshWithTheCaretInItsFirstBox)
         pressKey(w->Edbh, Qt::Key_F6);
     });
     withSalesLookup([&](TFrm_findcode* w) {
-        EXPECT_EQ(caret(w), QStringLiteral("Edbh"));
+        EXPECT_EQ(caret(w).toStdString(), "Edbh");
         EXPECT_TRUE(w->Edbh->text().isEmpty());
         EXPECT_EQ(listedCodes(w).size(), 2);
         EXPECT_EQ(boxes(w), QStringList({"", "", "", ""}));
@@ -527,7 +527,7 @@ TEST_F(Lookup, EachShowingStartsAfreshWithTheCaretInItsFirstBox)
     ASSERT_EQ(w->Com_number->text(), QStringLiteral("B1"));
     w->close();
     EXPECT_EQ(openPurchaseLookup(), w);
-    EXPECT_EQ(caret(w), QStringLiteral("Com_number"));
+    EXPECT_EQ(caret(w).toStdString(), "Com_number");
     EXPECT_TRUE(w->Com_number->text().isEmpty());
     EXPECT_EQ(listedCodes(w).size(), 2);
     w->close();
