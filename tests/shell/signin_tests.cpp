@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -140,6 +141,14 @@ TEST_F(SignIn, FailedAttemptThenAnotherUserGetsTheSecondUsersRights)
     EXPECT_TRUE(s.rights.ckright);
     EXPECT_FALSE(s.rights.rkright);
     EXPECT_FALSE(frmjxclogin->isVisible());
+}
+
+// The user is chosen already: the window opens with the caret in the password.
+TEST_F(SignIn, OpensWithTheCaretInThePassword)
+{
+    showLogin();
+    const QWidget* caret = QApplication::focusWidget();
+    EXPECT_EQ(caret ? caret->objectName().toStdString() : std::string(), "Edit_Password");
 }
 
 // Enter of either kind in the user box or the password box tries the sign-in
