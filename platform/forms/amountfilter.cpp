@@ -17,8 +17,8 @@ namespace forms {
 namespace {
 
 // Every character whose GBK code starts with the byte 0xA1 (row A1A1-A1FE).
-// The original saw input-method text byte by byte, and that lead byte became a
-// point; Qt hands us whole characters, so the row is listed here.
+// A Chinese input method turns the point key into a mark of this row (。, ·);
+// each of them counts as the point, so an amount typed in that mode keeps it.
 constexpr char16_t kGbkRowA1[] =
     u"\u3000\u3001\u3002\u00B7\u02C9\u02C7\u00A8\u3003\u3005\u2014\uFF5E\u2016\u2026\u2018"
     u"\u2019\u201C\u201D\u3014\u3015\u3008\u3009\u300A\u300B\u300C\u300D\u300E\u300F\u3016"

@@ -24,7 +24,7 @@ namespace forms {
 namespace {
 
 // Focus that leaves with the window or to a context menu comes back to the
-// same control: the original raises no enter or exit for it.
+// same control: the user never left the field, so no enter or exit runs.
 bool movesBetweenControls(Qt::FocusReason reason)
 {
     return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
@@ -154,7 +154,7 @@ void SkinComboBox::wireEdit()
     QLineEdit* edit = lineEdit();
     setCompleter(nullptr);  // no inline completion: the text is the user's
     // Qt's return and editing-finished slots pick a case-blind match and
-    // replace the typed text; the original keeps what was typed.
+    // replace the typed text; the handlers search and save what was typed.
     disconnect(edit, nullptr, this, nullptr);
     connect(edit, &QLineEdit::textEdited, this, &SkinComboBox::userEdited);
     connect(edit, &QLineEdit::cursorPositionChanged, this, [this, edit](int, int now) {
@@ -518,7 +518,7 @@ void SkinRadioGroup::rebuild()
         group_->removeButton(b);
         delete b;
     }
-    // Filled column by column, like the original.
+    // Filled column by column: the items read down a column, then on to the next.
     const int n = int(items_.size());
     const int perColumn = std::max(1, (n + columns_ - 1) / columns_);
     for (int i = 0; i < n; ++i) {

@@ -35,7 +35,7 @@ class SkinComboBox : public QComboBox {
 public:
     using Handler = std::function<void()>;
 
-    // The item list, used like the original's Items property.
+    // The item list, read and filled by the handlers through these members.
     class Items {
     public:
         void clear();

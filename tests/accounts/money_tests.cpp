@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDateEdit>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -452,54 +453,89 @@ TEST_F(MoneyTab, PrintsAndExportsThroughTheSharedComponents)
     EXPECT_TRUE(rent);
 }
 
-// The keys of the entry panel and the list, and of the query panel.
-TEST_F(MoneyTab, KeysOfTheEntryPanelAndOfTheQueryPanel)
+// Every key of the entry panel's map (it also watches the list) and of the
+// query panel's, each pressed in a control its map watches, and what it did.
+// Before the key a row of this month is not yet listed, so a reload shows;
+// the query panel asks for July.
+struct MoneyKey {
+    const char* name;
+    bool panelOpen;
+    bool chosen;  // the June rent clicked in the list first
+    const char* control;
+    int key;
+    const char* outcome;  // as MoneyKeys::outcome writes it; empty: nothing
+};
+
+void PrintTo(const MoneyKey& k, std::ostream* os)
 {
-    row(QStringLiteral("房租(经营支出)"), -800, QStringLiteral("2014-06-01"));
+    *os << k.name;
+}
+
+class MoneyKeys : public MoneyTab, public ::testing::WithParamInterface<MoneyKey> {
+protected:
+    // Messages (not the file dialog), the workbook written, the print's
+    // title, the panel left open, a reloaded list (how many rows).
+    QString outcome(int rowsBefore, const QString& file, const gridprint::PreviewScript& prints) const
+    {
+        QStringList parts;
+        for (const QString& m : messages())
+            parts << "msg:" + m;
+        excel::SheetData sheet;
+        QString error;
+        if (QFileInfo::exists(file) && excel::readFirstSheet(file, &sheet, &error))
+            parts << "export:" + sheet.text(1, 2);
+        for (const gridprint::PreviewScript::Shown& p : prints.shown())
+            parts << "print:" + p.settings.title.join(QLatin1Char(' '));
+        if (page()->Panelsz->isVisible())
+            parts << "panel";
+        if (list().recordCount() != rowsBefore)
+            parts << QStringLiteral("list:%1").arg(list().recordCount());
+        return parts.join(QLatin1Char('|'));
+    }
+};
+
+TEST_P(MoneyKeys, KeyRunsItsAction)
+{
+    const MoneyKey& c = GetParam();
+    const qint64 rent = row(QStringLiteral("房租(经营支出)"), -800, QStringLiteral("2014-06-01"));
     row(QStringLiteral("税费(经营支出)"), -90, QStringLiteral("2014-07-01"));
     open();
     MoneyPage* p = page();
-    pressKey(p->SZje, Qt::Key_F2);
-    EXPECT_EQ(messages(), QStringList{QStringLiteral("活动名称不能为空！")});
-
-    // F6 opens the query panel; in it F6 queries, F5 lists all, Esc closes.
-    pressKey(p->DBGridEh6, Qt::Key_F6);
-    ASSERT_TRUE(p->Panelsz->isVisible());
-    chooseRadio(p->RB_SeltimeTypesz, 1);
-    p->com_seltimesz->setText(QStringLiteral("7"));
-    p->jycomyear->setText(QStringLiteral("2014"));
-    pressKey(p->com_seltimesz, Qt::Key_F6);
-    EXPECT_TRUE(p->Panelsz->isHidden());
-    ASSERT_EQ(list().recordCount(), 1);
-    EXPECT_EQ(list().text(0, list().fieldIndex(QStringLiteral("活动名称"))), QStringLiteral("税费(经营支出)"));
-    pressKey(p->szmm, Qt::Key_F5);
-    EXPECT_EQ(list().recordCount(), 2);
-    pressKey(p->DBGridEh6, Qt::Key_F6);
-    pressKey(p->spSkinButton8, Qt::Key_Escape);
-    EXPECT_TRUE(p->Panelsz->isHidden());
-    pressKey(p->DBGridEh6, Qt::Key_F6);
-    p->com_seltimesz->setText(QStringLiteral("7"));
-    pressKey(p->com_seltimesz, Qt::Key_F6);
-    ASSERT_EQ(list().recordCount(), 1);
-    pressKey(p->DBGridEh6, Qt::Key_F6);
-    pressKey(p->spSkinButton8, Qt::Key_F5);
-    EXPECT_TRUE(p->Panelsz->isHidden());
-    EXPECT_EQ(list().recordCount(), 2);
-
-    // F7 exports the list, F8 prints it.
-    const QString file = dir.filePath(QStringLiteral("list.xlsx"));
+    if (c.chosen)
+        click(rowOf(rent));
+    if (c.panelOpen) {
+        clickButton(p->szfindbtn);
+        chooseRadio(p->RB_SeltimeTypesz, 1);
+        p->com_seltimesz->setText(QStringLiteral("7"));
+        p->jycomyear->setText(QStringLiteral("2014"));
+    }
+    row(QStringLiteral("杂费(经营支出)"), -5, QStringLiteral("2014-06-05"));
+    const int before = list().recordCount();
+    const QString file = dir.filePath(QStringLiteral("keys.xlsx"));
+    script->clear();
     script->answerFile(file);
     UrlCatcher opened;
-    pressKey(p->ComHdmc, Qt::Key_F7);
-    excel::SheetData sheet;
-    QString error;
-    ASSERT_TRUE(excel::readFirstSheet(file, &sheet, &error)) << error.toStdString();
-    EXPECT_EQ(sheet.text(1, 2), QStringLiteral("经营收支清单"));
     gridprint::PreviewScript prints;
-    pressKey(p->DBGridEh6, Qt::Key_F8);
-    ASSERT_EQ(prints.shown().size(), 1u);
-    EXPECT_EQ(prints.last().settings.title, QStringList{QStringLiteral("经营收支清单")});
+    pressKey(control<QWidget>(p, QString::fromLatin1(c.control)), c.key);
+    EXPECT_EQ(outcome(before, file, prints).toStdString(), c.outcome);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, MoneyKeys,
+    ::testing::Values(
+        // The entry panel's map, from its fields, its buttons and the list.
+        MoneyKey{"F2", false, false, "SZje", Qt::Key_F2, "msg:活动名称不能为空！"},
+        MoneyKey{"F3", false, true, "DBGridEh6", Qt::Key_F3, "msg:您确定要删除这条记录吗？！"},
+        MoneyKey{"F4", false, true, "szmm", Qt::Key_F4, "msg:修改成功！|list:3"},
+        MoneyKey{"F5", false, false, "szjsr", Qt::Key_F5, "list:3"},
+        MoneyKey{"F6", false, false, "DBGridEh6", Qt::Key_F6, "panel"},
+        MoneyKey{"F7", false, false, "ComHdmc", Qt::Key_F7, "export:经营收支清单"},
+        MoneyKey{"F8", false, false, "DBGridEh6", Qt::Key_F8, "print:经营收支清单"},
+        // The query panel's map.
+        MoneyKey{"PanelF6", true, false, "com_seltimesz", Qt::Key_F6, "list:1"},
+        MoneyKey{"PanelF5", true, false, "spSkinButton8", Qt::Key_F5, "list:3"},
+        MoneyKey{"PanelEsc", true, false, "jycomyear", Qt::Key_Escape, ""}),
+    [](const ::testing::TestParamInfo<MoneyKey>& info) { return std::string(info.param.name); });
 
 TEST_F(MoneyTab, PartnerTypeAheadQuickAddAndTheBook)
 {
@@ -732,6 +768,47 @@ TEST_F(ActivityWindows, TheCategoryListOfTheEditorTakesAClickedCategory)
     const int r = rowOfName(QStringLiteral("利息"));
     ASSERT_GE(r, 0);
     EXPECT_EQ(names().text(r, 2), activities::categories().at(5));
+}
+
+// Each showing of the editor puts the caret in the name and forgets the last
+// save: 退出 after an earlier save leaves the list and the clicked name alone.
+TEST_F(ActivityWindows, EachShowOfTheEditorStartsInTheNameWithNothingSaved)
+{
+    make();
+    const auto caret = [] { return FrmHdmc->focusWidget() ? FrmHdmc->focusWidget()->objectName() : QString(); };
+    QString caretOnAdd;
+    {
+        WhenModal save([&](QWidget*) {
+            caretOnAdd = caret();
+            FrmHdmc->Com_product->setText(QStringLiteral("广告费"));
+            clickButton(FrmHdmc->spSkinButton7);
+            closeIfOpen(FrmHdmc);
+        });
+        clickButton(FrmHdlx->btnadd);
+        ASSERT_TRUE(save.ran());
+    }
+    EXPECT_EQ(caretOnAdd.toStdString(), "Com_product");
+    ASSERT_GE(rowOfName(QStringLiteral("广告费")), 0);
+
+    const int fee = rowOfName(QStringLiteral("杂费"));
+    clickCell(FrmHdlx->DBGridEh7, fee, 1);
+    const QString chosen = FrmHdlx->pickid;
+    ASSERT_FALSE(chosen.isEmpty());
+    QString caretOnModify;
+    {
+        WhenModal leave([&](QWidget*) {
+            caretOnModify = caret();
+            clickButton(FrmHdmc->spSkinButton1);
+            closeIfOpen(FrmHdmc);
+        });
+        clickButton(FrmHdlx->btnedit);
+        ASSERT_TRUE(leave.ran());
+    }
+    EXPECT_EQ(caretOnModify.toStdString(), "Com_product");
+    EXPECT_FALSE(FrmHdmc->saved);
+    EXPECT_EQ(FrmHdlx->pickid, chosen);
+    EXPECT_TRUE(FrmHdlx->btnedit->isEnabled());
+    EXPECT_TRUE(FrmHdlx->BtnDel->isEnabled());
 }
 
 TEST_F(ActivityWindows, DuplicateKeepsTheEditorOpenWithAnEmptyName)

@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -314,53 +315,96 @@ TEST_F(PartiesTab, DeleteActsOnChosenRowsOnly)
     EXPECT_EQ(stored(QStringLiteral("A"), 1), 1);
 }
 
-// The page's keys, from the list and the panel's fields, and the search panel's own.
-TEST_F(PartiesTab, KeysOfTheListAndOfTheSearchPanel)
+TEST_F(PartiesTab, EnterGoesOnToTheNextFieldOfTheEntryOrder)
 {
+    signIn(QStringLiteral("超级用户"));
+    PartiesPage* p = shown(Cmd::SBKhglClick);
+    enterEdit(p->EdPeoName);
+    pressKey(p->EdPeoName, Qt::Key_Return);
+    EXPECT_TRUE(p->EdPeoTel->hasFocus());
+}
+
+// Every key of the page's map (the list and the panel's fields and buttons)
+// and of the search box's, and what it did. Before the key a party not yet
+// listed is in the book, so a reload shows; the search box holds "bob".
+struct PartyKey {
+    const char* name;
+    bool searchOpen;
+    bool chosen;  // Ann clicked in the list first
+    const char* control;
+    int key;
+    const char* outcome;  // as PartyKeys::outcome writes it; empty: nothing
+};
+
+void PrintTo(const PartyKey& k, std::ostream* os)
+{
+    *os << k.name;
+}
+
+class PartyKeys : public PartiesTab, public ::testing::WithParamInterface<PartyKey> {
+protected:
+    // Messages (not the file dialog), the workbook written, the print's
+    // title, the search panel left open (and whether the caret is in its
+    // box), a reloaded list (how many rows).
+    QString outcome(int rowsBefore, const QString& file, const gridprint::PreviewScript& prints) const
+    {
+        QStringList parts;
+        for (const QString& m : messages())
+            parts << "msg:" + m;
+        excel::SheetData sheet;
+        QString error;
+        if (QFileInfo::exists(file) && excel::readFirstSheet(file, &sheet, &error))
+            parts << "export:" + sheet.text(1, 2);
+        for (const gridprint::PreviewScript::Shown& p : prints.shown())
+            parts << "print:" + p.settings.title.join(QLatin1Char(' '));
+        if (page()->PalKhgl->isVisible())
+            parts << (page()->EdfindKh->hasFocus() ? "panel, caret in it" : "panel");
+        if (list().recordCount() != rowsBefore)
+            parts << QStringLiteral("list:%1").arg(list().recordCount());
+        return parts.join(QLatin1Char('|'));
+    }
+};
+
+TEST_P(PartyKeys, KeyRunsItsAction)
+{
+    const PartyKey& c = GetParam();
     party(1, QStringLiteral("Ann"));
     party(1, QStringLiteral("Bob"));
     signIn(QStringLiteral("超级用户"));
     PartiesPage* p = shown(Cmd::SBKhglClick);
-
-    // Enter goes on to the next field of the entry order.
-    enterEdit(p->EdPeoName);
-    pressKey(p->EdPeoName, Qt::Key_Return);
-    EXPECT_TRUE(p->EdPeoTel->hasFocus());
-
-    // F6 opens the search; in it F6 searches, F5 lists all, Esc closes.
-    pressKey(p->DBGridEh5, Qt::Key_F6);
-    ASSERT_TRUE(p->PalKhgl->isVisible());
-    EXPECT_TRUE(p->EdfindKh->hasFocus());
-    typeText(p->EdfindKh, QStringLiteral("bob"));
-    pressKey(p->EdfindKh, Qt::Key_F6);
-    EXPECT_EQ(listed(), QStringList{QStringLiteral("Bob")});
-    EXPECT_FALSE(p->PalKhgl->isVisible());
-    pressKey(p->EdPeoQQ, Qt::Key_F5);
-    EXPECT_EQ(listed().size(), 2);
-    pressKey(p->SBKHGLAll, Qt::Key_F6);
-    pressKey(p->EdfindKh, Qt::Key_Escape);
-    EXPECT_FALSE(p->PalKhgl->isVisible());
-    EXPECT_EQ(listed().size(), 2);
-    pressKey(p->DBGridEh5, Qt::Key_F6);
-    retypeText(p->EdfindKh, QStringLiteral("ann"));
-    pressKey(p->EdfindKh, Qt::Key_F6);
-    EXPECT_EQ(listed(), QStringList{QStringLiteral("Ann")});
-    pressKey(p->DBGridEh5, Qt::Key_F6);
-    pressKey(p->EdfindKh, Qt::Key_F5);
-    EXPECT_FALSE(p->PalKhgl->isVisible());
-    EXPECT_EQ(listed().size(), 2);
-
-    // F7 exports the list.
-    const QString file = dir.filePath(QStringLiteral("kh.xlsx"));
+    if (c.chosen)
+        click(rowOf(QStringLiteral("Ann")));
+    if (c.searchOpen) {
+        clickButton(p->SBKHGLQuery);
+        p->EdfindKh->setText(QStringLiteral("bob"));
+    }
+    party(1, QStringLiteral("Cid"));
+    const int before = list().recordCount();
+    const QString file = dir.filePath(QStringLiteral("keys.xlsx"));
+    script->clear();
     script->answerFile(file);
     UrlCatcher opened;
-    pressKey(p->DBGridEh5, Qt::Key_F7);
-    excel::SheetData sheet;
-    QString error;
-    ASSERT_TRUE(excel::readFirstSheet(file, &sheet, &error)) << error.toStdString();
-    EXPECT_EQ(sheet.text(1, 2), QStringLiteral("客户清单"));
-    EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+    gridprint::PreviewScript prints;
+    pressKey(control<QWidget>(p, QString::fromLatin1(c.control)), c.key);
+    EXPECT_EQ(outcome(before, file, prints).toStdString(), c.outcome);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, PartyKeys,
+    ::testing::Values(
+        // The page's map.
+        PartyKey{"F2", false, false, "EdPeoTel", Qt::Key_F2, "msg:客户名称不能为空！"},
+        PartyKey{"F3", false, true, "DBGridEh5", Qt::Key_F3, "msg:您确定要删除这条记录吗？！"},
+        PartyKey{"F4", false, true, "EdPeoName", Qt::Key_F4, "msg:客户修改成功！|list:3"},
+        PartyKey{"F5", false, false, "EdPeoQQ", Qt::Key_F5, "list:3"},
+        PartyKey{"F6", false, false, "DBGridEh5", Qt::Key_F6, "panel, caret in it"},
+        PartyKey{"F7", false, false, "SBKHGLQuery", Qt::Key_F7, "export:客户清单"},
+        PartyKey{"F8", false, false, "SBKHGLAll", Qt::Key_F8, "print:客户清单"},
+        // The search box's map.
+        PartyKey{"SearchF6", true, false, "EdfindKh", Qt::Key_F6, "list:1"},
+        PartyKey{"SearchF5", true, false, "EdfindKh", Qt::Key_F5, "list:3"},
+        PartyKey{"SearchEsc", true, false, "EdfindKh", Qt::Key_Escape, ""}),
+    [](const ::testing::TestParamInfo<PartyKey>& info) { return std::string(info.param.name); });
 
 TEST_F(PartiesTab, NoEditRightRefusesModifyAndDelete)
 {
@@ -633,6 +677,82 @@ TEST_F(PartiesTab, QuickAddKeepsTheWindowOpenOnADuplicateAndEscLeavesThePanel)
     EXPECT_EQ(sales->Com_Kh->text(), QStringLiteral("before"));
     EXPECT_EQ(stored(QStringLiteral("Ann"), 1), 1);
 }
+
+// Each showing of the quick-add window puts the caret in the short name,
+// wherever the last one left it.
+TEST_F(PartiesTab, EachShowingOfTheQuickAddStartsInTheShortName)
+{
+    signIn(QStringLiteral("超级用户"));
+    shown(Cmd::SBXschClick);
+    for (int showing = 1; showing <= 2; ++showing) {
+        QString caret;
+        WhenModal leave([&](QWidget*) {
+            caret = FrmWLDW->focusWidget() ? FrmWLDW->focusWidget()->objectName() : QString();
+            enterEdit(FrmWLDW->EdPeoTel);
+            pressKey(FrmWLDW->EdPeoTel, Qt::Key_Escape);
+        });
+        Frm_shopmanage->page<SalesPage>()->spSkinButton13->click();
+        ASSERT_TRUE(leave.ran());
+        EXPECT_EQ(caret.toStdString(), "EdPeoName") << "showing " << showing;
+    }
+}
+
+// The keys of the quick-add window, opened from the sales panel: Enter saves
+// and Esc leaves from any field, but an open list takes its own Enter and Esc.
+struct QuickAddKey {
+    const char* name;
+    const char* control;
+    bool listOpen;  // the sex list opened and its first item highlighted first
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    const char* outcome;  // as the test writes it
+};
+
+void PrintTo(const QuickAddKey& k, std::ostream* os)
+{
+    *os << k.name;
+}
+
+class QuickAddKeys : public PartiesTab, public ::testing::WithParamInterface<QuickAddKey> {};
+
+TEST_P(QuickAddKeys, KeyRunsItsAction)
+{
+    const QuickAddKey& c = GetParam();
+    signIn(QStringLiteral("超级用户"));
+    shown(Cmd::SBXschClick);
+    SalesPage* sales = Frm_shopmanage->page<SalesPage>();
+    QString window;
+    WhenModal act([&](QWidget*) {
+        FrmWLDW->EdPeoName->setText(QStringLiteral("Dan"));
+        auto* target = FrmWLDW->findChild<QWidget*>(QString::fromLatin1(c.control));
+        ASSERT_NE(target, nullptr) << c.control;
+        if (c.listOpen) {
+            pressKey(target, Qt::Key_Down, Qt::AltModifier);
+            ASSERT_TRUE(FrmWLDW->edpeosex->droppedDown());
+            pressKey(target, Qt::Key_Down);
+        }
+        pressKey(target, c.key, c.modifiers);
+        window = FrmWLDW->isVisible() ? QStringLiteral("open") : QStringLiteral("closed");
+        if (!FrmWLDW->edpeosex->text().isEmpty())
+            window += "|sex:" + FrmWLDW->edpeosex->text();
+    });
+    sales->spSkinButton13->click();
+    ASSERT_TRUE(act.ran());
+    QString outcome = window;
+    if (stored(QStringLiteral("Dan"), 1) > 0)
+        outcome += "|saved, customer:" + sales->Com_Kh->text();
+    EXPECT_EQ(outcome.toStdString(), c.outcome);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, QuickAddKeys,
+    ::testing::Values(QuickAddKey{"Return", "EdPeoTel", false, Qt::Key_Return, {}, "closed|saved, customer:Dan"},
+                      QuickAddKey{"Enter", "MemoPeoAddr", false, Qt::Key_Enter, Qt::KeypadModifier,
+                                  "closed|saved, customer:Dan"},
+                      QuickAddKey{"Esc", "EdPeoQQ", false, Qt::Key_Escape, {}, "closed"},
+                      QuickAddKey{"ReturnInTheOpenList", "edpeosex", true, Qt::Key_Return, {}, "open|sex:男"},
+                      QuickAddKey{"EscInTheOpenList", "edpeosex", true, Qt::Key_Escape, {}, "open"}),
+    [](const ::testing::TestParamInfo<QuickAddKey>& info) { return std::string(info.param.name); });
 
 TEST_F(PartiesTab, QuickAddForAnEmployeeFixesTheSalesman)
 {

@@ -6,6 +6,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -479,20 +480,135 @@ TEST_F(ProfitPages, ButtonsRunTheirViewsAndTheExportWritesTheListUnderTheCaption
     EXPECT_EQ(opened.urls.size(), 1);
 }
 
-TEST_F(ProfitPages, FunctionKeysPressTheTabsButtons)
+// Every key of the tab's map and of the query panel's, on both tabs, each
+// pressed in a control its map watches, and what it did. Before the key a
+// sale of this month is not yet listed, so a reload shows.
+enum class At { Grid, Find, Excel, All, Month, Print, Commission, Left1, Left2, PanelCustomer, PanelFind, PanelAll };
+
+struct ProfitKey {
+    const char* name;
+    bool employee;  // 员工销售业绩, else 客户利润
+    bool panelOpen;
+    At at;
+    int key;
+    const char* outcome;  // as ProfitKeys::outcome writes it; empty: nothing
+};
+
+void PrintTo(const ProfitKey& k, std::ostream* os)
 {
-    host->run(Cmd::MenuYGLRClick);
-    showSheet(employeeSheet.get());
-    host->ran.clear();
-    QTest::keyClick(employee->masterGrid, Qt::Key_F5);
-    EXPECT_FALSE(employee->findPanel->isHidden());
-    QTest::keyClick(employee->panelFind, Qt::Key_Escape);
-    EXPECT_TRUE(employee->findPanel->isHidden());
-    QTest::keyClick(employee->masterGrid, Qt::Key_F2);
-    QTest::keyClick(employee->commissionButton, Qt::Key_F10);
-    QTest::keyClick(employee->leftButtons[1], Qt::Key_F3);
-    EXPECT_EQ(host->ran, (QStringList{"SBKCLRClick", "BTYGTCClick", "MenuKHLRClick"}));
-    EXPECT_EQ(host->active, customerSheet.get());
+    *os << k.name;
 }
+
+class ProfitKeys : public ProfitPages, public ::testing::WithParamInterface<ProfitKey> {
+protected:
+    static QWidget* control(ProfitPage* p, At at)
+    {
+        switch (at) {
+        case At::Grid: return p->masterGrid;
+        case At::Find: return p->findButton;
+        case At::Excel: return p->excelButton;
+        case At::All: return p->allButton;
+        case At::Month: return p->monthButton;
+        case At::Print: return p->printButton;
+        case At::Commission: return p->commissionButton;
+        case At::Left1: return p->leftButtons[1];
+        case At::Left2: return p->leftButtons[2];
+        case At::PanelCustomer: return p->customerCombo;
+        case At::PanelFind: return p->panelFind;
+        case At::PanelAll: return p->panelAll;
+        }
+        return nullptr;
+    }
+
+    // Commands run, the tab that came up, windows run, messages (not the file
+    // dialog), the workbook written, the panel left open, a reloaded list
+    // (the caption and how many rows).
+    QString outcome(ProfitPage* p, const QStringList& keysBefore, const QStringList& windows,
+                    const QString& file) const
+    {
+        QStringList parts;
+        for (const QString& r : host->ran)
+            parts << "run:" + r;
+        if (host->active != p->sheet())
+            parts << (host->active == customerSheet.get()   ? "tab:客户利润"
+                      : host->active == employeeSheet.get() ? "tab:员工销售业绩"
+                                                            : "tab:?");
+        for (const QString& w : windows)
+            parts << "window:" + w;
+        for (const forms::ShownDialog& d : script->shown())
+            if (d.kind != forms::DialogKind::SaveFile)
+                parts << "msg:" + d.text;
+        excel::SheetData sheet;
+        QString error;
+        if (QFileInfo::exists(file) && excel::readFirstSheet(file, &sheet, &error))
+            parts << "export:" + sheet.text(1, 2);
+        if (!p->findPanel->isHidden())
+            parts << "panel";
+        if (keys(p->master) != keysBefore)
+            parts << QStringLiteral("list:%1 %2").arg(p->caption->text()).arg(p->master.recordCount());
+        return parts.join(QLatin1Char('|'));
+    }
+};
+
+TEST_P(ProfitKeys, KeyRunsItsAction)
+{
+    const ProfitKey& c = GetParam();
+    // A template of one band: the print comes up as a preview.
+    for (const char* name : {"KHLR.chm", "YGLR.chm"}) {
+        QFile f(os::inProgramFolder(QString::fromLatin1(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(R"({"format": "brimvale-report", "version": 1, "bands": [
+          {"type": "MasterData", "name": "MasterData1", "height": 6, "dataset": "RMDBDataSet1", "objects": []}]})");
+    }
+    ProfitPage* p = c.employee ? static_cast<ProfitPage*>(employee) : customer;
+    host->run(p->twin().entry);
+    showSheet(p->sheet());
+    if (c.panelOpen)
+        clickButton(p->findButton);
+    sell("A", 1, 9, "丁", "王五", "2014-06-10");
+    const QStringList before = keys(p->master);
+    const QString file = dir.filePath(QStringLiteral("keys.xlsx"));
+    host->ran.clear();
+    script->clear();
+    script->answerFile(file);
+    UrlCatcher opened;
+    report::ModalScript windows;
+    pressKey(control(p, c.at), c.key);
+    EXPECT_EQ(outcome(p, before, windows.shown(), file).toStdString(), c.outcome);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, ProfitKeys,
+    ::testing::Values(
+        // 客户利润: the tab's map, from the grid and the buttons it watches.
+        ProfitKey{"CustomerF2", false, false, At::Grid, Qt::Key_F2, "run:SBKCLRClick"},
+        ProfitKey{"CustomerF3", false, false, At::Left1, Qt::Key_F3, "run:MenuKHLRClick|list:6月客户利润 4"},
+        ProfitKey{"CustomerF4", false, false, At::Excel, Qt::Key_F4, "run:MenuYGLRClick|tab:员工销售业绩"},
+        ProfitKey{"CustomerF5", false, false, At::Find, Qt::Key_F5, "panel"},
+        ProfitKey{"CustomerF6", false, false, At::Grid, Qt::Key_F6, "list:所有时间客户利润 5"},
+        ProfitKey{"CustomerF7", false, false, At::Left2, Qt::Key_F7, "list:6月客户利润 4"},
+        ProfitKey{"CustomerF8", false, false, At::Grid, Qt::Key_F8, "export:6月客户利润"},
+        ProfitKey{"CustomerF9", false, false, At::Grid, Qt::Key_F9, "window:ReportPreview"},
+        ProfitKey{"CustomerF10", false, false, At::Grid, Qt::Key_F10, "run:BTYGTCClick"},
+        // Its query panel's map.
+        ProfitKey{"CustomerPanelF5", false, true, At::PanelCustomer, Qt::Key_F5, "list:6月客户利润 4"},
+        ProfitKey{"CustomerPanelF6", false, true, At::PanelFind, Qt::Key_F6, "list:所有时间客户利润 5"},
+        ProfitKey{"CustomerPanelF7", false, true, At::PanelAll, Qt::Key_F7, "list:6月客户利润 4"},
+        ProfitKey{"CustomerPanelEsc", false, true, At::PanelCustomer, Qt::Key_Escape, ""},
+        // 员工销售业绩: the same maps; its tab's map also watches its own buttons.
+        ProfitKey{"EmployeeF2", true, false, At::All, Qt::Key_F2, "run:SBKCLRClick"},
+        ProfitKey{"EmployeeF3", true, false, At::Month, Qt::Key_F3, "run:MenuKHLRClick|tab:客户利润"},
+        ProfitKey{"EmployeeF4", true, false, At::Print, Qt::Key_F4, "run:MenuYGLRClick|list:6月员工销售业绩(利润) 3"},
+        ProfitKey{"EmployeeF5", true, false, At::Grid, Qt::Key_F5, "panel"},
+        ProfitKey{"EmployeeF6", true, false, At::Commission, Qt::Key_F6, "list:所有时间员工销售业绩(利润) 3"},
+        ProfitKey{"EmployeeF7", true, false, At::Grid, Qt::Key_F7, "list:6月员工销售业绩(利润) 3"},
+        ProfitKey{"EmployeeF8", true, false, At::Find, Qt::Key_F8, "export:6月员工销售业绩(利润)"},
+        ProfitKey{"EmployeeF9", true, false, At::Excel, Qt::Key_F9, "window:ReportPreview"},
+        ProfitKey{"EmployeeF10", true, false, At::Commission, Qt::Key_F10, "run:BTYGTCClick"},
+        ProfitKey{"EmployeePanelF5", true, true, At::PanelFind, Qt::Key_F5, "list:6月员工销售业绩(利润) 3"},
+        ProfitKey{"EmployeePanelF6", true, true, At::PanelCustomer, Qt::Key_F6, "list:所有时间员工销售业绩(利润) 3"},
+        ProfitKey{"EmployeePanelF7", true, true, At::PanelFind, Qt::Key_F7, "list:6月员工销售业绩(利润) 3"},
+        ProfitKey{"EmployeePanelEsc", true, true, At::PanelAll, Qt::Key_Escape, ""}),
+    [](const ::testing::TestParamInfo<ProfitKey>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -153,14 +153,16 @@ TEST_F(RepayWindow, F7AndTheMenuOpenTheCustomerWindowAndCloseReloadsNothing)
     Frm_shopmanage->run(Cmd::SBXschClick);
     SalesPage* sales = Frm_shopmanage->page<SalesPage>();
     sales->Com_Kh->setText(QStringLiteral("kept"));
-    QStringList captions;
+    QStringList captions, carets;
     bool handlerEnabled = true;
     QString handler;
     for (int i = 0; i < 2; ++i) {
         WhenModal close([&](QWidget* w) {
             captions << w->windowTitle();
+            carets << (FrmHK->focusWidget() ? FrmHK->focusWidget()->objectName() : QString());
             handlerEnabled = FrmHK->SZJSR->isEnabled();
             handler = FrmHK->SZJSR->text();
+            enterEdit(FrmHK->hkje);  // where the caret was left does not carry over
             clickButton(FrmHK->But_findcancel);
             if (FrmHK->isVisible()) {
                 ADD_FAILURE() << "关闭 left the window open";
@@ -174,6 +176,8 @@ TEST_F(RepayWindow, F7AndTheMenuOpenTheCustomerWindowAndCloseReloadsNothing)
         ASSERT_TRUE(close.ran());
     }
     EXPECT_EQ(captions, (QStringList{QStringLiteral("客户还款"), QStringLiteral("客户还款")}));
+    // Each opening puts the caret in the customer box.
+    EXPECT_EQ(carets.join(u' ').toStdString(), "hykh hykh");
     // A user held to his own name cannot credit a repayment to anyone else.
     EXPECT_FALSE(handlerEnabled);
     EXPECT_EQ(handler, QStringLiteral("员工1"));

@@ -3,6 +3,7 @@
 // settings handlers, the query panel and the keys.
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -541,34 +542,97 @@ TEST_F(StockPage_, ProductCascadeFromThePurchases)
     EXPECT_EQ(listedCodes(), QStringList{"A1"});
 }
 
-TEST_F(StockPage_, KeysOfTheButtonBarAndThePanel)
+// Every key of the button bar's map and of the query panel's, each pressed
+// in a control its map watches, and what it did. Before the key the person
+// box holds 甲 and a product bought this month is not yet listed, so a
+// reload, an emptied panel and a filtered query each show.
+struct StockKey {
+    const char* name;
+    bool stockView;  // the stock view, else the profit view
+    bool panelOpen;
+    const char* control;
+    int key;
+    const char* outcome;  // as StockKeys::outcome writes it; empty: nothing
+};
+
+void PrintTo(const StockKey& k, std::ostream* os)
 {
-    handFixture();
-    showFrame()->run(Cmd::SBKCLRClick);
-    StockPage* p = page();
-    QTest::keyClick(p->EDKCSL, Qt::Key_F5);
-    EXPECT_FALSE(p->PanelFind->isHidden());
-    QTest::keyClick(p->Com_kh2, Qt::Key_Escape);
-    EXPECT_TRUE(p->PanelFind->isHidden());
-
-    clickButton(p->BtnFindXSTJ);
-    typeText(p->Com_kh2, QStringLiteral("甲"));
-    QTest::keyClick(p->com_seltimeXSTJ, Qt::Key_F5);  // runs the query
-    EXPECT_EQ(listedCodes(), QStringList{"A1"});
-    QTest::keyClick(p->SBbykc, Qt::Key_F6);  // all products, this year
-    EXPECT_EQ(lists().tjperiodkind, QStringLiteral("2014年"));
-    QTest::keyClick(p->btspygTC, Qt::Key_F7);  // all products, this month
-    EXPECT_EQ(lists().tjperiodkind, QStringLiteral("6月"));
-
-    // F2 from the profit view enters it again (its query runs anew).
-    lists().ADOQkc.close();
-    QTest::keyClick(p->BTKCSPLR, Qt::Key_F2);
-    EXPECT_TRUE(lists().ADOQkc.active());
-    // The grid passes no keys.
-    p->PanelFind->hide();
-    QTest::keyClick(p->DBGridEh3, Qt::Key_F5);
-    EXPECT_TRUE(p->PanelFind->isHidden());
+    *os << k.name;
 }
+
+class StockKeys : public StockPage_, public ::testing::WithParamInterface<StockKey> {
+protected:
+    // The page left to, windows run, messages (not the file dialog), the
+    // workbook written, the panel left open, a reloaded list (its period and
+    // how many products), the panel's texts emptied.
+    QString outcome(const QStringList& listedBefore, const QStringList& windows, const QString& file) const
+    {
+        QStringList parts;
+        if (currentPage() != QStringLiteral("spSkinTabSheet3"))
+            parts << "page:" + currentPage();
+        for (const QString& w : windows)
+            parts << "window:" + w;
+        for (const forms::ShownDialog& d : script->shown())
+            if (d.kind != forms::DialogKind::SaveFile)
+                parts << "msg:" + d.text;
+        excel::SheetData sheet;
+        QString error;
+        if (QFileInfo::exists(file) && excel::readFirstSheet(file, &sheet, &error))
+            parts << "export:" + sheet.text(1, 2);
+        if (!page()->PanelFind->isHidden())
+            parts << "panel";
+        if (listedCodes() != listedBefore)
+            parts << QStringLiteral("list:%1 %2").arg(lists().tjperiodkind).arg(listedCodes().size());
+        if (page()->Com_kh2->text().isEmpty())
+            parts << "emptied";
+        return parts.join(QLatin1Char('|'));
+    }
+};
+
+TEST_P(StockKeys, KeyRunsItsAction)
+{
+    const StockKey& c = GetParam();
+    handFixture();
+    showFrame()->run(c.stockView ? Cmd::SBKCCKClick : Cmd::SBKCLRClick);
+    StockPage* p = page();
+    if (c.panelOpen)
+        clickButton(p->BtnFindXSTJ);
+    p->Com_kh2->setText(QStringLiteral("甲"));
+    buy({"饮料", "芬达", "500ml", "E1"}, 5, 10, "2014-06-10");
+    const QStringList before = listedCodes();
+    const QString file = dir.filePath(QStringLiteral("keys.xlsx"));
+    script->clear();
+    script->answerFile(file);
+    UrlCatcher opened;
+    report::ModalScript windows;
+    pressKey(control<QWidget>(p, QString::fromLatin1(c.control)), c.key);
+    EXPECT_EQ(outcome(before, windows.shown(), file).toStdString(), c.outcome);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, StockKeys,
+    ::testing::Values(
+        // The button bar's map.
+        StockKey{"F2", false, false, "BTKCSPLR", Qt::Key_F2, "list:6月 5|emptied"},
+        StockKey{"F3", false, false, "btKHLR", Qt::Key_F3, "page:TabSheetKHLR"},
+        StockKey{"F4", false, false, "btspyglr", Qt::Key_F4, "page:TabSheetYGLR"},
+        StockKey{"F5", false, false, "EDKCSL", Qt::Key_F5, "panel"},
+        StockKey{"F6", false, false, "SBKCALL", Qt::Key_F6, "list:2014年 5"},
+        StockKey{"F7", false, false, "sbqbspbytj", Qt::Key_F7, "list:6月 5"},
+        StockKey{"F8", false, false, "spSkinButton10", Qt::Key_F8, "export:6月商品利润"},
+        StockKey{"F9", false, false, "spSkinButton9", Qt::Key_F9, "window:ReportPreview|list:6月 5"},
+        StockKey{"F10", false, false, "btspygTC", Qt::Key_F10, "window:FrmYGTC"},
+        // F2 to F4 lead to the profit views: the stock view has none of them.
+        StockKey{"StockViewF3", true, false, "EDKCSL", Qt::Key_F3, ""},
+        StockKey{"StockViewF4", true, false, "EDKCSL", Qt::Key_F4, ""},
+        // The grid is bound to neither map.
+        StockKey{"GridF5", false, false, "DBGridEh3", Qt::Key_F5, ""},
+        // The query panel's map.
+        StockKey{"PanelF5", false, true, "com_seltimeXSTJ", Qt::Key_F5, "list:6月 1"},
+        StockKey{"PanelF6", false, true, "SBbykc", Qt::Key_F6, "list:2014年 5"},
+        StockKey{"PanelF7", false, true, "Com_productClassXSTJ", Qt::Key_F7, "list:6月 5"},
+        StockKey{"PanelEsc", false, true, "Com_kh2", Qt::Key_Escape, ""}),
+    [](const ::testing::TestParamInfo<StockKey>& info) { return std::string(info.param.name); });
 
 // The profit view's buttons: the other profit views come up and lead back
 // through their own left bar, 员工提成 opens the commission window, 商品利润

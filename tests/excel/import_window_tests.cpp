@@ -1,6 +1,7 @@
 // The import window and the report window, opened from the tabs of the
 // signed-in main window.
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -53,6 +54,14 @@ public:
                 timer_.stop();
                 ran_ = true;
                 act();
+                // Left open, it is closed here: the test fails instead of waiting.
+                if (w->isVisible()) {
+                    ADD_FAILURE() << w->objectName().toStdString() << " stayed open";
+                    if (auto* d = qobject_cast<QDialog*>(w))
+                        d->reject();
+                    else
+                        w->close();
+                }
             }
         });
         timer_.start(5);

@@ -189,6 +189,44 @@ INSTANTIATE_TEST_SUITE_P(
                       press(Qt::Key_Escape);
                   },
                   {"drop"}, "x", 0, false},
+        OrderCase{"F4ClosesWithoutPick", true, kXyz, "", 0,
+                  [](ComboWindow&) {
+                      press(Qt::Key_F4);
+                      press(Qt::Key_Down);
+                      press(Qt::Key_F4);
+                  },
+                  {"drop"}, "x", 0, false},
+        OrderCase{"UpInTheOpenListMovesUp", true, kXyz, "a", -1,
+                  [](ComboWindow&) {
+                      press(Qt::Key_F4);
+                      press(Qt::Key_Down);
+                      press(Qt::Key_Down);
+                      press(Qt::Key_Up);
+                      press(Qt::Key_Return);
+                  },
+                  {"drop", "change:x", "click:0"}, "x", 0, false},
+        OrderCase{"PageDownInTheOpenListGoesAPageOn", true, kXyz, "a", -1,
+                  [](ComboWindow&) {
+                      press(Qt::Key_F4);
+                      press(Qt::Key_PageDown);
+                      press(Qt::Key_Return);
+                  },
+                  {"drop", "change:z", "click:2"}, "z", 2, false},
+        OrderCase{"PageUpInTheOpenListGoesAPageBack", true, kXyz, "a", -1,
+                  [](ComboWindow&) {
+                      press(Qt::Key_F4);
+                      press(Qt::Key_PageDown);
+                      press(Qt::Key_PageUp);
+                      press(Qt::Key_Return);
+                  },
+                  {"drop", "change:x", "click:0"}, "x", 0, false},
+        OrderCase{"TabClosesTheListAndLeaves", true, kXyz, "a", -1,
+                  [](ComboWindow&) {
+                      press(Qt::Key_F4);
+                      press(Qt::Key_Down);
+                      press(Qt::Key_Tab);
+                  },
+                  {"drop", "exit"}, "a", -1, false},
         OrderCase{"PickByEnter", true, kXyz, "a", -1,
                   [](ComboWindow&) {
                       press(Qt::Key_F4);
@@ -215,6 +253,16 @@ INSTANTIATE_TEST_SUITE_P(
         OrderCase{"ArrowWhileClosedSelectsNext", true, kXyz, "", 0,
                   [](ComboWindow&) { press(Qt::Key_Down); }, {"change:y", "click:1"}, "y", 1,
                   false},
+        OrderCase{"ArrowUpWhileClosedSelectsThePrevious", true, kXyz, "", 1,
+                  [](ComboWindow&) { press(Qt::Key_Up); }, {"change:x", "click:0"}, "x", 0, false},
+        OrderCase{"PageKeysWhileClosedChooseNothing", true, kXyz, "", 1,
+                  [](ComboWindow&) {
+                      press(Qt::Key_PageDown);
+                      press(Qt::Key_PageUp);
+                  },
+                  {}, "y", 1, false},
+        OrderCase{"OpenListByF4", true, kXyz, "a", -1, [](ComboWindow&) { press(Qt::Key_F4); }, {"drop"}, "a",
+                  -1, true},
         OrderCase{"TypingRunsChangePerKey", true, kXyz, "", -1,
                   [](ComboWindow&) {
                       QTest::keyClicks(QApplication::focusWidget(), "ab");

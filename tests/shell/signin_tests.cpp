@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -144,6 +145,41 @@ TEST_F(SignIn, FailedAttemptThenAnotherUserGetsTheSecondUsersRights)
     EXPECT_TRUE(s.rights.ckright);
     EXPECT_FALSE(s.rights.rkright);
     EXPECT_FALSE(frmjxclogin->isVisible());
+}
+
+// The user is chosen already: the window opens with the caret in the password.
+TEST_F(SignIn, OpensWithTheCaretInThePassword)
+{
+    showLogin();
+    const QWidget* caret = QApplication::focusWidget();
+    EXPECT_EQ(caret ? caret->objectName().toStdString() : std::string(), "Edit_Password");
+}
+
+// Enter of either kind in the user box or the password box tries the sign-in
+// as 确定 does.
+TEST_F(SignIn, EnterInEitherBoxTriesTheSignIn)
+{
+    const struct {
+        const char* name;
+        bool passwordBox;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } cases[] = {
+        {"Return in the user box", false, Qt::Key_Return, {}},
+        {"keypad Enter in the user box", false, Qt::Key_Enter, Qt::KeypadModifier},
+        {"Return in the password box", true, Qt::Key_Return, {}},
+        {"keypad Enter in the password box", true, Qt::Key_Enter, Qt::KeypadModifier},
+    };
+    showLogin();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        frmjxclogin->Edit_Password->setText(QStringLiteral("bad"));
+        script->clear();
+        pressKey(c.passwordBox ? static_cast<QWidget*>(frmjxclogin->Edit_Password) : frmjxclogin->Com_user, c.key,
+                 c.modifiers);
+        EXPECT_EQ(script->texts(), QStringList{QStringLiteral("用户名或密码不正确!请核实后再输入")});
+        EXPECT_EQ(Frm_shopmanage, nullptr);
+    }
 }
 
 // A file that is not the shop's is refused with the reason after "数据库打开出错!",

@@ -31,6 +31,11 @@ struct KeyCase {
     const char* outcome;  // what the key did, as outcome() writes it; empty: nothing
 };
 
+void PrintTo(const KeyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class PageKeys : public EntryTest {
 protected:
     PurchasePage* p() const { return purchase(); }

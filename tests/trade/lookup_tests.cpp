@@ -496,4 +496,133 @@ TEST_F(Lookup, SearchTextIsOnlyText)
     w->close();
 }
 
+// Each showing of either window starts afresh: every product listed,
+// nothing chosen, the caret in the box the user types in first.
+TEST_F(Lookup, EachShowingStartsAfreshWithTheCaretInItsFirstBox)
+{
+    bought("类", "甲", "规", "A1");
+    bought("类", "乙", "规", "B1");
+    openActive();
+    const auto caret = [](const QWidget* w) { return w->focusWidget() ? w->focusWidget()->objectName() : QString(); };
+
+    openMode(false);
+    withSalesLookup([&](TFrm_findcode* w) {
+        w->Edbh->setText(QStringLiteral("乙"));
+        ASSERT_TRUE(w->productChosen());
+        pressKey(w->Edbh, Qt::Key_F6);
+    });
+    withSalesLookup([&](TFrm_findcode* w) {
+        EXPECT_EQ(caret(w).toStdString(), "Edbh");
+        EXPECT_TRUE(w->Edbh->text().isEmpty());
+        EXPECT_EQ(listedCodes(w).size(), 2);
+        EXPECT_EQ(boxes(w), QStringList({"", "", "", ""}));
+        EXPECT_FALSE(w->productChosen());
+    });
+
+    openMode(true);
+    TJH_findcode* w = openPurchaseLookup();
+    ASSERT_NE(w, nullptr);
+    w->Edbh->setText(QStringLiteral("乙"));
+    pressKey(w->Edbh, Qt::Key_F6);
+    ASSERT_EQ(w->Com_number->text(), QStringLiteral("B1"));
+    w->close();
+    EXPECT_EQ(openPurchaseLookup(), w);
+    EXPECT_EQ(caret(w).toStdString(), "Com_number");
+    EXPECT_TRUE(w->Com_number->text().isEmpty());
+    EXPECT_EQ(listedCodes(w).size(), 2);
+    w->close();
+}
+
+// Every window key of both lookup windows, pressed in a control of the
+// window, and what it did: where the caret went, the row chosen in the
+// window, the window closed, the product handed to the page.
+struct LookupKey {
+    const char* name;
+    bool sales;         // 商品编码查询 of the sales page, else the purchase page's window
+    const char* typed;  // set first in the search box (sales) or the code box (purchase)
+    const char* control;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    const char* outcome;  // as LookupKeys::outcome writes it
+};
+
+void PrintTo(const LookupKey& k, std::ostream* os)
+{
+    *os << k.name;
+}
+
+class LookupKeys : public Lookup, public ::testing::WithParamInterface<LookupKey> {
+protected:
+    // The caret's control while the window stays open, else "closed"; the
+    // product chosen in the window.
+    static QString inWindow(const FindCodeWindow* w, const QString& chosen)
+    {
+        QStringList parts;
+        if (!w->isVisible())
+            parts << "closed";
+        else
+            parts << "caret:" + (w->focusWidget() ? w->focusWidget()->objectName() : QString());
+        if (!chosen.isEmpty())
+            parts << "chosen:" + chosen;
+        return parts.join(QLatin1Char('|'));
+    }
+
+    void press(FindCodeWindow* w, const LookupKey& c)
+    {
+        QWidget* target = w->findChild<QWidget*>(QString::fromLatin1(c.control));
+        ASSERT_NE(target, nullptr) << c.control;
+        pressKey(target, c.key, c.modifiers);
+    }
+};
+
+TEST_P(LookupKeys, KeyDoesItsWork)
+{
+    const LookupKey& c = GetParam();
+    bought("类", "甲", "规", "A1");
+    bought("类", "乙", "规", "B1");
+    openActive();
+    QString outcome;
+    if (c.sales) {
+        openMode(false);
+        withSalesLookup([&](TFrm_findcode* w) {
+            if (c.typed)
+                w->Edbh->setText(QString::fromUtf8(c.typed));
+            press(w, c);
+            outcome = inWindow(w, w->productChosen() ? w->Com_number->text() : QString());
+        });
+        if (!s()->Edit_productNumber->text().isEmpty())
+            outcome += "|handed:" + s()->Edit_productNumber->text();
+    } else {
+        openMode(true);
+        TJH_findcode* w = openPurchaseLookup();
+        ASSERT_NE(w, nullptr);
+        if (c.typed)
+            w->Com_number->setText(QString::fromUtf8(c.typed));
+        press(w, c);
+        outcome = inWindow(w, c.typed ? QString() : w->Com_number->text());
+        if (!p()->Com_number->text().isEmpty())
+            outcome += "|handed:" + p()->Com_number->text();
+        w->close();
+    }
+    EXPECT_EQ(outcome.toStdString(), c.outcome);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, LookupKeys,
+    ::testing::Values(
+        LookupKey{"SalesEsc", true, "乙", "Edbh", Qt::Key_Escape, {}, "closed|chosen:B1"},
+        LookupKey{"SalesReturn", true, "乙", "Edbh", Qt::Key_Return, {}, "closed|chosen:B1|handed:B1"},
+        LookupKey{"SalesEnter", true, "乙", "DBGridEhCX", Qt::Key_Enter, Qt::KeypadModifier,
+                  "closed|chosen:B1|handed:B1"},
+        LookupKey{"SalesF2", true, nullptr, "Edbh", Qt::Key_F2, {}, "caret:Com_productClass"},
+        LookupKey{"SalesF5", true, nullptr, "Com_model", Qt::Key_F5, {}, "caret:Edbh"},
+        LookupKey{"SalesF6", true, nullptr, "Edbh", Qt::Key_F6, {}, "caret:DBGridEhCX|chosen:A1"},
+        LookupKey{"PurchaseEsc", false, "B1", "Com_number", Qt::Key_Escape, {}, "closed"},
+        LookupKey{"PurchaseReturn", false, "B1", "Com_number", Qt::Key_Return, {}, "closed|handed:B1"},
+        LookupKey{"PurchaseEnter", false, "B1", "Edbh", Qt::Key_Enter, Qt::KeypadModifier, "closed|handed:B1"},
+        LookupKey{"PurchaseF2", false, nullptr, "Edbh", Qt::Key_F2, {}, "caret:Com_number"},
+        LookupKey{"PurchaseF5", false, nullptr, "Com_number", Qt::Key_F5, {}, "caret:Edbh"},
+        LookupKey{"PurchaseF6", false, nullptr, "Com_number", Qt::Key_F6, {}, "caret:DBGridEhCX|chosen:A1"}),
+    [](const ::testing::TestParamInfo<LookupKey>& info) { return std::string(info.param.name); });
+
 }  // namespace
