@@ -315,15 +315,16 @@ double roundShown(double x, int decimals)
 
 namespace detail {
 
-// floatText's figure of a finite value, as C text; returns the length.
+// floatText's figure of a finite value, as C text ("%.15g"); returns the length.
+// to_chars writes printf's text a few times faster, which an export of a
+// million rows feels.
 static int floatChars(double x, char* buf, size_t size)
 {
-    int n = std::snprintf(buf, size, "%.15g", x);
-    // Beyond 15 integer digits: plain digits rather than an exponent.
+    // From 15 to 21 integer digits: plain digits rather than an exponent.
     const double ax = std::fabs(x);
-    if (std::strchr(buf, 'e') && ax >= 1e15 && ax < 1e21)
-        n = std::snprintf(buf, size, "%.0f", x);
-    return n;
+    const auto r = ax >= 1e15 && ax < 1e21 ? std::to_chars(buf, buf + size, x, std::chars_format::fixed, 0)
+                                           : std::to_chars(buf, buf + size, x, std::chars_format::general, 15);
+    return int(r.ptr - buf);
 }
 
 }  // namespace detail
@@ -340,6 +341,8 @@ QString floatText(double x)
 double floatShown(double x)
 {
     if (!std::isfinite(x)) return x;
+    const double ax = std::fabs(x);
+    if (ax < 1e15 && ax == std::trunc(ax)) return x + 0.0;  // shown whole, as it is
     char buf[64];
     const int n = detail::floatChars(x, buf, sizeof buf);
     double v;

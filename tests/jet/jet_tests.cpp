@@ -11,11 +11,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <iomanip>
 #include <iterator>
 #include <limits>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -213,6 +217,40 @@ TEST(JetHelpers, FloatShownIsTheFloatTextFigureAsANumber)
     const double inf = std::numeric_limits<double>::infinity();
     EXPECT_EQ(jet::floatShown(-inf), -inf);
     EXPECT_TRUE(std::isnan(jet::floatShown(std::nan(""))));
+}
+
+// The figure of a column without a format is printf's "%.15g" (plain digits from
+// 15 to 21 integer digits), whatever writes it; its number is that text read back.
+TEST(JetHelpers, FloatTextIsPrintfsFifteenDigitsForEveryKindOfValue)
+{
+    auto printfText = [](double x) {
+        if (x == 0) return std::string("0");  // no "-0"
+        char buf[400];
+        std::snprintf(buf, sizeof buf, "%.15g", x);
+        if (std::strchr(buf, 'e') && std::fabs(x) >= 1e15 && std::fabs(x) < 1e21) std::snprintf(buf, sizeof buf, "%.0f", x);
+        return std::string(buf);
+    };
+    QRandomGenerator g(54);
+    std::vector<double> xs = {1e15, 1e15 - 0.5, 999999999999999.5, 1e15 + 0.5, 4503599627370495.5, 1e21, 1e21 - 65536,
+                              9.99999999999999e20, 1e-5, 1e-4, 5e-324, 2.2250738585072014e-308, 123456789012345.67,
+                              std::numeric_limits<double>::max()};
+    for (int i = 0; i < 60000; ++i) {
+        const quint64 bits = g.generate64();
+        double x;
+        std::memcpy(&x, &bits, sizeof x);
+        const double cents = double(g.bounded(100000000)) / 100;
+        xs.insert(xs.end(), {x, cents, cents * double(g.bounded(1000)) / 10, std::ldexp(double(bits >> 11), g.bounded(120) - 60),
+                             double(g.bounded(100000)) - 50000, std::pow(10.0, g.bounded(44) - 22) * g.generateDouble()});
+    }
+    for (double x : xs) {
+        if (!std::isfinite(x)) continue;
+        for (double v : {x, -x}) {
+            const std::string want = printfText(v);
+            ASSERT_EQ(jet::floatText(v).toStdString(), want) << std::setprecision(17) << v;
+            const double read = std::strtod(want.c_str(), nullptr);  // a text past DBL_MAX keeps the value
+            ASSERT_EQ(jet::floatShown(v), std::isinf(read) ? v : read + 0.0) << std::setprecision(17) << v;
+        }
+    }
 }
 
 TEST(JetHelpers, FloatTextStrAndFormat)
