@@ -21,6 +21,7 @@
 #include <QToolBar>
 
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 #include <memory>
 #include <unordered_map>
@@ -311,7 +312,10 @@ double PageModel::numberWidth(int row, const Measure& mc) const
     const double a = std::fabs(x) + 1;  // room for a carry of the rounding
     if (!std::isfinite(a) || a > 1e15)
         return -1;
-    const int digits = std::max(mc.minInt, int(std::floor(std::log10(a))) + 1);
+    // Integer digits by comparison: log10 took a fifth of a long list's layout.
+    static constexpr double kTens[] = {1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const int intDigits = 1 + int(std::upper_bound(std::begin(kTens), std::end(kTens), a) - std::begin(kTens));
+    const int digits = std::max(mc.minInt, intDigits);
     return mc.literal + (digits + mc.maxDec) * mc.digit + (mc.maxDec ? mc.point : 0) +
            (mc.grouping ? (digits - 1) / 3 * mc.comma : 0) + (x < 0 ? mc.minus : 0);
 }

@@ -412,6 +412,50 @@ TEST_F(GridPrint, ColumnsAreSizedByTheirContents)
     EXPECT_GT(wrapped, 30);
 }
 
+// A figure's column, squeezed by long texts, keeps the room its widest figure
+// needs, also for figures just under a power of ten and with a carry.
+TEST_F(GridPrint, FiguresKeepTheirOneLineWhenTextsSqueezeTheColumns)
+{
+    db.execute(QStringLiteral("create table sums (地址 TEXT, 金额 REAL)"));
+    const QString address = QStringLiteral("杭州市西湖区文三路100号电话0571-83427982联系人王先生");
+    const double figures[] = {9, 8.999999999999998, 99, 98.99999999999999, 999.995, 9999999.5, -99999.999, 0.5};
+    for (double f : figures)
+        db.execute(QStringLiteral("insert into sums values (?, ?)"), {address, f});
+    ds.setSql(QStringLiteral("select * from sums"));
+    ds.open();
+    grid->setDataset(&ds);
+    GridColumn text, money;
+    text.field = text.title = QStringLiteral("地址");
+    text.width = 100;
+    money.field = QStringLiteral("金额");
+    money.title = QStringLiteral("额");
+    money.format = QStringLiteral("#,##0.00");
+    money.width = 10;
+    std::vector<GridColumn> cols(8, text);
+    for (const char* format : {"#,##0.00", "0.0", "#0"}) {
+        money.format = QString::fromLatin1(format);
+        cols.push_back(money);
+    }
+    grid->setColumns(cols);
+    printer.resetToDesign();
+    printer.preview(*grid);
+    const PageModel& m = lastPages();
+    int figuresSeen = 0, wrapped = 0;
+    for (const PrintItem& it : m.items(0)) {
+        if (it.kind != ItemKind::Cell)
+            continue;
+        const int lines = m.paintedLines(it);
+        if (it.text.contains(u'杭')) {
+            wrapped += lines > 1;
+        } else {
+            ++figuresSeen;
+            EXPECT_EQ(lines, 1) << it.text.toStdString();
+        }
+    }
+    EXPECT_EQ(figuresSeen, 3 * int(std::size(figures)));
+    EXPECT_GT(wrapped, 0);  // the texts were squeezed
+}
+
 // The chart layout puts the chart's title above the grid. On its own printer
 // a print starts from the design values, so nothing of the print before it
 // (a party list's title and page footers) comes along.
@@ -461,7 +505,8 @@ TEST_F(GridPrint, ChartPrintShowsTheChartTitleAndNothingOfTheLastPrint)
 TEST_F(GridPrint, RowsAreAsTallAsTheirWrappedCells)
 {
     db.execute(QStringLiteral("create table nums (a REAL, b REAL, c REAL, d TEXT)"));
-    const double values[] = {0, 1, -1, 9.995, 99.99, 999.5, 99999.99, -123456789.5, 1e12, 0.001, -0.004, 123456.789};
+    const double values[] = {0, 1, -1, 9.995, 99.99, 999.5, 99999.99, -123456789.5, 1e12, 0.001, -0.004, 123456.789,
+                             9, 8.999999999999998, 99, 98.99999999999999, 999999999.5, -9999999.995};
     for (double v : values)
         db.execute(QStringLiteral("insert into nums values (?, ?, ?, ?)"),
                    {v, v, v, QStringLiteral("甲")});
@@ -501,7 +546,7 @@ TEST_F(GridPrint, RowsAreAsTallAsTheirWrappedCells)
             wrapped += lines > 1;
         }
         check();
-        EXPECT_EQ(cells, 48);
+        EXPECT_EQ(cells, 72);
         if (widen == 0) {
             EXPECT_GT(wrapped, 6);  // the narrow columns do wrap
         }
