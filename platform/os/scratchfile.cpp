@@ -206,34 +206,4 @@ QString ScratchFile::failureText() const
     return QStringLiteral("无法写入文件 %1（%2）").arg(QDir::toNativeSeparators(target_), errorReason());
 }
 
-QString fileErrorReason(int err)
-{
-    switch (err) {
-    case ENOSPC:
-    case EDQUOT:
-        return QStringLiteral("磁盘空间不足");
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("没有写入权限");
-    case EROFS:
-        return QStringLiteral("磁盘或文件夹是只读的");
-    case ENOENT:
-        return QStringLiteral("文件夹不存在");
-    case ENOTDIR:
-        return QStringLiteral("保存位置不是文件夹");
-    case EISDIR:
-        return QStringLiteral("已有同名的文件夹");
-    case EFBIG:
-        return QStringLiteral("文件超过了系统允许的大小");
-    case ENAMETOOLONG:
-        return QStringLiteral("文件名太长");
-    case EIO:
-        return QStringLiteral("磁盘读写出错");
-    case 0:
-        return QStringLiteral("写入文件时出错");
-    default:
-        return QStringLiteral("写入文件时出错（%1）").arg(QString::fromLocal8Bit(std::strerror(err)));
-    }
-}
-
 }  // namespace os

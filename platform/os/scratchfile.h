@@ -13,6 +13,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include "platform/os/syserror.h"
+
 namespace os {
 
 class ScratchFile {
@@ -71,8 +73,5 @@ private:
     int error_ = 0;
     bool committed_ = false;
 };
-
-// A short Chinese reason for a failed file operation, from errno.
-QString fileErrorReason(int err);
 
 }  // namespace os

@@ -15,4 +15,8 @@ QString systemErrorText(int err);
 // words follow a general Chinese text.
 QString systemErrorText(const QString& words);
 
+// A write's short reason, after "无法写入文件 <path>": Chinese alone ("磁盘空间不足"),
+// the system's words in brackets only after the general text.
+QString fileErrorReason(int err);
+
 }  // namespace os
