@@ -25,6 +25,7 @@
 #include "platform/os/inifile.h"
 #include "shop/clock.h"
 #include "tests/common/controls.h"
+#include "tests/common/keyoutcome.h"
 #include "tests/common/gridclicks.h"
 #include "tests/common/pdftext.h"
 #include "tests/common/urlcatcher.h"
@@ -480,12 +481,8 @@ protected:
         QStringList parts;
         for (const QString& m : messages())
             parts << "msg:" + m;
-        excel::SheetData sheet;
-        QString error;
-        if (QFileInfo::exists(file) && excel::readFirstSheet(file, &sheet, &error))
-            parts << "export:" + sheet.text(1, 2);
-        for (const gridprint::PreviewScript::Shown& p : prints.shown())
-            parts << "print:" + p.settings.title.join(QLatin1Char(' '));
+        addExported(parts, file);
+        addPrinted(parts, prints);
         if (page()->Panelsz->isVisible())
             parts << "panel";
         if (list().recordCount() != rowsBefore)

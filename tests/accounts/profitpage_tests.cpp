@@ -31,6 +31,7 @@
 #include "shop/settings.h"
 #include "platform/excel/sheetreader.h"
 #include "tests/common/controls.h"
+#include "tests/common/keyoutcome.h"
 #include "tests/common/gridclicks.h"
 #include "tests/common/shopdb_fixture.h"
 #include "tests/common/testhost.h"
@@ -538,10 +539,7 @@ protected:
         for (const forms::ShownDialog& d : script->shown())
             if (d.kind != forms::DialogKind::SaveFile)
                 parts << "msg:" + d.text;
-        excel::SheetData sheet;
-        QString error;
-        if (QFileInfo::exists(file) && excel::readFirstSheet(file, &sheet, &error))
-            parts << "export:" + sheet.text(1, 2);
+        addExported(parts, file);
         if (!p->findPanel->isHidden())
             parts << "panel";
         if (keys(p->master) != keysBefore)

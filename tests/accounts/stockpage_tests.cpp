@@ -28,6 +28,7 @@
 #include "panels/periodselector.h"
 #include "platform/excel/sheetreader.h"
 #include "tests/common/controls.h"
+#include "tests/common/keyoutcome.h"
 #include "tests/common/urlcatcher.h"
 #include "shop/navhint.h"
 
@@ -575,10 +576,7 @@ protected:
         for (const forms::ShownDialog& d : script->shown())
             if (d.kind != forms::DialogKind::SaveFile)
                 parts << "msg:" + d.text;
-        excel::SheetData sheet;
-        QString error;
-        if (QFileInfo::exists(file) && excel::readFirstSheet(file, &sheet, &error))
-            parts << "export:" + sheet.text(1, 2);
+        addExported(parts, file);
         if (!page()->PanelFind->isHidden())
             parts << "panel";
         if (listedCodes() != listedBefore)
